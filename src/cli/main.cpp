@@ -1,0 +1,58 @@
+// devir: the period transfer on the command line.
+#include <cstring>
+#include <exception>
+#include <iostream>
+
+#include "cli/commands.h"
+#include "db/error.h"
+
+namespace devir::cli {
+namespace {
+
+const Command kCommands[] = {
+    {"create-company", "FILE             create an empty company database", createCompany},
+    {"create-integration", "FILE         create an empty integration database",
+     createIntegration},
+    {"make-templates", "DIR              template databases for the tests", makeTemplates},
+};
+
+void usage(std::ostream& out) {
+  out << "usage: devir COMMAND [ARGS]\n       devir --version\n\ncommands:\n";
+  for (const auto& c : kCommands) out << "  " << c.name << " " << c.usage << "\n";
+}
+
+}  // namespace
+}  // namespace devir::cli
+
+int main(int argc, char** argv) {
+  using namespace devir::cli;
+  if (argc < 2) {
+    usage(std::cerr);
+    return 2;
+  }
+  const std::string name = argv[1];
+  if (name == "--version" || name == "version") {
+    std::cout << "devir " << DEVIR_VERSION << "\n";
+    return 0;
+  }
+  if (name == "--help" || name == "-h" || name == "help") {
+    usage(std::cout);
+    return 0;
+  }
+  for (const auto& c : kCommands) {
+    if (name != c.name) continue;
+    try {
+      return c.run(Args(argv + 2, argv + argc));
+    } catch (const devir::db::DbError& e) {
+      std::cerr << "devir: " << e.what() << " (code " << e.code() << ", SQL code " << e.sqlCode()
+                << ")\n";
+      return 3;
+    } catch (const std::exception& e) {
+      std::cerr << "devir: " << e.what() << "\n";
+      return 3;
+    }
+  }
+  std::cerr << "devir: unknown command '" << name << "'\n";
+  usage(std::cerr);
+  return 2;
+}

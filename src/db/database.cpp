@@ -1,0 +1,783 @@
+#include "db/database.h"
+
+#include <ibase.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "db/charset.h"
+#include "db/fb.h"
+#include "db/sql_text.h"
+#include "shell/settings.h"
+
+namespace devir::db {
+
+using Firebird::IMessageMetadata;
+using Firebird::ThrowStatusWrapper;
+
+namespace {
+
+constexpr unsigned kCharsetOctets = 1;
+
+std::string upperAscii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string trimRight(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+Firebird::IXpbBuilder* connectionDpb(ThrowStatusWrapper* st, const std::string& database,
+                                     const ConnectParams& p) {
+  auto* dpb = fb::util()->getXpbBuilder(st, Firebird::IXpbBuilder::DPB, nullptr, 0);
+  if (!p.user.empty()) dpb->insertString(st, isc_dpb_user_name, p.user.c_str());
+  if (!p.password.empty()) dpb->insertString(st, isc_dpb_password, p.password.c_str());
+  dpb->insertString(st, isc_dpb_lc_ctype, p.charset.c_str());
+  dpb->insertInt(st, isc_dpb_sql_dialect, 3);
+  // A local file is always opened by the engine in this process, never silently through a
+  // server that happens to run.
+  if (!isRemotePath(database)) dpb->insertString(st, isc_dpb_config, "Providers=Engine12");
+  return dpb;
+}
+
+// A column's value out of a message buffer.
+Value decode(const Column& c, const unsigned char* data, Attachment& att, Transaction& tr) {
+  switch (c.type) {
+    case SQL_TEXT: {
+      std::string raw(reinterpret_cast<const char*>(data), c.length);
+      if (c.charset == kCharsetOctets) return Bytes{raw};
+      return trimRight(win1254ToUtf8(raw));
+    }
+    case SQL_VARYING: {
+      uint16_t len;
+      std::memcpy(&len, data, 2);
+      std::string raw(reinterpret_cast<const char*>(data + 2), len);
+      if (c.charset == kCharsetOctets) return Bytes{raw};
+      return win1254ToUtf8(raw);
+    }
+    case SQL_SHORT: {
+      int16_t v;
+      std::memcpy(&v, data, 2);
+      if (c.scale < 0) return Decimal{v, -c.scale};
+      return int{v};
+    }
+    case SQL_LONG: {
+      int32_t v;
+      std::memcpy(&v, data, 4);
+      if (c.scale < 0) return Decimal{v, -c.scale};
+      return int{v};
+    }
+    case SQL_INT64: {
+      int64_t v;
+      std::memcpy(&v, data, 8);
+      if (c.scale < 0) return Decimal{v, -c.scale};
+      return static_cast<long long>(v);
+    }
+    case SQL_FLOAT: {
+      float v;
+      std::memcpy(&v, data, 4);
+      return static_cast<double>(v);
+    }
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: {
+      double v;
+      std::memcpy(&v, data, 8);
+      return v;
+    }
+    case SQL_BOOLEAN: return *data != 0;
+    case SQL_TYPE_DATE: {
+      ISC_DATE d;
+      std::memcpy(&d, data, sizeof d);
+      unsigned y, m, dd;
+      fb::util()->decodeDate(d, &y, &m, &dd);
+      return Date{static_cast<int>(y), static_cast<int>(m), static_cast<int>(dd)};
+    }
+    case SQL_TYPE_TIME: {
+      ISC_TIME t;
+      std::memcpy(&t, data, sizeof t);
+      return Time{t};
+    }
+    case SQL_TIMESTAMP: {
+      ISC_TIMESTAMP ts;
+      std::memcpy(&ts, data, sizeof ts);
+      unsigned y, m, dd;
+      fb::util()->decodeDate(ts.timestamp_date, &y, &m, &dd);
+      return Timestamp{{static_cast<int>(y), static_cast<int>(m), static_cast<int>(dd)},
+                       Time{ts.timestamp_time}};
+    }
+    case SQL_BLOB: {
+      ISC_QUAD id;
+      std::memcpy(&id, data, sizeof id);
+      std::string raw = fb::call([&](ThrowStatusWrapper* st) {
+        fb::Ref<Firebird::IBlob> blob(att.handle()->openBlob(st, tr.handle(), &id, 0, nullptr));
+        std::string out;
+        char buf[32768];
+        for (;;) {
+          unsigned got = 0;
+          const int rc = blob->getSegment(st, sizeof buf, buf, &got);
+          if (rc == Firebird::IStatus::RESULT_NO_DATA) break;
+          out.append(buf, got);
+        }
+        blob->close(st);
+        blob.p = nullptr;  // close() released it
+        return out;
+      });
+      if (c.subType == 1 && c.charset != kCharsetOctets) return win1254ToUtf8(raw);
+      return Bytes{std::move(raw)};
+    }
+    case SQL_NULL: return {};
+    default:
+      throw DbError(0, 0, "column " + c.name + " has a type this program cannot read (" +
+                              std::to_string(c.type) + ")");
+  }
+}
+
+std::vector<Column> describe(IMessageMetadata* meta, Transaction& tr) {
+  std::vector<Column> cols;
+  fb::call([&](ThrowStatusWrapper* st) {
+    const unsigned n = meta->getCount(st);
+    cols.reserve(n);
+    for (unsigned i = 0; i < n; ++i) {
+      Column c;
+      c.name = meta->getAlias(st, i);
+      c.field = meta->getField(st, i);
+      if (c.name.empty()) c.name = c.field;
+      c.relation = meta->getRelation(st, i);
+      c.type = meta->getType(st, i) & ~1u;
+      c.subType = meta->getSubType(st, i);
+      c.scale = meta->getScale(st, i);
+      c.length = meta->getLength(st, i);
+      c.charset = meta->getCharSet(st, i);
+      c.nullable = meta->isNullable(st, i);
+      cols.push_back(std::move(c));
+    }
+    return 0;
+  });
+  for (auto& c : cols) {
+    const bool system = c.relation.rfind("RDB$", 0) == 0 || c.relation.rfind("MON$", 0) == 0 ||
+                        c.relation.rfind("SEC$", 0) == 0;
+    c.readOnly = c.relation.empty() || c.field.empty() ||
+                 (!system && tr.attachment().isComputedColumn(c.relation, c.field));
+  }
+  return cols;
+}
+
+std::vector<Value> decodeRow(const std::vector<Column>& cols, IMessageMetadata* meta,
+                             const unsigned char* buf, Attachment& att, Transaction& tr) {
+  std::vector<Value> row;
+  row.reserve(cols.size());
+  fb::call([&](ThrowStatusWrapper* st) {
+    for (unsigned i = 0; i < cols.size(); ++i) {
+      int16_t isNull;
+      std::memcpy(&isNull, buf + meta->getNullOffset(st, i), 2);
+      if (isNull)
+        row.emplace_back();
+      else
+        row.push_back(decode(cols[i], buf + meta->getOffset(st, i), att, tr));
+    }
+    return 0;
+  });
+  return row;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+ConnectParams ConnectParams::fromSettings() {
+  const auto& s = settings();
+  return ConnectParams{s.serverUser, s.serverPassword, "WIN1254"};
+}
+
+bool isRemotePath(std::string_view database) {
+  const size_t colon = database.find(':');
+  if (colon == std::string_view::npos || colon == 0) return false;
+  if (database[0] == '/') return false;
+  if (colon == 1 && std::isalpha(static_cast<unsigned char>(database[0]))) return false;
+  return true;
+}
+
+Attachment::Attachment(Firebird::IAttachment* h, std::string database)
+    : handle_(h), database_(std::move(database)) {}
+
+Attachment::Attachment(Attachment&& o) noexcept
+    : handle_(o.handle_), database_(std::move(o.database_)), computed_(std::move(o.computed_)) {
+  o.handle_ = nullptr;
+}
+
+Attachment& Attachment::operator=(Attachment&& o) noexcept {
+  if (this != &o) {
+    if (handle_) handle_->release();
+    handle_ = o.handle_;
+    database_ = std::move(o.database_);
+    computed_ = std::move(o.computed_);
+    o.handle_ = nullptr;
+  }
+  return *this;
+}
+
+Attachment::~Attachment() {
+  if (!handle_) return;
+  // Detach quietly; a refusal (open transactions) still frees the handle.
+  Firebird::IStatus* status = fb::master()->getStatus();
+  Firebird::CheckStatusWrapper check(status);
+  handle_->detach(&check);
+  if (check.getState() & Firebird::IStatus::STATE_ERRORS) handle_->release();
+  status->dispose();
+}
+
+Attachment Attachment::open(const std::string& database, const ConnectParams& params) {
+  return fb::call([&](ThrowStatusWrapper* st) {
+    fb::Ref<Firebird::IProvider> provider(fb::master()->getDispatcher());
+    auto* dpb = connectionDpb(st, database, params);
+    Firebird::IAttachment* h = nullptr;
+    try {
+      h = provider->attachDatabase(st, database.c_str(), dpb->getBufferLength(st),
+                                   dpb->getBuffer(st));
+    } catch (...) {
+      dpb->dispose();
+      throw;
+    }
+    dpb->dispose();
+    return Attachment(h, database);
+  });
+}
+
+Attachment Attachment::create(const std::string& database, const ConnectParams& params,
+                              int pageSize) {
+  return fb::call([&](ThrowStatusWrapper* st) {
+    fb::Ref<Firebird::IProvider> provider(fb::master()->getDispatcher());
+    auto* dpb = connectionDpb(st, database, params);
+    dpb->insertInt(st, isc_dpb_page_size, pageSize);
+    dpb->insertString(st, isc_dpb_set_db_charset, "WIN1254");
+    Firebird::IAttachment* h = nullptr;
+    try {
+      h = provider->createDatabase(st, database.c_str(), dpb->getBufferLength(st),
+                                   dpb->getBuffer(st));
+    } catch (...) {
+      dpb->dispose();
+      throw;
+    }
+    dpb->dispose();
+    return Attachment(h, database);
+  });
+}
+
+void Attachment::close() {
+  if (!handle_) return;
+  fb::call([&](ThrowStatusWrapper* st) {
+    handle_->detach(st);
+    return 0;
+  });
+  handle_ = nullptr;
+}
+
+void Attachment::dropDatabase() {
+  if (!handle_) return;
+  fb::call([&](ThrowStatusWrapper* st) {
+    handle_->dropDatabase(st);
+    return 0;
+  });
+  handle_ = nullptr;
+}
+
+std::vector<std::string> Attachment::attachedUserNames() {
+  std::vector<std::string> names;
+  const unsigned char items[] = {isc_info_user_names, isc_info_end};
+  std::vector<unsigned char> buf(4096);
+  for (;;) {
+    fb::call([&](ThrowStatusWrapper* st) {
+      handle_->getInfo(st, sizeof items, items, static_cast<unsigned>(buf.size()), buf.data());
+      return 0;
+    });
+    names.clear();
+    size_t i = 0;
+    bool truncated = false;
+    while (i < buf.size() && buf[i] != isc_info_end) {
+      const unsigned char item = buf[i++];
+      if (item == isc_info_truncated) {
+        truncated = true;
+        break;
+      }
+      const unsigned len = buf[i] | (buf[i + 1] << 8);
+      i += 2;
+      if (item == isc_info_user_names && len > 0) {
+        const unsigned nameLen = buf[i];
+        names.emplace_back(reinterpret_cast<const char*>(&buf[i + 1]), nameLen);
+      }
+      i += len;
+    }
+    if (!truncated) return names;
+    buf.resize(buf.size() * 4);
+  }
+}
+
+bool Attachment::isComputedColumn(const std::string& relation, const std::string& column) {
+  const std::string key = relation + "." + column;
+  if (auto it = computed_.find(key); it != computed_.end()) return it->second;
+  // Load the whole relation once: one query per table, not per column.
+  Transaction tr(*this);
+  Statement s(tr,
+              "SELECT TRIM(RF.RDB$FIELD_NAME), F.RDB$COMPUTED_BLR FROM RDB$RELATION_FIELDS RF "
+              "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+              "WHERE RF.RDB$RELATION_NAME = ?");
+  s.set(0, relation);
+  auto c = s.open();
+  bool found = false;
+  while (c.next()) {
+    const bool computed = !c[1].isNull();
+    computed_[relation + "." + c[0].asString()] = computed;
+    found = true;
+  }
+  if (!found) computed_[key] = false;  // a procedure's output, or a view we cannot see into
+  tr.commit();
+  auto it = computed_.find(key);
+  return it != computed_.end() && it->second;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Transaction::Transaction(Attachment& attachment) : attachment_(&attachment) { start(); }
+
+Transaction::Transaction(Transaction&& o) noexcept
+    : attachment_(o.attachment_), handle_(o.handle_) {
+  o.handle_ = nullptr;
+}
+
+Transaction::~Transaction() {
+  if (!handle_) return;
+  Firebird::IStatus* status = fb::master()->getStatus();
+  Firebird::CheckStatusWrapper check(status);
+  handle_->rollback(&check);
+  if (check.getState() & Firebird::IStatus::STATE_ERRORS) handle_->release();
+  status->dispose();
+}
+
+void Transaction::start() {
+  if (handle_) return;
+  static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
+                                      isc_tpb_rec_version, isc_tpb_nowait};
+  handle_ = fb::call([&](ThrowStatusWrapper* st) {
+    return attachment_->handle()->startTransaction(st, sizeof tpb, tpb);
+  });
+}
+
+Firebird::ITransaction* Transaction::handle() {
+  if (!handle_) start();
+  return handle_;
+}
+
+void Transaction::commit() {
+  if (!handle_) return;
+  fb::call([&](ThrowStatusWrapper* st) {
+    handle_->commit(st);
+    return 0;
+  });
+  handle_ = nullptr;
+}
+
+void Transaction::rollback() {
+  if (!handle_) return;
+  fb::call([&](ThrowStatusWrapper* st) {
+    handle_->rollback(st);
+    return 0;
+  });
+  handle_ = nullptr;
+}
+
+void Transaction::commitRetaining() {
+  fb::call([&](ThrowStatusWrapper* st) {
+    handle()->commitRetaining(st);
+    return 0;
+  });
+}
+
+void Transaction::rollbackRetaining() {
+  fb::call([&](ThrowStatusWrapper* st) {
+    handle()->rollbackRetaining(st);
+    return 0;
+  });
+}
+
+void Transaction::execute(const std::string& sql, const std::vector<Value>& params) {
+  Statement s(*this, sql);
+  for (size_t i = 0; i < params.size(); ++i) s.set(i, params[i]);
+  s.execute();
+}
+
+Value Transaction::queryValue(const std::string& sql, const std::vector<Value>& params) {
+  Statement s(*this, sql);
+  for (size_t i = 0; i < params.size(); ++i) s.set(i, params[i]);
+  auto c = s.open();
+  if (!c.next()) return {};
+  Value v = c[0];
+  c.close();
+  return v;
+}
+
+std::vector<std::vector<Value>> queryAll(Transaction& tr, const std::string& sql,
+                                         const std::vector<Value>& params) {
+  Statement s(tr, sql);
+  for (size_t i = 0; i < params.size(); ++i) s.set(i, params[i]);
+  std::vector<std::vector<Value>> rows;
+  auto c = s.open();
+  while (c.next()) rows.push_back(c.row());
+  return rows;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Statement::Statement(Transaction& transaction, std::string_view sql)
+    : transaction_(&transaction), sql_(sql) {
+  ParsedSql parsed = parseParameters(sql);
+  Attachment& att = transaction.attachment();
+  fb::call([&](ThrowStatusWrapper* st) {
+    const std::string wire = utf8ToWin1254(parsed.sql);
+    handle_ = att.handle()->prepare(st, transaction.handle(), 0, wire.c_str(), 3,
+                                    Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+    statementType_ = handle_->getType(st);
+    inMeta_ = handle_->getInputMetadata(st);
+    outMeta_ = handle_->getOutputMetadata(st);
+    const unsigned n = inMeta_->getCount(st);
+    params_.resize(n);
+    for (unsigned i = 0; i < n && i < parsed.names.size(); ++i) params_[i].name = parsed.names[i];
+    return 0;
+  });
+  columns_ = describe(outMeta_, transaction);
+}
+
+Statement::Statement(Statement&& o) noexcept
+    : transaction_(o.transaction_),
+      sql_(std::move(o.sql_)),
+      handle_(o.handle_),
+      statementType_(o.statementType_),
+      params_(std::move(o.params_)),
+      columns_(std::move(o.columns_)),
+      inMeta_(o.inMeta_),
+      outMeta_(o.outMeta_),
+      boundMeta_(o.boundMeta_),
+      boundShape_(std::move(o.boundShape_)) {
+  o.handle_ = nullptr;
+  o.inMeta_ = o.outMeta_ = o.boundMeta_ = nullptr;
+}
+
+Statement::~Statement() {
+  if (boundMeta_) boundMeta_->release();
+  if (inMeta_) inMeta_->release();
+  if (outMeta_) outMeta_->release();
+  if (handle_) {
+    Firebird::IStatus* status = fb::master()->getStatus();
+    Firebird::CheckStatusWrapper check(status);
+    handle_->free(&check);
+    if (check.getState() & Firebird::IStatus::STATE_ERRORS) handle_->release();
+    status->dispose();
+  }
+}
+
+bool Statement::hasParameter(std::string_view name) const {
+  const std::string key = upperAscii(name);
+  return std::any_of(params_.begin(), params_.end(), [&](const Param& p) { return p.name == key; });
+}
+
+Statement& Statement::set(std::string_view name, const Value& value) {
+  const std::string key = upperAscii(name);
+  bool found = false;
+  for (auto& p : params_) {
+    if (p.name == key) {
+      p.value = value;
+      found = true;
+    }
+  }
+  if (!found) throw DbError(0, 0, "the statement has no parameter :" + key + ": " + sql_);
+  return *this;
+}
+
+Statement& Statement::set(size_t position, const Value& value) {
+  if (position >= params_.size())
+    throw DbError(0, 0,
+                  "parameter " + std::to_string(position + 1) + " of " +
+                      std::to_string(params_.size()) + " does not exist: " + sql_);
+  params_[position].value = value;
+  return *this;
+}
+
+void Statement::clearParameters() {
+  for (auto& p : params_) p.value = Value();
+}
+
+bool Statement::isDdl() const { return statementType_ == isc_info_sql_stmt_ddl; }
+bool Statement::isSelect() const {
+  return statementType_ == isc_info_sql_stmt_select ||
+         statementType_ == isc_info_sql_stmt_select_for_upd;
+}
+
+uint64_t Statement::affectedRows() {
+  return fb::call([&](ThrowStatusWrapper* st) { return handle_->getAffectedRecords(st); });
+}
+
+// Builds the input message for the current values. The wire type of each marker follows its
+// value (an amount keeps its own scale, a date stays a date); the server converts to the
+// column's type. The metadata is rebuilt only when the shape of the values changes.
+std::vector<unsigned char> Statement::buildInput(IMessageMetadata** meta) {
+  const size_t n = params_.size();
+  if (n == 0) {
+    *meta = inMeta_;
+    return {};
+  }
+  struct Wire {
+    unsigned type, length, charset;
+    int scale;
+    std::string text;  // converted text or bytes
+  };
+  std::vector<Wire> wire(n);
+  std::vector<unsigned> shape;
+  shape.reserve(n * 4);
+  fb::call([&](ThrowStatusWrapper* st) {
+    for (unsigned i = 0; i < n; ++i) {
+      const unsigned described = inMeta_->getType(st, i) & ~1u;
+      const unsigned describedLength = inMeta_->getLength(st, i);
+      const unsigned describedCharset = inMeta_->getCharSet(st, i);
+      Wire& w = wire[i];
+      const Value& v = params_[i].value;
+      w.charset = 0;
+      w.scale = 0;
+      switch (v.kind()) {
+        case Value::Kind::Null:
+          w.type = described;
+          w.length = describedLength;
+          w.scale = inMeta_->getScale(st, i);
+          w.charset = describedCharset;
+          break;
+        case Value::Kind::Integer: w.type = SQL_INT64; w.length = 8; break;
+        case Value::Kind::Decimal:
+          w.type = SQL_INT64;
+          w.length = 8;
+          w.scale = -v.asDecimal().scale;
+          break;
+        case Value::Kind::Double: w.type = SQL_DOUBLE; w.length = 8; break;
+        case Value::Kind::Boolean: w.type = SQL_BOOLEAN; w.length = 1; break;
+        case Value::Kind::Date: w.type = SQL_TYPE_DATE; w.length = 4; break;
+        case Value::Kind::Time: w.type = SQL_TYPE_TIME; w.length = 4; break;
+        case Value::Kind::Timestamp: w.type = SQL_TIMESTAMP; w.length = 8; break;
+        case Value::Kind::Text:
+        case Value::Kind::Bytes: {
+          const bool bytes = v.kind() == Value::Kind::Bytes;
+          w.text = bytes ? v.text() : utf8ToWin1254(v.text());
+          if (described == SQL_BLOB) {
+            w.type = SQL_BLOB;
+            w.length = 8;
+            w.charset = describedCharset;
+          } else {
+            w.type = SQL_VARYING;
+            const bool textual = described == SQL_VARYING || described == SQL_TEXT;
+            w.length = std::max<unsigned>(textual ? describedLength : 0,
+                                          static_cast<unsigned>(w.text.size()));
+            if (w.length == 0) w.length = 1;
+            w.charset = bytes ? kCharsetOctets : (textual ? describedCharset : 0);
+          }
+          break;
+        }
+      }
+      shape.insert(shape.end(), {w.type, w.length, w.charset, static_cast<unsigned>(w.scale)});
+    }
+    if (!boundMeta_ || shape != boundShape_) {
+      fb::Ref<Firebird::IMetadataBuilder> b(inMeta_->getBuilder(st));
+      for (unsigned i = 0; i < n; ++i) {
+        b->setType(st, i, wire[i].type | 1);
+        b->setLength(st, i, wire[i].length);
+        b->setScale(st, i, wire[i].scale);
+        b->setCharSet(st, i, wire[i].charset);
+        if (wire[i].type != SQL_BLOB) b->setSubType(st, i, 0);
+      }
+      IMessageMetadata* m = b->getMetadata(st);
+      if (boundMeta_) boundMeta_->release();
+      boundMeta_ = m;
+      boundShape_ = shape;
+    }
+    return 0;
+  });
+
+  IMessageMetadata* m = boundMeta_;
+  *meta = m;
+  std::vector<unsigned char> buf;
+  fb::call([&](ThrowStatusWrapper* st) {
+    buf.assign(m->getMessageLength(st), 0);
+    for (unsigned i = 0; i < n; ++i) {
+      const Value& v = params_[i].value;
+      unsigned char* data = buf.data() + m->getOffset(st, i);
+      const int16_t isNull = v.isNull() ? -1 : 0;
+      std::memcpy(buf.data() + m->getNullOffset(st, i), &isNull, 2);
+      if (v.isNull()) continue;
+      const Wire& w = wire[i];
+      switch (w.type) {
+        case SQL_INT64: {
+          const int64_t x = v.kind() == Value::Kind::Decimal ? v.asDecimal().units : v.asInt64();
+          std::memcpy(data, &x, 8);
+          break;
+        }
+        case SQL_DOUBLE: {
+          const double x = v.asDouble();
+          std::memcpy(data, &x, 8);
+          break;
+        }
+        case SQL_BOOLEAN: *data = v.asBool() ? 1 : 0; break;
+        case SQL_TYPE_DATE: {
+          const Date d = v.asDate();
+          const ISC_DATE x = fb::util()->encodeDate(static_cast<unsigned>(d.year),
+                                                    static_cast<unsigned>(d.month),
+                                                    static_cast<unsigned>(d.day));
+          std::memcpy(data, &x, 4);
+          break;
+        }
+        case SQL_TYPE_TIME: {
+          const ISC_TIME x = v.asTime().fractions;
+          std::memcpy(data, &x, 4);
+          break;
+        }
+        case SQL_TIMESTAMP: {
+          const Timestamp t = v.asTimestamp();
+          ISC_TIMESTAMP x;
+          x.timestamp_date = fb::util()->encodeDate(static_cast<unsigned>(t.date.year),
+                                                    static_cast<unsigned>(t.date.month),
+                                                    static_cast<unsigned>(t.date.day));
+          x.timestamp_time = t.time.fractions;
+          std::memcpy(data, &x, 8);
+          break;
+        }
+        case SQL_VARYING: {
+          const uint16_t len = static_cast<uint16_t>(w.text.size());
+          std::memcpy(data, &len, 2);
+          std::memcpy(data + 2, w.text.data(), w.text.size());
+          break;
+        }
+        case SQL_BLOB: {
+          ISC_QUAD id;
+          fb::Ref<Firebird::IBlob> blob(transaction_->attachment().handle()->createBlob(
+              st, transaction_->handle(), &id, 0, nullptr));
+          for (size_t at = 0; at < w.text.size(); at += 32768) {
+            const size_t len = std::min<size_t>(32768, w.text.size() - at);
+            blob->putSegment(st, static_cast<unsigned>(len), w.text.data() + at);
+          }
+          blob->close(st);
+          blob.p = nullptr;
+          std::memcpy(data, &id, sizeof id);
+          break;
+        }
+        default: {
+          // A NULL of the described type never reaches here; other values were given a type.
+          throw DbError(0, 0, "cannot bind parameter " + std::to_string(i + 1));
+        }
+      }
+    }
+    return 0;
+  });
+  return buf;
+}
+
+std::vector<Value> Statement::execute() {
+  if (isSelect()) {
+    Cursor c = open();
+    if (!c.next()) return {};
+    std::vector<Value> row = c.row();
+    c.close();
+    return row;
+  }
+  IMessageMetadata* meta = nullptr;
+  std::vector<unsigned char> in = buildInput(&meta);
+  const bool hasOutput = !columns_.empty();
+  std::vector<unsigned char> out;
+  fb::call([&](ThrowStatusWrapper* st) {
+    if (hasOutput) out.assign(outMeta_->getMessageLength(st), 0);
+    handle_->execute(st, transaction_->handle(), meta, in.empty() ? nullptr : in.data(),
+                     hasOutput ? outMeta_ : nullptr, hasOutput ? out.data() : nullptr);
+    return 0;
+  });
+  if (!hasOutput) return {};
+  return decodeRow(columns_, outMeta_, out.data(), transaction_->attachment(), *transaction_);
+}
+
+Cursor Statement::open() {
+  IMessageMetadata* meta = nullptr;
+  std::vector<unsigned char> in = buildInput(&meta);
+  Firebird::IResultSet* rs = fb::call([&](ThrowStatusWrapper* st) {
+    return handle_->openCursor(st, transaction_->handle(), meta,
+                               in.empty() ? nullptr : in.data(), outMeta_, 0);
+  });
+  return Cursor(*this, rs);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Cursor::Cursor(Statement& statement, Firebird::IResultSet* rs)
+    : statement_(&statement), handle_(rs) {
+  buffer_.assign(fb::call([&](ThrowStatusWrapper* st) {
+                   return statement.outMeta_->getMessageLength(st);
+                 }),
+                 0);
+}
+
+Cursor::Cursor(Cursor&& o) noexcept
+    : statement_(o.statement_),
+      handle_(o.handle_),
+      buffer_(std::move(o.buffer_)),
+      row_(std::move(o.row_)) {
+  o.handle_ = nullptr;
+}
+
+Cursor::~Cursor() {
+  if (!handle_) return;
+  Firebird::IStatus* status = fb::master()->getStatus();
+  Firebird::CheckStatusWrapper check(status);
+  handle_->close(&check);
+  if (check.getState() & Firebird::IStatus::STATE_ERRORS) handle_->release();
+  status->dispose();
+}
+
+void Cursor::close() {
+  if (!handle_) return;
+  fb::call([&](ThrowStatusWrapper* st) {
+    handle_->close(st);
+    return 0;
+  });
+  handle_ = nullptr;
+}
+
+bool Cursor::next() {
+  if (!handle_) return false;
+  const int rc = fb::call(
+      [&](ThrowStatusWrapper* st) { return handle_->fetchNext(st, buffer_.data()); });
+  if (rc != Firebird::IStatus::RESULT_OK) {
+    close();
+    row_.clear();
+    return false;
+  }
+  row_ = decodeRow(statement_->columns_, statement_->outMeta_, buffer_.data(),
+                   statement_->transaction().attachment(), statement_->transaction());
+  return true;
+}
+
+int Cursor::find(std::string_view name) const {
+  const auto& cols = statement_->columns_;
+  for (size_t i = 0; i < cols.size(); ++i) {
+    const std::string& c = cols[i].name;
+    if (c.size() == name.size() &&
+        std::equal(c.begin(), c.end(), name.begin(), [](char a, char b) {
+          return std::toupper(static_cast<unsigned char>(a)) ==
+                 std::toupper(static_cast<unsigned char>(b));
+        }))
+      return static_cast<int>(i);
+  }
+  return -1;
+}
+
+const Value& Cursor::operator[](std::string_view name) const {
+  const int i = find(name);
+  if (i < 0) throw DbError(0, 0, "no column " + std::string(name) + " in: " + statement_->sql());
+  return row_.at(static_cast<size_t>(i));
+}
+
+}  // namespace devir::db

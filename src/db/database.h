@@ -1,0 +1,198 @@
+// RAII over the Firebird 3 OO API: attachments, transactions, prepared statements and cursors.
+// A local path opens embedded (the engine in this process); "host:path" goes through a server.
+// Every connection is dialect 3 with character set WIN1254; text is UTF-8 on our side.
+// Failures throw DbError (code, SQL code, message).
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "db/error.h"
+#include "db/value.h"
+
+namespace Firebird {
+class IAttachment;
+class ITransaction;
+class IStatement;
+class IResultSet;
+class IMessageMetadata;
+}  // namespace Firebird
+
+namespace devir::db {
+
+struct ConnectParams {
+  std::string user;
+  std::string password;
+  std::string charset = "WIN1254";
+  // The server account of the settings.
+  static ConnectParams fromSettings();
+};
+
+// True for "host:path" (but not for a Windows drive letter such as "C:\x.fdb").
+bool isRemotePath(std::string_view database);
+
+class Attachment {
+ public:
+  static Attachment open(const std::string& database,
+                         const ConnectParams& params = ConnectParams::fromSettings());
+  // A new empty database of dialect 3 and default character set WIN1254.
+  static Attachment create(const std::string& database,
+                           const ConnectParams& params = ConnectParams::fromSettings(),
+                           int pageSize = 8192);
+
+  Attachment() = default;
+  Attachment(Attachment&&) noexcept;
+  Attachment& operator=(Attachment&&) noexcept;
+  ~Attachment();
+
+  const std::string& database() const { return database_; }
+  bool isOpen() const { return handle_ != nullptr; }
+  void close();          // detaches; throws when the server refuses (open transactions)
+  void dropDatabase();   // deletes the database file; the attachment is gone afterwards
+
+  // One user name per attachment of the database as the server reports them (the server lists
+  // duplicates for an administrator; embedded sees only this process's attachments).
+  std::vector<std::string> attachedUserNames();
+
+  // Whether a column of a table is computed (read-only), cached per attachment.
+  bool isComputedColumn(const std::string& relation, const std::string& column);
+
+  Firebird::IAttachment* handle() const { return handle_; }
+
+ private:
+  explicit Attachment(Firebird::IAttachment* h, std::string database);
+  Firebird::IAttachment* handle_ = nullptr;
+  std::string database_;
+  std::unordered_map<std::string, bool> computed_;  // "REL.COL" -> computed
+};
+
+// A transaction with "write", "nowait", "rec_version", "read_committed"; rolled back by the
+// destructor when still active.
+class Transaction {
+ public:
+  explicit Transaction(Attachment& attachment);
+  Transaction(Transaction&&) noexcept;
+  Transaction& operator=(Transaction&&) = delete;
+  ~Transaction();
+
+  void start();                 // after commit/rollback; no-op while active
+  void commit();
+  void rollback();
+  void commitRetaining();
+  void rollbackRetaining();
+  bool active() const { return handle_ != nullptr; }
+
+  Attachment& attachment() const { return *attachment_; }
+  Firebird::ITransaction* handle();  // starts when not active
+
+  // One-shot helpers: prepare, bind positionally, run.
+  void execute(const std::string& sql, const std::vector<Value>& params = {});
+  // First column of the first row, NULL when no row.
+  Value queryValue(const std::string& sql, const std::vector<Value>& params = {});
+
+ private:
+  Attachment* attachment_;
+  Firebird::ITransaction* handle_ = nullptr;
+};
+
+struct Column {
+  std::string name;      // the alias, as a cursor addresses it
+  std::string relation;  // empty for an expression
+  std::string field;     // the column's name in its relation
+  unsigned type = 0;     // SQL_* of the wire message
+  int subType = 0;
+  int scale = 0;         // 0 or negative, as Firebird gives it
+  unsigned length = 0;
+  unsigned charset = 0;
+  bool nullable = true;
+  bool readOnly = false;  // an expression or a computed column
+};
+
+class Cursor;
+
+class Statement {
+ public:
+  // Prepares `sql` on the transaction's attachment. ":NAME" markers may be used, several times
+  // each; "?" markers are addressed by position.
+  Statement(Transaction& transaction, std::string_view sql);
+  Statement(Statement&&) noexcept;
+  Statement& operator=(Statement&&) = delete;
+  ~Statement();
+
+  const std::string& sql() const { return sql_; }
+  size_t parameterCount() const { return params_.size(); }
+  bool hasParameter(std::string_view name) const;
+  // Sets every marker of that name (case-insensitive); throws when there is none.
+  Statement& set(std::string_view name, const Value& value);
+  Statement& set(size_t position, const Value& value);  // 0-based
+  void clearParameters();
+
+  // Runs a statement that returns at most one row (DML, EXECUTE PROCEDURE, ... RETURNING).
+  // Returns the output row, empty when the statement has none.
+  std::vector<Value> execute();
+  // Opens the rows of a SELECT (or a selectable procedure).
+  Cursor open();
+
+  const std::vector<Column>& columns() const { return columns_; }
+  // Rows the last execute inserted, updated or deleted.
+  uint64_t affectedRows();
+  bool isDdl() const;
+  bool isSelect() const;
+
+  Transaction& transaction() const { return *transaction_; }
+
+ private:
+  friend class Cursor;
+  struct Param {
+    std::string name;
+    Value value;
+  };
+  std::vector<unsigned char> buildInput(Firebird::IMessageMetadata** meta);
+
+  Transaction* transaction_;
+  std::string sql_;
+  Firebird::IStatement* handle_ = nullptr;
+  unsigned statementType_ = 0;
+  std::vector<Param> params_;
+  std::vector<Column> columns_;
+  Firebird::IMessageMetadata* inMeta_ = nullptr;   // as the server described the markers
+  Firebird::IMessageMetadata* outMeta_ = nullptr;
+  // The input message built for the last values' shapes, reused while they stay the same.
+  Firebird::IMessageMetadata* boundMeta_ = nullptr;
+  std::vector<unsigned> boundShape_;
+};
+
+// Rows of an opened statement. Values of the current row stay valid until the next fetch.
+class Cursor {
+ public:
+  Cursor(Cursor&&) noexcept;
+  Cursor& operator=(Cursor&&) = delete;
+  ~Cursor();
+
+  bool next();  // false after the last row (the cursor is then closed)
+  const std::vector<Column>& columns() const { return statement_->columns_; }
+  const Value& operator[](size_t index) const { return row_.at(index); }
+  const Value& operator[](std::string_view name) const;
+  // Index of a column by name (case-insensitive), or -1.
+  int find(std::string_view name) const;
+  const std::vector<Value>& row() const { return row_; }
+  void close();
+
+ private:
+  friend class Statement;
+  Cursor(Statement& statement, Firebird::IResultSet* rs);
+  Statement* statement_;
+  Firebird::IResultSet* handle_;
+  std::vector<unsigned char> buffer_;
+  std::vector<Value> row_;
+};
+
+// All rows of a query, for small result sets.
+std::vector<std::vector<Value>> queryAll(Transaction& tr, const std::string& sql,
+                                         const std::vector<Value>& params = {});
+
+}  // namespace devir::db

@@ -1,0 +1,60 @@
+// Internal to the database layer: the Firebird master interface and turning its errors into
+// DbError. Nothing outside src/db includes this.
+#pragma once
+
+#include <firebird/Interface.h>
+
+#include <string>
+
+#include "db/error.h"
+
+namespace devir::db::fb {
+
+Firebird::IMaster* master();
+Firebird::IUtil* util();
+
+// Runs `f(ThrowStatusWrapper*)`, converting a Firebird failure into DbError.
+DbError toError(Firebird::IStatus* status);
+
+template <typename F>
+auto call(F&& f) {
+  Firebird::ThrowStatusWrapper status(master()->getStatus());
+  struct Dispose {
+    Firebird::ThrowStatusWrapper& s;
+    ~Dispose() { s.dispose(); }
+  } dispose{status};
+  try {
+    return f(&status);
+  } catch (const Firebird::FbException& e) {
+    throw toError(e.getStatus());
+  }
+}
+
+// Releases a reference-counted Firebird interface on scope exit.
+template <typename T>
+struct Ref {
+  T* p = nullptr;
+  Ref() = default;
+  explicit Ref(T* q) : p(q) {}
+  Ref(const Ref&) = delete;
+  Ref& operator=(const Ref&) = delete;
+  Ref(Ref&& o) noexcept : p(o.p) { o.p = nullptr; }
+  Ref& operator=(Ref&& o) noexcept {
+    if (this != &o) {
+      reset();
+      p = o.p;
+      o.p = nullptr;
+    }
+    return *this;
+  }
+  ~Ref() { reset(); }
+  void reset() {
+    if (p) p->release();
+    p = nullptr;
+  }
+  T* operator->() const { return p; }
+  T* get() const { return p; }
+  explicit operator bool() const { return p != nullptr; }
+};
+
+}  // namespace devir::db::fb

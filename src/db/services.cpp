@@ -1,0 +1,72 @@
+#include "db/services.h"
+
+#include <ibase.h>
+
+#include "db/fb.h"
+
+namespace devir::db {
+
+using Firebird::ThrowStatusWrapper;
+
+void setForcedWrites(const std::string& database, bool on, const ConnectParams& params) {
+  const bool remote = isRemotePath(database);
+  std::string service = "service_mgr";
+  std::string file = database;
+  if (remote) {
+    const size_t colon = database.find(':');
+    service = database.substr(0, colon) + ":service_mgr";
+    file = database.substr(colon + 1);
+  }
+  fb::call([&](ThrowStatusWrapper* st) {
+    auto* spb = fb::util()->getXpbBuilder(st, Firebird::IXpbBuilder::SPB_ATTACH, nullptr, 0);
+    fb::Ref<Firebird::IProvider> provider(fb::master()->getDispatcher());
+    Firebird::IService* svc = nullptr;
+    try {
+      spb->insertString(st, isc_spb_user_name, params.user.c_str());
+      spb->insertString(st, isc_spb_password, params.password.c_str());
+      if (!remote) spb->insertString(st, isc_spb_config, "Providers=Engine12");
+      svc = provider->attachServiceManager(st, service.c_str(), spb->getBufferLength(st),
+                                           spb->getBuffer(st));
+    } catch (...) {
+      spb->dispose();
+      throw;
+    }
+    spb->dispose();
+    fb::Ref<Firebird::IService> guard(svc);
+
+    auto* start = fb::util()->getXpbBuilder(st, Firebird::IXpbBuilder::SPB_START, nullptr, 0);
+    try {
+      start->insertTag(st, isc_action_svc_properties);
+      start->insertString(st, isc_spb_dbname, file.c_str());
+      // The write mode is one byte, not an integer.
+      const unsigned char mode = on ? isc_spb_prp_wm_sync : isc_spb_prp_wm_async;
+      start->insertBytes(st, isc_spb_prp_write_mode, &mode, 1);
+      svc->start(st, start->getBufferLength(st), start->getBuffer(st));
+    } catch (...) {
+      start->dispose();
+      throw;
+    }
+    start->dispose();
+    // Drain the service's output until it reports nothing more.
+    const unsigned char items[] = {isc_info_svc_line};
+    unsigned char out[1024];
+    for (;;) {
+      svc->query(st, 0, nullptr, sizeof items, items, sizeof out, out);
+      if (out[0] != isc_info_svc_line) break;
+      const unsigned len = out[1] | (out[2] << 8);
+      if (len == 0) break;
+    }
+    svc->detach(st);
+    guard.p = nullptr;
+    return 0;
+  });
+}
+
+bool forcedWrites(Attachment& attachment) {
+  Transaction tr(attachment);
+  const Value v = tr.queryValue("SELECT MON$FORCED_WRITES FROM MON$DATABASE");
+  tr.commit();
+  return v.asInt() != 0;
+}
+
+}  // namespace devir::db

@@ -1,0 +1,17 @@
+// The Services API: switching a database's forced writes while others may be attached.
+// A local file goes through the engine in this process; "host:path" through that host's server.
+#pragma once
+
+#include <string>
+
+#include "db/database.h"
+
+namespace devir::db {
+
+void setForcedWrites(const std::string& database, bool on,
+                     const ConnectParams& params = ConnectParams::fromSettings());
+
+// Whether forced writes are on, read from the database header.
+bool forcedWrites(Attachment& attachment);
+
+}  // namespace devir::db

@@ -1,0 +1,72 @@
+#include "shell/settings.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+
+namespace devir {
+namespace {
+
+std::string trim(const std::string& s) {
+  const auto b = s.find_first_not_of(" \t\r");
+  if (b == std::string::npos) return "";
+  const auto e = s.find_last_not_of(" \t\r");
+  return s.substr(b, e - b + 1);
+}
+
+void fromEnv(const char* name, std::string& value) {
+  if (const char* v = std::getenv(name); v != nullptr && *v != '\0') value = v;
+}
+
+}  // namespace
+
+void Settings::readFile(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) return;
+  settingsFile = path;
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+    line = trim(line);
+    if (line.empty()) continue;
+    const auto eq = line.find('=');
+    if (eq == std::string::npos)
+      throw std::runtime_error(path + ":" + std::to_string(number) + ": expected key = value");
+    const std::string key = trim(line.substr(0, eq));
+    const std::string value = trim(line.substr(eq + 1));
+    if (key == "server_user") serverUser = value;
+    else if (key == "server_password") serverPassword = value;
+    else if (key == "suite_key_word") suiteKeyWord = value;
+    else if (key == "integration_database") integrationDatabase = value;
+    else
+      throw std::runtime_error(path + ":" + std::to_string(number) + ": unknown setting '" + key +
+                               "'");
+  }
+}
+
+Settings Settings::load() {
+  Settings s;
+  std::string file;
+  fromEnv("DEVIR_SETTINGS", file);
+  if (file.empty()) {
+    if (const char* home = std::getenv("HOME")) file = std::string(home) + "/.config/devir/devir.conf";
+  }
+  if (!file.empty()) s.readFile(file);
+  fromEnv("DEVIR_SERVER_USER", s.serverUser);
+  fromEnv("DEVIR_SERVER_PASSWORD", s.serverPassword);
+  fromEnv("DEVIR_SUITE_KEY_WORD", s.suiteKeyWord);
+  fromEnv("DEVIR_INTEGRATION_DB", s.integrationDatabase);
+  if (s.suiteKeyWord.size() != 6)
+    throw std::runtime_error("suite_key_word must be six ASCII letters, got '" + s.suiteKeyWord +
+                             "'");
+  return s;
+}
+
+const Settings& settings() {
+  static const Settings loaded = Settings::load();
+  return loaded;
+}
+
+}  // namespace devir

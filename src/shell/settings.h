@@ -1,0 +1,29 @@
+// Connection settings the suite used to hard-code: the server account, the suite key word and
+// the integration database's place. Read from a small settings file, then the environment.
+#pragma once
+
+#include <string>
+
+namespace devir {
+
+struct Settings {
+  std::string serverUser = "SYSDBA";
+  std::string serverPassword = "qovlinter";
+  // Six ASCII letters; the suite key is this word followed by ten zero bytes.
+  std::string suiteKeyWord = "KARVEL";
+  // Where the company list lives; a bare path is looked for on the program's server.
+  std::string integrationDatabase = "c:\\zarn\\qvtdata\\sarvum.fdb";
+  std::string settingsFile;  // the file these came from, empty when none was read
+
+  // Defaults, overridden by the file named in DEVIR_SETTINGS (or ~/.config/devir/devir.conf),
+  // overridden in turn by DEVIR_SERVER_USER, DEVIR_SERVER_PASSWORD, DEVIR_SUITE_KEY_WORD and
+  // DEVIR_INTEGRATION_DB. Throws std::runtime_error naming the file and line of a bad entry.
+  static Settings load();
+  // Reads "key = value" lines ('#' starts a comment) over the current values.
+  void readFile(const std::string& path);
+};
+
+// The settings of this process, loaded once on first use.
+const Settings& settings();
+
+}  // namespace devir
