@@ -1,0 +1,97 @@
+-- Small-business ledger entries (income and expense book) and technical-service
+-- records: service documents, the parts taken in with them, their faults and the
+-- repair work done on them.
+
+-- Ledger entries. TIP 12 = period-start inventory, 13 = period-end inventory; KARTID is
+-- the ledger account card (ISLDEF_HIZMAS).
+CREATE TABLE ISLDEFTER (
+  ID                  INTEGER NOT NULL PRIMARY KEY,
+  OWN_BOLUMID         INTEGER DEFAULT -1,
+  OWN_FISTIP          SMALLINT DEFAULT -1,
+  OWNERID             INTEGER DEFAULT -1,
+  TIP                 SMALLINT DEFAULT 0,
+  KAYITNO             INTEGER,
+  KARTID              INTEGER DEFAULT -1,
+  TARIH               DATE,
+  FATNO               VARCHAR(30),
+  ISFATIADE           SMALLINT DEFAULT 0,
+  ODEMETIPI           SMALLINT,
+  MIKTAR              NUMERIC(15,4) DEFAULT 0,
+  KDVDURUM            SMALLINT DEFAULT 0,
+  KDVORANI            NUMERIC(15,4) DEFAULT 0,
+  GELIR_GIDER         NUMERIC(15,4) DEFAULT 0,
+  EMTIA               NUMERIC(15,4) DEFAULT 0,
+  KDVTUTAR            NUMERIC(15,4) DEFAULT 0,
+  TOPLAMTUTAR         NUMERIC(15,4) DEFAULT 0,
+  ACIKLAMA            VARCHAR(200),
+  OZELGRUP1           INTEGER DEFAULT -1,
+  OZELGRUP2           INTEGER DEFAULT -1,
+  OZELALAN1           VARCHAR(50),
+  OZELALAN2           VARCHAR(50)
+);
+CREATE OR ALTER SEQUENCE ISLDEFTER_ID_GEN START WITH 0;
+CREATE INDEX IX_ISLDEFTER_TIP_TARIH ON ISLDEFTER (TIP, TARIH);
+CREATE INDEX IX_ISLDEFTER_KARTID ON ISLDEFTER (KARTID);
+
+-- Technical-service documents (a customer's delivery of items for repair).
+CREATE TABLE TEKNIK_SERVIS_FIS (
+  ID                  INTEGER NOT NULL PRIMARY KEY,
+  FISNO               VARCHAR(30),
+  FISTARIHI           DATE,
+  CARIID              INTEGER DEFAULT -1,
+  CARIADI             VARCHAR(100),
+  TESLIMALAN          VARCHAR(50),
+  ACIKLAMA            VARCHAR(200),
+  SUBEID              INTEGER DEFAULT -1
+);
+CREATE OR ALTER SEQUENCE TEKNIK_SERVIS_FIS_ID_GEN START WITH 0;
+
+-- Parts taken in with a service document, with their repair, warranty and delivery
+-- state and dates.
+CREATE TABLE TEKSER_FIS_PARCA (
+  ID                  INTEGER NOT NULL PRIMARY KEY,
+  FISID               INTEGER DEFAULT -1,
+  STOKID              INTEGER DEFAULT -1,
+  SERIID              INTEGER DEFAULT -1,
+  SERINO              VARCHAR(50),
+  ACIKLAMA            VARCHAR(200),
+  IPTAL               SMALLINT DEFAULT 0,
+  GARANTIDE           SMALLINT DEFAULT 0,
+  GRN_GON_TARIH       DATE,
+  GARANTIDEN_GELDI    SMALLINT DEFAULT 0,
+  GRN_AL_TARIH        DATE,
+  TAMIR_BITTI         SMALLINT DEFAULT 0,
+  TAMIR_TARIH         DATE,
+  TESLIM_EDILDI       SMALLINT DEFAULT 0,
+  TESLIM_TARIH        DATE,
+  FATURAID            INTEGER DEFAULT -1,
+  PERSONELID          INTEGER DEFAULT -1
+);
+CREATE OR ALTER SEQUENCE TEKSER_FIS_PARCA_ID_GEN START WITH 0;
+CREATE INDEX IX_TEKSER_FIS_PARCA_FISID ON TEKSER_FIS_PARCA (FISID);
+
+-- Faults reported for a part.
+CREATE TABLE TEKSER_FIS_PARCA_ARIZA (
+  ID                  INTEGER NOT NULL PRIMARY KEY,
+  PARCAID             INTEGER DEFAULT -1,
+  ARIZAID             INTEGER DEFAULT -1,
+  ACIKLAMA            VARCHAR(200)
+);
+CREATE OR ALTER SEQUENCE TEKSER_FIS_PARCA_ARIZA_ID_GEN START WITH 0;
+CREATE INDEX IX_TEKSER_FIS_PARCA_ARIZA_P ON TEKSER_FIS_PARCA_ARIZA (PARCAID);
+
+-- Repair work and parts used on a part.
+CREATE TABLE TEKNIK_SERVIS_HAREKET (
+  ID                  INTEGER NOT NULL PRIMARY KEY,
+  PARCAID             INTEGER DEFAULT -1,
+  TARIH               DATE,
+  KARTTIPI            VARCHAR(1) DEFAULT 'H',
+  KARTID              INTEGER DEFAULT -1,
+  MIKTAR              NUMERIC(15,4) DEFAULT 0,
+  FIYAT               NUMERIC(15,4) DEFAULT 0,
+  TUTAR               NUMERIC(15,4) DEFAULT 0,
+  PERSONELID          INTEGER DEFAULT -1,
+  ACIKLAMA            VARCHAR(200)
+);
+CREATE OR ALTER SEQUENCE TEKNIK_SERVIS_HAREKET_ID_GEN START WITH 0;
+CREATE INDEX IX_TEKNIK_SERVIS_HAREKET_P ON TEKNIK_SERVIS_HAREKET (PARCAID);
