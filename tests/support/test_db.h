@@ -1,0 +1,41 @@
+// Databases for tests: a private folder per test and copies of the template databases that
+// `devir make-templates` builds once per test run (the "templates" ctest fixture).
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "db/database.h"
+
+namespace devir::test {
+
+// A fresh folder under /tmp, removed with its contents at the end of the scope. `shared` makes
+// it readable and writable for the Firebird server's own account, for tests through a server.
+class TempDir {
+ public:
+  explicit TempDir(bool shared = false);
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Copies template "company.fdb" or "integration.fdb" to `dest`; throws when the template is
+// missing (run the tests through ctest, which builds it first).
+void copyTemplate(const std::string& templateName, const std::string& dest);
+
+// Hands a database file to the server's account, so that a server can open it.
+void shareWithServer(const std::string& file);
+
+// "localhost:" + file when a Firebird server answers on 127.0.0.1:3050; throws otherwise.
+std::string throughServer(const std::string& file);
+bool serverListening();
+
+// The text of a file under tests/.
+std::string readTestFile(const std::string& relative);
+
+}  // namespace devir::test
