@@ -1,0 +1,69 @@
+#include "options/filter_file.h"
+
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "db/charset.h"
+#include "shell/name_value.h"
+
+namespace devir {
+
+std::string_view FilterTreeLabel(const OptionTree& tree) {
+  return tree.kind == TreeKind::kMovements ? "Hareketler" : "Kart/Bakiye";
+}
+
+std::string FilterFileBytes(const OptionTree& tree) {
+  NameValueLines lines{tree.name};
+  for (const OptionNode* row : tree.depthFirst()) lines.push_back(row->value);
+  return db::utf8ToWin1254(JoinLines(lines));
+}
+
+void LoadFilterBytes(OptionTree& tree, std::string_view bytes) {
+  const NameValueLines lines = SplitLines(db::win1254ToUtf8(bytes));
+  if (lines.empty() || lines.front() != tree.name)
+    throw FilterFileRefused("Yüklenenecek filitre " + std::string(FilterTreeLabel(tree)) +
+                            " Aktarılsına ait değildir!");
+  const std::vector<OptionNode*> rows = tree.depthFirst();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (i + 1 >= lines.size())
+      throw std::runtime_error("Filtre dosyası eksik: " + std::to_string(rows.size()) +
+                               " satır değer gerekirken " + std::to_string(lines.size() - 1) +
+                               " satır var; ilk " + std::to_string(i) + " satır yüklendi.");
+    rows[i]->value = lines[i + 1];
+  }
+}
+
+void SaveFilterFile(const OptionTree& tree, const std::filesystem::path& file) {
+  const std::string bytes = FilterFileBytes(tree);
+  std::filesystem::path temporary = file;
+  temporary += ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+      std::error_code ignored;
+      std::filesystem::remove(temporary, ignored);
+      throw std::runtime_error("Filtre dosyası yazılamadı: " + file.string());
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temporary, file, ec);
+  if (ec) {
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+    throw std::runtime_error("Filtre dosyası yazılamadı: " + file.string() + ": " + ec.message());
+  }
+}
+
+void LoadFilterFile(OptionTree& tree, const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw std::runtime_error("Filtre dosyası açılamadı: " + file.string());
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  if (in.bad()) throw std::runtime_error("Filtre dosyası okunamadı: " + file.string());
+  LoadFilterBytes(tree, bytes.str());
+}
+
+}  // namespace devir

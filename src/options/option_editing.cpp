@@ -1,0 +1,94 @@
+#include "options/option_editing.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "shell/name_value.h"
+
+namespace devir {
+
+bool StoreEditedValue(OptionNode& row, std::string_view text) {
+  if (row.value == text) return false;
+  row.value = text;
+  row.edited = true;
+  return true;
+}
+
+bool NeedsNegativeStockWarning(const OptionTree& tree, const OptionNode& row,
+                               std::string_view editorText) {
+  auto valueOf = [&](const OptionNode& r) -> std::string_view {
+    return &r == &row ? editorText : std::string_view(r.value);
+  };
+  if (tree.kind == TreeKind::kCards) {
+    const OptionNode& balances = tree.row(2, 1);  // Stok Bakiyeleri
+    const OptionNode& negative = tree.row(2, 2);  // Eksi Bakiyeler
+    const OptionNode& perDepot = tree.row(2, 4);  // Depo Bazında Maliyetlendir
+    if (&row != &balances && &row != &negative && &row != &perDepot) return false;
+    return valueOf(balances) == words::kTransfer && valueOf(perDepot) == words::kYes &&
+           valueOf(negative) == words::kNoTransfer;
+  }
+  const OptionNode& negative = tree.row(1, 1);  // Eksi Bakiyeler
+  const OptionNode& perDepot = tree.row(1, 3);  // Depo Bazında Maliyetlendir
+  if (&row != &negative && &row != &perDepot) return false;
+  return valueOf(negative) == words::kNoTransfer && valueOf(perDepot) == words::kYes;
+}
+
+OptionNode* FindRowByPath(OptionTree& tree, std::string_view path) {
+  // Captions may hold "/" themselves ("Hizmet / Masraf Kartları"), so match whole captions.
+  for (OptionNode& top : tree.rows) {
+    if (path == top.caption) return &top;
+    if (path.size() > top.caption.size() + 1 && path.starts_with(top.caption) &&
+        path[top.caption.size()] == '/') {
+      const std::string_view rest = path.substr(top.caption.size() + 1);
+      for (OptionNode& child : top.children)
+        if (rest == child.caption) return &child;
+    }
+  }
+  return nullptr;
+}
+
+namespace {
+
+std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+}  // namespace
+
+OptionNode& SetValueByPath(OptionTree& tree, std::string_view path, std::string_view value) {
+  OptionNode* row = FindRowByPath(tree, path);
+  if (row == nullptr) throw std::invalid_argument(tree.name + " has no row " + Quoted(path));
+  switch (row->editor) {
+    case EditorKind::kNone:
+      throw std::invalid_argument("The value of " + Quoted(path) + " in " + tree.name +
+                                  " cannot be changed");
+    case EditorKind::kNumber: {
+      const auto days = ParseInt(value);
+      if (!days)
+        throw std::invalid_argument(Quoted(path) + " takes a whole number of days, not " +
+                                    Quoted(value));
+      StoreEditedValue(*row, std::to_string(*days));
+      break;
+    }
+    case EditorKind::kList: {
+      const auto& allowed = row->allowedValues;
+      if (std::find(allowed.begin(), allowed.end(), value) == allowed.end()) {
+        std::string words;
+        for (const auto& w : allowed) words += (words.empty() ? "" : ", ") + Quoted(w);
+        throw std::invalid_argument(Quoted(value) + " is not a value of " + Quoted(path) +
+                                    "; allowed: " + words);
+      }
+      StoreEditedValue(*row, value);
+      break;
+    }
+  }
+  return *row;
+}
+
+OptionNode& ApplyOptionAssignment(OptionTree& tree, std::string_view assignment) {
+  const auto eq = assignment.find('=');
+  if (eq == std::string_view::npos)
+    throw std::invalid_argument("Expected \"Row/Child row=Value\", got " + Quoted(assignment));
+  return SetValueByPath(tree, assignment.substr(0, eq), assignment.substr(eq + 1));
+}
+
+}  // namespace devir
