@@ -1,0 +1,147 @@
+-- Company database, sub-records shared by several card families. A row belongs
+-- to the card KARTID of the module section BOLUMID (11000 stock cards, 11200
+-- current accounts, 11500 depots, 13500 fixed assets, 14000 personnel
+-- managers, 14001 workplaces, 14002 personnel, 15200 salesmen). SUBID names a
+-- sub-owner inside the card: an authorised person, or for personnel a family
+-- member; -1 when the row belongs to the card itself.
+
+-- Authorised persons (contacts) of a card.
+CREATE GENERATOR YETKILI_ID_GEN;
+
+CREATE TABLE YETKILI (
+  ID            INTEGER NOT NULL PRIMARY KEY,
+  BOLUMID       INTEGER NOT NULL,
+  KARTID        INTEGER NOT NULL,
+  ADI           VARCHAR(50),
+  SOYADI        VARCHAR(50),
+  UNVANI        VARCHAR(50),
+  GOREVI        VARCHAR(50),
+  TELEFON       VARCHAR(30),
+  DAHILI        VARCHAR(10),
+  GSM           VARCHAR(30),
+  FAX           VARCHAR(30),
+  MAIL          VARCHAR(100),
+  DOGUMTARIHI   DATE,
+  VARSAYILAN    SMALLINT DEFAULT 0 NOT NULL,
+  NOTLAR        BLOB SUB_TYPE TEXT
+);
+
+CREATE INDEX YETKILI_KART_IDX ON YETKILI (BOLUMID, KARTID);
+
+-- Addresses of a card or of one of its sub-owners. Country, city and region
+-- are entries of the coded lists (GRUP).
+CREATE GENERATOR ADRES_ID_GEN;
+
+CREATE TABLE ADRES (
+  ID            INTEGER NOT NULL PRIMARY KEY,
+  BOLUMID       INTEGER NOT NULL,
+  KARTID        INTEGER NOT NULL,
+  SUBID         INTEGER DEFAULT -1 NOT NULL,
+  ADRESKODU     VARCHAR(20),
+  ADRESTIPI     SMALLINT DEFAULT 0 NOT NULL,
+  ADRES1        VARCHAR(100),
+  ADRES2        VARCHAR(100),
+  SEMT          VARCHAR(50),
+  ILCE          VARCHAR(50),
+  SEHIRID       INTEGER DEFAULT -1 NOT NULL,
+  ULKEID        INTEGER DEFAULT -1 NOT NULL,
+  BOLGEKODUID   INTEGER DEFAULT -1 NOT NULL,
+  POSTAKODU     VARCHAR(10),
+  TELEFON1      VARCHAR(30),
+  TELEFON2      VARCHAR(30),
+  FAX           VARCHAR(30),
+  GSM           VARCHAR(30),
+  MAIL          VARCHAR(100),
+  URL           VARCHAR(100),
+  ENLEM         DOUBLE PRECISION,
+  BOYLAM        DOUBLE PRECISION,
+  VARSAYILAN    SMALLINT DEFAULT 0 NOT NULL
+);
+
+CREATE INDEX ADRES_KART_IDX ON ADRES (BOLUMID, KARTID);
+
+-- Identity (population register) records of a person card or sub-owner.
+CREATE GENERATOR NUFUS_ID_GEN;
+
+CREATE TABLE NUFUS (
+  ID            INTEGER NOT NULL PRIMARY KEY,
+  BOLUMID       INTEGER NOT NULL,
+  KARTID        INTEGER NOT NULL,
+  SUBID         INTEGER DEFAULT -1 NOT NULL,
+  TCKIMLIKNO    VARCHAR(11),
+  SERINO        VARCHAR(20),
+  BABAADI       VARCHAR(50),
+  ANAADI        VARCHAR(50),
+  DOGUMYERI     VARCHAR(50),
+  DOGUMTARIHI   DATE,
+  CINSIYET      SMALLINT DEFAULT 0 NOT NULL,
+  MEDENIHALI    SMALLINT DEFAULT 0 NOT NULL,
+  KANGRUBU      VARCHAR(10),
+  DINI          VARCHAR(20),
+  IL            VARCHAR(50),
+  ILCE          VARCHAR(50),
+  MAHALLE       VARCHAR(50),
+  CILTNO        VARCHAR(10),
+  AILESIRANO    VARCHAR(10),
+  SIRANO        VARCHAR(10),
+  VERILDIGIYER  VARCHAR(50),
+  VERILISNEDENI VARCHAR(50),
+  KAYITNO       VARCHAR(20),
+  VERILISTARIHI DATE
+);
+
+CREATE INDEX NUFUS_KART_IDX ON NUFUS (BOLUMID, KARTID);
+
+-- Media (pictures, documents) attached to a card; SUBTIP tells the kind of
+-- attachment (0 = the card's own).
+CREATE GENERATOR MEDIA_ID_GEN;
+
+CREATE TABLE MEDIA (
+  ID            INTEGER NOT NULL PRIMARY KEY,
+  BOLUMID       INTEGER NOT NULL,
+  KARTID        INTEGER NOT NULL,
+  SUBTIP        SMALLINT DEFAULT 0 NOT NULL,
+  SIRANO        SMALLINT DEFAULT 0 NOT NULL,
+  ADI           VARCHAR(100),
+  DOSYAADI      VARCHAR(255),
+  ICERIK        BLOB SUB_TYPE 0,
+  ACIKLAMA      VARCHAR(255)
+);
+
+CREATE INDEX MEDIA_KART_IDX ON MEDIA (BOLUMID, KARTID, SUBTIP);
+
+CREATE TRIGGER YETKILI_BI FOR YETKILI
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  /* Takes the ID from YETKILI_ID_GEN when none is given. */
+  IF (NEW.ID IS NULL) THEN
+    NEW.ID = NEXT VALUE FOR YETKILI_ID_GEN;
+END;
+
+CREATE TRIGGER ADRES_BI FOR ADRES
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  /* Takes the ID from ADRES_ID_GEN when none is given. */
+  IF (NEW.ID IS NULL) THEN
+    NEW.ID = NEXT VALUE FOR ADRES_ID_GEN;
+END;
+
+CREATE TRIGGER NUFUS_BI FOR NUFUS
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  /* Takes the ID from NUFUS_ID_GEN when none is given. */
+  IF (NEW.ID IS NULL) THEN
+    NEW.ID = NEXT VALUE FOR NUFUS_ID_GEN;
+END;
+
+CREATE TRIGGER MEDIA_BI FOR MEDIA
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  /* Takes the ID from MEDIA_ID_GEN when none is given. */
+  IF (NEW.ID IS NULL) THEN
+    NEW.ID = NEXT VALUE FOR MEDIA_ID_GEN;
+END;
