@@ -1,0 +1,55 @@
+// One company database of a run with its one transaction (OldDatabase/OldTransaction for the
+// source, NewDatabase/NewTransaction for the target). Commits made through it are counted, so
+// that caches over the database (the link map) know when their rows became permanent.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "db/database.h"
+
+namespace devir {
+
+class Connection {
+ public:
+  Connection() = default;
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+  ~Connection();  // rolls back and detaches quietly
+
+  // Attaches to `path` and starts the transaction (write, nowait, read committed).
+  void Connect(const std::string& path,
+               const db::ConnectParams& params = db::ConnectParams::fromSettings());
+  // Attaches again to the path and account of the last Connect.
+  void Reconnect();
+  // Rolls back an active transaction and detaches. Statements prepared on this connection
+  // become invalid (WorkQuery notices through Generation()).
+  void Disconnect();
+  bool Connected() const { return database_.isOpen(); }
+
+  const std::string& Path() const { return path_; }
+  const db::ConnectParams& Params() const { return params_; }
+  db::Attachment& Database();        // throws std::logic_error when not connected
+  db::Transaction& Transaction();    // started when it was not active
+
+  // Commit/rollback with retaining: the transaction stays open.
+  void CommitRetaining();
+  void RollbackRetaining();
+  bool TransactionActive() const { return transaction_ && transaction_->active(); }
+
+  // Commits that succeeded through this object; grows monotonically, also across reconnects.
+  uint64_t CommitCount() const { return commits_; }
+  // Changes with every Connect/Disconnect.
+  uint64_t Generation() const { return generation_; }
+
+ private:
+  std::string path_;
+  db::ConnectParams params_;
+  db::Attachment database_;
+  std::unique_ptr<db::Transaction> transaction_;
+  uint64_t commits_ = 0;
+  uint64_t generation_ = 0;
+};
+
+}  // namespace devir

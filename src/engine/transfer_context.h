@@ -1,0 +1,90 @@
+// The state of one transfer run: source and target connections with their work datasets, the
+// link map, counters and flags of the phases, and the values the transfer window holds (paths,
+// sign-ins, transfer date, decimals, options, report lines, end messages). Every phase takes it
+// by reference as its first argument. It knows no window: options are plain values and progress
+// goes through a ProgressReporter.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "db/value.h"
+#include "engine/connection.h"
+#include "engine/id_link_map.h"
+#include "engine/progress_reporter.h"
+#include "engine/work_query.h"
+#include "options/transfer_options.h"
+
+namespace devir {
+
+struct TransferContext {
+  explicit TransferContext(ProgressReporter& progress);
+  TransferContext(const TransferContext&) = delete;
+  TransferContext& operator=(const TransferContext&) = delete;
+  ~TransferContext();
+
+  // Connections (OldDatabase/OldTransaction, NewDatabase/NewTransaction).
+  Connection Old;  // source
+  Connection New;  // target
+
+  // Work datasets, unidirectional, one role each.
+  WorkQuery SourceQuery{Old, "SourceQuery"};              // main cursor over the source table
+  WorkQuery SourceCountQuery{Old, "SourceCountQuery"};    // counts, small look-ups, updates
+  WorkQuery SourceDetailQuery{Old, "SourceDetailQuery"};  // detail rows of the card copied
+  WorkQuery TargetInsertQuery{New, "TargetInsertQuery"};  // the INSERT (or UPDATE) being written
+  WorkQuery TargetLookupQuery{New, "TargetLookupQuery"};  // key look-ups, triggers, generators
+  WorkQuery TargetDetailQuery{New, "TargetDetailQuery"};  // detail rows written
+  WorkQuery LinkQuery{New, "LinkQuery"};                  // the link table only
+  WorkQuery TargetProc{New, "TargetProc"};                // stored-procedure calls
+  WorkQuery OldQuery{Old, "OldQuery"};                    // whole-table copies, source side
+  WorkQuery NewQuery{New, "NewQuery"};                    // whole-table copies, target side
+
+  // Source ID -> target ID per table number, in the target's LINKTABLE.
+  IdLinkMap Links{*this};
+
+  ProgressReporter& Progress;
+
+  // Counters and flags; Reset() sets them back at every run start.
+  int StepCounter = 0;   // steps started; the overall bar's position
+  int RowCount = 0;      // rows of the current source table; the current bar's maximum
+  bool MandatoryDone = false;       // the target's transfer mark "1000" is "1"
+  bool ChartCopied = false;         // the chart of accounts was copied in this run
+  bool StockCardsCopied = false;    // stock cards (type "S") copied in this run
+  bool ServiceCardsCopied = false;  // service/expense cards (type "H") copied in this run
+  bool CariCardsSelected = false;   // the current-account cards row is to be transferred
+  bool InstallmentBondsFound = false;
+
+  // Held by the transfer window.
+  std::string SourcePath, TargetPath;
+  std::string SourceUser, SourcePassword, TargetUser, TargetPassword;
+  int TargetUserId = -1;
+  db::Date SourcePeriodStart;
+  db::Date TransferDate;
+  std::string SourceCompanyName;
+  int SourceHidden = 0;
+  int NewCompanyId = -1;
+  std::string NewFirmaName;       // code of the company a movement run creates
+  std::string TargetCompanyCode;  // code of the target picked for a cards run
+  bool CardsMode = true;          // a cards run; IDs are translated only then
+  int LocalCurrencyId = -1;
+  int16_t RateDecimals = 0;         // parameter "48" of section 10000
+  int16_t AmountDecimals = 0;       // parameter "33"
+  int16_t LocalAmountDecimals = 0;  // parameter "34"
+  bool SingleCurrencyCheck = false;
+  TransferOptions Options;  // both trees and the four check boxes, as plain values
+  std::vector<std::string> ReportLines;  // "Devir Raporu"
+  std::string EndMessage1, EndMessage2;
+  // Things the run could not undo by itself (a trigger that could not be switched on again);
+  // shown at the end of the run.
+  std::vector<std::string> Warnings;
+
+  // Flags false, counters 0, report lines and end messages empty: the start of a run.
+  void Reset();
+  // Closes every dataset's cursor and frees its statements (before a disconnect or a DROP).
+  void FreeDatasets();
+  // FreeDatasets, then both connections rolled back and detached.
+  void CloseConnections();
+};
+
+}  // namespace devir

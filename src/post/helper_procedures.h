@@ -1,0 +1,66 @@
+// The helper procedures a run installs for its own length (open items and opening stock lines)
+// and the stored scripts behind them. Each script is built into the program from src/sql/ and
+// run whole; the drops and clean-up statements at the end of a run stand apart, so the stored
+// scripts run unchanged in every run.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/database.h"
+
+namespace devir {
+
+struct TransferContext;
+
+// Names of the built-in script texts.
+namespace scripts {
+inline constexpr std::string_view kOdemeTahsilat = "src/sql/odeme_tahsilat.sql";  // IBScriptOdemeTahsilat
+inline constexpr std::string_view kHarOlmayanOdTahSil =
+    "src/sql/har_olmayan_od_tah_sil.sql";  // IBScript_Har_Olmayan_OdTahSil
+inline constexpr std::string_view kOdemeDelete = "src/sql/odeme_delete.sql";  // IBScriptOdemeDelete
+inline constexpr std::string_view kStkHarDel = "src/sql/stk_har_del.sql";     // IBScriptStkHarDel
+inline constexpr std::string_view kAylik = "src/sql/aylik.sql";               // IBScriptAylik
+inline constexpr std::string_view kCekSenetRisk = "src/sql/cek_senet_risk.sql";  // IBScriptCekSenetRisk
+inline constexpr std::string_view kAylik2_1 = "src/sql/aylik2_1.sql";  // IBScriptAylik2_1
+inline constexpr std::string_view kAylik2_2 = "src/sql/aylik2_2.sql";  // IBScriptAylik2_2
+}  // namespace scripts
+
+// Runs a built-in script whole and commits (with retaining). Throws DbError naming the
+// statement; a failing statement stops the rest of the script.
+void RunStoredScript(db::Transaction& tr, std::string_view scriptName);
+// The same, with a failure ignored (the run's fixed points): false when it failed.
+bool TryRunStoredScript(db::Transaction& tr, std::string_view scriptName);
+// Runs one statement and commits; false, with the transaction rolled back (retaining), when
+// the database refused it. For clean-up statements whose failure the run ignores.
+bool TryExecute(db::Transaction& tr, std::string_view sql);
+
+// ODEMETAHSILAT_SELECT(FCARIID, DEVIRTARIHI): created or altered (IBScriptOdemeTahsilat).
+void InstallOdemeTahsilatSelect(db::Transaction& tr);
+// DEVIR_HAR_OLMAYAN_ODTAH_SIL created, run and dropped (IBScript_Har_Olmayan_OdTahSil).
+void RemoveItemsWithoutOrigin(db::Transaction& tr);
+// ODEMETAHSILAT_SELECT_DELETE(DEVIRTARIHI) created (IBScriptOdemeDelete).
+void InstallOdemeTahsilatSelectDelete(db::Transaction& tr);
+// STK_FIS_DEL22(BOLUMID, TIP, KARTID, DEPOID) created (IBScriptStkHarDel).
+void InstallStkFisDel22(db::Transaction& tr);
+
+// The movement run's removal of closed-period items from the copied target: with the triggers
+// of ODEMETAHSILAT off, "execute procedure ODEMETAHSILAT_SELECT_DELETE(:DEVIRTARIHI)", commit,
+// triggers on, "drop procedure ODEMETAHSILAT_SELECT_DELETE", commit. Triggers are on again also
+// after an error, which propagates.
+void RunOdemeTahsilatSelectDelete(db::Transaction& target, const db::Date& transferDate);
+
+// The end-of-run drops, each with its failure ignored: "drop procedure ODEMETAHSILAT_SELECT;"
+// (on the given database) and "drop procedure STK_FIS_DEL22;" (target).
+bool DropOdemeTahsilatSelect(db::Transaction& tr);
+bool DropStkFisDel22(db::Transaction& target);
+// Opening stock vouchers (11002, type 10) that received no line are deleted; failure ignored.
+bool RemoveEmptyOpeningStockVouchers(db::Transaction& target);
+
+// What a killed run may leave behind in a database: drops the run's helper procedures that
+// exist (ODEMETAHSILAT_SELECT, ODEMETAHSILAT_SELECT_DELETE, STK_FIS_DEL22,
+// DEVIR_HAR_OLMAYAN_ODTAH_SIL and the rebuild's procedures). Returns the names dropped.
+std::vector<std::string> DropLeftHelperProcedures(db::Transaction& tr);
+
+}  // namespace devir
