@@ -1,0 +1,169 @@
+#include "post/mismatch_list.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+
+#include "db/charset.h"
+#include "db/database.h"
+
+namespace devir {
+
+const std::array<MismatchField, kMismatchFieldCount>& MismatchFields() {
+  static const std::array<MismatchField, kMismatchFieldCount> fields{{
+      {"kod", "Cari/Kasa/Banka Kodu", 20, false},
+      {"ad", "Cari/Kasa/Banka Adı", 40, false},
+      {"idb", "İ.D.Bakiye", 10, true},
+      {"ybakiye", "Y.P.B.Bakiye", 10, true},
+      {"rpbakiye", "R.P.B.Bakiye", 10, true},
+      {"tipi", "Borç/Alacak", 10, false},
+      {"Doviz", "Dövizi", 10, false},
+  }};
+  return fields;
+}
+
+std::string FormatMismatchAmount(double value) {
+  if (value == 0) return "0";  // also for -0
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.15g", value);
+  return buf;
+}
+
+std::string MismatchFieldText(const MismatchRow& row, int index) {
+  switch (index) {
+    case 0: return row.kod;
+    case 1: return row.ad;
+    case 2: return FormatMismatchAmount(row.idb);
+    case 3: return FormatMismatchAmount(row.ybakiye);
+    case 4: return FormatMismatchAmount(row.rpbakiye);
+    case 5: return row.tipi;
+    case 6: return row.Doviz;
+  }
+  throw std::out_of_range("mismatch list has no field " + std::to_string(index));
+}
+
+namespace {
+
+// Byte offset just past the first `count` UTF-8 characters, and how many characters that was.
+std::pair<size_t, int> Utf8Prefix(std::string_view s, int count) {
+  size_t i = 0;
+  int chars = 0;
+  while (i < s.size() && chars < count) {
+    ++i;
+    while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
+    ++chars;
+  }
+  return {i, chars};
+}
+
+}  // namespace
+
+std::string FitToWidth(std::string_view utf8, int width, bool rightAlign) {
+  const auto [bytes, chars] = Utf8Prefix(utf8, width);
+  std::string cut(utf8.substr(0, bytes));
+  const std::string pad(static_cast<size_t>(width - chars), ' ');
+  return rightAlign ? pad + cut : cut + pad;
+}
+
+std::string MismatchListText(const MismatchList& list) {
+  const auto& fields = MismatchFields();
+  auto line = [&](auto&& textOf) {
+    std::string out;
+    for (int i = 0; i < kMismatchFieldCount; ++i) {
+      if (i > 0) out += ' ';
+      out += textOf(i);
+    }
+    return out + "\r\n";
+  };
+  std::string out = line([&](int i) {
+    return FitToWidth(fields[i].label, fields[i].width, fields[i].amount);
+  });
+  out += line([&](int i) { return std::string(static_cast<size_t>(fields[i].width), '-'); });
+  for (const MismatchRow& row : list.rows())
+    out += line([&](int i) {
+      const std::string text = MismatchFieldText(row, i);
+      // An amount cut to its column would read as another amount: it overflows instead.
+      if (fields[i].amount && static_cast<int>(text.size()) > fields[i].width) return text;
+      return FitToWidth(text, fields[i].width, fields[i].amount);
+    });
+  return out;
+}
+
+namespace {
+
+std::string CsvField(const std::string& text) {
+  if (text.find_first_of(";\"\r\n") == std::string::npos) return text;
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+void WriteBytes(const std::filesystem::path& file, const std::string& utf8) {
+  const std::string bytes = db::utf8ToWin1254(utf8);
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  if (!out) throw std::runtime_error("Cannot write " + file.string());
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) throw std::runtime_error("Cannot write " + file.string());
+}
+
+}  // namespace
+
+std::string MismatchListCsv(const MismatchList& list) {
+  const auto& fields = MismatchFields();
+  std::string out;
+  for (int i = 0; i < kMismatchFieldCount; ++i)
+    out += (i > 0 ? ";" : "") + CsvField(std::string(fields[i].label));
+  out += "\r\n";
+  for (const MismatchRow& row : list.rows()) {
+    for (int i = 0; i < kMismatchFieldCount; ++i)
+      out += (i > 0 ? ";" : "") + CsvField(MismatchFieldText(row, i));
+    out += "\r\n";
+  }
+  return out;
+}
+
+void SaveMismatchText(const MismatchList& list, const std::filesystem::path& file) {
+  WriteBytes(file, MismatchListText(list));
+}
+
+void SaveMismatchCsv(const MismatchList& list, const std::filesystem::path& file) {
+  WriteBytes(file, MismatchListCsv(list));
+}
+
+double RoundHalfAwayFromZero(int decimals, double value) {
+  const double factor = std::pow(10.0, decimals);
+  return std::round(value * factor) / factor;  // std::round rounds halves away from zero
+}
+
+void AddMismatchRow(db::Transaction& source, MismatchList& list, char kind, int cardId,
+                    double amount, double localAmount, double reportingAmount, int side,
+                    int currencyId, const MismatchDecimals& decimals) {
+  const char* sql = nullptr;
+  switch (kind) {
+    case kMismatchBanka: sql = "Select HESNO, BANKAADI from BANKA_HESAP where ID=?"; break;
+    case kMismatchCari: sql = "Select Kod, Adi from CARI where ID=?"; break;
+    case kMismatchKasa: sql = "Select Kod, Adi from KASA where ID=?"; break;
+    default:
+      throw std::invalid_argument(std::string("unknown card kind '") + kind +
+                                  "' for the mismatched-balance list");
+  }
+  const auto card = db::queryAll(source, sql, {cardId});
+  if (card.empty() || card[0][0].isNull()) return;
+
+  MismatchRow row;
+  row.kod = card[0][0].asString();
+  row.ad = card[0][1].asString();
+  row.Doviz = source.queryValue("SELECT SEMBOL FROM DOVIZ WHERE ID=?", {currencyId}).asString();
+  row.idb = RoundHalfAwayFromZero(decimals.amount, amount);
+  row.ybakiye = RoundHalfAwayFromZero(decimals.localAmount, localAmount);
+  row.rpbakiye = RoundHalfAwayFromZero(decimals.amount, reportingAmount);
+  row.tipi = side == 0 ? "BORÇ" : "ALACAK";
+  list.Add(std::move(row));
+}
+
+}  // namespace devir

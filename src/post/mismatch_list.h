@@ -1,0 +1,97 @@
+// The mismatched-balance list: cards whose transaction, local and reporting balances in one
+// currency are not all debit or all credit, so the run took their rates from the card's last
+// movement instead. The run fills it; the user sees it afterwards and saves it as fixed-width
+// text or as ";"-separated CSV to correct the opening vouchers by hand.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace devir {
+namespace db {
+class Transaction;
+}
+
+struct MismatchRow {
+  std::string kod;    // card code (bank accounts: the account number)
+  std::string ad;     // card name (bank accounts: the bank's name)
+  double idb = 0;     // transaction-currency balance
+  double ybakiye = 0;   // local-currency balance
+  double rpbakiye = 0;  // reporting-currency balance
+  std::string tipi;   // "BORÇ" or "ALACAK"
+  std::string Doviz;  // currency symbol
+};
+
+// The list's fields in their stored order, with display label and display width.
+struct MismatchField {
+  std::string_view name;
+  std::string_view label;
+  int width;
+  bool amount;  // amounts are right-aligned (and never cut) in the text file
+};
+inline constexpr int kMismatchFieldCount = 7;
+const std::array<MismatchField, kMismatchFieldCount>& MismatchFields();
+
+// The text of field `index` (of MismatchFields) of a row; amounts in the plain general form.
+std::string MismatchFieldText(const MismatchRow& row, int index);
+
+class MismatchList {
+ public:
+  // A run empties the list when it starts.
+  void Clear() { rows_.clear(); }
+  void Add(MismatchRow row) { rows_.push_back(std::move(row)); }
+
+  const std::vector<MismatchRow>& rows() const { return rows_; }
+  bool empty() const { return rows_.empty(); }
+  size_t size() const { return rows_.size(); }
+
+ private:
+  std::vector<MismatchRow> rows_;
+};
+
+// An amount as the list shows it: up to 15 significant digits, no exponent for ordinary
+// amounts, no trailing zeros ("12.13", "1235", "-0.5").
+std::string FormatMismatchAmount(double value);
+
+// `utf8` cut to its first `width` characters or padded with blanks to `width` characters, on
+// the right, or on the left when `rightAlign`.
+std::string FitToWidth(std::string_view utf8, int width, bool rightAlign);
+
+// The fixed-width text: header of display labels, a rule of "-", one line per row; fields
+// joined by one blank, lines ended by CR LF. UTF-8.
+std::string MismatchListText(const MismatchList& list);
+// The CSV: header of display labels, one line per row, ";" between fields, CR LF. A field is
+// quoted only when it holds ";", a quote or a line break, so that it cannot shift the columns.
+std::string MismatchListCsv(const MismatchList& list);
+
+// Both written in code page 1254, like the suite's other files. Throws std::runtime_error naming
+// the file when it cannot be written.
+void SaveMismatchText(const MismatchList& list, const std::filesystem::path& file);
+void SaveMismatchCsv(const MismatchList& list, const std::filesystem::path& file);
+
+// Card kinds of a row.
+inline constexpr char kMismatchCari = 'C';   // CARI
+inline constexpr char kMismatchKasa = 'K';   // KASA
+inline constexpr char kMismatchBanka = 'B';  // BANKA_HESAP
+
+// Decimals of the run, from the source's general parameters.
+struct MismatchDecimals {
+  int amount = 0;       // transaction and reporting amounts
+  int localAmount = 0;  // local amounts
+};
+
+// `value` rounded half away from zero to `decimals` places.
+double RoundHalfAwayFromZero(int decimals, double value);
+
+// Looks the source card up on `source` and appends its row: code and name of the card (nothing
+// is added when there is no such card), the currency's symbol, the three amounts rounded to the
+// run's decimals, "BORÇ" for side 0 and "ALACAK" otherwise. Throws std::invalid_argument for
+// an unknown kind; database errors propagate as DbError.
+void AddMismatchRow(db::Transaction& source, MismatchList& list, char kind, int cardId,
+                    double amount, double localAmount, double reportingAmount, int side,
+                    int currencyId, const MismatchDecimals& decimals);
+
+}  // namespace devir
