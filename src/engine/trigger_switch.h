@@ -11,15 +11,15 @@
 #include <vector>
 
 #include "db/database.h"
+#include "engine/connection.h"
 
 namespace devir {
-
-class WorkQuery;
 
 inline constexpr const char* kTriggerJournalTable = "DEVIR_TRIGGER_JOURNAL";
 
 // Runs "ALTER TRIGGER <name> ACTIVE" (or " INACTIVE") for each name and commits after each (with
 // retaining), keeping the journal in step. Throws DbError.
+void SwitchTriggers(Connection& connection, const std::vector<std::string>& names, bool active);
 void SwitchTriggers(db::Transaction& tr, const std::vector<std::string>& names, bool active);
 
 // Switches every journaled trigger of the database on again (those that still exist), empties
@@ -47,9 +47,10 @@ class TriggerSwitch {
   // journal for ReactivateJournaledTriggers, and the error text goes to the failure list.
   ~TriggerSwitch();
 
-  // Switches `names` off on the transaction (committing after each) and holds them. A switch
-  // still holding triggers restores them first.
-  void SwitchOff(db::Transaction& tr, std::vector<std::string> names);
+  // Switches `names` off on the connection (committing after each) and holds them. A switch
+  // still holding triggers restores them first. When the connection was closed or made again
+  // before the restore, the triggers are left to the journal.
+  void SwitchOff(Connection& connection, std::vector<std::string> names);
   // Switches the held triggers on again (committing after each) and forgets them. Throws DbError;
   // what could not be switched on stays in the journal.
   void Restore();
@@ -60,7 +61,10 @@ class TriggerSwitch {
   const std::vector<std::string>& Names() const { return names_; }
 
  private:
-  db::Transaction* tr_ = nullptr;
+  void RestoreQuietly() noexcept;
+
+  Connection* connection_ = nullptr;
+  uint64_t generation_ = 0;
   std::vector<std::string> names_;
   std::vector<std::string>* failures_ = nullptr;
 };

@@ -36,6 +36,7 @@ class WorkQuery {
   // The current statement; throws std::logic_error when none was prepared.
   db::Statement& Statement();
   bool HasStatement() const { return current_ != nullptr; }
+  const db::Statement* CurrentStatement() const { return current_; }
 
   // Prepare, bind `params` by position, open. The cursor stands before the first row: call
   // Next() to reach it.
@@ -64,9 +65,10 @@ class WorkQuery {
   void Rollback() { connection_->RollbackRetaining(); }
 
   // Positions of the current statement's markers for each source column, cached per pair of
-  // statements (CopyFieldValues uses it). -1 where the source column is not copied.
+  // statements (CopyFieldValues uses it); empty where the source column is not copied.
   struct BindPlan {
     const db::Statement* source = nullptr;
+    std::string sourceSql;  // with the pointer: a freed statement's address may come again
     std::vector<std::vector<size_t>> targets;  // per source column: target marker positions
   };
   BindPlan* FindBindPlan(const db::Statement* source);

@@ -1,0 +1,54 @@
+#include "engine/connection.h"
+
+#include <stdexcept>
+
+namespace devir {
+
+Connection::~Connection() {
+  // Members roll back and detach quietly in their destructors; the transaction goes first.
+  transaction_.reset();
+}
+
+void Connection::Connect(const std::string& path, const db::ConnectParams& params) {
+  Disconnect();
+  path_ = path;
+  params_ = params;
+  database_ = db::Attachment::open(path, params);
+  ++generation_;
+  transaction_ = std::make_unique<db::Transaction>(database_);
+}
+
+void Connection::Reconnect() {
+  if (path_.empty()) throw std::logic_error("the connection was never made");
+  Connect(path_, params_);
+}
+
+void Connection::Disconnect() {
+  if (transaction_ && transaction_->active()) transaction_->rollback();
+  transaction_.reset();
+  if (database_.isOpen()) {
+    ++generation_;
+    database_.close();
+  }
+}
+
+db::Attachment& Connection::Database() {
+  if (!database_.isOpen()) throw std::logic_error("no connection to " + path_);
+  return database_;
+}
+
+db::Transaction& Connection::Transaction() {
+  Database();
+  if (!transaction_) transaction_ = std::make_unique<db::Transaction>(database_);
+  if (!transaction_->active()) transaction_->start();
+  return *transaction_;
+}
+
+void Connection::CommitRetaining() {
+  Transaction().commitRetaining();
+  ++commits_;
+}
+
+void Connection::RollbackRetaining() { Transaction().rollbackRetaining(); }
+
+}  // namespace devir

@@ -1,0 +1,320 @@
+#include "engine/record_copier.h"
+
+#include <cctype>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+
+#include "db/sql_text.h"
+#include "engine/transfer_context.h"
+#include "options/option_tree.h"
+
+namespace devir {
+
+namespace {
+
+std::string Upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string Str(std::string_view s) { return std::string(s); }
+
+// A value as the look-ups bind it: text, NULL kept.
+db::Value AsText(const db::Value& v) {
+  if (v.isNull() || v.kind() == db::Value::Kind::Text) return v;
+  return v.asString();
+}
+
+// A value as the updates and deletes bind it: a date as a date, everything else as text.
+db::Value DateOrText(const db::Value& v) {
+  if (v.kind() == db::Value::Kind::Date) return v;
+  return AsText(v);
+}
+
+db::Date Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return db::Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+constexpr const char* kListTriggers =
+    "select rdb$trigger_name from rdb$triggers t where t.rdb$relation_name = :relation_name";
+
+std::vector<std::string> TriggerNames(WorkQuery& ds, const std::string& relation) {
+  std::vector<std::string> names;
+  const db::Value params[] = {relation};
+  ds.Open(kListTriggers, params);
+  while (ds.Next()) {
+    std::string name = ds[0].asString();
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    if (name.rfind("CHECK", 0) != 0) names.push_back(std::move(name));
+  }
+  return names;
+}
+
+}  // namespace
+
+void RecordCopier::OpenTable(WorkQuery& ds, std::string_view table, std::string_view where) {
+  ds.Open("Select * from " + Str(table) + " Where " + Str(where));
+}
+
+WorkQuery& RecordCopier::OpenSelect(WorkQuery& ds, std::string_view sql,
+                                    std::span<const db::Value> params) {
+  ds.Open(sql, params);
+  return ds;
+}
+
+int RecordCopier::CountRows(WorkQuery& ds, std::string_view table, std::string_view where) {
+  std::string sql = "Select Count(*) From " + Str(table);
+  if (!where.empty()) sql += " Where " + Str(where);
+  ds.Open(sql);
+  const int n = ds.Next() ? ds[0].asInt() : 0;
+  ds.Close();
+  return n;
+}
+
+int RecordCopier::LookupId(WorkQuery& ds, std::string_view table, std::string_view where,
+                           std::string_view idColumn, std::span<const db::Value> values) {
+  db::Statement& s =
+      ds.Prepare("Select " + Str(idColumn) + " From " + Str(table) + " Where " + Str(where));
+  for (size_t i = 0; i < values.size(); ++i) s.set(i, AsText(values[i]));
+  ds.OpenPrepared();
+  int id = -1;
+  if (ds.Next() && !ds[0].isNull()) id = ds[0].asInt();
+  ds.Close();
+  return id;
+}
+
+std::string RecordCopier::SelectField(WorkQuery& ds, std::string_view table,
+                                      std::string_view column, int id) {
+  ds.Close();
+  if (id < 0) return {};
+  const db::Value params[] = {id};
+  ds.Open("Select " + Str(column) + " From " + Str(table) + " Where ID=:ID", params);
+  std::string text = ds.Next() ? ds[0].asString() : std::string();
+  ds.Close();
+  return text;
+}
+
+std::string RecordCopier::BuildInsertSql(const WorkQuery& source, std::string_view table) {
+  std::string names, markers;
+  for (const auto& c : source.Columns()) {
+    if (c.readOnly) continue;
+    if (!names.empty()) {
+      names += ",";
+      markers += ",";
+    }
+    names += c.name;
+    markers += ":" + c.name;
+  }
+  return "Insert Into " + Str(table) + " (" + names + ") VALUES (" + markers + ")";
+}
+
+void RecordCopier::CopyFieldValues(const WorkQuery& source, WorkQuery& target) {
+  const db::Statement* from = source.CurrentStatement();
+  if (!from) throw std::logic_error(source.Role() + " has no statement");
+  db::Statement& to = target.Statement();
+  WorkQuery::BindPlan* plan = target.FindBindPlan(from);
+  if (!plan) {
+    // Marker names of the target statement, in marker order.
+    const auto markers = db::parseParameters(to.sql()).names;
+    WorkQuery::BindPlan fresh{from, from->sql(), {}};
+    for (const auto& c : from->columns()) {
+      std::vector<size_t> at;
+      if (!c.readOnly) {
+        const std::string name = Upper(c.name);
+        for (size_t p = 0; p < markers.size(); ++p)
+          if (markers[p] == name) at.push_back(p);
+        if (at.empty())
+          throw db::DbError(0, 0, "the statement has no parameter :" + name + ": " + to.sql());
+      }
+      fresh.targets.push_back(std::move(at));
+    }
+    plan = &target.StoreBindPlan(std::move(fresh));
+  }
+  const auto& row = source.Row();
+  for (size_t i = 0; i < plan->targets.size(); ++i)
+    for (size_t p : plan->targets[i]) to.set(p, row[i]);
+}
+
+int64_t RecordCopier::GetGenerator(WorkQuery& ds, std::string_view generator) {
+  ds.Open("SELECT GEN_ID(" + Str(generator) + ", 0) FROM RDB$GENERATORS");
+  const int64_t v = ds.Next() ? ds[0].asInt64() : 0;
+  ds.Close();
+  return v;
+}
+
+void RecordCopier::SetGenerator(WorkQuery& ds, std::string_view generator, int64_t n) {
+  ds.Execute("SET GENERATOR " + Str(generator) + " TO " + std::to_string(n));
+  ds.Commit();
+}
+
+// The value + 1 that GetGenerator and SetGenerator would give, drawn in one step: prepared once
+// per generator instead of a DDL statement per ID, and no ID is handed out twice.
+int RecordCopier::NextId(WorkQuery& ds, std::string_view generator) {
+  ds.Open("SELECT GEN_ID(" + Str(generator) + ", 1) FROM RDB$DATABASE");
+  const int64_t v = ds.Next() ? ds[0].asInt64() : 0;
+  ds.Close();
+  ds.Commit();
+  return static_cast<int>(v);
+}
+
+void RecordCopier::ExecUpdate(WorkQuery& ds, bool commit, std::string_view table,
+                              std::string_view setClause, std::string_view where,
+                              std::span<const db::Value> params) {
+  std::string sql = "UPDATE " + Str(table) + " SET " + Str(setClause);
+  if (!where.empty()) sql += " WHERE " + Str(where);
+  ds.Execute(sql, params);
+  if (commit) ds.Commit();
+}
+
+std::vector<std::string> RecordCopier::ListTriggers(WorkQuery& ds, std::string_view table) {
+  auto names = TriggerNames(ds, Upper(table));
+  return names;
+}
+
+void RecordCopier::SetTriggers(WorkQuery& ds, const std::vector<std::string>& names,
+                               bool active) {
+  ds.Close();
+  SwitchTriggers(ds.connection(), names, active);
+}
+
+bool RecordCopier::OptionOn(WorkQuery& ds, std::string_view table, const OptionNode* row,
+                            bool switchTriggersOff, TriggerSwitch& triggers) {
+  const bool on = row == nullptr || RowValue(*row) == words::kTransfer;
+  if (on && switchTriggersOff) triggers.SwitchOff(ds.connection(), ListTriggers(ds, table));
+  return on;
+}
+
+void RecordCopier::RestoreTriggers(WorkQuery& ds, TriggerSwitch& triggers) {
+  ds.Close();
+  triggers.Restore();
+}
+
+void RecordCopier::FinishTable(WorkQuery& ds, std::string_view label, bool commit, bool ok) {
+  ds.Close();
+  if (!ok) {
+    ctx_.ReportLines.push_back(Str(label) + " tanımları aktarılamadı!");
+    if (commit && ds.connection().TransactionActive()) ds.Rollback();
+  } else if (commit && ds.connection().TransactionActive()) {
+    ds.Commit();
+  }
+}
+
+void RecordCopier::WriteRecInfo(WorkQuery& ds, int tableNo, int recordId) {
+  const db::Value params[] = {tableNo, recordId, ctx_.TargetUser, Today()};
+  ds.Execute(
+      "INSERT INTO RECINFO (TABLEID,RECORDID,TIP,KULLANICI_ADI,ZAMAN) VALUES "
+      "(:TABLEID,:RECORDID,'I',:KULLANICI_ADI,:ZAMAN)",
+      params);
+}
+
+void RecordCopier::UpdateWithProgress(WorkQuery& ds, std::string_view table,
+                                      std::string_view setClause, std::string_view label,
+                                      std::span<const db::Value> params, std::string_view where) {
+  ctx_.Progress.Report("", Str(label) + " Güncelleniyor...", 0, 0, 0, 0);
+  TriggerSwitch triggers(&ctx_.Warnings);
+  triggers.SwitchOff(ds.connection(), ListTriggers(ds, table));
+  db::Statement& s = ds.Prepare("update " + Str(table) + " set " + Str(setClause) + " Where " +
+                                Str(where));
+  for (size_t i = 0; i < params.size(); ++i) s.set(i, DateOrText(params[i]));
+  ds.ExecutePrepared();
+  triggers.Restore();
+}
+
+void RecordCopier::DeleteWithProgress(WorkQuery& ds, std::string_view table,
+                                      std::string_view where, bool countAsStep,
+                                      std::string_view label, std::span<const db::Value> params) {
+  if (countAsStep) {
+    ++ctx_.StepCounter;
+    ctx_.Progress.Report(Str(label) + " siliniyor..", "", 0, 0, ctx_.StepCounter, 0);
+  }
+  const std::string_view triggerTable = table.substr(0, table.find(' '));
+  TriggerSwitch triggers(&ctx_.Warnings);
+  triggers.SwitchOff(ds.connection(), ListTriggers(ds, triggerTable));
+  db::Statement& s = ds.Prepare("delete from " + Str(table) + " where " + Str(where));
+  for (size_t i = 0; i < params.size(); ++i) s.set(i, DateOrText(params[i]));
+  ds.ExecutePrepared();
+  triggers.Restore();
+}
+
+bool RecordCopier::CopyTable(std::string_view sourceTable, std::string_view targetTable,
+                             bool switchTriggers, bool resyncGenerator,
+                             std::string_view generator, std::string_view idColumn) {
+  WorkQuery& from = ctx_.OldQuery;
+  WorkQuery& to = ctx_.NewQuery;
+  // The source table's trigger names, the name taken as given.
+  const auto names = TriggerNames(from, Str(sourceTable));
+  TriggerSwitch triggers(&ctx_.Warnings);
+  if (switchTriggers) triggers.SwitchOff(to.connection(), names);
+
+  to.Execute("DELETE FROM " + Str(targetTable));
+  to.Commit();
+
+  from.Open("Select Count(*) From " + Str(sourceTable) + " ");
+  const int n = from.Next() ? from[0].asInt() : 0;
+  from.Open("Select * From " + Str(sourceTable) + " ");
+  if (from.Next()) {
+    std::string names, markers;
+    for (const auto& c : from.Columns()) {
+      names += c.name + ",";
+      markers += ":" + c.name + ",";
+    }
+    names.pop_back();
+    markers.pop_back();
+    db::Statement& insert =
+        to.Prepare("Insert Into " + Str(targetTable) + " (" + names + ") VALUES (" + markers + ")");
+    int i = 0;
+    do {
+      ++i;
+      ctx_.Progress.Report("", "", i, n, 0, 0);
+      // The markers follow the columns one to one.
+      const auto& row = from.Row();
+      for (size_t c = 0; c < row.size(); ++c) insert.set(c, row[c]);
+      to.ExecutePrepared();
+      if (i % 300 == 0) to.Commit();
+    } while (from.Next());
+    to.Commit();
+  }
+
+  if (resyncGenerator) {
+    to.Open("SELECT MAX(" + Str(idColumn) + ") FROM " + Str(targetTable));
+    // An empty table has no largest ID: the generator starts again from 0.
+    const int64_t m = to.Next() && !to[0].isNull() ? to[0].asInt64() : 0;
+    to.Close();
+    to.Execute("SET GENERATOR " + Str(generator) + " TO " + std::to_string(m));
+    to.Commit();
+  }
+  triggers.Restore();
+  return true;
+}
+
+std::string RecordCopier::NextDocumentNumber(WorkQuery& proc, int userId, int sectionId,
+                                             int16_t documentType, int branchId) {
+  try {
+    const db::Value params[] = {userId, sectionId, int{documentType}, branchId, 1};
+    const auto row = proc.Execute(
+        "EXECUTE PROCEDURE GEN_NUMARA_VALUE(:PUSERID,:PBOLUMID,:PFISTIPI,:PSUBEID,:PINCVALUE)",
+        params);
+    const auto& columns = proc.Columns();
+    for (size_t i = 0; i < columns.size() && i < row.size(); ++i)
+      if (Upper(columns[i].name) == "STARTVALUE") return row[i].isNull() ? "0" : row[i].asString();
+    return "0";
+  } catch (const std::exception&) {
+    return "0";  // the number is then drawn by hand in the voucher
+  }
+}
+
+double RecordCopier::RoundDecimals(int digits, double value) {
+  const double scale = std::pow(10.0, digits);
+  const double x = value * scale;
+  const double whole = std::trunc(x);
+  return (whole + std::trunc((x - whole) * 2)) / scale;
+}
+
+double RecordCopier::SafeRatio(double a, double b) { return a > 0 ? b / a : 0; }
+
+}  // namespace devir

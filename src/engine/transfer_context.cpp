@@ -1,0 +1,41 @@
+#include "engine/transfer_context.h"
+
+namespace devir {
+
+TransferContext::TransferContext(ProgressReporter& progress) : Progress(progress) {}
+
+TransferContext::~TransferContext() {
+  // Statements go before the attachments they were prepared on.
+  FreeDatasets();
+}
+
+void TransferContext::Reset() {
+  StepCounter = 0;
+  RowCount = 0;
+  MandatoryDone = false;
+  ChartCopied = false;
+  StockCardsCopied = false;
+  ServiceCardsCopied = false;
+  CariCardsSelected = false;
+  InstallmentBondsFound = false;
+  ReportLines.clear();
+  EndMessage1.clear();
+  EndMessage2.clear();
+  Warnings.clear();
+  Links.ClearCache();
+}
+
+void TransferContext::FreeDatasets() {
+  for (WorkQuery* q : {&SourceQuery, &SourceCountQuery, &SourceDetailQuery, &TargetInsertQuery,
+                       &TargetLookupQuery, &TargetDetailQuery, &LinkQuery, &TargetProc, &OldQuery,
+                       &NewQuery})
+    q->Free();
+}
+
+void TransferContext::CloseConnections() {
+  FreeDatasets();
+  Old.Disconnect();
+  New.Disconnect();
+}
+
+}  // namespace devir

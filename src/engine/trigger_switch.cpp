@@ -1,0 +1,180 @@
+#include "engine/trigger_switch.h"
+
+#include <functional>
+#include <iostream>
+
+namespace devir {
+
+namespace {
+
+bool JournalExists(db::Transaction& tr) {
+  return !tr.queryValue("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ?",
+                        {kTriggerJournalTable})
+              .isNull();
+}
+
+void CreateJournal(db::Transaction& tr) {
+  tr.execute(std::string("CREATE TABLE ") + kTriggerJournalTable +
+             " (TRIGGER_NAME VARCHAR(63) NOT NULL PRIMARY KEY, SWITCHED_AT TIMESTAMP)");
+  tr.commitRetaining();  // the table exists only after the commit
+}
+
+bool TriggerExists(db::Transaction& tr, const std::string& name) {
+  return !tr.queryValue("SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = ?", {name}).isNull();
+}
+
+// The journal row goes into the same commit as the ALTER TRIGGER it records.
+void Switch(db::Transaction& tr, const std::vector<std::string>& names, bool active,
+            const std::function<void()>& commit) {
+  if (names.empty()) return;
+  bool journal = JournalExists(tr);
+  if (!active && !journal) {
+    CreateJournal(tr);
+    journal = true;
+  }
+  for (const auto& name : names) {
+    if (active) {
+      tr.execute("ALTER TRIGGER " + name + " ACTIVE");
+      if (journal)
+        tr.execute(std::string("DELETE FROM ") + kTriggerJournalTable + " WHERE TRIGGER_NAME = ?",
+                   {name});
+    } else {
+      tr.execute(std::string("UPDATE OR INSERT INTO ") + kTriggerJournalTable +
+                     " (TRIGGER_NAME, SWITCHED_AT) VALUES (?, CURRENT_TIMESTAMP)"
+                     " MATCHING (TRIGGER_NAME)",
+                 {name});
+      tr.execute("ALTER TRIGGER " + name + " INACTIVE");
+    }
+    commit();
+  }
+}
+
+}  // namespace
+
+void SwitchTriggers(Connection& connection, const std::vector<std::string>& names, bool active) {
+  Switch(connection.Transaction(), names, active, [&] { connection.CommitRetaining(); });
+}
+
+void SwitchTriggers(db::Transaction& tr, const std::vector<std::string>& names, bool active) {
+  Switch(tr, names, active, [&] { tr.commitRetaining(); });
+}
+
+std::vector<std::string> JournaledTriggers(db::Transaction& tr) {
+  std::vector<std::string> names;
+  if (!JournalExists(tr)) return names;
+  for (const auto& row : db::queryAll(tr, std::string("SELECT TRIM(TRIGGER_NAME) FROM ") +
+                                              kTriggerJournalTable + " ORDER BY TRIGGER_NAME"))
+    names.push_back(row[0].asString());
+  return names;
+}
+
+std::vector<std::string> ReactivateJournaledTriggers(db::Transaction& tr) {
+  std::vector<std::string> switchedOn;
+  if (!JournalExists(tr)) return switchedOn;
+  for (const auto& name : JournaledTriggers(tr)) {
+    // A trigger dropped since it was journaled has nothing to switch on.
+    if (TriggerExists(tr, name)) {
+      tr.execute("ALTER TRIGGER " + name + " ACTIVE");
+      switchedOn.push_back(name);
+    }
+    tr.execute(std::string("DELETE FROM ") + kTriggerJournalTable + " WHERE TRIGGER_NAME = ?",
+               {name});
+    tr.commitRetaining();
+  }
+  tr.execute(std::string("DROP TABLE ") + kTriggerJournalTable);
+  tr.commitRetaining();
+  return switchedOn;
+}
+
+std::vector<std::string> InactiveTriggers(db::Transaction& tr) {
+  std::vector<std::string> names;
+  for (const auto& row : db::queryAll(
+           tr,
+           "SELECT TRIM(RDB$TRIGGER_NAME) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_INACTIVE = 1 "
+           "AND COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY RDB$TRIGGER_NAME"))
+    names.push_back(row[0].asString());
+  return names;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TriggerSwitch::TriggerSwitch(TriggerSwitch&& other) noexcept
+    : connection_(other.connection_),
+      generation_(other.generation_),
+      names_(std::move(other.names_)),
+      failures_(other.failures_) {
+  other.names_.clear();
+}
+
+TriggerSwitch& TriggerSwitch::operator=(TriggerSwitch&& other) noexcept {
+  if (this != &other) {
+    if (Holding()) RestoreQuietly();
+    connection_ = other.connection_;
+    generation_ = other.generation_;
+    names_ = std::move(other.names_);
+    failures_ = other.failures_;
+    other.names_.clear();
+  }
+  return *this;
+}
+
+TriggerSwitch::~TriggerSwitch() {
+  if (Holding()) RestoreQuietly();
+}
+
+void TriggerSwitch::RestoreQuietly() noexcept {
+  std::string error;
+  try {
+    Restore();
+    return;
+  } catch (const std::exception& e) {
+    error = e.what();
+  } catch (...) {
+    error = "unknown error";
+  }
+  std::string text = "Tetikler yeniden etkinleştirilemedi (";
+  for (size_t i = 0; i < names_.size(); ++i) text += (i ? ", " : "") + names_[i];
+  text += "): " + error;
+  names_.clear();  // they stay in the journal for the clean-up and `devir recover`
+  if (failures_) {
+    try {
+      failures_->push_back(std::move(text));
+      return;
+    } catch (const std::bad_alloc&) {
+      // fall through to standard error
+    }
+  }
+  std::cerr << text << '\n';
+}
+
+void TriggerSwitch::SwitchOff(Connection& connection, std::vector<std::string> names) {
+  if (Holding()) Restore();
+  connection_ = &connection;
+  generation_ = connection.Generation();
+  // Held before switching, so that a failure half-way still switches on what went off.
+  names_ = std::move(names);
+  std::vector<std::string> done;
+  done.reserve(names_.size());
+  try {
+    for (const auto& name : names_) {
+      SwitchTriggers(connection, {name}, false);
+      done.push_back(name);
+    }
+  } catch (...) {
+    names_ = std::move(done);
+    throw;
+  }
+}
+
+void TriggerSwitch::Restore() {
+  if (!Holding()) return;
+  if (!connection_->Connected() || connection_->Generation() != generation_)
+    throw std::runtime_error("the connection was closed while the triggers were off");
+  // Switch on one by one so that what could be switched on is forgotten.
+  while (!names_.empty()) {
+    SwitchTriggers(*connection_, {names_.front()}, true);
+    names_.erase(names_.begin());
+  }
+}
+
+}  // namespace devir
