@@ -1,0 +1,59 @@
+#include "shell/company_parameters.h"
+
+#include <optional>
+#include <stdexcept>
+
+namespace devir {
+namespace {
+
+// The first row's column of "SELECT * FROM GDBINFO"; nullopt without a row.
+std::optional<std::string> ReadGdbInfo(db::Transaction& tr, std::string_view column) {
+  db::Statement query(tr, "SELECT * FROM GDBINFO");
+  db::Cursor rows = query.open();
+  if (!rows.next()) return std::nullopt;
+  std::string value = rows[column].asString();
+  rows.close();
+  return value;
+}
+
+}  // namespace
+
+NameValueLines ReadParameterSection(db::Transaction& tr, int section) {
+  db::Statement query(tr, "SELECT * FROM PARAMETRE_GET(?)");
+  query.set(0, section);
+  db::Cursor rows = query.open();
+  if (!rows.next()) return {};
+  NameValueLines lines = SplitLines(rows["PARAMETRE"].asString());
+  rows.close();
+  return lines;
+}
+
+bool ParamFlag(db::Transaction& tr, std::string_view key) {
+  return ParamFlag(ReadParameterSection(tr, kGeneralParameters), key);
+}
+
+int ParamInt(db::Transaction& tr, std::string_view key, int fallback) {
+  return ParamInt(ReadParameterSection(tr, kGeneralParameters), key, fallback);
+}
+
+std::string ReadDatabaseVersion(db::Transaction& tr) {
+  return ReadGdbInfo(tr, "VERSIYON").value_or("");
+}
+
+std::string ReadTransferMark(db::Transaction& tr, std::string_view key) {
+  return LineValue(SplitLines(ReadGdbInfo(tr, "DEVIR").value_or("")), key);
+}
+
+void WriteTransferMark(db::Transaction& tr, std::string_view key, std::string_view value) {
+  const auto text = ReadGdbInfo(tr, "DEVIR");
+  if (!text)
+    throw std::runtime_error("GDBINFO has no row; the transfer mark " + std::string(key) +
+                             " cannot be written");
+  NameValueLines lines = SplitLines(*text);
+  SetLineValue(lines, key, value);
+  db::Statement update(tr, "UPDATE GDBINFO SET DEVIR = :DEVIR");
+  update.set("DEVIR", JoinLines(lines)).execute();
+  tr.commitRetaining();
+}
+
+}  // namespace devir

@@ -1,0 +1,33 @@
+// What the system reads from and writes to a company database besides its records: parameter
+// sections (PARAMETRE through PARAMETRE_GET), the schema version and the transfer marks that
+// GDBINFO keeps. Database failures surface as db::DbError.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "db/database.h"
+#include "shell/name_value.h"
+
+namespace devir {
+
+// The section of general parameters (keys "22", "33", "34", "36", "44", "48").
+inline constexpr int kGeneralParameters = 10000;
+
+// The effective name=value lines of a section, as PARAMETRE_GET returns them.
+NameValueLines ReadParameterSection(db::Transaction& tr, int section);
+
+// A key of the general parameters read as a flag or a whole number (see name_value.h).
+bool ParamFlag(db::Transaction& tr, std::string_view key);
+int ParamInt(db::Transaction& tr, std::string_view key, int fallback);
+
+// GDBINFO.VERSIYON; "" when GDBINFO has no row.
+std::string ReadDatabaseVersion(db::Transaction& tr);
+
+// The value of `key` among the name=value lines of GDBINFO.DEVIR; "" when missing.
+std::string ReadTransferMark(db::Transaction& tr, std::string_view key);
+// Sets `key` to `value` in GDBINFO.DEVIR (keeping the other lines) and commits with retaining.
+// Throws std::runtime_error when GDBINFO has no row to hold the mark.
+void WriteTransferMark(db::Transaction& tr, std::string_view key, std::string_view value);
+
+}  // namespace devir

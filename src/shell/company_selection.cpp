@@ -1,0 +1,255 @@
+#include "shell/company_selection.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+#include "db/database.h"
+#include "shell/name_value.h"
+#include "shell/suite_cipher.h"
+#include "shell/turkish_upper.h"
+
+namespace devir {
+namespace {
+
+bool IsBlank(std::string_view s) {
+  for (unsigned char c : s)
+    if (c > ' ') return false;
+  return true;
+}
+
+std::optional<db::Date> ParseDate(std::string_view text) {
+  const std::string s(text);
+  int a = 0, b = 0, c = 0;
+  char sep1 = 0, sep2 = 0;
+  int used = 0;
+  if (std::sscanf(s.c_str(), " %d%c%d%c%d %n", &a, &sep1, &b, &sep2, &c, &used) != 5 ||
+      static_cast<size_t>(used) != s.size() || sep1 != sep2)
+    return std::nullopt;
+  db::Date date;
+  if (sep1 == '-')
+    date = {a, b, c};
+  else if (sep1 == '.' || sep1 == '/')
+    date = {c, b, a};
+  else
+    return std::nullopt;
+  const std::chrono::year_month_day ymd{std::chrono::year(date.year),
+                                        std::chrono::month(static_cast<unsigned>(date.month)),
+                                        std::chrono::day(static_cast<unsigned>(date.day))};
+  if (date.month < 1 || date.day < 1 || !ymd.ok()) return std::nullopt;
+  return date;
+}
+
+std::string ErrorClassName(const std::exception& e) {
+  return dynamic_cast<const db::DbError*>(&e) != nullptr ? "DbError" : "Error";
+}
+
+}  // namespace
+
+std::string TransferRightName() {
+  char name[32];
+  std::snprintf(name, sizeof name, "%d_%d_%dS", 15, 0, 0);
+  return name;
+}
+
+SignInResult SignIn(const std::string& userName, const std::string& password,
+                    const std::string& companyPath, SelectionDialogs& dialogs,
+                    const HostEnvironment& host) {
+  try {
+    db::Attachment company = db::Attachment::open(ResolveServerPath(companyPath, host));
+    db::Transaction tr(company);
+    // The name is compared here, exactly: letter case and trailing blanks count.
+    db::Statement users(tr, "SELECT ID, USERNAME, PASWORD, ACCESS FROM USERS");
+    db::Cursor rows = users.open();
+    while (rows.next()) {
+      if (rows["USERNAME"].asString() != userName) continue;
+      SignInResult result;
+      result.ok = DecodeStoredPassword(rows["PASWORD"].asString()) == password;
+      result.userId = result.ok ? rows["ID"].asInt() : -1;
+      const std::string right =
+          LineValue(SplitLines(rows["ACCESS"].asString()), TransferRightName());
+      result.authorized = right.empty() || IsTrueWord(right);
+      return result;
+    }
+    return {};
+  } catch (const db::DbError& e) {
+    dialogs.ShowMessageBox(kErrorCaption, e.code() == db::codes::kIoError
+                                              ? std::string(kCompanyFileMissingMessage)
+                                              : ErrorClassName(e) + "\r\n" + e.what());
+  } catch (const std::exception& e) {
+    dialogs.ShowMessageBox(kErrorCaption, ErrorClassName(e) + "\r\n" + e.what());
+  }
+  return {};
+}
+
+std::optional<db::Date> ReadCompanyStartDate(const std::string& companyPath) {
+  db::Attachment company = db::Attachment::open(companyPath);
+  db::Transaction tr(company);
+  // A company database without its own FIRMA row or date leaves the date unknown.
+  try {
+    db::Statement query(tr, "SELECT * FROM FIRMA");
+    db::Cursor rows = query.open();
+    if (!rows.next()) return std::nullopt;
+    const int column = rows.find("DEVIRTARIHI");
+    if (column < 0 || rows[static_cast<size_t>(column)].isNull()) return std::nullopt;
+    return rows[static_cast<size_t>(column)].asDate();
+  } catch (const std::runtime_error&) {
+    return std::nullopt;
+  }
+}
+
+FoundCompany FindCompanyPath(const CompanyList& listed, const CompanyList& all,
+                             std::string_view kod) {
+  if (kod.empty()) return {};
+  if (const Company* row = listed.find(kod)) {
+    std::string path = row->path();
+    if (!path.empty()) return {std::move(path), row};
+  }
+  if (const Company* row = all.find(kod)) return {row->path(), row};
+  return {};
+}
+
+db::Date FirstOfMonth(db::Date date) { return {date.year, date.month, 1}; }
+
+db::Date LocalToday() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+db::Date ValidateTransferDate(std::string_view text, db::Date today) {
+  return FirstOfMonth(ParseDate(text).value_or(today));
+}
+
+CompanySelection::CompanySelection(const CompanyList& listed, const CompanyList& all,
+                                   SelectionDialogs& dialogs, HostEnvironment host,
+                                   db::Date transferDate)
+    : listed_(listed),
+      all_(all),
+      dialogs_(dialogs),
+      host_(std::move(host)),
+      transferDate_(transferDate) {}
+
+std::optional<Credentials> CompanySelection::AskCredentials() {
+  auto typed = dialogs_.AskCredentials();
+  // Every typed character reaches the check upper-cased, whichever front end asked.
+  if (typed) typed = Credentials{TurkishUpper(typed->userName), TurkishUpper(typed->password)};
+  return typed;
+}
+
+// Clearing a selector is a change of its value: the handler runs again with "".
+void CompanySelection::SourceChanged(const std::string& kod) {
+  source_.selector = kod;
+  source_.ready = false;
+  if (!kod.empty() && kod == target_.selector) {
+    dialogs_.ShowMessageBox(kErrorCaption, kSameCompanyMessage);
+    source_.path.clear();
+    SourceChanged("");
+    return;
+  }
+  const FoundCompany found = FindCompanyPath(listed_, all_, kod);
+  source_.path = found.path;
+  if (found.row != nullptr) {
+    sourceCompanyName_ = found.row->adi;
+    sourceHidden_ = found.row->gizle;
+  }
+  if (source_.path.empty()) {
+    UpdateStartButton();
+    return;
+  }
+  const auto credentials = AskCredentials();
+  if (!credentials) {
+    source_.path.clear();
+    SourceChanged("");
+    return;
+  }
+  const SignInResult signIn =
+      SignIn(credentials->userName, credentials->password, source_.path, dialogs_, host_);
+  if (!signIn.ok) {
+    dialogs_.ShowMessageBox(kErrorCaption, kWrongCredentialsMessage);
+    source_.path.clear();
+    source_.user.clear();
+    source_.password.clear();
+    SourceChanged("");
+    return;
+  }
+  source_.user = credentials->userName;
+  source_.password = credentials->password;
+  if (!signIn.authorized) {
+    dialogs_.ShowMessageBox(kErrorCaption, kNoTransferRightMessage);
+    source_.path.clear();
+    SourceChanged("");
+    return;
+  }
+  sourcePeriodStart_ = ReadCompanyStartDate(source_.path);
+  source_.ready = true;
+  UpdateStartButton();
+}
+
+void CompanySelection::TargetChanged(const std::string& kod) {
+  target_.selector = kod;
+  target_.ready = false;
+  if (!kod.empty() && kod == source_.selector) {
+    dialogs_.ShowMessageBox(kErrorCaption, kSameCompanyMessage);
+    target_.path.clear();
+    TargetChanged("");
+    return;
+  }
+  target_.path = FindCompanyPath(listed_, all_, kod).path;
+  if (!target_.path.empty()) {
+    const auto credentials = AskCredentials();
+    if (!credentials) {
+      target_.path.clear();
+      TargetChanged("");
+    } else {
+      const SignInResult signIn =
+          SignIn(credentials->userName, credentials->password, target_.path, dialogs_, host_);
+      targetUserId_ = signIn.userId;
+      if (!signIn.ok) {
+        dialogs_.ShowMessageBox(kErrorCaption, kWrongCredentialsMessage);
+        target_.path.clear();
+        target_.user.clear();
+        target_.password.clear();
+        TargetChanged("");
+        return;
+      }
+      target_.user = credentials->userName;
+      target_.password = credentials->password;
+      if (!signIn.authorized) {
+        dialogs_.ShowMessageBox(kErrorCaption, kNoTransferRightMessage);
+        target_.path.clear();
+        TargetChanged("");
+        return;
+      }
+      // An unknown period start leaves the date as it was.
+      if (const auto start = ReadCompanyStartDate(target_.path)) transferDate_ = *start;
+      target_.ready = true;
+    }
+  }
+  transferDate_ = FirstOfMonth(transferDate_);
+  UpdateStartButton();
+}
+
+void CompanySelection::SetNewCompanyCode(const std::string& code) {
+  newCompanyCode_ = code;
+  UpdateStartButton();
+}
+
+void CompanySelection::SetMovementRun(bool movementRun, db::Date today) {
+  movementRun_ = movementRun;
+  if (movementRun) transferDate_ = FirstOfMonth(today);
+  UpdateStartButton();
+}
+
+bool CompanySelection::SetTransferDateText(std::string_view text, db::Date today) {
+  if (!movementRun_) return false;
+  transferDate_ = ValidateTransferDate(text, today);
+  return true;
+}
+
+void CompanySelection::UpdateStartButton() {
+  startEnabled_ = source_.ready && (movementRun_ ? !IsBlank(newCompanyCode_) : target_.ready);
+}
+
+}  // namespace devir

@@ -1,0 +1,131 @@
+// Choosing the source and target companies of a transfer: each pick asks for a suite user name
+// and password, checks them and the transfer right against that company's USERS, and reads the
+// company's period start. Both front ends drive one CompanySelection and answer its dialogs.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "db/value.h"
+#include "shell/integration_database.h"
+#include "shell/server_path.h"
+
+namespace devir {
+
+// Message texts of a selection (caption "Hata").
+inline constexpr std::string_view kErrorCaption = "Hata";
+inline constexpr std::string_view kSameCompanyMessage =
+    "Devredilecek ve Yeni Çalışılacak Firmalar Aynı Olamaz!";
+inline constexpr std::string_view kWrongCredentialsMessage = "Hatalı Kullanıcı Adı yada Şifresi!";
+inline constexpr std::string_view kNoTransferRightMessage = "Devir İşlemi İçin Yetkiniz Yok!";
+inline constexpr std::string_view kCompanyFileMissingMessage =
+    "Firma dosyası bulunamadı!\r\nDosyanın varlığını kontrol edip yeniden deneyin.";
+
+// The right a user needs in USERS.ACCESS.
+std::string TransferRightName();  // "15_0_0S"
+
+struct Credentials {
+  std::string userName;
+  std::string password;
+};
+
+// What a selection asks of its front end.
+class SelectionDialogs {
+ public:
+  virtual ~SelectionDialogs() = default;
+  // The sign-in dialog "Kullanıcı Bilgileri"; nullopt when cancelled.
+  virtual std::optional<Credentials> AskCredentials() = 0;
+  virtual void ShowMessageBox(std::string_view caption, std::string_view text) = 0;
+};
+
+struct SignInResult {
+  bool ok = false;  // the user exists and the password matches
+  int userId = -1;
+  bool authorized = false;  // holds the transfer right
+};
+
+// Checks a user against the USERS table of the company at `companyPath` (after
+// ResolveServerPath). Database and other errors are shown through `dialogs` and give a result
+// that is neither ok nor authorized.
+SignInResult SignIn(const std::string& userName, const std::string& password,
+                    const std::string& companyPath, SelectionDialogs& dialogs,
+                    const HostEnvironment& host);
+
+// FIRMA.DEVIRTARIHI of the company database at `companyPath`; nullopt when the table, the column
+// or the value is missing. Connection errors propagate.
+std::optional<db::Date> ReadCompanyStartDate(const std::string& companyPath);
+
+struct FoundCompany {
+  std::string path;              // "" when not found or without a path
+  const Company* row = nullptr;  // the row found, for its ADI and GIZLE
+};
+// Looks `kod` up among the listed companies; when not found there or its path is empty, among
+// all companies (hidden ones included).
+FoundCompany FindCompanyPath(const CompanyList& listed, const CompanyList& all,
+                             std::string_view kod);
+
+db::Date FirstOfMonth(db::Date date);
+db::Date LocalToday();
+// A typed transfer date ("15.03.2026", "15/03/2026" or "2026-03-15") moved to the first of its
+// month; the first of today's month when the text is no date.
+db::Date ValidateTransferDate(std::string_view text, db::Date today);
+
+class CompanySelection {
+ public:
+  struct Side {
+    std::string selector;  // the code in the selector
+    std::string path;      // the company database
+    std::string user;      // as typed, upper-cased
+    std::string password;
+    bool ready = false;  // signed in and authorized
+  };
+
+  // The lists and dialogs must outlive the selection. `transferDate` is the date field's
+  // starting value.
+  CompanySelection(const CompanyList& listed, const CompanyList& all, SelectionDialogs& dialogs,
+                   HostEnvironment host, db::Date transferDate);
+
+  // A selector's value changed (typed, picked or cleared).
+  void SourceChanged(const std::string& kod);
+  void TargetChanged(const std::string& kod);
+  // The new-company code of a movement run (at most 10 characters in the window).
+  void SetNewCompanyCode(const std::string& code);
+  // The kind of run; a movement run moves the transfer date to the first of today's month.
+  void SetMovementRun(bool movementRun, db::Date today);
+  // The date field of a movement run; ignored (false) in a cards run, where it is disabled.
+  bool SetTransferDateText(std::string_view text, db::Date today);
+
+  const Side& source() const { return source_; }
+  const Side& target() const { return target_; }
+  const std::string& sourceCompanyName() const { return sourceCompanyName_; }
+  int sourceHidden() const { return sourceHidden_; }
+  const std::optional<db::Date>& sourcePeriodStart() const { return sourcePeriodStart_; }
+  int targetUserId() const { return targetUserId_; }
+  db::Date transferDate() const { return transferDate_; }
+  const std::string& newCompanyCode() const { return newCompanyCode_; }
+  bool movementRun() const { return movementRun_; }
+  bool startEnabled() const { return startEnabled_; }
+
+ private:
+  void UpdateStartButton();
+  std::optional<Credentials> AskCredentials();
+
+  const CompanyList& listed_;
+  const CompanyList& all_;
+  SelectionDialogs& dialogs_;
+  HostEnvironment host_;
+
+  Side source_;
+  Side target_;
+  std::string sourceCompanyName_;
+  int sourceHidden_ = 0;
+  std::optional<db::Date> sourcePeriodStart_;
+  int targetUserId_ = -1;
+  db::Date transferDate_;
+  std::string newCompanyCode_;
+  bool movementRun_ = false;
+  bool startEnabled_ = false;
+};
+
+}  // namespace devir

@@ -1,0 +1,339 @@
+// Company selection and sign-in against a real integration database and company databases.
+#include "shell/company_selection.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "db/database.h"
+#include "shell/integration_database.h"
+#include "shell/suite_cipher.h"
+#include "support/test_db.h"
+
+namespace devir {
+namespace {
+
+class ScriptedDialogs : public SelectionDialogs {
+ public:
+  std::optional<Credentials> AskCredentials() override {
+    if (answers.empty()) {
+      ADD_FAILURE() << "sign-in dialog shown without an answer";
+      return std::nullopt;
+    }
+    auto answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+  void ShowMessageBox(std::string_view caption, std::string_view text) override {
+    messages.push_back(std::string(caption) + ": " + std::string(text));
+  }
+  std::vector<std::string> TakeMessages() { return std::exchange(messages, {}); }
+
+  std::deque<std::optional<Credentials>> answers;
+  std::vector<std::string> messages;
+};
+
+std::string Error(std::string_view text) { return "Hata: " + std::string(text); }
+
+const db::Date kSourceStart{2025, 1, 1};
+const db::Date kTargetStart{2026, 1, 15};
+
+// Two companies with their users, registered in an integration database that also lists a
+// hidden company, one without a path and one whose file is missing.
+class CompanySelectionTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new test::TempDir();
+    source_ = dir_->file("source.fdb");
+    target_ = dir_->file("target.fdb");
+    makeCompany(source_, kSourceStart);
+    makeCompany(target_, kTargetStart);
+    const std::string integration = dir_->file("integration.fdb");
+    test::copyTemplate("integration.fdb", integration);
+    {
+      db::Attachment att = db::Attachment::open(integration);
+      db::Transaction tr(att);
+      const std::vector<std::vector<db::Value>> rows = {
+          {"SRC", "Kaynak Ticaret A.Ş.", 0, EncodeStoredPath(source_)},
+          {"TGT", "Hedef Ltd.", 0, target_},  // a plain path: it ends in .fdb
+          {"GIZLI", "Gizli Firma", 1, EncodeStoredPath(source_)},
+          {"BOS", "Listed without a path", 0, ""},
+          {"YOK", "Missing file", 0, dir_->file("missing.fdb")},
+      };
+      for (const auto& r : rows)
+        tr.execute("INSERT INTO FIRMA (KOD, ADI, GIZLE, PATH) VALUES (?, ?, ?, ?)", r);
+      tr.commit();
+    }
+    integration_ = new IntegrationDatabase(IntegrationDatabase::Connect(integration));
+  }
+  static void TearDownTestSuite() {
+    delete integration_;
+    delete dir_;
+  }
+
+  static void makeCompany(const std::string& path, db::Date start) {
+    test::copyTemplate("company.fdb", path);
+    db::Attachment att = db::Attachment::open(path);
+    db::Transaction tr(att);
+    tr.execute("DELETE FROM FIRMA");
+    tr.execute("INSERT INTO FIRMA (ID, KOD, ADI, DEVIRTARIHI) VALUES (1, 'X', 'X', ?)", {start});
+    struct User {
+      const char* name;
+      const char* password;
+      const char* access;
+    };
+    const User users[] = {
+        {"ADMIN", "1234", "10_0_0S=1"},  // no line for the transfer right
+        {"SIFIR", "1", "15_0_0S=0"},
+        {"FALSE", "1", "15_0_0S=F"},
+        {"DOGRU", "1", "10_0_0S=0\r\n15_0_0S=true"},
+        {"BOS", "1", "15_0_0S="},
+        {"ŞEREF", "İĞNE", ""},
+        {"kucuk", "1", ""},  // stored in lower case: can never sign in
+        {"BOZUK", nullptr, ""},
+    };
+    for (const User& u : users)
+      tr.execute("INSERT INTO USERS (USERNAME, PASWORD, ACCESS) VALUES (?, ?, ?)",
+                 {u.name, u.password ? EncodeStoredPassword(u.password) : "NOT-HEX", u.access});
+    tr.commit();
+  }
+
+  CompanySelection Selection(db::Date transferDate = {2026, 3, 15}) {
+    return CompanySelection(integration_->listed(), integration_->all(), dialogs_,
+                            SystemHostEnvironment(), transferDate);
+  }
+  void Answer(const char* user, const char* password) {
+    dialogs_.answers.push_back(Credentials{user, password});
+  }
+  void Cancel() { dialogs_.answers.push_back(std::nullopt); }
+
+  static test::TempDir* dir_;
+  static std::string source_;
+  static std::string target_;
+  static IntegrationDatabase* integration_;
+  ScriptedDialogs dialogs_;
+};
+
+test::TempDir* CompanySelectionTest::dir_ = nullptr;
+std::string CompanySelectionTest::source_;
+std::string CompanySelectionTest::target_;
+IntegrationDatabase* CompanySelectionTest::integration_ = nullptr;
+
+TEST_F(CompanySelectionTest, ListsAndLookUp) {
+  EXPECT_EQ(integration_->listed().rows().size(), 4u);
+  EXPECT_EQ(integration_->all().rows().size(), 5u);
+  struct Case {
+    const char* kod;
+    std::string path;
+    const char* adi;
+  };
+  const Case cases[] = {
+      {"SRC", source_, "Kaynak Ticaret A.Ş."},
+      {"TGT", target_, "Hedef Ltd."},
+      {"GIZLI", source_, "Gizli Firma"},  // hidden: found through all companies
+      {"BOS", "", "Listed without a path"},
+      {"src", "", nullptr},
+      {"", "", nullptr},
+  };
+  for (const Case& c : cases) {
+    const FoundCompany found = FindCompanyPath(integration_->listed(), integration_->all(), c.kod);
+    EXPECT_EQ(found.path, c.path) << c.kod;
+    EXPECT_EQ(found.row ? found.row->adi : "<none>", c.adi ? c.adi : "<none>") << c.kod;
+  }
+}
+
+TEST_F(CompanySelectionTest, SignInChecksPasswordAndTransferRight) {
+  struct Case {
+    const char* user;
+    const char* password;
+    bool ok;
+    bool authorized;
+  };
+  const Case cases[] = {
+      {"ADMIN", "1234", true, true},  // right absent
+      {"ADMIN", "123", false, true}, {"ADMIN", "1234 ", false, true},
+      {"SIFIR", "1", true, false},   {"FALSE", "1", true, false},
+      {"DOGRU", "1", true, true},    {"BOS", "1", true, true},  // right empty
+      {"ŞEREF", "İĞNE", true, true}, {"admin", "1234", false, false},
+      {"KUCUK", "1", false, false},  {"NOBODY", "1", false, false},
+  };
+  for (const Case& c : cases) {
+    const SignInResult r = SignIn(c.user, c.password, source_, dialogs_, SystemHostEnvironment());
+    EXPECT_EQ(r.ok, c.ok) << c.user << "/" << c.password;
+    if (r.ok) {
+      EXPECT_EQ(r.authorized, c.authorized) << c.user;
+    }
+    EXPECT_EQ(r.userId >= 1, c.ok) << c.user;
+  }
+  EXPECT_TRUE(dialogs_.TakeMessages().empty());
+}
+
+TEST_F(CompanySelectionTest, SignInFailuresAreShown) {
+  SignInResult r =
+      SignIn("ADMIN", "1234", dir_->file("missing.fdb"), dialogs_, SystemHostEnvironment());
+  EXPECT_FALSE(r.ok || r.authorized);
+  EXPECT_EQ(dialogs_.TakeMessages(), std::vector{Error(kCompanyFileMissingMessage)});
+
+  r = SignIn("BOZUK", "1", source_, dialogs_, SystemHostEnvironment());
+  EXPECT_FALSE(r.ok || r.authorized);
+  EXPECT_EQ(
+      dialogs_.TakeMessages(),
+      std::vector{Error("Error\r\nStored text is not hexadecimal: character 'N' at position 1")});
+}
+
+TEST_F(CompanySelectionTest, SourceSignInUpperCasesTypedTextAndReadsThePeriodStart) {
+  CompanySelection s = Selection();
+  Answer("admın", "1234");  // typed with a dotless ı: "admin" would read "ADMİN"
+  s.SourceChanged("SRC");
+  EXPECT_TRUE(s.source().ready);
+  EXPECT_EQ(s.source().path, source_);
+  EXPECT_EQ(s.source().user, "ADMIN");
+  EXPECT_EQ(s.sourceCompanyName(), "Kaynak Ticaret A.Ş.");
+  EXPECT_EQ(s.sourceHidden(), 0);
+  EXPECT_EQ(s.sourcePeriodStart(), kSourceStart);
+  EXPECT_FALSE(s.startEnabled()) << "no target yet";
+
+  Answer("şeref", "iğne");
+  s.SourceChanged("GIZLI");
+  EXPECT_TRUE(s.source().ready);
+  EXPECT_EQ(s.source().user, "ŞEREF");
+  EXPECT_EQ(s.source().password, "İĞNE");
+  EXPECT_EQ(s.sourceHidden(), 1);
+  EXPECT_TRUE(dialogs_.TakeMessages().empty());
+}
+
+TEST_F(CompanySelectionTest, SourceFailuresClearWhatTheTableSays) {
+  CompanySelection s = Selection();
+  Answer("ADMIN", "yanlis");
+  s.SourceChanged("SRC");
+  EXPECT_EQ(dialogs_.TakeMessages(), std::vector{Error(kWrongCredentialsMessage)});
+  EXPECT_EQ(s.source().selector, "");
+  EXPECT_EQ(s.source().path, "");
+  EXPECT_EQ(s.source().user, "");
+  EXPECT_EQ(s.source().password, "");
+  EXPECT_FALSE(s.source().ready);
+
+  Answer("sıfır", "1");
+  s.SourceChanged("SRC");
+  EXPECT_EQ(dialogs_.TakeMessages(), std::vector{Error(kNoTransferRightMessage)});
+  EXPECT_EQ(s.source().selector, "");
+  EXPECT_EQ(s.source().path, "");
+  EXPECT_EQ(s.source().user, "SIFIR") << "a known user keeps the typed name";
+
+  Cancel();
+  s.SourceChanged("SRC");
+  EXPECT_TRUE(dialogs_.TakeMessages().empty());
+  EXPECT_EQ(s.source().selector, "");
+  EXPECT_EQ(s.source().path, "");
+
+  Answer("ADMIN", "1234");
+  s.SourceChanged("YOK");
+  EXPECT_EQ(dialogs_.TakeMessages(),
+            (std::vector{Error(kCompanyFileMissingMessage), Error(kWrongCredentialsMessage)}));
+  EXPECT_EQ(s.source().selector, "");
+
+  s.SourceChanged("NONE");  // an unknown code asks nothing
+  EXPECT_EQ(s.source().selector, "NONE");
+  EXPECT_EQ(s.source().path, "");
+  EXPECT_FALSE(s.startEnabled());
+}
+
+TEST_F(CompanySelectionTest, SameCompanyInBothClearsOnlyTheChangedSelector) {
+  CompanySelection s = Selection();
+  Answer("ADMIN", "1234");
+  s.SourceChanged("SRC");
+  s.TargetChanged("SRC");
+  EXPECT_EQ(dialogs_.TakeMessages(), std::vector{Error(kSameCompanyMessage)});
+  EXPECT_EQ(s.target().selector, "");
+  EXPECT_EQ(s.target().path, "");
+  EXPECT_EQ(s.source().selector, "SRC");
+  EXPECT_TRUE(s.source().ready);
+
+  Answer("ADMIN", "1234");
+  s.TargetChanged("TGT");
+  EXPECT_TRUE(s.target().ready);
+  EXPECT_TRUE(s.startEnabled());
+  s.SourceChanged("TGT");
+  EXPECT_EQ(dialogs_.TakeMessages(), std::vector{Error(kSameCompanyMessage)});
+  EXPECT_EQ(s.source().selector, "");
+  EXPECT_FALSE(s.source().ready);
+  EXPECT_EQ(s.target().selector, "TGT");
+  EXPECT_TRUE(s.target().ready);
+  EXPECT_FALSE(s.startEnabled());
+}
+
+TEST_F(CompanySelectionTest, TargetDateComesFromTheCompanyAndStaysOnTheFirstOfAMonth) {
+  CompanySelection s = Selection({2026, 3, 15});
+  Cancel();
+  s.TargetChanged("TGT");
+  EXPECT_EQ(s.transferDate(), (db::Date{2026, 3, 1})) << "a cancelled sign-in keeps the month";
+  EXPECT_EQ(s.target().selector, "");
+  EXPECT_FALSE(s.startEnabled());
+
+  Answer("DOGRU", "1");
+  s.TargetChanged("TGT");
+  EXPECT_TRUE(s.target().ready);
+  EXPECT_EQ(s.target().user, "DOGRU");
+  EXPECT_GE(s.targetUserId(), 1);
+  EXPECT_EQ(s.transferDate(), FirstOfMonth(kTargetStart));
+
+  Answer("FALSE", "1");
+  s.TargetChanged("TGT");
+  EXPECT_EQ(dialogs_.TakeMessages(), std::vector{Error(kNoTransferRightMessage)});
+  EXPECT_FALSE(s.target().ready);
+  EXPECT_EQ(s.target().selector, "");
+  EXPECT_EQ(s.transferDate(), FirstOfMonth(kTargetStart));
+}
+
+TEST_F(CompanySelectionTest, StartButtonFollowsTheKindOfRun) {
+  CompanySelection s = Selection();
+  s.SetMovementRun(true, {2026, 5, 20});
+  EXPECT_EQ(s.transferDate(), (db::Date{2026, 5, 1}));
+  s.SetNewCompanyCode("YENI");
+  EXPECT_FALSE(s.startEnabled()) << "no source yet";
+  Answer("ADMIN", "1234");
+  s.SourceChanged("SRC");
+  EXPECT_TRUE(s.startEnabled());
+  s.SetNewCompanyCode("   ");
+  EXPECT_FALSE(s.startEnabled());
+  s.SetNewCompanyCode(" Y ");
+  EXPECT_TRUE(s.startEnabled());
+  EXPECT_TRUE(s.SetTransferDateText("15.03.2026", {2026, 5, 20}));
+  EXPECT_EQ(s.transferDate(), (db::Date{2026, 3, 1}));
+
+  s.SetMovementRun(false, {2026, 5, 20});
+  EXPECT_FALSE(s.startEnabled()) << "a cards run needs a target";
+  EXPECT_FALSE(s.SetTransferDateText("15.04.2026", {2026, 5, 20}));
+  EXPECT_EQ(s.transferDate(), (db::Date{2026, 3, 1}));
+  Answer("ADMIN", "1234");
+  s.TargetChanged("TGT");
+  EXPECT_TRUE(s.startEnabled());
+}
+
+TEST(IntegrationDatabase, RefusedConnectionCarriesTheDatabaseCode) {
+  test::TempDir dir;
+  try {
+    IntegrationDatabase::Connect(dir.file("sarvum.fdb"));
+    FAIL() << "connected to a missing database";
+  } catch (const db::DbError& e) {
+    EXPECT_EQ(e.code(), db::codes::kIoError);
+  }
+}
+
+TEST(ReadCompanyStartDate, UnknownWithoutTheColumnOrRow) {
+  test::TempDir dir;
+  const std::string path = dir.file("c.fdb");
+  test::copyTemplate("company.fdb", path);
+  EXPECT_EQ(ReadCompanyStartDate(path), std::nullopt) << "FIRMA has no row";
+  {
+    db::Attachment att = db::Attachment::open(path);
+    db::Transaction tr(att);
+    tr.execute("INSERT INTO FIRMA (ID, KOD, ADI) VALUES (1, 'X', 'X')");
+    tr.commit();
+  }
+  EXPECT_EQ(ReadCompanyStartDate(path), std::nullopt) << "no date";
+  EXPECT_THROW(ReadCompanyStartDate(dir.file("none.fdb")), db::DbError);
+}
+
+}  // namespace
+}  // namespace devir
