@@ -36,9 +36,12 @@ class Converter {
     size_t dstLeft = out.size();
     if (iconv(cd_, &src, &srcLeft, &dst, &dstLeft) == static_cast<size_t>(-1)) {
       const size_t at = in.size() - srcLeft;
+      // The text itself is not quoted: it may be a password.
       throw std::runtime_error(std::string("text cannot be converted from ") + from_ +
-                               " at byte " + std::to_string(at) + ": \"" + std::string(in) +
-                               "\"" + (errno == EILSEQ ? " (character not in WIN1254)" : ""));
+                               " at byte " + std::to_string(at + 1) + " of " +
+                               std::to_string(in.size()) +
+                               (errno == EILSEQ ? " (a character WIN1254 does not have)"
+                                                : " (incomplete character)"));
     }
     out.resize(out.size() - dstLeft);
     return out;
