@@ -18,5 +18,7 @@ struct Command {
 int createCompany(const Args& args);
 int createIntegration(const Args& args);
 int makeTemplates(const Args& args);
+int listCompanies(const Args& args);
+int showOptions(const Args& args);
 
 }  // namespace devir::cli

@@ -14,6 +14,9 @@ const Command kCommands[] = {
     {"create-integration", "FILE         create an empty integration database",
      createIntegration},
     {"make-templates", "DIR              template databases for the tests", makeTemplates},
+    {"companies", "[--integration DB] [--all]  the company list with decoded paths", listCompanies},
+    {"options", "[--movements] [--filter F] [--set \"Top/Child=Value\"]... [--save F]  option tree",
+     showOptions},
 };
 
 void usage(std::ostream& out) {
