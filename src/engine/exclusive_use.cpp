@@ -1,0 +1,20 @@
+#include "engine/exclusive_use.h"
+
+#include <string_view>
+
+namespace devir {
+
+bool IsHeldByAnotherProcess(const db::DbError& error) {
+  // The engine refuses the file lock: 'I/O error during "lock" operation for file ...' followed
+  // by "Database already opened with engine instance, incompatible with current".
+  const std::string_view text = error.what();
+  return error.code() == db::codes::kIoError &&
+         (text.find("\"lock\" operation") != std::string_view::npos ||
+          text.find("already opened") != std::string_view::npos);
+}
+
+bool UsedByOthers(db::Attachment& attachment, size_t ownAttachments) {
+  return attachment.attachedUserNames().size() > ownAttachments;
+}
+
+}  // namespace devir

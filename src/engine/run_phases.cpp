@@ -1,0 +1,92 @@
+#include "engine/run_phases.h"
+
+#include "engine/dispatcher.h"
+#include "engine/phase_routines.h"
+#include "engine/record_copier.h"
+#include "engine/run_messages.h"
+#include "engine/transfer_context.h"
+#include "options/option_tree.h"
+#include "post/helper_procedures.h"
+#include "shell/company_parameters.h"
+
+namespace devir {
+namespace {
+
+inline constexpr std::string_view kTransferMarkKey = "1000";
+inline constexpr std::string_view kLocalCurrencyKey = "36";
+
+}  // namespace
+
+void UpdateChequeMovementDates(TransferContext& ctx) {
+  RecordCopier(ctx).UpdateWithProgress(
+      ctx.SourceCountQuery, "CSB_HAREKET",
+      "BORDROTARIHI = (SELECT ISLEMTARIHI FROM CSB_KART WHERE ID=CSB_HAREKET.BORDROID)",
+      run_text::kChequeMovementsLabel, {},
+      "OWN_BOLUMID=-1 AND OWN_FISTIP=-1 AND BORDROID<>-2 AND BORDROID<>-1");
+}
+
+void CreateAccountingOpeningVoucher(TransferContext& ctx) {
+  if (ClosingVoucherExists(ctx))
+    OpeningVoucherFromClosing(ctx);
+  else
+    OpeningVoucherFromTrialBalance(ctx);
+}
+
+void DeleteOrphanedInstalments(TransferContext& ctx) {
+  RecordCopier copier(ctx);
+  copier.DeleteWithProgress(ctx.TargetLookupQuery, "ODEMETAHSILAT O",
+                            "TAKSITNO > -1 AND FISID > -1 AND OWN_BOLUMID=12700 AND NOT exists "
+                            "(SELECT ID FROM FATURA WHERE ID=O.FISID)",
+                            true, run_text::kInvoiceInstalmentsLabel);
+  copier.DeleteWithProgress(ctx.TargetLookupQuery, "ODEMETAHSILAT O",
+                            "TAKSITNO > -1 AND FISID > -1 AND OWN_BOLUMID IN (13100, 13130, 13160) "
+                            "AND NOT exists (SELECT ID FROM CARI_FIS WHERE ID=O.FISID)",
+                            true, run_text::kCariInstalmentsLabel);
+}
+
+void RunCardsPhases(TransferContext& ctx) {
+  if (ctx.MandatoryDone)
+    ctx.LocalCurrencyId = ParamInt(ctx.New.Transaction(), kLocalCurrencyKey, -1);
+  // Without an earlier run this also takes LocalCurrencyId from the source, translated.
+  MandatoryCards(ctx);
+  if (!ctx.MandatoryDone) WriteTransferMark(ctx.New.Transaction(), kTransferMarkKey, "1");
+  DispatchCardsAndBalances(ctx);
+  if (ctx.Options.userSettings().checked) TransferUserSettings(ctx);
+}
+
+void RunMovementPhases(TransferContext& ctx) {
+  const OptionTree& tree = ctx.Options.trees().movements;
+  auto days = [&](int top, int child) { return DayCount(tree.row(top, child)); };
+  auto transferred = [&](int top, int child) {
+    return RowValue(tree.row(top, child)) == words::kTransfer;
+  };
+
+  UpdateChequeMovementDates(ctx);
+  ctx.LocalCurrencyId = ParamInt(ctx.Old.Transaction(), kLocalCurrencyKey, -1);
+  ctx.InstallmentBondsFound = InstallmentBondsExist(ctx);
+
+  // Items of the closed period leave the copy; the procedure doing it must be there.
+  db::Transaction& target = ctx.New.Transaction();
+  TryRunStoredScript(target, scripts::kOdemeTahsilat);
+  RunStoredScript(target, scripts::kOdemeDelete);
+  RunOdemeTahsilatSelectDelete(ctx.New, ctx.TransferDate, &ctx.Warnings);
+
+  TransferCheques(ctx, '0', nullptr, days(5, 1), true, transferred(5, 2), days(5, 3));
+  TransferCheques(ctx, '2', nullptr, days(6, 1), true, false, 0);
+  TransferBonds(ctx, '1', nullptr, days(7, 1), true, transferred(7, 2), days(7, 3));
+  TransferBonds(ctx, '3', nullptr, days(8, 1), true, false, 0);
+
+  PruneMovements(ctx);
+  CreateAccountingOpeningVoucher(ctx);
+  TransferStockBalances(ctx, tree, tree.row(1, 1), 'S');
+  TransferCariBalances(ctx, RowValue(tree.row(2, 1)));
+  TransferCashBalances(ctx);
+  TransferBankBalances(ctx);
+  TransferPosPending(ctx);
+  TransferLedgerInventory(ctx, true);
+
+  DeleteOrphanedInstalments(ctx);
+  DropOdemeTahsilatSelect(ctx.New.Transaction());
+}
+
+}  // namespace devir

@@ -1,0 +1,30 @@
+// The phases of both kinds of run in their fixed order, and the steps both kinds share. A cards
+// run carries the mandatory cards, marks the target, dispatches the card and balance families and
+// carries user settings; a movement run turns a copy of the source into the new period.
+#pragma once
+
+namespace devir {
+
+struct TransferContext;
+
+// Cards run: LocalCurrencyId from the target when the mandatory cards were carried before, the
+// mandatory cards, the transfer mark "1000", the dispatcher, and user settings when chosen.
+void RunCardsPhases(TransferContext& ctx);
+
+// Movement run: cheque movement dates, the local currency, the instalment-bond test, the removal
+// of closed items, cheques and bonds, pruning, the opening vouchers and balances of every ledger,
+// the orphaned instalments deleted and ODEMETAHSILAT_SELECT dropped from the target.
+void RunMovementPhases(TransferContext& ctx);
+
+// On the source: every cheque or bond movement of a payroll takes the payroll's date.
+void UpdateChequeMovementDates(TransferContext& ctx);
+
+// The accounting opening voucher, from the closing voucher when the source has one in the
+// closing period's last month, otherwise from the trial balance.
+void CreateAccountingOpeningVoucher(TransferContext& ctx);
+
+// The target's instalments whose invoice or current-account voucher is gone, each deletion
+// counted as a step.
+void DeleteOrphanedInstalments(TransferContext& ctx);
+
+}  // namespace devir

@@ -1,0 +1,35 @@
+#include "engine/run_recovery.h"
+
+#include "db/services.h"
+#include "engine/database_copy.h"
+#include "engine/id_link_map.h"
+#include "engine/trigger_switch.h"
+#include "post/helper_procedures.h"
+
+namespace devir {
+
+RunTraces FindRunTraces(db::Transaction& tr) {
+  RunTraces traces;
+  traces.linkTable = IdLinkMap::LinkTableExists(tr);
+  traces.switchedOffTriggers = JournaledTriggers(tr);
+  traces.backupMode = InBackupMode(tr);
+  return traces;
+}
+
+RecoveryReport RecoverCompanyDatabase(const std::string& path) {
+  RecoveryReport report;
+  {
+    db::Attachment att = db::Attachment::open(path);
+    db::Transaction tr(att);
+    report.linkTableDropped = IdLinkMap::DropLeftLinkTable(tr);
+    report.proceduresDropped = DropLeftHelperProcedures(tr);
+    report.triggersReactivated = ReactivateJournaledTriggers(tr);
+    report.backupModeEnded = EndLeftBackupMode(tr);
+    tr.commit();
+    att.close();
+  }
+  db::setForcedWrites(path, true);
+  return report;
+}
+
+}  // namespace devir

@@ -1,0 +1,35 @@
+// What a run killed before its clean-up can leave in a company database (the LINKTABLE, the
+// helper procedures, triggers it switched off, a file copy's backup mode, forced writes off), how
+// a run finds it, and `devir recover`, which puts it right.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "db/database.h"
+
+namespace devir {
+
+// Left behind in a way that would make the next run go wrong.
+struct RunTraces {
+  bool linkTable = false;
+  std::vector<std::string> switchedOffTriggers;  // as the trigger journal names them
+  bool backupMode = false;
+
+  bool Any() const { return linkTable || !switchedOffTriggers.empty() || backupMode; }
+};
+RunTraces FindRunTraces(db::Transaction& tr);
+
+struct RecoveryReport {
+  bool linkTableDropped = false;
+  std::vector<std::string> proceduresDropped;
+  std::vector<std::string> triggersReactivated;
+  bool backupModeEnded = false;
+};
+
+// On the company database at `path`: drops a left LINKTABLE and the run's helper procedures,
+// switches the journaled triggers on again, ends a left backup mode, then switches forced writes
+// on. The caller makes sure nobody else uses the database. Throws DbError.
+RecoveryReport RecoverCompanyDatabase(const std::string& path);
+
+}  // namespace devir
