@@ -86,6 +86,18 @@ std::vector<std::string> ReactivateJournaledTriggers(db::Transaction& tr) {
   return switchedOn;
 }
 
+std::vector<std::string> TableTriggers(db::Transaction& tr, const std::string& table) {
+  std::vector<std::string> names;
+  for (const auto& row : db::queryAll(tr,
+                                      "SELECT TRIM(RDB$TRIGGER_NAME) FROM RDB$TRIGGERS "
+                                      "WHERE RDB$RELATION_NAME = ? ORDER BY RDB$TRIGGER_NAME",
+                                      {table})) {
+    std::string name = row[0].asString();
+    if (name.rfind("CHECK", 0) != 0) names.push_back(std::move(name));
+  }
+  return names;
+}
+
 std::vector<std::string> InactiveTriggers(db::Transaction& tr) {
   std::vector<std::string> names;
   for (const auto& row : db::queryAll(

@@ -29,6 +29,10 @@ std::vector<std::string> ReactivateJournaledTriggers(db::Transaction& tr);
 // The triggers the journal names, empty when there is no journal.
 std::vector<std::string> JournaledTriggers(db::Transaction& tr);
 
+// The triggers of a table (name as stored, upper case for the suite's tables), except those
+// beginning with "CHECK" (constraints).
+std::vector<std::string> TableTriggers(db::Transaction& tr, const std::string& table);
+
 // Names of the triggers that are inactive in the database (for checks after a run).
 std::vector<std::string> InactiveTriggers(db::Transaction& tr);
 

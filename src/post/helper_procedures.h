@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "db/database.h"
+#include "engine/connection.h"
 
 namespace devir {
 
@@ -48,8 +49,9 @@ void InstallStkFisDel22(db::Transaction& tr);
 // The movement run's removal of closed-period items from the copied target: with the triggers
 // of ODEMETAHSILAT off, "execute procedure ODEMETAHSILAT_SELECT_DELETE(:DEVIRTARIHI)", commit,
 // triggers on, "drop procedure ODEMETAHSILAT_SELECT_DELETE", commit. Triggers are on again also
-// after an error, which propagates.
-void RunOdemeTahsilatSelectDelete(db::Transaction& target, const db::Date& transferDate);
+// after an error, which propagates (a switch-on that fails then goes to `warnings`).
+void RunOdemeTahsilatSelectDelete(Connection& target, const db::Date& transferDate,
+                                  std::vector<std::string>* warnings = nullptr);
 
 // The end-of-run drops, each with its failure ignored: "drop procedure ODEMETAHSILAT_SELECT;"
 // (on the given database) and "drop procedure STK_FIS_DEL22;" (target).

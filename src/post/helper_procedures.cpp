@@ -1,0 +1,97 @@
+#include "post/helper_procedures.h"
+
+#include "db/script.h"
+#include "engine/trigger_switch.h"
+#include "shell/embedded_files.h"
+
+namespace devir {
+
+void RunStoredScript(db::Transaction& tr, std::string_view scriptName) {
+  db::runScript(tr, embeddedFile(scriptName));
+  tr.commitRetaining();
+}
+
+bool TryRunStoredScript(db::Transaction& tr, std::string_view scriptName) {
+  try {
+    RunStoredScript(tr, scriptName);
+    return true;
+  } catch (const db::DbError&) {
+    tr.rollbackRetaining();  // nothing of a failed script is committed later by accident
+    return false;
+  }
+}
+
+bool TryExecute(db::Transaction& tr, std::string_view sql) {
+  try {
+    tr.execute(std::string(sql));
+    tr.commitRetaining();
+    return true;
+  } catch (const db::DbError&) {
+    tr.rollbackRetaining();
+    return false;
+  }
+}
+
+void InstallOdemeTahsilatSelect(db::Transaction& tr) {
+  RunStoredScript(tr, scripts::kOdemeTahsilat);
+}
+
+void RemoveItemsWithoutOrigin(db::Transaction& tr) {
+  RunStoredScript(tr, scripts::kHarOlmayanOdTahSil);
+}
+
+void InstallOdemeTahsilatSelectDelete(db::Transaction& tr) {
+  RunStoredScript(tr, scripts::kOdemeDelete);
+}
+
+void InstallStkFisDel22(db::Transaction& tr) { RunStoredScript(tr, scripts::kStkHarDel); }
+
+void RunOdemeTahsilatSelectDelete(Connection& target, const db::Date& transferDate,
+                                  std::vector<std::string>* warnings) {
+  {
+    TriggerSwitch triggers(warnings);
+    triggers.SwitchOff(target, TableTriggers(target.Transaction(), "ODEMETAHSILAT"));
+    target.Transaction().execute("execute procedure ODEMETAHSILAT_SELECT_DELETE(:DEVIRTARIHI)",
+                                 {transferDate});
+    target.CommitRetaining();
+    triggers.Restore();
+  }
+  target.Transaction().execute("drop procedure ODEMETAHSILAT_SELECT_DELETE");
+  target.CommitRetaining();
+}
+
+bool DropOdemeTahsilatSelect(db::Transaction& tr) {
+  return TryExecute(tr, "drop procedure ODEMETAHSILAT_SELECT;");
+}
+
+bool DropStkFisDel22(db::Transaction& target) {
+  return TryExecute(target, "drop procedure STK_FIS_DEL22;");
+}
+
+bool RemoveEmptyOpeningStockVouchers(db::Transaction& target) {
+  return TryExecute(target,
+                    "DELETE FROM STK_FIS WHERE BOLUMID=11002 AND TIP=10 AND NOT exists (SELECT "
+                    "FIRST 1 ID FROM STK_FIS_HAR WHERE STKFISID=STK_FIS.ID AND BOLUMID=11002 AND "
+                    "FISTIP=10)");
+}
+
+std::vector<std::string> DropLeftHelperProcedures(db::Transaction& tr) {
+  static const char* const kRunProcedures[] = {
+      "ODEMETAHSILAT_SELECT",  "ODEMETAHSILAT_SELECT_DELETE", "STK_FIS_DEL22",
+      "DEVIR_HAR_OLMAYAN_ODTAH_SIL", "UPD_BANKA_AYLIK",      "SET_BANKA_AYLIK_CEK",
+      "SET_BANKA_AYLIK_POS_KREDI",   "UPD_CARI_AYLIK",       "UPD_KASA_AYLIK",
+      "UPD_MUH_AYLIK",         "UPD_STK_AYLIK",               "SETCARICEKSENETRISK",
+      "UPD_STK_AYLIK_SIP_HAR"};
+  std::vector<std::string> dropped;
+  for (const char* name : kRunProcedures) {
+    if (tr.queryValue("SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = ?", {name})
+            .isNull())
+      continue;
+    tr.execute(std::string("DROP PROCEDURE ") + name);
+    tr.commitRetaining();
+    dropped.emplace_back(name);
+  }
+  return dropped;
+}
+
+}  // namespace devir

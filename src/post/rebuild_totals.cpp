@@ -1,0 +1,95 @@
+#include "post/rebuild_totals.h"
+
+#include <set>
+
+#include "db/script.h"
+#include "engine/transfer_context.h"
+#include "engine/trigger_switch.h"
+#include "post/helper_procedures.h"
+#include "shell/embedded_files.h"
+
+namespace devir {
+
+namespace {
+
+// Risk of open waybills (not yet invoiced): an output waybill raises the account's risk by its
+// value with VAT, an input waybill lowers it; then the cheque and bond risks.
+void RebuildRisks(TransferContext& ctx) {
+  ++ctx.StepCounter;
+  ctx.Progress.Report("", "Cari risk değerleri yeniden düzenleniyor..", 0, 0, ctx.StepCounter, 0);
+  try {
+    ctx.TargetInsertQuery.Execute("delete from CARI_RISK");
+    WorkQuery& waybills = ctx.TargetInsertQuery;
+    waybills.Open(
+        "Select CARIID, IslemTipi, Sum(KDVMatrahi + KDVTutari) Tutar From stk_fis_har Where "
+        "FatFisID = -1 And CariID > -1 And BolumID=12600 Group By CariID, IslemTipi");
+    ctx.TargetProc.Prepare(
+        "EXECUTE PROCEDURE CARI_RISK_INSUPD(:CARIID,:IRSALIYE_RISK,:CEK_RISK,:SENET_RISK)");
+    while (waybills.Next()) {
+      db::Decimal amount = waybills[2].isNull() ? db::Decimal{} : waybills[2].asDecimal();
+      if (waybills[1].asInt() == 0) amount.units = -amount.units;
+      db::Statement& call = ctx.TargetProc.Statement();
+      call.set(0, waybills[0]).set(1, amount).set(2, 0).set(3, 0);
+      ctx.TargetProc.ExecutePrepared();
+    }
+    ctx.New.CommitRetaining();
+    db::runScript(ctx.New.Transaction(), embeddedFile(scripts::kCekSenetRisk));
+    ctx.New.CommitRetaining();
+  } catch (const std::exception&) {
+    ctx.TargetInsertQuery.Close();
+    ctx.New.RollbackRetaining();
+    ctx.Progress.ShowMessageBox("Hata", "Cari risk değerleri yeniden oluşurken hata oluştu!");
+  }
+}
+
+// Monthly totals, then the order lines' delivered quantities (cards run) and the pending order
+// quantities in the stock totals, with the order-line triggers off meanwhile.
+void RebuildMonthlyTotals(TransferContext& ctx) {
+  ++ctx.StepCounter;
+  ctx.Progress.Report("", "Aylıklar yeniden düzenleniyor..", 0, 0, ctx.StepCounter, 0);
+  const std::vector<std::string> orderTriggers = {"SIP_HAR_BU", "SIP_HAR_AU"};
+  // Switches them on again when it goes out of scope, also after an error.
+  TriggerSwitch orders(&ctx.Warnings);
+  db::Transaction& tr = ctx.New.Transaction();
+  try {
+    db::runScript(tr, GuardProcedureDrops(tr, embeddedFile(scripts::kAylik)));
+    ctx.New.CommitRetaining();
+    if (ctx.CardsMode) {
+      orders.SwitchOff(ctx.New, orderTriggers);
+      db::runScript(tr, embeddedFile(scripts::kAylik2_1));
+      ctx.New.CommitRetaining();
+      orders.Restore();
+    }
+    orders.SwitchOff(ctx.New, orderTriggers);
+    db::runScript(tr, embeddedFile(scripts::kAylik2_2));
+    ctx.New.CommitRetaining();
+    orders.Restore();
+  } catch (const std::exception&) {
+    ctx.New.RollbackRetaining();
+    ctx.Progress.ShowMessageBox("Hata", "Aylık dosyaları yeniden oluşurken hata oluştu!");
+  }
+}
+
+}  // namespace
+
+void RebuildTotalsAndRisks(TransferContext& ctx) {
+  RebuildRisks(ctx);
+  RebuildMonthlyTotals(ctx);
+}
+
+std::string GuardProcedureDrops(db::Transaction& target, std::string_view monthlyScript) {
+  std::set<std::string> existing;
+  for (const auto& row : db::queryAll(target, "Select RDB$PROCEDURE_NAME from RDB$PROCEDURES")) {
+    std::string name = row[0].asString();
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    existing.insert(std::move(name));
+  }
+  std::string drops;
+  for (const char* name : {"UPD_BANKA_AYLIK", "SET_BANKA_AYLIK_CEK", "SET_BANKA_AYLIK_POS_KREDI",
+                           "UPD_CARI_AYLIK", "UPD_KASA_AYLIK", "UPD_MUH_AYLIK", "UPD_STK_AYLIK"})
+    if (existing.count(name))  // each in front of those before it
+      drops = "DROP PROCEDURE " + std::string(name) + ";\n" + drops;
+  return drops + std::string(monthlyScript);
+}
+
+}  // namespace devir

@@ -1,0 +1,237 @@
+// The rebuild of risks, monthly totals and order positions in a target, on small fixtures.
+#include "post/rebuild_totals.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/trigger_switch.h"
+#include "engine_fixture.h"
+#include "post/helper_procedures.h"
+#include "shell/embedded_files.h"
+
+namespace devir::test {
+namespace {
+
+class RebuildTest : public EngineTest {
+ protected:
+  void fixture(const std::string& script) {
+    db::runScript(target(), script);
+    ctx.New.CommitRetaining();
+  }
+  void rebuild() { RebuildTotalsAndRisks(ctx); }
+  std::vector<std::string> risks() {
+    return rows(target(),
+                "SELECT CARIID, IRSALIYE_RISK, CEK_RISK, SENET_RISK FROM CARI_RISK ORDER BY CARIID");
+  }
+  void expectNoMessage() {
+    EXPECT_TRUE(progress.messageBoxes.empty())
+        << progress.messageBoxes.front().first << ": " << progress.messageBoxes.front().second;
+  }
+};
+
+TEST_F(RebuildTest, OpenWaybillsMakeTheWaybillRisk) {
+  fixture(
+      // a customer's output waybill of 1 000.00 + 180.00 VAT, not invoiced
+      "INSERT INTO STK_FIS_HAR (BOLUMID, ISLEMTIPI, CARIID, KDVMATRAHI, KDVTUTARI, FATFISID) "
+      "VALUES (12600, 1, 5, 1000, 180, -1);"
+      // a supplier's input waybill lowers the risk; an invoiced one counts no more
+      "INSERT INTO STK_FIS_HAR (BOLUMID, ISLEMTIPI, CARIID, KDVMATRAHI, KDVTUTARI, FATFISID) "
+      "VALUES (12600, 0, 6, 500, 90, -1);"
+      "INSERT INTO STK_FIS_HAR (BOLUMID, ISLEMTIPI, CARIID, KDVMATRAHI, KDVTUTARI, FATFISID) "
+      "VALUES (12600, 1, 6, 700, 126, 33);"
+      // an invoice line is no waybill; the old risk rows go
+      "INSERT INTO STK_FIS_HAR (BOLUMID, ISLEMTIPI, CARIID, KDVMATRAHI, KDVTUTARI, FATFISID) "
+      "VALUES (12700, 1, 5, 10, 1, -1);"
+      "INSERT INTO CARI_RISK (ID, CARIID, IRSALIYE_RISK) VALUES (1, 9, 55);");
+  rebuild();
+  expectNoMessage();
+  EXPECT_EQ(risks(), (std::vector<std::string>{"5|1180.0000|0.0000|0.0000",
+                                               "6|-590.0000|0.0000|0.0000"}));
+  EXPECT_EQ(ctx.StepCounter, 2);
+}
+
+TEST_F(RebuildTest, ChequeAndBondRiskFollowsThePositions) {
+  fixture(
+      // cards: 1 customer cheque of account 7, 2 customer bond of account 7, 3 carried-over
+      // cheque of account 8 whose first move was to clearing, 4 company cheque
+      "INSERT INTO CSKART (ID, TIP, CARIID, TUTAR_YEREL, DEVIR) VALUES (1, '0', 7, 100, 0);"
+      "INSERT INTO CSKART (ID, TIP, CARIID, TUTAR_YEREL, DEVIR) VALUES (2, '1', 7, 300, 0);"
+      "INSERT INTO CSKART (ID, TIP, CARIID, TUTAR_YEREL, DEVIR) VALUES (3, '0', 8, 50, 1);"
+      "INSERT INTO CSKART (ID, TIP, CARIID, TUTAR_YEREL, DEVIR) VALUES (4, '2', -1, 40, 0);"
+      // cheque 1: into the portfolio from account 7, then collected by hand
+      "INSERT INTO CSB_HAREKET (ID, CSKARTID, POZISYON, CARIBANKA, CARIBANKAID, TUTAR_YEREL) "
+      "VALUES (10, 1, 10, 'C', 7, 100);"
+      "INSERT INTO CSB_HAREKET (ID, CSKARTID, POZISYON, CARIBANKA, CARIBANKAID, TUTAR_YEREL) "
+      "VALUES (11, 1, 120, 'K', 1, 100);"
+      // bond 2: into the portfolio, endorsed to account 9, partly collected (360: 2 x 60)
+      "INSERT INTO CSB_HAREKET (ID, CSKARTID, POZISYON, CARIBANKA, CARIBANKAID, TUTAR_YEREL) "
+      "VALUES (20, 2, 10, 'C', 7, 300);"
+      "INSERT INTO CSB_HAREKET (ID, CSKARTID, POZISYON, CARIBANKA, CARIBANKAID, TUTAR_YEREL) "
+      "VALUES (21, 2, 40, 'C', 9, 300);"
+      "INSERT INTO CSB_HAREKET (ID, CSKARTID, POZISYON, BORDROFISTIP, CARIBANKA, CARIBANKAID, "
+      "TUTAR_YEREL, KUR_YEREL, TUTAR_T_EDILECEK) VALUES (22, 2, 130, 360, 'B', 1, 300, 2, 60);"
+      // cheque 3: first movement at the bank for clearing
+      "INSERT INTO CSB_HAREKET (ID, CSKARTID, POZISYON, CARIBANKA, CARIBANKAID, TUTAR_YEREL) "
+      "VALUES (30, 3, 20, 'B', 1, 50);"
+      // company cheque 4: given to account 12, later paid by the company
+      "INSERT INTO CSB_HAREKET (ID, CSKARTID, POZISYON, CARIBANKA, CARIBANKAID, TUTAR_YEREL, "
+      "BORDROTARIHI) VALUES (40, 4, 50, 'C', 12, 40, '2025-03-01');"
+      "INSERT INTO CSB_HAREKET (ID, CSKARTID, POZISYON, CARIBANKA, CARIBANKAID, TUTAR_YEREL, "
+      "BORDROTARIHI) VALUES (41, 4, 160, 'B', 1, 40, '2025-04-01');");
+  rebuild();
+  expectNoMessage();
+  EXPECT_EQ(risks(), (std::vector<std::string>{
+                         // cheque: +100 in portfolio, -100 collected; bond: +300, -120 collected
+                         "7|0.0000|0.0000|180.0000",
+                         // carried-over cheque at clearing
+                         "8|0.0000|50.0000|0.0000",
+                         // endorsed to 9
+                         "9|0.0000|0.0000|-300.0000",
+                         // given out (-40), then paid (+40)
+                         "12|0.0000|0.0000|0.0000"}));
+}
+
+TEST_F(RebuildTest, StockTotalsIgnoreCancelledAndComponentLines) {
+  fixture(
+      "INSERT INTO STK_FIS_HAR (BOLUMID, FISTIP, KARTID, DEPOID, FISTAR, ISLEMTIPI, MIKTAR, "
+      "BIRIM1KATSAYI, KDVMATRAHI, KUR_RAPOR) VALUES (11002, 1, 3, 1, '2025-02-10', 0, 4, 12, 480, 2);"
+      // cancelled, and a component line of a combined product
+      "INSERT INTO STK_FIS_HAR (BOLUMID, FISTIP, KARTID, DEPOID, FISTAR, ISLEMTIPI, MIKTAR, IPTAL) "
+      "VALUES (11002, 1, 3, 1, '2025-02-11', 0, 100, 1);"
+      "INSERT INTO STK_FIS_HAR (BOLUMID, FISTIP, KARTID, DEPOID, FISTAR, ISLEMTIPI, MIKTAR, USETRG) "
+      "VALUES (11002, 1, 3, 1, '2025-02-12', 0, 100, 0);"
+      // a value-only invoice line: value, no quantity
+      "INSERT INTO STK_FIS_HAR (BOLUMID, FISTIP, KARTID, DEPOID, FISTAR, ISLEMTIPI, MIKTAR, "
+      "KDVMATRAHI) VALUES (12700, 50, 3, 1, '2025-02-13', 0, 5, 20);");
+  rebuild();
+  expectNoMessage();
+  EXPECT_EQ(rows(target(),
+                 "SELECT GIREN_MIKTAR, GIREN_TUTAR, GIREN_TUTAR_RAPOR FROM STK_AYLIK WHERE KARTID = 3 "
+                 "AND DEPOID = 1 AND YIL = 2025 AND AY = 2"),
+            std::vector<std::string>{"48.0000|500.0000|240.0000"});
+}
+
+TEST_F(RebuildTest, PendingOrderQuantitiesInBothKindsOfRun) {
+  const std::string orders =
+      // line 1: 10 ordered (factor 2.5), 4 delivered by a live stock line, 1 by a cancelled one;
+      // line 2: closed by hand
+      "INSERT INTO SIP_HAR (ID, FISTIP, KARTID, DEPOID, FISTAR, MIKTAR, BIRIM1KATSAYI, "
+      "TESLIM_ED_MIKTAR) VALUES (1, 1, 3, 1, '2025-05-05', 10, 2.5, 3);"
+      "INSERT INTO SIP_HAR (ID, FISTIP, KARTID, DEPOID, FISTAR, MIKTAR, BIRIM1KATSAYI, "
+      "TESLIMEDILDI) VALUES (2, 1, 4, 1, '2025-05-05', 8, 1, 1);"
+      "INSERT INTO STK_FIS_HAR (BOLUMID, FISTIP, KARTID, DEPOID, FISTAR, ISLEMTIPI, MIKTAR, "
+      "SIPHARID) VALUES (12600, 1, 3, 1, '2025-05-06', 1, 4, 1);"
+      "INSERT INTO STK_FIS_HAR (BOLUMID, FISTIP, KARTID, DEPOID, FISTAR, ISLEMTIPI, MIKTAR, "
+      "SIPHARID, IPTAL) VALUES (12600, 1, 3, 1, '2025-05-06', 1, 1, 1, 1);";
+  const std::string pending =
+      "SELECT KARTID, ALINAN_SIPARIS, SIP_TESLIM_EDILEN FROM STK_AYLIK WHERE DEPOID = 1 AND "
+      "YIL = 2025 AND AY = 5 ORDER BY KARTID";
+  struct Case {
+    bool cardsMode;
+    std::vector<std::string> line1, totals;
+  } cases[] = {
+      // a cards run counts the deliveries again: 4 delivered, 6 x 2.5 pending
+      {true, {"4.0000|0"}, {"3|15.0000|10.0000", "4|0.0000|0.0000"}},
+      // a movement run keeps the delivered quantity as it is: 7 x 2.5 pending
+      {false, {"3.0000|0"}, {"3|17.5000|7.5000", "4|0.0000|0.0000"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cardsMode ? "cards run" : "movement run");
+    fixture("DELETE FROM STK_FIS_HAR; DELETE FROM SIP_HAR;" + orders);
+    ctx.CardsMode = c.cardsMode;
+    progress.messageBoxes.clear();
+    rebuild();
+    expectNoMessage();
+    EXPECT_EQ(rows(target(), "SELECT TESLIM_ED_MIKTAR, TESLIMEDILDI FROM SIP_HAR WHERE ID = 1"),
+              c.line1);
+    EXPECT_EQ(rows(target(), pending), c.totals);
+    EXPECT_TRUE(InactiveTriggers(target()).empty());
+  }
+}
+
+TEST_F(RebuildTest, CompanyChequesAreBookedOnlyOnAMatchingBankAccount) {
+  fixture(
+      // record the bookings instead of adding them up
+      "CREATE TABLE T_CALLS (N INTEGER, BOLUM INTEGER, TIPI SMALLINT, HESAPID INTEGER, "
+      "TARIH DATE, TUTAR NUMERIC(15,4), YON SMALLINT);"
+      "CREATE GENERATOR T_CALLS_N;"
+      "CREATE OR ALTER PROCEDURE BANKA_AYLIK_INSUPD (OWN_BOLUMID INTEGER, FISTIPI SMALLINT, "
+      "HESAPID INTEGER, ISLEMTARIHI DATE, DOVIZID INTEGER, TUTAR NUMERIC(15,4), "
+      "YEREL_TUTAR NUMERIC(15,4), KUR_RAPOR NUMERIC(10,6), ISLEMTIPI SMALLINT, SUBEID INTEGER) "
+      "AS BEGIN INSERT INTO T_CALLS VALUES (NEXT VALUE FOR T_CALLS_N, :OWN_BOLUMID, :FISTIPI, "
+      ":HESAPID, :ISLEMTARIHI, :TUTAR, :ISLEMTIPI); END;"
+      "INSERT INTO BANKA_HESAP (ID, HESNO) VALUES (3, 'TR-1');"
+      "INSERT INTO BANKA_HESAP (ID, HESNO) VALUES (4, 'TR-2');"
+      // given out this period, carried over, unknown account after a booked one, a cheque in
+      // another position, a bond
+      "INSERT INTO CSKART (ID, TIP, POZISYON, HESAPNO, DEVIR, DEVIRTARIHI, TUTAR) "
+      "VALUES (1, '2', 50, 'TR-1', 0, '2025-03-01', 100);"
+      "INSERT INTO CSKART (ID, TIP, POZISYON, HESAPNO, DEVIR, DEVIRTARIHI, TUTAR) "
+      "VALUES (2, '2', 50, 'TR-2', 1, '2025-01-01', 200);"
+      "INSERT INTO CSKART (ID, TIP, POZISYON, HESAPNO, DEVIR, DEVIRTARIHI, TUTAR) "
+      "VALUES (3, '2', 50, 'YOK', 0, '2025-03-02', 300);"
+      "INSERT INTO CSKART (ID, TIP, POZISYON, HESAPNO, DEVIR, DEVIRTARIHI, TUTAR) "
+      "VALUES (4, '2', 160, 'TR-1', 0, '2025-03-03', 400);"
+      "INSERT INTO CSKART (ID, TIP, POZISYON, HESAPNO, DEVIR, DEVIRTARIHI, TUTAR) "
+      "VALUES (5, '3', 50, 'TR-1', 0, '2025-03-04', 500);"
+      // credit-card collections: waiting at the POS, and one moved to the bank
+      "INSERT INTO CARI_FIS (ID, BOLUMID, FISTIP, OWN_FISTIP, KARTID, FISTAR, TUTAR, "
+      "POSAKTARFISID) VALUES (1, 13160, 18, 99, 4, '2025-03-05', 60, -1);"
+      "INSERT INTO CARI_FIS (ID, BOLUMID, FISTIP, OWN_FISTIP, KARTID, FISTAR, TUTAR, "
+      "POSAKTARFISID) VALUES (2, 13160, 21, -1, 4, '2025-03-06', 70, 9);");
+  rebuild();
+  expectNoMessage();
+  EXPECT_EQ(rows(target(), "SELECT BOLUM, TIPI, HESAPID, TARIH, TUTAR, YON FROM T_CALLS ORDER BY N"),
+            (std::vector<std::string>{"13050|20|3|2025-03-01|100.0000|0",
+                                      "13050|0|4|2025-01-01|200.0000|2",
+                                      "13160|99|4|2025-03-05|60.0000|0",
+                                      "13160|21|4|2025-03-06|70.0000|0",
+                                      "13160|21|4|2025-03-06|70.0000|1"}));
+}
+
+TEST_F(RebuildTest, ALeftOverProcedureIsDroppedFirstForThisRunOnly) {
+  fixture(
+      "CREATE PROCEDURE UPD_CARI_AYLIK AS BEGIN END;"
+      "CREATE PROCEDURE UPD_BANKA_AYLIK AS BEGIN END;"
+      "INSERT INTO CARI_HAREKET (CARIID, ISLEMTARIHI, ISLEMTIPI, TUTAR, YEREL_TUTAR) "
+      "VALUES (5, '2025-02-01', 0, 10, 10);");
+  const std::string stored(embeddedFile(scripts::kAylik));
+  EXPECT_EQ(GuardProcedureDrops(target(), stored),
+            "DROP PROCEDURE UPD_CARI_AYLIK;\nDROP PROCEDURE UPD_BANKA_AYLIK;\n" + stored);
+
+  rebuild();
+  expectNoMessage();
+  EXPECT_EQ(rows(target(), "SELECT BORC_TUTAR FROM CARI_AYLIK WHERE KARTID = 5 AND YIL = 0"),
+            std::vector<std::string>{"10.0000"});
+  EXPECT_TRUE(DropLeftHelperProcedures(target()).empty());  // nothing of the rebuild is left
+  EXPECT_EQ(GuardProcedureDrops(target(), stored), stored);
+}
+
+TEST_F(RebuildTest, EachSectionFailsOnItsOwnAndTheOrderTriggersComeBack) {
+  // Risks fail at the first waybill; the pending orders fail while the triggers are off.
+  fixture(
+      "CREATE EXCEPTION T_FAILS 'fails';"
+      "CREATE OR ALTER PROCEDURE CARI_RISK_INSUPD (CARIID INTEGER, IRSALIYE_RISK NUMERIC(15,4), "
+      "CEK_RISK NUMERIC(15,4), SENET_RISK NUMERIC(15,4)) AS BEGIN "
+      "EXCEPTION T_FAILS; END;"
+      "INSERT INTO STK_FIS_HAR (BOLUMID, ISLEMTIPI, CARIID, KDVMATRAHI, FATFISID) "
+      "VALUES (12600, 1, 5, 10, -1);"
+      "INSERT INTO SIP_HAR (ID, FISTIP, KARTID, DEPOID, FISTAR, MIKTAR) "
+      "VALUES (1, 1, 3, 1, '2025-05-05', 10);"
+      "INSERT INTO CARI_RISK (ID, CARIID, IRSALIYE_RISK) VALUES (1, 9, 55);");
+  db::runScript(target(),
+                "CREATE OR ALTER TRIGGER T_STK_AYLIK_FAILS FOR STK_AYLIK BEFORE INSERT AS BEGIN "
+                "IF (NEW.ALINAN_SIPARIS <> 0) THEN EXCEPTION T_FAILS; END;");
+  ctx.New.CommitRetaining();
+  rebuild();
+  EXPECT_EQ(progress.messageBoxes,
+            (std::vector<std::pair<std::string, std::string>>{
+                {"Hata", "Cari risk değerleri yeniden oluşurken hata oluştu!"},
+                {"Hata", "Aylık dosyaları yeniden oluşurken hata oluştu!"}}));
+  EXPECT_EQ(risks(), std::vector<std::string>{"9|55.0000|0.0000|0.0000"});  // rolled back
+  EXPECT_TRUE(InactiveTriggers(target()).empty());
+  EXPECT_TRUE(JournaledTriggers(target()).empty());
+  EXPECT_TRUE(ctx.Warnings.empty());
+}
+
+}  // namespace
+}  // namespace devir::test
