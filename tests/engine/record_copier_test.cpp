@@ -191,6 +191,19 @@ TEST_F(RecordCopierTest, OptionOnSwitchesTriggersOnlyWhenTheRowIsToBeTransferred
   }
 }
 
+TEST_F(RecordCopierTest, DocumentNumbersComeFromTheTargetOrAreZero) {
+  EXPECT_EQ(copy.NextDocumentNumber(ctx.TargetProc, 1, 10304, 10, -1), "1");
+  EXPECT_EQ(copy.NextDocumentNumber(ctx.TargetProc, 1, 10304, 10, -1), "2");
+  db::runScript(target(),
+                "CREATE EXCEPTION T_NO_NUMBER 'no number';"
+                "CREATE OR ALTER PROCEDURE GEN_NUMARA_VALUE (PUSERID INTEGER, PBOLUMID INTEGER, "
+                "PFISTIPI SMALLINT, PSUBEID INTEGER, PINCVALUE INTEGER = 1) "
+                "RETURNS (STARTVALUE INTEGER) AS BEGIN EXCEPTION T_NO_NUMBER; END;");
+  target().commitRetaining();
+  ctx.TargetProc.Free();
+  EXPECT_EQ(copy.NextDocumentNumber(ctx.TargetProc, 1, 10304, 10, -1), "0");
+}
+
 // CopyTable lists every source column, so its tables have no computed column.
 class CopyTableTest : public RecordCopierTest {
  protected:
