@@ -166,21 +166,19 @@ std::vector<Column> describe(IMessageMetadata* meta, Transaction& tr) {
   return cols;
 }
 
-std::vector<Value> decodeRow(const std::vector<Column>& cols, IMessageMetadata* meta,
+template <typename Slots>
+std::vector<Value> decodeRow(const std::vector<Column>& cols, const Slots& slots,
                              const unsigned char* buf, Attachment& att, Transaction& tr) {
   std::vector<Value> row;
   row.reserve(cols.size());
-  fb::call([&](ThrowStatusWrapper* st) {
-    for (unsigned i = 0; i < cols.size(); ++i) {
-      int16_t isNull;
-      std::memcpy(&isNull, buf + meta->getNullOffset(st, i), 2);
-      if (isNull)
-        row.emplace_back();
-      else
-        row.push_back(decode(cols[i], buf + meta->getOffset(st, i), att, tr));
-    }
-    return 0;
-  });
+  for (size_t i = 0; i < cols.size(); ++i) {
+    int16_t isNull;
+    std::memcpy(&isNull, buf + slots[i].nullOffset, 2);
+    if (isNull)
+      row.emplace_back();
+    else
+      row.push_back(decode(cols[i], buf + slots[i].offset, att, tr));
+  }
   return row;
 }
 
@@ -444,7 +442,17 @@ Statement::Statement(Transaction& transaction, std::string_view sql)
     outMeta_ = handle_->getOutputMetadata(st);
     const unsigned n = inMeta_->getCount(st);
     params_.resize(n);
-    for (unsigned i = 0; i < n && i < parsed.names.size(); ++i) params_[i].name = parsed.names[i];
+    described_.resize(n);
+    for (unsigned i = 0; i < n; ++i) {
+      if (i < parsed.names.size()) params_[i].name = parsed.names[i];
+      described_[i] = {inMeta_->getType(st, i) & ~1u, inMeta_->getLength(st, i),
+                       inMeta_->getCharSet(st, i), inMeta_->getScale(st, i)};
+    }
+    const unsigned outCount = outMeta_->getCount(st);
+    outSlots_.resize(outCount);
+    for (unsigned i = 0; i < outCount; ++i)
+      outSlots_[i] = {outMeta_->getOffset(st, i), outMeta_->getNullOffset(st, i)};
+    outLength_ = outMeta_->getMessageLength(st);
     return 0;
   });
   columns_ = describe(outMeta_, transaction);
@@ -459,8 +467,13 @@ Statement::Statement(Statement&& o) noexcept
       columns_(std::move(o.columns_)),
       inMeta_(o.inMeta_),
       outMeta_(o.outMeta_),
+      described_(std::move(o.described_)),
+      outSlots_(std::move(o.outSlots_)),
+      outLength_(o.outLength_),
       boundMeta_(o.boundMeta_),
-      boundShape_(std::move(o.boundShape_)) {
+      boundShape_(std::move(o.boundShape_)),
+      boundSlots_(std::move(o.boundSlots_)),
+      boundLength_(o.boundLength_) {
   o.handle_ = nullptr;
   o.inMeta_ = o.outMeta_ = o.boundMeta_ = nullptr;
 }
@@ -536,55 +549,53 @@ std::vector<unsigned char> Statement::buildInput(IMessageMetadata** meta) {
   std::vector<Wire> wire(n);
   std::vector<unsigned> shape;
   shape.reserve(n * 4);
-  fb::call([&](ThrowStatusWrapper* st) {
-    for (unsigned i = 0; i < n; ++i) {
-      const unsigned described = inMeta_->getType(st, i) & ~1u;
-      const unsigned describedLength = inMeta_->getLength(st, i);
-      const unsigned describedCharset = inMeta_->getCharSet(st, i);
-      Wire& w = wire[i];
-      const Value& v = params_[i].value;
-      w.charset = 0;
-      w.scale = 0;
-      switch (v.kind()) {
-        case Value::Kind::Null:
-          w.type = described;
-          w.length = describedLength;
-          w.scale = inMeta_->getScale(st, i);
-          w.charset = describedCharset;
-          break;
-        case Value::Kind::Integer: w.type = SQL_INT64; w.length = 8; break;
-        case Value::Kind::Decimal:
-          w.type = SQL_INT64;
+  for (size_t i = 0; i < n; ++i) {
+    const Described& d = described_[i];
+    Wire& w = wire[i];
+    const Value& v = params_[i].value;
+    w.charset = 0;
+    w.scale = 0;
+    switch (v.kind()) {
+      case Value::Kind::Null:
+        w.type = d.type;
+        w.length = d.length;
+        w.scale = d.scale;
+        w.charset = d.charset;
+        break;
+      case Value::Kind::Integer: w.type = SQL_INT64; w.length = 8; break;
+      case Value::Kind::Decimal:
+        w.type = SQL_INT64;
+        w.length = 8;
+        w.scale = -v.asDecimal().scale;
+        break;
+      case Value::Kind::Double: w.type = SQL_DOUBLE; w.length = 8; break;
+      case Value::Kind::Boolean: w.type = SQL_BOOLEAN; w.length = 1; break;
+      case Value::Kind::Date: w.type = SQL_TYPE_DATE; w.length = 4; break;
+      case Value::Kind::Time: w.type = SQL_TYPE_TIME; w.length = 4; break;
+      case Value::Kind::Timestamp: w.type = SQL_TIMESTAMP; w.length = 8; break;
+      case Value::Kind::Text:
+      case Value::Kind::Bytes: {
+        const bool bytes = v.kind() == Value::Kind::Bytes;
+        w.text = bytes ? v.text() : utf8ToWin1254(v.text());
+        if (d.type == SQL_BLOB) {
+          w.type = SQL_BLOB;
           w.length = 8;
-          w.scale = -v.asDecimal().scale;
-          break;
-        case Value::Kind::Double: w.type = SQL_DOUBLE; w.length = 8; break;
-        case Value::Kind::Boolean: w.type = SQL_BOOLEAN; w.length = 1; break;
-        case Value::Kind::Date: w.type = SQL_TYPE_DATE; w.length = 4; break;
-        case Value::Kind::Time: w.type = SQL_TYPE_TIME; w.length = 4; break;
-        case Value::Kind::Timestamp: w.type = SQL_TIMESTAMP; w.length = 8; break;
-        case Value::Kind::Text:
-        case Value::Kind::Bytes: {
-          const bool bytes = v.kind() == Value::Kind::Bytes;
-          w.text = bytes ? v.text() : utf8ToWin1254(v.text());
-          if (described == SQL_BLOB) {
-            w.type = SQL_BLOB;
-            w.length = 8;
-            w.charset = describedCharset;
-          } else {
-            w.type = SQL_VARYING;
-            const bool textual = described == SQL_VARYING || described == SQL_TEXT;
-            w.length = std::max<unsigned>(textual ? describedLength : 0,
-                                          static_cast<unsigned>(w.text.size()));
-            if (w.length == 0) w.length = 1;
-            w.charset = bytes ? kCharsetOctets : (textual ? describedCharset : 0);
-          }
-          break;
+          w.charset = d.charset;
+        } else {
+          w.type = SQL_VARYING;
+          const bool textual = d.type == SQL_VARYING || d.type == SQL_TEXT;
+          w.length = std::max<unsigned>(textual ? d.length : 0,
+                                        static_cast<unsigned>(w.text.size()));
+          if (w.length == 0) w.length = 1;
+          w.charset = bytes ? kCharsetOctets : (textual ? d.charset : 0);
         }
+        break;
       }
-      shape.insert(shape.end(), {w.type, w.length, w.charset, static_cast<unsigned>(w.scale)});
     }
-    if (!boundMeta_ || shape != boundShape_) {
+    shape.insert(shape.end(), {w.type, w.length, w.charset, static_cast<unsigned>(w.scale)});
+  }
+  if (!boundMeta_ || shape != boundShape_) {
+    fb::call([&](ThrowStatusWrapper* st) {
       fb::Ref<Firebird::IMetadataBuilder> b(inMeta_->getBuilder(st));
       for (unsigned i = 0; i < n; ++i) {
         b->setType(st, i, wire[i].type | 1);
@@ -596,66 +607,67 @@ std::vector<unsigned char> Statement::buildInput(IMessageMetadata** meta) {
       IMessageMetadata* m = b->getMetadata(st);
       if (boundMeta_) boundMeta_->release();
       boundMeta_ = m;
-      boundShape_ = shape;
-    }
-    return 0;
-  });
+      boundSlots_.resize(n);
+      for (unsigned i = 0; i < n; ++i) boundSlots_[i] = {m->getOffset(st, i), m->getNullOffset(st, i)};
+      boundLength_ = m->getMessageLength(st);
+      return 0;
+    });
+    boundShape_ = shape;
+  }
 
-  IMessageMetadata* m = boundMeta_;
-  *meta = m;
-  std::vector<unsigned char> buf;
-  fb::call([&](ThrowStatusWrapper* st) {
-    buf.assign(m->getMessageLength(st), 0);
-    for (unsigned i = 0; i < n; ++i) {
-      const Value& v = params_[i].value;
-      unsigned char* data = buf.data() + m->getOffset(st, i);
-      const int16_t isNull = v.isNull() ? -1 : 0;
-      std::memcpy(buf.data() + m->getNullOffset(st, i), &isNull, 2);
-      if (v.isNull()) continue;
-      const Wire& w = wire[i];
-      switch (w.type) {
-        case SQL_INT64: {
-          const int64_t x = v.kind() == Value::Kind::Decimal ? v.asDecimal().units : v.asInt64();
-          std::memcpy(data, &x, 8);
-          break;
-        }
-        case SQL_DOUBLE: {
-          const double x = v.asDouble();
-          std::memcpy(data, &x, 8);
-          break;
-        }
-        case SQL_BOOLEAN: *data = v.asBool() ? 1 : 0; break;
-        case SQL_TYPE_DATE: {
-          const Date d = v.asDate();
-          const ISC_DATE x = fb::util()->encodeDate(static_cast<unsigned>(d.year),
-                                                    static_cast<unsigned>(d.month),
-                                                    static_cast<unsigned>(d.day));
-          std::memcpy(data, &x, 4);
-          break;
-        }
-        case SQL_TYPE_TIME: {
-          const ISC_TIME x = v.asTime().fractions;
-          std::memcpy(data, &x, 4);
-          break;
-        }
-        case SQL_TIMESTAMP: {
-          const Timestamp t = v.asTimestamp();
-          ISC_TIMESTAMP x;
-          x.timestamp_date = fb::util()->encodeDate(static_cast<unsigned>(t.date.year),
-                                                    static_cast<unsigned>(t.date.month),
-                                                    static_cast<unsigned>(t.date.day));
-          x.timestamp_time = t.time.fractions;
-          std::memcpy(data, &x, 8);
-          break;
-        }
-        case SQL_VARYING: {
-          const uint16_t len = static_cast<uint16_t>(w.text.size());
-          std::memcpy(data, &len, 2);
-          std::memcpy(data + 2, w.text.data(), w.text.size());
-          break;
-        }
-        case SQL_BLOB: {
-          ISC_QUAD id;
+  *meta = boundMeta_;
+  std::vector<unsigned char> buf(boundLength_, 0);
+  for (size_t i = 0; i < n; ++i) {
+    const Value& v = params_[i].value;
+    unsigned char* data = buf.data() + boundSlots_[i].offset;
+    const int16_t isNull = v.isNull() ? -1 : 0;
+    std::memcpy(buf.data() + boundSlots_[i].nullOffset, &isNull, 2);
+    if (v.isNull()) continue;
+    const Wire& w = wire[i];
+    switch (w.type) {
+      case SQL_INT64: {
+        const int64_t x = v.kind() == Value::Kind::Decimal ? v.asDecimal().units : v.asInt64();
+        std::memcpy(data, &x, 8);
+        break;
+      }
+      case SQL_DOUBLE: {
+        const double x = v.asDouble();
+        std::memcpy(data, &x, 8);
+        break;
+      }
+      case SQL_BOOLEAN: *data = v.asBool() ? 1 : 0; break;
+      case SQL_TYPE_DATE: {
+        const Date d = v.asDate();
+        const ISC_DATE x = fb::util()->encodeDate(static_cast<unsigned>(d.year),
+                                                  static_cast<unsigned>(d.month),
+                                                  static_cast<unsigned>(d.day));
+        std::memcpy(data, &x, 4);
+        break;
+      }
+      case SQL_TYPE_TIME: {
+        const ISC_TIME x = v.asTime().fractions;
+        std::memcpy(data, &x, 4);
+        break;
+      }
+      case SQL_TIMESTAMP: {
+        const Timestamp t = v.asTimestamp();
+        ISC_TIMESTAMP x;
+        x.timestamp_date = fb::util()->encodeDate(static_cast<unsigned>(t.date.year),
+                                                  static_cast<unsigned>(t.date.month),
+                                                  static_cast<unsigned>(t.date.day));
+        x.timestamp_time = t.time.fractions;
+        std::memcpy(data, &x, 8);
+        break;
+      }
+      case SQL_VARYING: {
+        const uint16_t len = static_cast<uint16_t>(w.text.size());
+        std::memcpy(data, &len, 2);
+        std::memcpy(data + 2, w.text.data(), w.text.size());
+        break;
+      }
+      case SQL_BLOB: {
+        ISC_QUAD id;
+        fb::call([&](ThrowStatusWrapper* st) {
           fb::Ref<Firebird::IBlob> blob(transaction_->attachment().handle()->createBlob(
               st, transaction_->handle(), &id, 0, nullptr));
           for (size_t at = 0; at < w.text.size(); at += 32768) {
@@ -663,18 +675,16 @@ std::vector<unsigned char> Statement::buildInput(IMessageMetadata** meta) {
             blob->putSegment(st, static_cast<unsigned>(len), w.text.data() + at);
           }
           blob->close(st);
-          blob.p = nullptr;
-          std::memcpy(data, &id, sizeof id);
-          break;
-        }
-        default: {
-          // A NULL of the described type never reaches here; other values were given a type.
-          throw DbError(0, 0, "cannot bind parameter " + std::to_string(i + 1));
-        }
+          blob.p = nullptr;  // close() released it
+          return 0;
+        });
+        std::memcpy(data, &id, sizeof id);
+        break;
       }
+      default:
+        throw DbError(0, 0, "cannot bind parameter " + std::to_string(i + 1) + " of " + sql_);
     }
-    return 0;
-  });
+  }
   return buf;
 }
 
@@ -691,13 +701,13 @@ std::vector<Value> Statement::execute() {
   const bool hasOutput = !columns_.empty();
   std::vector<unsigned char> out;
   fb::call([&](ThrowStatusWrapper* st) {
-    if (hasOutput) out.assign(outMeta_->getMessageLength(st), 0);
+    if (hasOutput) out.assign(outLength_, 0);
     handle_->execute(st, transaction_->handle(), meta, in.empty() ? nullptr : in.data(),
                      hasOutput ? outMeta_ : nullptr, hasOutput ? out.data() : nullptr);
     return 0;
   });
   if (!hasOutput) return {};
-  return decodeRow(columns_, outMeta_, out.data(), transaction_->attachment(), *transaction_);
+  return decodeRow(columns_, outSlots_, out.data(), transaction_->attachment(), *transaction_);
 }
 
 Cursor Statement::open() {
@@ -714,10 +724,7 @@ Cursor Statement::open() {
 
 Cursor::Cursor(Statement& statement, Firebird::IResultSet* rs)
     : statement_(&statement), handle_(rs) {
-  buffer_.assign(fb::call([&](ThrowStatusWrapper* st) {
-                   return statement.outMeta_->getMessageLength(st);
-                 }),
-                 0);
+  buffer_.assign(statement.outLength_, 0);
 }
 
 Cursor::Cursor(Cursor&& o) noexcept
@@ -755,7 +762,7 @@ bool Cursor::next() {
     row_.clear();
     return false;
   }
-  row_ = decodeRow(statement_->columns_, statement_->outMeta_, buffer_.data(),
+  row_ = decodeRow(statement_->columns_, statement_->outSlots_, buffer_.data(),
                    statement_->transaction().attachment(), statement_->transaction());
   return true;
 }

@@ -159,11 +159,23 @@ class Statement {
   unsigned statementType_ = 0;
   std::vector<Param> params_;
   std::vector<Column> columns_;
+  struct Described {
+    unsigned type, length, charset;
+    int scale;
+  };
+  struct Slot {
+    unsigned offset, nullOffset;
+  };
   Firebird::IMessageMetadata* inMeta_ = nullptr;   // as the server described the markers
   Firebird::IMessageMetadata* outMeta_ = nullptr;
+  std::vector<Described> described_;  // of the markers, read once at prepare
+  std::vector<Slot> outSlots_;        // where each column sits in an output message
+  unsigned outLength_ = 0;
   // The input message built for the last values' shapes, reused while they stay the same.
   Firebird::IMessageMetadata* boundMeta_ = nullptr;
   std::vector<unsigned> boundShape_;
+  std::vector<Slot> boundSlots_;
+  unsigned boundLength_ = 0;
 };
 
 // Rows of an opened statement. Values of the current row stay valid until the next fetch.

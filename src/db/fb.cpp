@@ -16,6 +16,15 @@ Firebird::IUtil* util() {
   return u;
 }
 
+Firebird::IStatus* threadStatus() {
+  struct Holder {
+    Firebird::IStatus* status = master()->getStatus();
+    ~Holder() { status->dispose(); }
+  };
+  thread_local Holder holder;
+  return holder.status;
+}
+
 DbError toError(Firebird::IStatus* status) {
   const intptr_t* errors = status->getErrors();
   long code = 0;

@@ -16,13 +16,13 @@ Firebird::IUtil* util();
 // Runs `f(ThrowStatusWrapper*)`, converting a Firebird failure into DbError.
 DbError toError(Firebird::IStatus* status);
 
+// One status object per thread, reused: calls are per row, an allocation each would show.
+Firebird::IStatus* threadStatus();
+
 template <typename F>
 auto call(F&& f) {
-  Firebird::ThrowStatusWrapper status(master()->getStatus());
-  struct Dispose {
-    Firebird::ThrowStatusWrapper& s;
-    ~Dispose() { s.dispose(); }
-  } dispose{status};
+  Firebird::ThrowStatusWrapper status(threadStatus());
+  status.init();
   try {
     return f(&status);
   } catch (const Firebird::FbException& e) {
