@@ -17,6 +17,12 @@ const Command kCommands[] = {
     {"companies", "[--integration DB] [--all]  the company list with decoded paths", listCompanies},
     {"options", "[--movements] [--filter F] [--set \"Top/Child=Value\"]... [--save F]  option tree",
      showOptions},
+    {"transfer",
+     "--source CODE --source-user NAME (--target CODE --target-user NAME | --new-code CODE "
+     "--date YYYY-MM-DD) [--help for the rest]  run a transfer",
+     runTransfer},
+    {"recover", "CODE --user NAME [--integration DB]  put right what a killed run left",
+     recoverCompany},
 };
 
 void usage(std::ostream& out) {

@@ -60,6 +60,8 @@ int MiB(uint64_t bytes) { return static_cast<int>((bytes + (1 << 20) - 1) >> 20)
 
 }  // namespace
 
+RunPhases RunPhases::Standard() { return {RunCardsPhases, RunMovementPhases}; }
+
 TransferRequest MakeTransferRequest(const CompanySelection& selection,
                                     const TransferOptions& options,
                                     std::filesystem::path programFolder) {
@@ -157,9 +159,9 @@ RunResult TransferRun::Execute() {
     Prepare();
     PauseForTestsAt(kPauseAfterPreparation);
     if (movementRun())
-      RunMovementPhases(ctx_);
+      runner_.phases_.movement(ctx_);
     else
-      RunCardsPhases(ctx_);
+      runner_.phases_.cards(ctx_);
     PauseForTestsAt(kPauseBeforeFinishing);
     Finish();
     completed = true;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,7 @@ namespace devir {
 class ProgressReporter;
 class IntegrationDatabase;
 class CompanySelection;
+struct TransferContext;
 
 // The choices a run starts from. The kind of run is options.movementRun() (cbHareketler).
 struct TransferRequest {
@@ -92,12 +94,21 @@ struct RunResult {
   std::string completedAt;  // "HH:MM:SS" of "Tamamlandı!"
 };
 
+// The phases a prepared run goes through, by kind: RunCardsPhases and RunMovementPhases unless a
+// test puts its own in.
+struct RunPhases {
+  std::function<void(TransferContext&)> cards;
+  std::function<void(TransferContext&)> movement;
+  static RunPhases Standard();
+};
+
 // Runs transfers one after another, keeping what lasts between runs: the single-currency check
 // and the mismatched-balance list.
 class TransferRunner {
  public:
-  TransferRunner(ProgressReporter& progress, RunFrontEnd& frontEnd)
-      : progress_(progress), frontEnd_(frontEnd) {}
+  TransferRunner(ProgressReporter& progress, RunFrontEnd& frontEnd,
+                 RunPhases phases = RunPhases::Standard())
+      : progress_(progress), frontEnd_(frontEnd), phases_(std::move(phases)) {}
 
   // Runs one transfer. `integration` is the company list (listed companies are searched for a
   // movement run's code, which is registered there). Never throws: every outcome is returned.
@@ -112,6 +123,7 @@ class TransferRunner {
   friend class TransferRun;
   ProgressReporter& progress_;
   RunFrontEnd& frontEnd_;
+  RunPhases phases_;
   bool singleCurrencyCheck_ = false;
   MismatchList mismatches_;
 };

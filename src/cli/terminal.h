@@ -1,0 +1,22 @@
+// Talking to the person at the terminal: whether there is one, a password typed with echo off,
+// and a question answered with one of two words. Everything goes through /dev/tty, so standard
+// input and output may be redirected.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace devir::cli {
+
+// True when standard input is a terminal (someone can answer).
+bool HasTerminal();
+
+// The line typed after `prompt`, with echo off; nullopt without a terminal.
+std::optional<std::string> ReadSecret(std::string_view prompt);
+
+// Asks `question` until the answer starts like `yes` or `no` (letter case ignored); nullopt
+// without a terminal or at the end of input.
+std::optional<bool> AskYesNo(std::string_view question, std::string_view yes, std::string_view no);
+
+}  // namespace devir::cli

@@ -1,0 +1,324 @@
+// `devir transfer`: the transfer run of the window, headless. The source company (and for a cards
+// run the target) is signed in to as the window does, the options come from a filter file,
+// --set changes and the three check boxes, the warning text is accepted by --yes or on the
+// terminal, and the run's messages, report and mismatched balances are printed.
+//
+// Exit status: 0 completed with an empty report, 1 completed with report lines, 2 refused by a
+// check, the sign-in or the warning, 3 ended by an error (after the clean-up).
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cli/commands.h"
+#include "cli/terminal.h"
+#include "cli/terminal_progress.h"
+#include "engine/run_messages.h"
+#include "engine/transfer_run.h"
+#include "options/filter_file.h"
+#include "options/option_editing.h"
+#include "options/transfer_options.h"
+#include "post/mismatch_list.h"
+#include "shell/company_selection.h"
+#include "shell/integration_database.h"
+
+namespace devir::cli {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: devir transfer --source CODE --source-user NAME\n"
+    "         (--target CODE --target-user NAME | --new-code CODE --date YYYY-MM-DD)\n"
+    "         [--filter FILE] [--set \"Top row/Child row=Value\"]...\n"
+    "         [--cards=no] [--balances=no] [--user-settings=no] [--integration DB] [--yes]\n"
+    "         [--report FILE] [--mismatch-text FILE] [--mismatch-csv FILE]\n"
+    "         [--maintenance=ask|yes|no]\n"
+    "Passwords are read from DEVIR_SOURCE_PASSWORD and DEVIR_TARGET_PASSWORD, or asked on the\n"
+    "terminal. The filter file is loaded first, then the check boxes act, then each --set.\n";
+
+constexpr int kCompletedClean = 0;
+constexpr int kCompletedWithReport = 1;
+constexpr int kRefused = 2;
+constexpr int kEndedByError = 3;
+
+enum class Maintenance { kAsk, kYes, kNo };
+
+struct TransferArgs {
+  std::string source, sourceUser;
+  std::string target, targetUser;
+  std::string newCode, date;
+  std::string filter;
+  std::vector<std::string> assignments;
+  std::optional<bool> cards, balances, userSettings;
+  std::string integration;
+  bool yes = false;
+  std::string report, mismatchText, mismatchCsv;
+  Maintenance maintenance = Maintenance::kAsk;
+
+  bool movementRun() const { return !newCode.empty() || !date.empty(); }
+};
+
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+bool YesNo(const std::string& option, const std::string& value) {
+  if (value == "yes") return true;
+  if (value == "no") return false;
+  throw UsageError(option + " takes yes or no, not '" + value + "'");
+}
+
+TransferArgs Parse(const Args& args) {
+  TransferArgs a;
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string name = args[i];
+    std::optional<std::string> value;
+    if (const size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = name.substr(eq + 1);
+      name.resize(eq);
+    }
+    if (name == "--yes" && !value) {
+      a.yes = true;
+      continue;
+    }
+    if (!value) {
+      if (i + 1 >= args.size()) throw UsageError("unexpected argument '" + name + "'");
+      value = args[++i];
+    }
+    const std::string& v = *value;
+    if (name == "--source") a.source = v;
+    else if (name == "--source-user") a.sourceUser = v;
+    else if (name == "--target") a.target = v;
+    else if (name == "--target-user") a.targetUser = v;
+    else if (name == "--new-code") a.newCode = v;
+    else if (name == "--date") a.date = v;
+    else if (name == "--filter") a.filter = v;
+    else if (name == "--set") a.assignments.push_back(v);
+    else if (name == "--cards") a.cards = YesNo(name, v);
+    else if (name == "--balances") a.balances = YesNo(name, v);
+    else if (name == "--user-settings") a.userSettings = YesNo(name, v);
+    else if (name == "--integration") a.integration = v;
+    else if (name == "--report") a.report = v;
+    else if (name == "--mismatch-text") a.mismatchText = v;
+    else if (name == "--mismatch-csv") a.mismatchCsv = v;
+    else if (name == "--maintenance") {
+      if (v == "ask") a.maintenance = Maintenance::kAsk;
+      else if (v == "yes") a.maintenance = Maintenance::kYes;
+      else if (v == "no") a.maintenance = Maintenance::kNo;
+      else throw UsageError("--maintenance takes ask, yes or no, not '" + v + "'");
+    } else {
+      throw UsageError("unexpected argument '" + name + "'");
+    }
+  }
+  if (a.source.empty() || a.sourceUser.empty())
+    throw UsageError("--source and --source-user are required");
+  const bool cardsRun = !a.target.empty() || !a.targetUser.empty();
+  if (cardsRun == a.movementRun())
+    throw UsageError("give either --target and --target-user or --new-code and --date");
+  if (cardsRun && (a.target.empty() || a.targetUser.empty()))
+    throw UsageError("a cards run needs --target and --target-user");
+  if (a.movementRun() && (a.newCode.empty() || a.date.empty()))
+    throw UsageError("a movement run needs --new-code and --date");
+  if (a.movementRun() && (a.cards || a.balances || a.userSettings))
+    throw UsageError("--cards, --balances and --user-settings belong to a cards run");
+  return a;
+}
+
+std::string ProgramPath() {
+  std::error_code ec;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : exe.string();
+}
+
+// Sign-in dialogs answered from the command line: the credentials of the side being picked.
+class CommandLineDialogs : public SelectionDialogs {
+ public:
+  explicit CommandLineDialogs(ProgressReporter& progress) : progress_(progress) {}
+  void Answer(Credentials credentials) { next_ = std::move(credentials); }
+  std::optional<Credentials> AskCredentials() override { return std::exchange(next_, {}); }
+  void ShowMessageBox(std::string_view caption, std::string_view text) override {
+    progress_.ShowMessageBox(caption, text);
+  }
+
+ private:
+  ProgressReporter& progress_;
+  std::optional<Credentials> next_;
+};
+
+// The password of a side: from its environment variable, else typed on the terminal.
+std::optional<std::string> Password(const char* variable, const std::string& code) {
+  if (const char* value = std::getenv(variable)) return std::string(value);
+  return ReadSecret("Kullanıcı Şifresi (" + code + "): ");
+}
+
+class CommandLineFrontEnd : public RunFrontEnd {
+ public:
+  CommandLineFrontEnd(TerminalProgress& progress, const TransferArgs& args)
+      : progress_(progress), args_(args) {}
+
+  bool ConfirmWarning() override {
+    progress_.Detach();
+    std::cout << run_text::kWarningCaption << "\n"
+              << run_text::kWarningLabel << "\n"
+              << run_text::kWarningFirstBlock << "\n\n"
+              << run_text::kWarningSecondBlock << "\n"
+              << std::endl;
+    if (args_.yes) {
+      std::cout << run_text::kContinueButton << std::endl;
+      return true;
+    }
+    const std::optional<bool> answer =
+        AskYesNo("Devam edilsin mi?", run_text::kContinueButton, run_text::kGiveUpButton);
+    if (!answer) std::cerr << "devir transfer: accept the warning with --yes or on a terminal\n";
+    return answer.value_or(false);
+  }
+
+  void ShowMismatchList(MismatchList& list) override {
+    progress_.Detach();
+    std::cout << MismatchListText(list) << std::flush;
+  }
+
+  void ShowReport(const std::vector<std::string>& lines) override {
+    progress_.Detach();
+    std::cout << run_text::kReportCaption << "\n";
+    for (const std::string& line : lines) std::cout << line << "\n";
+    std::cout << std::flush;
+  }
+
+  bool AskMaintenance(std::string_view question) override {
+    switch (args_.maintenance) {
+      case Maintenance::kYes: return true;
+      case Maintenance::kNo: return false;
+      case Maintenance::kAsk: break;
+    }
+    progress_.Detach();
+    return AskYesNo(question, "Evet", "Hayır").value_or(false);
+  }
+
+  void ShowError(std::string_view message) override {
+    progress_.Detach();
+    std::cerr << "devir: " << message << std::endl;
+  }
+
+ private:
+  TerminalProgress& progress_;
+  const TransferArgs& args_;
+};
+
+void WriteReport(const std::string& file, const std::vector<std::string>& lines) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  for (const std::string& line : lines) out << line << "\n";
+  out.close();
+  if (!out) throw std::runtime_error("cannot write " + file);
+}
+
+}  // namespace
+
+int runTransfer(const Args& rawArgs) {
+  if (rawArgs.size() == 1 && (rawArgs[0] == "--help" || rawArgs[0] == "-h")) {
+    std::cout << kUsage;
+    return kCompletedClean;
+  }
+  TransferArgs args;
+  db::Date date;
+  try {
+    args = Parse(rawArgs);
+    if (args.movementRun()) {
+      date = db::Date::parse(args.date);
+      if (date.day != 1) throw UsageError("--date must be the first day of a month");
+    }
+  } catch (const std::exception& e) {
+    std::cerr << "devir transfer: " << e.what() << "\n" << kUsage;
+    return kRefused;
+  }
+
+  TransferOptions options;
+  options.SetMovementRun(args.movementRun());
+  OptionTree& tree = options.activeTree();
+  try {
+    if (!args.filter.empty()) LoadFilterFile(tree, args.filter);
+    if (args.cards) options.ClickCards(*args.cards);
+    if (args.balances) options.ClickBalances(*args.balances);
+    if (args.userSettings) options.ClickUserSettings(*args.userSettings);
+    for (const std::string& assignment : args.assignments) {
+      const OptionNode& row = ApplyOptionAssignment(tree, assignment);
+      if (NeedsNegativeStockWarning(tree, row, row.value))
+        std::cerr << run_text::kWarningCaption << ": " << kNegativeStockWarning << "\n";
+    }
+  } catch (const std::exception& e) {  // a bad filter file or --set: the caller's input
+    std::cerr << "devir transfer: " << e.what() << "\n";
+    return kRefused;
+  }
+
+  TerminalProgress progress(stderr, std::cout, ::isatty(STDERR_FILENO) == 1);
+  const std::string programPath = ProgramPath();
+  const HostEnvironment host = SystemHostEnvironment();
+  const std::string integrationName =
+      args.integration.empty() ? IntegrationDatabaseNameFor(programPath, host) : args.integration;
+  IntegrationDatabase integration = IntegrationDatabase::Connect(integrationName);
+
+  CommandLineDialogs dialogs(progress);
+  const db::Date today = LocalToday();
+  CompanySelection selection(integration.listed(), integration.all(), dialogs, host, today);
+  selection.SetMovementRun(args.movementRun(), today);
+
+  // Each side as its selector would pick it: found in the list, signed in, authorized.
+  auto pick = [&](const std::string& code, const std::string& user, const char* variable,
+                  bool source) {
+    if (FindCompanyPath(integration.listed(), integration.all(), code).path.empty()) {
+      std::cerr << "devir transfer: no company with code '" << code << "'\n";
+      return false;
+    }
+    const std::optional<std::string> password = Password(variable, code);
+    if (!password) {
+      std::cerr << "devir transfer: no password for " << code << ": set " << variable
+                << " or run on a terminal\n";
+      return false;
+    }
+    dialogs.Answer({user, *password});
+    if (source)
+      selection.SourceChanged(code);
+    else
+      selection.TargetChanged(code);
+    return (source ? selection.source() : selection.target()).ready;
+  };
+  if (!pick(args.source, args.sourceUser, "DEVIR_SOURCE_PASSWORD", true)) return kRefused;
+  if (args.movementRun()) {
+    selection.SetNewCompanyCode(args.newCode);
+    selection.SetTransferDateText(date.toString(), today);
+  } else if (!pick(args.target, args.targetUser, "DEVIR_TARGET_PASSWORD", false)) {
+    return kRefused;
+  }
+
+  const TransferRequest request = MakeTransferRequest(
+      selection, options, std::filesystem::path(programPath).parent_path());
+  CommandLineFrontEnd frontEnd(progress, args);
+  TransferRunner runner(progress, frontEnd);
+  const RunResult result = runner.StartTransfer(request, integration);
+  progress.Detach();
+
+  if (result.outcome == RunOutcome::kCompleted || result.outcome == RunOutcome::kFailed) {
+    if (!args.report.empty()) WriteReport(args.report, result.reportLines);
+    if (!args.mismatchText.empty()) SaveMismatchText(runner.Mismatches(), args.mismatchText);
+    if (!args.mismatchCsv.empty()) SaveMismatchCsv(runner.Mismatches(), args.mismatchCsv);
+  }
+  switch (result.outcome) {
+    case RunOutcome::kCompleted:
+      return result.reportLines.empty() ? kCompletedClean : kCompletedWithReport;
+    case RunOutcome::kRefused:
+    case RunOutcome::kCancelled:
+      return kRefused;
+    case RunOutcome::kFailed:
+      break;
+  }
+  return kEndedByError;
+}
+
+}  // namespace devir::cli

@@ -1,0 +1,414 @@
+// Whole runs in this process on small companies: the checks with their messages, a completed
+// cards run and movement run, "Vazgeç", repeated runs, the target's FIRMA row, the maintenance
+// program, and the clean-up after an error (also one in preparation).
+#include "engine/transfer_run.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "db/database.h"
+#include "engine/run_messages.h"
+#include "engine/transfer_context.h"
+#include "engine/trigger_switch.h"
+#include "run_fixture.h"
+#include "shell/integration_database.h"
+#include "shell/suite_cipher.h"
+
+namespace devir::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RecordingFrontEnd : public RunFrontEnd {
+ public:
+  bool ConfirmWarning() override {
+    events.push_back("warning");
+    return continueAfterWarning;
+  }
+  void ClearSourceSelection() override { cleared.push_back("source"); }
+  void ClearTargetSelection() override { cleared.push_back("target"); }
+  void ClearNewCompanyCode() override { cleared.push_back("code"); }
+  void SetRunActive(bool active) override { events.push_back(active ? "active" : "idle"); }
+  void ShowMismatchList(MismatchList&) override { events.push_back("mismatches"); }
+  void ShowReport(const std::vector<std::string>& lines) override {
+    events.push_back("report");
+    reports.push_back(lines);
+  }
+  bool AskMaintenance(std::string_view question) override {
+    events.push_back("maintenance?");
+    maintenanceQuestion = question;
+    return runMaintenance;
+  }
+  void ShowError(std::string_view message) override {
+    events.push_back("error");
+    errors.emplace_back(message);
+  }
+
+  bool continueAfterWarning = true;
+  bool runMaintenance = false;
+  std::vector<std::string> events;
+  std::vector<std::string> cleared;
+  std::vector<std::vector<std::string>> reports;
+  std::vector<std::string> errors;
+  std::string maintenanceQuestion;
+};
+
+using Box = std::pair<std::string, std::string>;
+
+class TransferRunTest : public SmallCompanies {
+ public:
+  RunResult Run(const TransferRequest& request, RunPhases phases = RunPhases::Standard()) {
+    IntegrationDatabase companies = IntegrationDatabase::Connect(integration);
+    TransferRunner runner(progress, frontEnd, std::move(phases));
+    return runner.StartTransfer(request, companies);
+  }
+
+  // What every ended run must have put back in the target.
+  void ExpectTargetRestored(const std::string& path) {
+    EXPECT_FALSE(HasRelation(path, "LINKTABLE"));
+    EXPECT_TRUE(ForcedWritesOn(path));
+    EXPECT_EQ(InactiveTriggerCount(path), 0);
+  }
+
+  RecordingReporter progress;
+  RecordingFrontEnd frontEnd;
+};
+
+// A check that fails: its message box, the selections it clears, and nothing changed.
+struct CheckCase {
+  const char* name;
+  TransferRequest (*request)(const TransferRunTest&);
+  void (*arrange)(TransferRunTest&);
+  Box (*box)(const TransferRunTest&);
+  std::vector<std::string> cleared;
+};
+
+class FailedCheckTest : public TransferRunTest, public ::testing::WithParamInterface<CheckCase> {};
+
+TEST_P(FailedCheckTest, ShowsItsMessageAndChangesNothing) {
+  const CheckCase& c = GetParam();
+  if (c.arrange) c.arrange(*this);
+  const bool linkTableBefore = HasRelation(target, "LINKTABLE");
+
+  const RunResult result = Run(c.request(*this));
+
+  EXPECT_EQ(result.outcome, RunOutcome::kRefused);
+  EXPECT_EQ(progress.messageBoxes, std::vector<Box>{c.box(*this)});
+  EXPECT_EQ(frontEnd.cleared, c.cleared);
+  EXPECT_EQ(frontEnd.events, std::vector<std::string>{});  // no warning, never active
+  EXPECT_EQ(HasRelation(target, "LINKTABLE"), linkTableBefore);
+  EXPECT_TRUE(ForcedWritesOn(target));
+  EXPECT_TRUE(ForcedWritesOn(source));
+  EXPECT_EQ(Query(integration, "SELECT COUNT(*) FROM FIRMA").asInt(), 3);
+}
+
+Box Error(std::string_view text) { return {"Hata", std::string(text)}; }
+
+void SwitchOffBySomeRun(const std::string& path, const std::string& trigger) {
+  db::Attachment att = db::Attachment::open(path);
+  {
+    db::Transaction tr(att);
+    SwitchTriggers(tr, {trigger}, false);
+    tr.commit();
+  }
+  att.close();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, FailedCheckTest,
+    ::testing::Values(
+        CheckCase{"DateEqualToPeriodStart",
+                  [](const TransferRunTest& t) {
+                    TransferRequest r = t.CardsRequest();
+                    r.transferDate = {2025, 1, 1};
+                    return r;
+                  },
+                  nullptr, [](const TransferRunTest&) { return Error(run_text::kDateNotLater); },
+                  {}},
+        CheckCase{"CodeOfListedCompany",
+                  [](const TransferRunTest& t) { return t.MovementRequest("HEDEF"); }, nullptr,
+                  [](const TransferRunTest&) { return Error(run_text::kCodeExists); }, {}},
+        CheckCase{"CodeNamingAnotherFolder",
+                  [](const TransferRunTest& t) { return t.MovementRequest("../YENI"); }, nullptr,
+                  [](const TransferRunTest&) {
+                    return Error(run_text::kUnusableNewCompanyCode);
+                  },
+                  {}},
+        CheckCase{"NewCompanyFileExists",
+                  [](const TransferRunTest& t) { return t.MovementRequest(" YENI "); },
+                  [](TransferRunTest& t) { std::ofstream(t.dir.file("YENI.fdb")) << "x"; },
+                  [](const TransferRunTest& t) {
+                    return Error(run_text::TargetFileExists(t.dir.path().string() + "/",
+                                                            "Yeni Çalışılacak Firma Kodu"));
+                  },
+                  {"code"}},
+        CheckCase{"TargetOfAnotherVersion",
+                  [](const TransferRunTest& t) { return t.CardsRequest(); },
+                  [](TransferRunTest& t) {
+                    Execute(t.target, {"UPDATE GDBINFO SET VERSIYON = '4.0.4'"});
+                  },
+                  [](const TransferRunTest&) { return Error(run_text::kWrongVersion); },
+                  {"target"}},
+        CheckCase{"SourceOfAnotherVersion",
+                  [](const TransferRunTest& t) { return t.CardsRequest(); },
+                  [](TransferRunTest& t) {
+                    Execute(t.source, {"UPDATE GDBINFO SET VERSIYON = '4.1.0'"});
+                  },
+                  [](const TransferRunTest&) { return Error(run_text::kWrongVersion); },
+                  {"source"}},
+        CheckCase{"UnbilledPrepaidOrder",
+                  [](const TransferRunTest& t) { return t.CardsRequest(); },
+                  [](TransferRunTest& t) {
+                    Execute(t.source, {"INSERT INTO SIPARIS (ID, ONODEMELISIPARIS, FATURAID) "
+                                       "VALUES (1, 1, -1)"});
+                  },
+                  [](const TransferRunTest&) {
+                    return Box{"Uyarı", std::string(run_text::kUnbilledPrepaidOrders)};
+                  },
+                  {}},
+        CheckCase{"TargetWithLinkTableOfKilledRun",
+                  [](const TransferRunTest& t) { return t.CardsRequest(); },
+                  [](TransferRunTest& t) {
+                    Execute(t.target, {"CREATE TABLE LINKTABLE (TBLNO VARCHAR(4) NOT NULL, "
+                                       "KAYNAKID INTEGER NOT NULL, HEDEFID INTEGER NOT NULL)"});
+                  },
+                  [](const TransferRunTest&) { return Error(run_text::LeftByKilledRun("HEDEF")); },
+                  {}},
+        CheckCase{"SourceWithTriggerOffFromKilledRun",
+                  [](const TransferRunTest& t) { return t.CardsRequest(); },
+                  [](TransferRunTest& t) { SwitchOffBySomeRun(t.source, "USERS_BIU"); },
+                  [](const TransferRunTest&) {
+                    return Error(run_text::LeftByKilledRun("KAYNAK"));
+                  },
+                  {}},
+        CheckCase{"MovementSourceWithTriggerOffFromKilledRun",
+                  [](const TransferRunTest& t) { return t.MovementRequest("YENI"); },
+                  [](TransferRunTest& t) { SwitchOffBySomeRun(t.source, "USERS_BIU"); },
+                  [](const TransferRunTest&) {
+                    return Error(run_text::LeftByKilledRun("KAYNAK"));
+                  },
+                  {}}),
+    [](const ::testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
+
+TEST_F(TransferRunTest, CardsRunCompletesAndRestoresTheTarget) {
+  const RunResult result = Run(CardsRequest());
+
+  ASSERT_EQ(result.outcome, RunOutcome::kCompleted) << result.message;
+  EXPECT_EQ(frontEnd.events, (std::vector<std::string>{"warning", "active", "idle"}));
+  EXPECT_EQ(progress.messageBoxes, std::vector<Box>{});
+  const bool completedShown =
+      std::any_of(progress.shown.begin(), progress.shown.end(), [&](const ProgressState& s) {
+        return s.part == std::string(run_text::kCompleted) + result.completedAt &&
+               s.info == run_text::kCompletedInfo;
+      });
+  EXPECT_TRUE(completedShown);
+  EXPECT_EQ(progress.State().currentPosition, 0);
+  EXPECT_EQ(progress.State().totalPosition, 0);
+  ExpectTargetRestored(target);
+  EXPECT_EQ(InactiveTriggerCount(source), 0);
+  for (const char* name : {"ODEMETAHSILAT_SELECT", "DEVIR_HAR_OLMAYAN_ODTAH_SIL"})
+    EXPECT_FALSE(HasProcedure(source, name)) << name;
+  EXPECT_FALSE(HasProcedure(target, "STK_FIS_DEL22"));
+  EXPECT_EQ(Query(target, "SELECT DEVIR FROM GDBINFO").asString(), "1000=1\r\n");
+}
+
+TEST_F(TransferRunTest, MovementRunUnderHiddenCompanysCodeCopiesAndRegisters) {
+  // A code only a hidden company carries passes the check of listed codes.
+  const RunResult result = Run(MovementRequest("GIZLI"));
+
+  ASSERT_EQ(result.outcome, RunOutcome::kCompleted) << result.message;
+  const std::string copy = dir.file("GIZLI.fdb");
+  ASSERT_TRUE(fs::exists(copy));
+  EXPECT_EQ(result.newCompanyId, 4);
+  db::Attachment att = db::Attachment::open(integration);
+  {
+    db::Transaction tr(att);
+    const auto rows = db::queryAll(
+        tr, "SELECT KOD, ADI, GIZLE, DEVIRTARIHI, PATH FROM FIRMA WHERE ID = 4");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0].asString(), "GIZLI");
+    EXPECT_EQ(rows[0][1].asString(), "Kaynak Ticaret A.Ş.");
+    EXPECT_EQ(rows[0][2].asInt(), 0);
+    EXPECT_EQ(rows[0][3].asDate(), (db::Date{2026, 1, 1}));
+    EXPECT_FALSE(IsPlainStoredPath(rows[0][4].asString()));
+    EXPECT_EQ(DecodeStoredPath(rows[0][4].asString()), copy);
+    EXPECT_EQ(tr.queryValue("SELECT GEN_ID(FIRMA_ID_GEN, 0) FROM RDB$DATABASE").asInt(), 4);
+  }
+  att.close();
+  // The copy is a database of its own, now of the new period; the source is as it was.
+  EXPECT_EQ(Query(copy, "SELECT DEVIRTARIHI FROM FIRMA").asDate(), (db::Date{2026, 1, 1}));
+  EXPECT_EQ(Query(source, "SELECT DEVIRTARIHI FROM FIRMA").asDate(), (db::Date{2025, 1, 1}));
+  EXPECT_EQ(Query(source, "SELECT MON$BACKUP_STATE FROM MON$DATABASE").asInt(), 0);
+  EXPECT_FALSE(fs::exists(source + ".delta"));
+  ExpectTargetRestored(copy);
+  const bool copyShown =
+      std::any_of(progress.shown.begin(), progress.shown.end(),
+                  [](const ProgressState& s) { return s.part == run_text::kCopied; });
+  EXPECT_TRUE(copyShown);
+}
+
+TEST_F(TransferRunTest, GivingUpAtTheWarningLeavesNoLinkTable) {
+  frontEnd.continueAfterWarning = false;
+  const RunResult result = Run(CardsRequest());
+
+  EXPECT_EQ(result.outcome, RunOutcome::kCancelled);
+  EXPECT_EQ(frontEnd.events, std::vector<std::string>{"warning"});
+  ExpectTargetRestored(target);
+  EXPECT_FALSE(HasProcedure(source, "ODEMETAHSILAT_SELECT"));
+}
+
+TEST_F(TransferRunTest, SecondRunCreatesTheHelperProceduresAgain) {
+  // What the phases of each run find installed.
+  std::vector<std::string> seen;
+  RunPhases phases = RunPhases::Standard();
+  phases.cards = [&](TransferContext& ctx) {
+    const auto installed = [](db::Transaction& tr, const char* name) {
+      return !tr.queryValue("SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = ?", {name})
+                  .isNull();
+    };
+    seen.push_back(std::string(installed(ctx.Old.Transaction(), "ODEMETAHSILAT_SELECT") ? "S" : "-") +
+                   (installed(ctx.New.Transaction(), "STK_FIS_DEL22") ? "T" : "-"));
+  };
+  IntegrationDatabase companies = IntegrationDatabase::Connect(integration);
+  TransferRunner runner(progress, frontEnd, phases);
+  for (int i = 0; i < 2; ++i) {
+    const RunResult result = runner.StartTransfer(CardsRequest(), companies);
+    ASSERT_EQ(result.outcome, RunOutcome::kCompleted) << result.message;
+    EXPECT_FALSE(HasProcedure(source, "ODEMETAHSILAT_SELECT"));
+    EXPECT_FALSE(HasProcedure(target, "STK_FIS_DEL22"));
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"ST", "ST"}));
+}
+
+TEST_F(TransferRunTest, TargetsOwnFirmaRowTakesTheTransferDate) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arrange;
+    std::vector<std::string> expected;  // KOD|ADI|DEVIRTARIHI
+  };
+  const std::vector<Case> cases = {
+      {"empty table gets one row", {"DELETE FROM FIRMA"},
+       {"HEDEF|Kaynak Ticaret A.Ş.|2026-01-01"}},
+      {"every row takes the date",
+       {"UPDATE FIRMA SET DEVIRTARIHI = '2024-05-01'",
+        "INSERT INTO FIRMA (ID, KOD, ADI, DEVIRTARIHI) VALUES (2, 'ESKI', 'Eski', '2023-01-01')"},
+       {"ESKI|Eski|2026-01-01", "HEDEF|Hedef Ticaret A.Ş.|2026-01-01"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeCompany(target, "HEDEF", "Hedef Ticaret A.Ş.", {2026, 1, 1});
+    Execute(target, c.arrange);
+    ASSERT_EQ(Run(CardsRequest()).outcome, RunOutcome::kCompleted);
+    db::Attachment att = db::Attachment::open(target);
+    std::vector<std::string> rows;
+    {
+      db::Transaction tr(att);
+      for (const auto& row : db::queryAll(tr, "SELECT KOD, ADI, DEVIRTARIHI FROM FIRMA ORDER BY KOD"))
+        rows.push_back(row[0].asString() + "|" + row[1].asString() + "|" + row[2].asString());
+    }
+    att.close();
+    EXPECT_EQ(rows, c.expected);
+  }
+}
+
+TEST_F(TransferRunTest, ErrorMidRunRestoresEverythingAndShowsTheReport) {
+  RunPhases phases = RunPhases::Standard();
+  phases.cards = [](TransferContext& ctx) {
+    ctx.ReportLines.push_back("STOK tanımları aktarılamadı!");
+    // A copy under way: triggers of the target off, and one of the source's whose switch is lost.
+    TriggerSwitch copying(&ctx.Warnings);
+    copying.SwitchOff(ctx.New, {"FIRMA_BI", "USERS_BIU"});
+    SwitchTriggers(ctx.Old, {"USERS_BIU"}, false);
+    throw db::DbError(335544517, -836, "bir hata");
+  };
+  const RunResult result = Run(CardsRequest(), phases);
+
+  EXPECT_EQ(result.outcome, RunOutcome::kFailed);
+  EXPECT_EQ(result.message, "bir hata");
+  EXPECT_EQ(result.errorCode, 335544517);
+  EXPECT_EQ(frontEnd.events,
+            (std::vector<std::string>{"warning", "active", "idle", "report", "error"}));
+  EXPECT_EQ(frontEnd.reports,
+            std::vector<std::vector<std::string>>{{"STOK tanımları aktarılamadı!"}});
+  EXPECT_EQ(frontEnd.errors, std::vector<std::string>{"bir hata"});
+  ExpectTargetRestored(target);
+  EXPECT_EQ(InactiveTriggerCount(source), 0);
+  EXPECT_FALSE(HasRelation(source, "DEVIR_TRIGGER_JOURNAL"));
+  EXPECT_EQ(progress.State().currentPosition, 0);
+  EXPECT_EQ(progress.State().totalPosition, 0);
+}
+
+TEST_F(TransferRunTest, ErrorInPreparationStillRestoresForcedWrites) {
+  // The transfer mark cannot be read: preparation fails after forced writes went off.
+  Execute(target, {"ALTER TABLE GDBINFO DROP DEVIR"});
+  const RunResult result = Run(CardsRequest());
+
+  EXPECT_EQ(result.outcome, RunOutcome::kFailed);
+  EXPECT_NE(result.message.find("DEVIR"), std::string::npos) << result.message;
+  EXPECT_EQ(frontEnd.events, (std::vector<std::string>{"warning", "error"}));
+  ExpectTargetRestored(target);
+}
+
+TEST_F(TransferRunTest, CompletedRunShowsItsReportLines) {
+  RunPhases phases = RunPhases::Standard();
+  phases.cards = [](TransferContext& ctx) {
+    ctx.ReportLines.push_back("KASA tanımları aktarılamadı!");
+    ctx.EndMessage2 = "Açılış fişi oluşturuldu.";
+  };
+  const RunResult result = Run(CardsRequest(), phases);
+
+  ASSERT_EQ(result.outcome, RunOutcome::kCompleted);
+  EXPECT_EQ(result.reportLines, std::vector<std::string>{"KASA tanımları aktarılamadı!"});
+  EXPECT_EQ(frontEnd.events, (std::vector<std::string>{"warning", "active", "idle", "report"}));
+  EXPECT_EQ(progress.plainMessages, std::vector<std::string>{"Açılış fişi oluşturuldu."});
+}
+
+TEST_F(TransferRunTest, MaintenanceProgramIsOfferedAndRunWithTheTargetsSignIn) {
+  const fs::path folder = dir.path() / "program";
+  fs::create_directories(folder);
+  const fs::path program = folder / "Bakim.Exe";
+  std::ofstream(program) << "#!/bin/sh\necho \"$PWD|$1|$2|$3\" > ran.txt\n";
+  fs::permissions(program, fs::perms::owner_all);
+  TransferRequest request = CardsRequest();
+  request.programFolder = folder;
+
+  frontEnd.runMaintenance = false;
+  ASSERT_EQ(Run(request).outcome, RunOutcome::kCompleted);
+  EXPECT_EQ(frontEnd.maintenanceQuestion, run_text::kMaintenanceQuestion);
+  EXPECT_FALSE(fs::exists(folder / "ran.txt"));
+
+  frontEnd.runMaintenance = true;
+  ASSERT_EQ(Run(request).outcome, RunOutcome::kCompleted);
+  std::ifstream ran(folder / "ran.txt");
+  std::string line;
+  std::getline(ran, line);
+  EXPECT_EQ(line, folder.string() + "|HEDEF|DEVIR|SIFRE");
+
+  // Without the program nothing is asked.
+  fs::remove(program);
+  frontEnd.maintenanceQuestion.clear();
+  ASSERT_EQ(Run(request).outcome, RunOutcome::kCompleted);
+  EXPECT_EQ(frontEnd.maintenanceQuestion, "");
+}
+
+TEST_F(TransferRunTest, TargetAttachedThroughTheServerByAnotherUserIsInUse) {
+  TempDir shared(true);
+  const std::string file = shared.file("HEDEF.fdb");
+  fs::copy_file(target, file);
+  TransferRequest request = CardsRequest();
+  request.targetPath = throughServer(file);
+  db::Attachment other = db::Attachment::open(request.targetPath);
+
+  const RunResult result = Run(request);
+
+  EXPECT_EQ(result.outcome, RunOutcome::kRefused);
+  EXPECT_EQ(progress.messageBoxes, std::vector<Box>{Error(run_text::kInUse)});
+  EXPECT_EQ(frontEnd.cleared, std::vector<std::string>{"target"});
+  other.close();
+}
+
+}  // namespace
+}  // namespace devir::test
