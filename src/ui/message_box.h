@@ -1,0 +1,25 @@
+// The suite's message dialog: modal, the caption "Hata" for errors or "Uyarı" for warnings, an
+// information icon and one "&Tamam" button. A few messages are plain boxes without a caption.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace devir::ui {
+
+inline const QString kHataCaption = QStringLiteral("Hata");
+inline const QString kUyariCaption = QStringLiteral("Uyarı");
+
+// Shows the dialog and returns when it is closed. `focusControl`, when given and able to take
+// the focus, gets it afterwards.
+void ShowMessageBox(QWidget* parent, const QString& caption, const QString& text,
+                    QWidget* focusControl = nullptr);
+
+// A plain message box under the application's title.
+void ShowPlainMessage(QWidget* parent, const QString& text);
+
+// Texts keep the suite's line breaks (CR LF, LF CR); a label wants one LF per break.
+QString DisplayLineBreaks(QString text);
+
+}  // namespace devir::ui

@@ -1,0 +1,84 @@
+// An option tree on screen: two columns "Başlık" and "Değer", top-level captions in bold with
+// their icons, fully expanded. Selecting a row starts editing its value in place: a drop-down
+// that accepts only the row's words, or a spin box for a day count. The rows themselves live
+// in the OptionTree this view shows; the view writes the edited values back into it.
+#pragma once
+
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QTreeWidget>
+
+#include "options/option_tree.h"
+
+namespace devir::ui {
+
+class OptionTreeView;
+
+// The in-place editors.
+class OptionEditorDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+ public:
+  explicit OptionEditorDelegate(OptionTreeView* view);
+
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const override;
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+  void setModelData(QWidget* editor, QAbstractItemModel* model,
+                    const QModelIndex& index) const override;
+  void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                            const QModelIndex& index) const override;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override;
+
+ private:
+  OptionTreeView* view_;
+};
+
+class OptionTreeView : public QTreeWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kCaptionColumn = 0;
+  static constexpr int kValueColumn = 1;
+
+  // `tree` must outlive the view.
+  OptionTreeView(OptionTree& tree, QWidget* parent = nullptr);
+
+  OptionTree& optionTree() { return tree_; }
+
+  // Shows the rows' values again, after they were changed outside the view.
+  void RefreshValues();
+  // Ends an open edit, storing its value.
+  void CloseEditor();
+  // The editor open on a row's value, or nullptr.
+  QWidget* openEditor() const { return editor_; }
+  const OptionNode* editedRow() const;
+
+  OptionNode* nodeOf(const QTreeWidgetItem* item) const;
+  QTreeWidgetItem* itemOf(const OptionNode& node) const;
+  // Whether the value of `node` can be changed in this tree.
+  static bool valueEditable(const OptionNode& node) { return node.editable(); }
+
+ signals:
+  // The user picked another word in the drop-down of `row` (not yet stored).
+  void listChoiceChanged(const devir::OptionNode* row, const QString& text);
+
+ protected:
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+  void mousePressEvent(QMouseEvent* event) override;
+
+ protected slots:
+  void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+
+ private:
+  friend class OptionEditorDelegate;
+  void AddRows(QTreeWidgetItem* parent, std::vector<OptionNode>& rows, bool topLevel);
+  bool inEditedRow(const QModelIndex& index) const;
+
+  OptionTree& tree_;
+  QPointer<QWidget> editor_;
+  QPersistentModelIndex editorIndex_;
+};
+
+}  // namespace devir::ui

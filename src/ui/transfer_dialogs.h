@@ -1,0 +1,47 @@
+// The windows a transfer run shows around its work: the warning before it starts
+// (frmWarning, "Devam" or "Vazgeç") and the report of the tables that could not be carried
+// (frmReport, "Devir Raporu").
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+
+class QPlainTextEdit;
+class QPushButton;
+
+namespace devir::ui {
+
+class WarningDialog : public QDialog {
+  Q_OBJECT
+ public:
+  explicit WarningDialog(QWidget* parent = nullptr);
+
+  static QString FirstBlock();
+  static QString SecondBlock();
+
+  QPushButton* continueButton() const { return continue_; }
+  QPushButton* giveUpButton() const { return giveUp_; }
+
+ private:
+  QPushButton* continue_;
+  QPushButton* giveUp_;
+};
+
+// Shows the warning modally; true when the user chose "Devam".
+bool ConfirmTransferWarning(QWidget* parent);
+
+class ReportDialog : public QDialog {
+  Q_OBJECT
+ public:
+  explicit ReportDialog(const QStringList& lines, QWidget* parent = nullptr);
+
+  QPlainTextEdit* memo() const { return memo_; }  // ReportMemo
+
+ private:
+  QPlainTextEdit* memo_;
+};
+
+// Shows the report lines modally.
+void ShowTransferReport(QWidget* parent, const QStringList& lines);
+
+}  // namespace devir::ui

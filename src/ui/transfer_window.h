@@ -1,0 +1,150 @@
+// frmDevir, the transfer window: the source and target companies with their sign-in, the
+// transfer date, the new company's code, the four check boxes of " Devir Seçenekleri ", the
+// two option trees (one visible at a time), the filter files, the start and help buttons and
+// the progress of a run. The state behind it lives in the shell and option modules
+// (CompanySelection, TransferOptions); this window shows it and forwards the user's actions.
+#pragma once
+
+#include <QMainWindow>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "options/transfer_options.h"
+#include "post/mismatch_list.h"
+#include "shell/company_selection.h"
+#include "shell/integration_database.h"
+#include "ui/window_dialogs.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+
+namespace devir::ui {
+
+class CompanySelector;
+class OptionTreeView;
+
+inline const QString kTransferWindowCaption = QStringLiteral("Firma Devir İşlemi Versiyon 4.0.5");
+
+class TransferWindow : public QMainWindow {
+  Q_OBJECT
+ public:
+  // `dialogs` must outlive the window.
+  explicit TransferWindow(WindowDialogs& dialogs, QWidget* parent = nullptr);
+  ~TransferWindow() override;
+
+  // Finds and opens the integration database of a program started from `programPath` and lists
+  // its companies. A refusal shows the database's error code, then its message; the window
+  // stays usable without companies.
+  void ConnectIntegrationDatabase(const std::string& programPath);
+  // The company lists of both selectors (listed companies, and all for typed codes).
+  void SetCompanies(CompanyList listed, CompanyList all);
+  IntegrationDatabase* integrationDatabase() { return integration_ ? &*integration_ : nullptr; }
+
+  TransferOptions& options() { return options_; }
+  CompanySelection& selection() { return selection_; }
+  // The mismatched-balance list of the last run.
+  MismatchList& mismatches() { return mismatches_; }
+
+  // What the start button runs. Until a handler is set the button says that no transfer can
+  // be run from this build.
+  using StartTransferHandler = std::function<void(TransferWindow&)>;
+  void SetStartTransferHandler(StartTransferHandler handler) { startHandler_ = std::move(handler); }
+
+  // Progress of a run: lblPart, lblInfo, TotalProgress and CurrentProgress.
+  void SetPart(const QString& text);
+  void SetInfo(const QString& text);
+  void SetTotalProgress(int position, int maximum);
+  void SetCurrentProgress(int position, int maximum);
+
+  // Ends open value edits in both trees, storing their values.
+  void CloseEditors();
+  // The button follows the selection: enabled exactly when a run may start.
+  void UpdateStartButton();
+
+  // Filter files of the tree in force.
+  void SaveFilter();
+  void LoadFilter();
+  void ShowHelp();
+  QString helpFile() const { return helpFile_; }
+  void SetHelpFile(const QString& file) { helpFile_ = file; }
+
+  // Controls, by their names in the window.
+  CompanySelector* cbOldCompany() const { return oldCompany_; }
+  CompanySelector* cbNewCompany() const { return newCompany_; }
+  QLineEdit* NewFirmaName() const { return newFirmaName_; }
+  QLineEdit* deDevirTarihi() const { return transferDate_; }
+  QLabel* lblNewCompany() const { return newCompanyLabel_; }
+  QCheckBox* cbKullaniciAyar() const { return userSettingsBox_; }
+  QCheckBox* cbKartlar() const { return cardsBox_; }
+  QCheckBox* cbBakiyeler() const { return balancesBox_; }
+  QCheckBox* cbHareketler() const { return movementsBox_; }
+  OptionTreeView* FilterTree() const { return cardsTree_; }
+  OptionTreeView* HareketFilterTree() const { return movementsTree_; }
+  OptionTreeView* activeTreeView() const;
+  QPushButton* btnStart() const { return start_; }
+  QPushButton* btnSaveFilter() const { return saveFilter_; }
+  QPushButton* btnLoadFilter() const { return loadFilter_; }
+  QPushButton* btnHelp() const { return help_; }
+  QLabel* lblPart() const { return part_; }
+  QLabel* lblInfo() const { return info_; }
+  QProgressBar* TotalProgress() const { return totalProgress_; }
+  QProgressBar* CurrentProgress() const { return currentProgress_; }
+
+ protected:
+  bool event(QEvent* event) override;
+
+ private:
+  void BuildControls();
+  void SourceChanged(const QString& code);
+  void TargetChanged(const QString& code);
+  void MovementRunChanged(bool movementRun);
+  void TransferDateEdited();
+  void ListChoiceChanged(OptionTreeView* view, const OptionNode* row, const QString& text);
+  void StartTransfer();
+  // Mirrors the selection and the options on the controls.
+  void ShowSelection();
+  void ShowRunKind();
+  void RefreshTrees();
+
+  WindowDialogs& dialogs_;
+  std::optional<IntegrationDatabase> integration_;
+  CompanyList listed_;
+  CompanyList all_;
+  CompanySelection selection_;
+  TransferOptions options_;
+  MismatchList mismatches_;
+  StartTransferHandler startHandler_;
+  QString helpFile_;
+
+  CompanySelector* oldCompany_ = nullptr;
+  CompanySelector* newCompany_ = nullptr;
+  QLineEdit* newFirmaName_ = nullptr;
+  QLineEdit* transferDate_ = nullptr;
+  QLabel* newCompanyLabel_ = nullptr;
+  QStackedWidget* targetStack_ = nullptr;
+  QCheckBox* userSettingsBox_ = nullptr;
+  QCheckBox* cardsBox_ = nullptr;
+  QCheckBox* balancesBox_ = nullptr;
+  QCheckBox* movementsBox_ = nullptr;
+  QStackedWidget* treeStack_ = nullptr;
+  OptionTreeView* cardsTree_ = nullptr;
+  OptionTreeView* movementsTree_ = nullptr;
+  QPushButton* start_ = nullptr;
+  QPushButton* saveFilter_ = nullptr;
+  QPushButton* loadFilter_ = nullptr;
+  QPushButton* help_ = nullptr;
+  QLabel* part_ = nullptr;
+  QLabel* info_ = nullptr;
+  QProgressBar* totalProgress_ = nullptr;
+  QProgressBar* currentProgress_ = nullptr;
+};
+
+// A date as the window shows it: "01.03.2026".
+QString FormatDate(const db::Date& date);
+
+}  // namespace devir::ui

@@ -1,0 +1,56 @@
+// Everything the transfer window asks the user in a modal dialog, behind one interface, so that
+// the window can be driven without a person (tests, the screenshot) and the company selection
+// of the shell asks through the same object.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "shell/company_selection.h"
+
+namespace devir::ui {
+
+class WindowDialogs : public SelectionDialogs {
+ public:
+  // SelectionDialogs: AskCredentials() and ShowMessageBox(caption, text).
+  virtual void ShowPlainMessage(std::string_view text) = 0;
+  // File dialogs of the filter files, starting in `folder`; "" when cancelled.
+  virtual std::string AskSaveFilterFile(const std::string& folder) = 0;
+  virtual std::string AskOpenFilterFile(const std::string& folder) = 0;
+};
+
+// The real dialogs, over the window given as parent.
+class QtWindowDialogs : public WindowDialogs {
+ public:
+  explicit QtWindowDialogs(QWidget* parent = nullptr) : parent_(parent) {}
+  void setParentWidget(QWidget* parent) { parent_ = parent; }
+
+  std::optional<Credentials> AskCredentials() override;
+  void ShowMessageBox(std::string_view caption, std::string_view text) override;
+  void ShowPlainMessage(std::string_view text) override;
+  std::string AskSaveFilterFile(const std::string& folder) override;
+  std::string AskOpenFilterFile(const std::string& folder) override;
+
+ private:
+  QPointer<QWidget> parent_;
+};
+
+// Dialogs that nobody answers: messages go to the standard error stream, questions are
+// cancelled. For a window built without a user, such as the screenshot.
+class UnattendedDialogs : public WindowDialogs {
+ public:
+  std::optional<Credentials> AskCredentials() override { return std::nullopt; }
+  void ShowMessageBox(std::string_view caption, std::string_view text) override;
+  void ShowPlainMessage(std::string_view text) override;
+  std::string AskSaveFilterFile(const std::string&) override { return {}; }
+  std::string AskOpenFilterFile(const std::string&) override { return {}; }
+};
+
+inline QString ToQString(std::string_view utf8) {
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+}  // namespace devir::ui

@@ -1,0 +1,201 @@
+// The in-place editors of the option trees.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QSpinBox>
+#include <QTest>
+
+#include "options/option_editing.h"
+#include "options/transfer_options.h"
+#include "ui/option_tree_view.h"
+#include "ui_test_support.h"
+
+namespace devir::ui {
+namespace {
+
+QStringList Items(const QComboBox& box) {
+  QStringList items;
+  for (int i = 0; i < box.count(); ++i) items << box.itemText(i);
+  return items;
+}
+
+class OptionEditorTest : public ::testing::Test {
+ protected:
+  void SetUp() override { test::TestApplication(); }
+
+  // A view of one of the trees, on screen so that rows have places to click.
+  OptionTreeView& Show(OptionTree& tree) {
+    view_ = std::make_unique<OptionTreeView>(tree);
+    view_->resize(500, 900);
+    view_->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(view_.get()));
+    // Active, so that editors hold the focus and lose it to clicks as on a desktop.
+    view_->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(view_.get()));
+    return *view_;
+  }
+
+  OptionNode& Row(OptionTree& tree, const char* path) {
+    OptionNode* row = FindRowByPath(tree, path);
+    if (row == nullptr) ADD_FAILURE() << "no row " << path;
+    return *row;
+  }
+
+  // Selecting a row starts editing its value.
+  QWidget* Select(OptionNode& row) {
+    view_->setCurrentItem(view_->itemOf(row));
+    return view_->openEditor();
+  }
+
+  void ClickOn(const OptionNode& row, int column) {
+    QTreeWidgetItem* item = view_->itemOf(row);
+    view_->scrollToItem(item);
+    const QRect cell = view_->visualRect(view_->indexFromItem(item, column));
+    QTest::mouseClick(view_->viewport(), Qt::LeftButton, {}, cell.center());
+  }
+
+  TransferOptions options_;
+  std::unique_ptr<OptionTreeView> view_;
+};
+
+TEST_F(OptionEditorTest, EachRowGetsItsEditor) {
+  struct Case {
+    bool movements;
+    const char* path;
+    QStringList items;  // empty: the number editor
+  } cases[] = {
+      {false, "Stok Kartları", {"Aktarılacak", "Aktarılmayacak"}},
+      {false, "Muhasebe Hesap Kartları/Açılış Fişi", {"Oluşturulacak", "Oluşturulmayacak"}},
+      {false, "Stok Kartları/Stok Maliyet Yöntemi", {"Eldekilerin Ortalaması", "Fifo"}},
+      {false, "Cari Kartları/Bakiye Aktarım Şekli",
+       {"Borç Alacak Aktarılsın", "Bakiye Aktarılsın", "Vadeler/Taksitler Aktarılsın"}},
+      {false, "Müşteri Çek Kartları/Vadesi Geçmiş Eldeki Çeklerin Gün Sayısı", {}},
+      {true, "Stok Kartları/Depo Bazında Maliyetlendir", {"Evet", "Hayır"}},
+      {true, "Üretim Planlama Fişleri", {"Aktarılacak", "Aktarılmayacak"}},
+      {true, "Sipariş/Kapanmamış Sipariş Fişlerinin Gün sayısı", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    OptionTree& tree = c.movements ? options_.trees().movements : options_.trees().cards;
+    Show(tree);
+    OptionNode& row = Row(tree, c.path);
+    QWidget* editor = Select(row);
+    ASSERT_NE(editor, nullptr);
+    if (c.items.isEmpty()) {
+      auto* number = qobject_cast<QSpinBox*>(editor);
+      ASSERT_NE(number, nullptr);
+      EXPECT_EQ(number->value(), DayCount(row));
+    } else {
+      auto* list = qobject_cast<QComboBox*>(editor);
+      ASSERT_NE(list, nullptr);
+      EXPECT_FALSE(list->isEditable());
+      EXPECT_EQ(Items(*list), c.items);
+      EXPECT_EQ(list->currentText(), QString::fromStdString(row.value));
+    }
+  }
+}
+
+TEST_F(OptionEditorTest, ListAcceptsOnlyItsItems) {
+  OptionTree& tree = options_.trees().cards;
+  Show(tree);
+  OptionNode& row = Row(tree, "Stok Kartları/Depo Bazında Maliyetlendir");
+  auto* list = qobject_cast<QComboBox*>(Select(row));
+  ASSERT_NE(list, nullptr);
+  QTest::keyClicks(list, "XQZ");  // no item starts so: nothing is chosen
+  EXPECT_EQ(list->currentText(), "Evet");
+  QTest::keyClick(list, Qt::Key_Down);
+  EXPECT_EQ(list->currentText(), "Hayır");
+  view_->CloseEditor();
+  EXPECT_EQ(row.value, "Hayır");
+  EXPECT_TRUE(row.edited);
+}
+
+TEST_F(OptionEditorTest, ClickingAnotherRowStoresTheValueClickingTheEditedRowKeepsEditing) {
+  OptionTree& tree = options_.trees().cards;
+  Show(tree);
+  OptionNode& negative = Row(tree, "Stok Kartları/Eksi Bakiyeler");
+  OptionNode& days = Row(tree, "Müşteri Çek Kartları/Vadesi Geçmiş Eldeki Çeklerin Gün Sayısı");
+  OptionNode& method = Row(tree, "Stok Kartları/Stok Maliyet Yöntemi");
+
+  auto* list = qobject_cast<QComboBox*>(Select(negative));
+  ASSERT_NE(list, nullptr);
+  list->setCurrentText("Aktarılmayacak");
+  ClickOn(negative, OptionTreeView::kCaptionColumn);  // inside the edited row
+  EXPECT_EQ(view_->openEditor(), list);
+  EXPECT_EQ(negative.value, "Aktarılacak");  // not stored yet
+
+  ClickOn(days, OptionTreeView::kCaptionColumn);  // another row
+  EXPECT_EQ(negative.value, "Aktarılmayacak");
+  EXPECT_TRUE(negative.edited);
+  EXPECT_EQ(view_->itemOf(negative)->text(OptionTreeView::kValueColumn), "Aktarılmayacak");
+  EXPECT_EQ(view_->editedRow(), &days);
+
+  auto* number = qobject_cast<QSpinBox*>(view_->openEditor());
+  ASSERT_NE(number, nullptr);
+  number->setValue(250);
+  ClickOn(method, OptionTreeView::kValueColumn);
+  EXPECT_EQ(days.value, "250");
+  EXPECT_EQ(view_->editedRow(), &method);
+
+  // Passing through a row without choosing anything leaves it as it was.
+  ClickOn(negative, OptionTreeView::kValueColumn);
+  EXPECT_FALSE(method.edited);
+  EXPECT_EQ(method.value, "Eldekilerin Ortalaması");
+}
+
+TEST_F(OptionEditorTest, MovementTreeTopRowsLockedExceptProductionPlanning) {
+  OptionTree& tree = options_.trees().movements;
+  Show(tree);
+  for (OptionNode& top : tree.rows) {
+    SCOPED_TRACE(top.caption);
+    const bool editable = top.caption == "Üretim Planlama Fişleri";
+    EXPECT_EQ(Select(top) != nullptr, editable);
+    EXPECT_EQ(bool(view_->itemOf(top)->flags() & Qt::ItemIsEditable), editable);
+    for (OptionNode& child : top.children) EXPECT_NE(Select(child), nullptr) << child.caption;
+  }
+  // Nothing lets the fixed value of "Teknik Servis Kartları" change.
+  OptionNode& service = Row(tree, "Teknik Servis Kartları");
+  ClickOn(service, OptionTreeView::kValueColumn);
+  EXPECT_EQ(view_->openEditor(), nullptr);
+  EXPECT_EQ(service.value, "Aktarılacak");
+}
+
+TEST_F(OptionEditorTest, UnknownLoadedValueSurvivesPassingThroughItsRow) {
+  OptionTree& tree = options_.trees().cards;
+  Show(tree);
+  OptionNode& method = Row(tree, "Stok Kartları/Stok Maliyet Yöntemi");
+  method.value = "Son Alış";  // as a hand-edited filter file may bring it
+  view_->RefreshValues();
+  auto* list = qobject_cast<QComboBox*>(Select(method));
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->currentIndex(), -1);
+  view_->CloseEditor();
+  EXPECT_EQ(method.value, "Son Alış");
+  EXPECT_FALSE(method.edited);
+}
+
+TEST_F(OptionEditorTest, TreeShowsCaptionsValuesIconsAndBoldTopRows) {
+  OptionTree& tree = options_.trees().cards;
+  OptionTreeView& view = Show(tree);
+  EXPECT_EQ(view.headerItem()->text(0), "Başlık");
+  EXPECT_EQ(view.headerItem()->text(1), "Değer");
+  EXPECT_EQ(view.columnWidth(0), 260);
+  EXPECT_EQ(view.columnWidth(1), 170);
+  ASSERT_EQ(view.topLevelItemCount(), static_cast<int>(tree.rows.size()));
+  for (int i = 0; i < view.topLevelItemCount(); ++i) {
+    QTreeWidgetItem* top = view.topLevelItem(i);
+    SCOPED_TRACE(top->text(0).toStdString());
+    EXPECT_TRUE(top->font(0).bold());
+    EXPECT_FALSE(top->icon(0).isNull());
+    EXPECT_TRUE(top->isExpanded());
+    for (int c = 0; c < top->childCount(); ++c) {
+      EXPECT_FALSE(top->child(c)->font(0).bold());
+      EXPECT_TRUE(top->child(c)->icon(0).isNull());
+    }
+  }
+  EXPECT_EQ(view.topLevelItem(1)->child(0)->text(0), "Stok Bakiyeleri");
+  EXPECT_EQ(view.topLevelItem(1)->child(0)->text(1), "Aktarılacak");
+}
+
+}  // namespace
+}  // namespace devir::ui

@@ -1,0 +1,262 @@
+// The transfer window driven as a user would: company picks with sign-in against real company
+// databases, the kind of run, the start button, the negative-stock warning, the filter files.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+
+#include "db/database.h"
+#include "options/filter_file.h"
+#include "options/option_editing.h"
+#include "shell/suite_cipher.h"
+#include "support/test_db.h"
+#include "ui/company_selector.h"
+#include "ui/option_tree_view.h"
+#include "ui/transfer_window.h"
+#include "ui_test_support.h"
+
+namespace devir::ui {
+namespace {
+
+const std::string kNegativeWarning(kNegativeStockWarning);
+
+class TransferWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::TestApplication();
+    window_ = std::make_unique<TransferWindow>(dialogs_);
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+  }
+
+  // A company database whose user "ALI" / "SIFRE1" holds the transfer right.
+  Company MakeCompany(int id, const std::string& kod, db::Date periodStart) {
+    const std::string path = dir_.file(kod + ".fdb");
+    devir::test::copyTemplate("company.fdb", path);
+    db::Attachment att = db::Attachment::open(path);
+    db::Transaction tr(att);
+    tr.execute("DELETE FROM USERS");
+    tr.execute("DELETE FROM FIRMA");
+    tr.execute("INSERT INTO USERS (ID, USERNAME, PASWORD, ACCESS) VALUES (1, 'ALI', ?, '')",
+               {EncodeStoredPassword("SIFRE1")});
+    tr.execute("INSERT INTO FIRMA (ID, KOD, ADI, DEVIRTARIHI) VALUES (1, ?, ?, ?)",
+               {kod, kod + " Ltd", periodStart});
+    tr.commit();
+    Company company;
+    company.id = id;
+    company.kod = kod;
+    company.adi = kod + " Ltd";
+    company.storedPath = path;
+    return company;
+  }
+
+  void Pick(CompanySelector* selector, const QString& code) {
+    dialogs_.credentials.push_back(Credentials{"ALI", "SIFRE1"});
+    selector->setEditText(code);
+    emit selector->lineEdit()->editingFinished();
+  }
+
+  // Chooses `value` in the list editor of a row of the tree in force.
+  void Choose(const char* path, const QString& value) {
+    OptionTreeView* view = window_->activeTreeView();
+    OptionNode* row = FindRowByPath(view->optionTree(), path);
+    ASSERT_NE(row, nullptr) << path;
+    view->setCurrentItem(view->itemOf(*row));
+    auto* list = qobject_cast<QComboBox*>(view->openEditor());
+    ASSERT_NE(list, nullptr) << path;
+    list->setCurrentText(value);
+  }
+
+  size_t Count(const test::Message& message) const {
+    return std::count(dialogs_.messages.begin(), dialogs_.messages.end(), message);
+  }
+
+  devir::test::TempDir dir_;
+  test::RecordingDialogs dialogs_;
+  std::unique_ptr<TransferWindow> window_;
+};
+
+TEST_F(TransferWindowTest, StartsAsACardsRunWithTheCardsTree) {
+  EXPECT_EQ(window_->windowTitle(), "Firma Devir İşlemi Versiyon 4.0.5");
+  EXPECT_TRUE(window_->FilterTree()->isVisible());
+  EXPECT_FALSE(window_->HareketFilterTree()->isVisible());
+  EXPECT_TRUE(window_->cbNewCompany()->isVisible());
+  EXPECT_FALSE(window_->NewFirmaName()->isVisible());
+  EXPECT_EQ(window_->lblNewCompany()->text(), "Yeni Çalışılacak Firma");
+  EXPECT_FALSE(window_->deDevirTarihi()->isEnabled());
+  EXPECT_TRUE(window_->cbKullaniciAyar()->isChecked());
+  EXPECT_TRUE(window_->cbKartlar()->isChecked());
+  EXPECT_TRUE(window_->cbBakiyeler()->isChecked());
+  EXPECT_FALSE(window_->cbHareketler()->isChecked());
+  EXPECT_FALSE(window_->btnStart()->isEnabled());
+  EXPECT_EQ(window_->NewFirmaName()->maxLength(), 10);
+}
+
+TEST_F(TransferWindowTest, MovementRunSwapsTreeAndFieldsAndLocksTheCheckBoxes) {
+  window_->cbKartlar()->click();  // unchecked by the user
+  ASSERT_FALSE(window_->cbKartlar()->isChecked());
+  window_->cbHareketler()->click();
+  EXPECT_TRUE(window_->HareketFilterTree()->isVisible());
+  EXPECT_FALSE(window_->FilterTree()->isVisible());
+  EXPECT_TRUE(window_->NewFirmaName()->isVisible());
+  EXPECT_FALSE(window_->cbNewCompany()->isVisible());
+  EXPECT_EQ(window_->lblNewCompany()->text(), "Yeni Çalışılacak Firma Kodu");
+  EXPECT_TRUE(window_->deDevirTarihi()->isEnabled());
+  EXPECT_EQ(window_->deDevirTarihi()->text(), FormatDate(FirstOfMonth(LocalToday())));
+  for (QCheckBox* box : {window_->cbKullaniciAyar(), window_->cbKartlar(), window_->cbBakiyeler()}) {
+    EXPECT_TRUE(box->isChecked()) << box->objectName().toStdString();
+    EXPECT_FALSE(box->isEnabled()) << box->objectName().toStdString();
+  }
+  // Checking "Kartlar Aktarılsın" by program did not set the cards tree's rows back.
+  EXPECT_EQ(window_->options().trees().cards.row(1).value, "Aktarılmayacak");
+
+  window_->cbHareketler()->click();
+  EXPECT_TRUE(window_->FilterTree()->isVisible());
+  EXPECT_TRUE(window_->cbKartlar()->isEnabled());
+  EXPECT_TRUE(window_->cbKartlar()->isChecked());
+  EXPECT_FALSE(window_->deDevirTarihi()->isEnabled());
+}
+
+TEST_F(TransferWindowTest, CheckBoxClickSetsTheTreeShown) {
+  window_->cbKartlar()->click();
+  EXPECT_EQ(window_->FilterTree()->topLevelItem(0)->text(1), "Aktarılmayacak");
+  window_->cbBakiyeler()->click();
+  EXPECT_EQ(window_->FilterTree()->topLevelItem(0)->child(0)->text(1), "Oluşturulmayacak");
+}
+
+TEST_F(TransferWindowTest, TransferDateMovesToTheFirstOfItsMonth) {
+  window_->cbHareketler()->click();
+  struct Case {
+    QString typed;
+    QString shown;
+  } cases[] = {{"15.03.2026", "01.03.2026"},
+               {"01.12.2025", "01.12.2025"},
+               {"SALI", FormatDate(FirstOfMonth(LocalToday()))}};
+  for (const Case& c : cases) {
+    window_->deDevirTarihi()->setText(c.typed);
+    emit window_->deDevirTarihi()->editingFinished();
+    EXPECT_EQ(window_->deDevirTarihi()->text(), c.shown) << c.typed.toStdString();
+  }
+}
+
+TEST_F(TransferWindowTest, StartButtonFollowsTheSelection) {
+  const Company a = MakeCompany(1, "A", {2025, 1, 1});
+  const Company b = MakeCompany(2, "B", {2026, 1, 15});
+  window_->SetCompanies(CompanyList({a, b}), CompanyList({a, b}));
+  QPushButton* start = window_->btnStart();
+
+  Pick(window_->cbOldCompany(), "A");
+  ASSERT_TRUE(window_->selection().source().ready) << dialogs_.messages.size();
+  EXPECT_FALSE(start->isEnabled());  // a cards run needs its target
+
+  window_->cbHareketler()->click();
+  EXPECT_FALSE(start->isEnabled());  // no new company code yet
+  QTest::keyClicks(window_->NewFirmaName(), "  ");
+  EXPECT_FALSE(start->isEnabled());  // blank after trimming
+  QTest::keyClicks(window_->NewFirmaName(), "YENI");
+  EXPECT_TRUE(start->isEnabled());
+  window_->cbHareketler()->click();
+  EXPECT_FALSE(start->isEnabled());
+
+  Pick(window_->cbNewCompany(), "B");
+  EXPECT_TRUE(window_->selection().target().ready);
+  EXPECT_TRUE(start->isEnabled());
+  EXPECT_EQ(window_->deDevirTarihi()->text(), "01.01.2026");  // the target's start, first of month
+
+  // The same company on both sides clears the selector just changed, not the other one.
+  Pick(window_->cbNewCompany(), "A");
+  EXPECT_EQ(Count({"Hata", std::string(kSameCompanyMessage)}), 1u);
+  EXPECT_EQ(window_->cbNewCompany()->value(), "");
+  EXPECT_EQ(window_->cbOldCompany()->value(), "A");
+  EXPECT_FALSE(start->isEnabled());
+}
+
+TEST_F(TransferWindowTest, CancelledSignInClearsTheSelector) {
+  const Company a = MakeCompany(1, "A", {2025, 1, 1});
+  window_->SetCompanies(CompanyList({a}), CompanyList({a}));
+  window_->cbOldCompany()->setEditText("A");
+  emit window_->cbOldCompany()->lineEdit()->editingFinished();  // no answer queued: cancelled
+  EXPECT_EQ(dialogs_.credentialRequests, 1);
+  EXPECT_EQ(window_->cbOldCompany()->value(), "");
+  EXPECT_FALSE(window_->selection().source().ready);
+  EXPECT_FALSE(window_->btnStart()->isEnabled());
+}
+
+TEST_F(TransferWindowTest, NegativeStockWarningAppearsOnceWhenTheCombinationIsChosen) {
+  struct Case {
+    bool movements;
+    const char* trigger;  // choosing "Aktarılmayacak" here draws the warning
+  } cases[] = {{false, "Stok Kartları/Eksi Bakiyeler"}, {true, "Stok Kartları/Eksi Bakiyeler"}};
+  const test::Message warning{"Uyarı", kNegativeWarning};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.movements ? "HareketFilterTree" : "FilterTree");
+    dialogs_.messages.clear();
+    if (window_->cbHareketler()->isChecked() != c.movements) window_->cbHareketler()->click();
+    Choose(c.trigger, "Aktarılmayacak");
+    EXPECT_EQ(Count(warning), 1u);
+    // Per depot off: the combination is gone, nothing more is shown.
+    Choose("Stok Kartları/Depo Bazında Maliyetlendir", "Hayır");
+    EXPECT_EQ(dialogs_.messages.size(), 1u);
+    // The choice that drew the warning was kept.
+    EXPECT_EQ(FindRowByPath(window_->activeTreeView()->optionTree(), c.trigger)->value,
+              "Aktarılmayacak");
+  }
+}
+
+TEST_F(TransferWindowTest, FilterOfTheOtherRunIsRefusedAndChangesNothing) {
+  OptionTrees other = BuildOptionTrees();
+  other.movements.row(1, 1).value = "Aktarılmayacak";
+  dialogs_.fileName = dir_.file("hareket.dfd");
+  SaveFilterFile(other.movements, dialogs_.fileName);
+
+  window_->LoadFilter();  // a cards run is chosen
+  ASSERT_EQ(dialogs_.messages.size(), 1u);
+  EXPECT_EQ(dialogs_.messages[0],
+            (test::Message{"", "Yüklenenecek filitre Kart/Bakiye Aktarılsına ait değildir!"}));
+
+  window_->cbHareketler()->click();
+  window_->LoadFilter();
+  EXPECT_EQ(dialogs_.messages.size(), 1u);
+  EXPECT_EQ(window_->HareketFilterTree()->topLevelItem(0)->child(0)->text(1), "Aktarılmayacak");
+}
+
+TEST_F(TransferWindowTest, SavedFilterHoldsTheValueBeingEdited) {
+  Choose("Stok Kartları/Stok Maliyet Yöntemi", "Fifo");  // editor still open
+  dialogs_.fileName = dir_.file("kart.dfd");
+  window_->SaveFilter();
+  OptionTrees fresh = BuildOptionTrees();
+  LoadFilterFile(fresh.cards, dialogs_.fileName);
+  EXPECT_EQ(fresh.cards.row(2, 3).value, "Fifo");
+}
+
+TEST_F(TransferWindowTest, MissingHelpFileIsSaidPlainly) {
+  window_->SetHelpFile(QString::fromStdString(dir_.file("Yardim/sarvum.hlp")));
+  window_->btnHelp()->click();
+  ASSERT_EQ(dialogs_.messages.size(), 1u);
+  EXPECT_EQ(dialogs_.messages[0].caption, "Uyarı");
+  EXPECT_NE(dialogs_.messages[0].text.find("sarvum.hlp"), std::string::npos);
+}
+
+TEST_F(TransferWindowTest, UnreachableIntegrationDatabaseLeavesTheWindowUsable) {
+  // Started from a share of this computer: the company list is looked for through a server
+  // there, which either does not answer or has no such database.
+  window_->ConnectIntegrationDatabase("\\\\127.0.0.1\\APPS\\DEVIR.EXE");
+  // The database's code alone, then its message.
+  ASSERT_EQ(dialogs_.messages.size(), 2u);
+  EXPECT_EQ(dialogs_.messages[0].caption, "");
+  EXPECT_FALSE(dialogs_.messages[0].text.empty());
+  EXPECT_TRUE(std::all_of(dialogs_.messages[0].text.begin(), dialogs_.messages[0].text.end(),
+                          ::isdigit));
+  EXPECT_EQ(dialogs_.messages[1].caption, "Hata");
+  EXPECT_TRUE(window_->isVisible());
+  EXPECT_EQ(window_->cbOldCompany()->count(), 0);
+}
+
+}  // namespace
+}  // namespace devir::ui

@@ -1,0 +1,81 @@
+// Typed characters reach every field upper-cased by Turkish rules; the sign-in dialog.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "ui/login_dialog.h"
+#include "ui/turkish_key_filter.h"
+#include "ui_test_support.h"
+
+namespace devir::ui {
+namespace {
+
+class TypedTextTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    test::TestApplication();
+    filter_ = TurkishUpperCaseFilter::Install();
+  }
+  static void TearDownTestSuite() {
+    delete filter_;
+    filter_ = nullptr;
+  }
+
+  // Types each character as its own key press carrying that text, as a keyboard sends it.
+  static void Type(QWidget* widget, const QString& text) {
+    for (QChar c : text)
+      QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+  }
+
+  static inline TurkishUpperCaseFilter* filter_ = nullptr;
+};
+
+TEST_F(TypedTextTest, EveryFieldReceivesTurkishCapitals) {
+  struct Case {
+    QString typed;
+    QString shown;
+  } cases[] = {{"istanbul", "İSTANBUL"},
+               {"ılık", "ILIK"},
+               {"çğöşü", "ÇĞÖŞÜ"},
+               {"Ab-1 x.ä", "AB-1 X.ä"}};  // other characters stay as they are
+  for (const Case& c : cases) {
+    QLineEdit edit;
+    Type(&edit, c.typed);
+    EXPECT_EQ(edit.text(), c.shown) << c.typed.toStdString();
+  }
+  // Keys typed the usual test way pass the same filter.
+  QLineEdit edit;
+  QTest::keyClicks(&edit, "istanbul");
+  EXPECT_EQ(edit.text(), "İSTANBUL");
+}
+
+TEST_F(TypedTextTest, SignInDialogTakesUpperCaseNamesAndHiddenPasswords) {
+  LoginDialog dialog;
+  EXPECT_EQ(dialog.windowTitle(), "Kullanıcı Bilgileri");
+  EXPECT_EQ(dialog.userNameEdit()->maxLength(), 10);
+  EXPECT_EQ(dialog.passwordEdit()->maxLength(), 10);
+  EXPECT_EQ(dialog.passwordEdit()->echoMode(), QLineEdit::Password);
+  EXPECT_FALSE(dialog.okButton()->isEnabled());  // the user name is required
+
+  Type(dialog.userNameEdit(), "ali");
+  Type(dialog.passwordEdit(), "şifre1");
+  EXPECT_EQ(dialog.userName(), "ALİ");
+  EXPECT_EQ(dialog.password(), "ŞİFRE1");
+  EXPECT_TRUE(dialog.okButton()->isEnabled());
+  Type(dialog.userNameEdit(), "abcdefghijkl");
+  EXPECT_EQ(dialog.userName().size(), 10);
+}
+
+TEST_F(TypedTextTest, EscapeCancelsTheSignIn) {
+  LoginDialog dialog;
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  QTest::keyClick(&dialog, Qt::Key_Escape);
+  EXPECT_EQ(dialog.result(), QDialog::Rejected);
+  EXPECT_FALSE(dialog.isVisible());
+}
+
+}  // namespace
+}  // namespace devir::ui
