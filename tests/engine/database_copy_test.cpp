@@ -1,0 +1,102 @@
+// The movement run's file copy: the copy is the database as it stood when the copy began, also
+// while another attachment writes to the source, and the source is back out of backup mode.
+#include "engine/database_copy.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "run_fixture.h"
+#include "support/test_db.h"
+
+namespace devir::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string FileBytes(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+const char* kInsertCompany = "INSERT INTO FIRMA (ID, KOD) VALUES (?, ?)";
+
+TEST(DatabaseCopyTest, CopyHoldsWhatWasCommittedWhenItBegan) {
+  TempDir dir;
+  const std::string source = dir.file("source.fdb"), copy = dir.file("copy.fdb");
+  copyTemplate("company.fdb", source);
+  db::Attachment writer = db::Attachment::open(source);
+  {
+    db::Transaction tr(writer);
+    tr.execute(kInsertCompany, {1, "ONCE"});
+    tr.commit();
+  }
+  db::Transaction pending(writer);  // still open when the copy begins
+  pending.execute(kInsertCompany, {2, "ACIK"});
+
+  int calls = 0;
+  uint64_t lastDone = 0, size = 0;
+  CopyDatabaseFile(source, source, copy, [&](uint64_t done, uint64_t total) {
+    if (calls++ == 0) {  // another attachment writes while the file is being copied
+      db::Transaction during(writer);
+      during.execute(kInsertCompany, {3, "SIRADA"});
+      during.commit();
+    }
+    lastDone = done;
+    size = total;
+  });
+  pending.commit();
+
+  EXPECT_GT(calls, 1);
+  EXPECT_EQ(lastDone, size);
+  db::Attachment copied = db::Attachment::open(copy);
+  {
+    db::Transaction tr(copied);
+    const auto rows = db::queryAll(tr, "SELECT KOD FROM FIRMA ORDER BY ID");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0].asString(), "ONCE");
+    // The copy is a normal database that takes writes of its own.
+    tr.execute(kInsertCompany, {9, "YENI"});
+    tr.commit();
+  }
+  copied.close();
+  {
+    db::Transaction tr(writer);
+    EXPECT_EQ(tr.queryValue("SELECT COUNT(*) FROM FIRMA").asInt(), 3);
+    EXPECT_EQ(tr.queryValue("SELECT MON$BACKUP_STATE FROM MON$DATABASE").asInt(), 0);
+  }
+  writer.close();
+  EXPECT_FALSE(fs::exists(source + ".delta"));
+  EXPECT_EQ(fs::status(copy).permissions(), fs::status(source).permissions());
+}
+
+TEST(DatabaseCopyTest, FailedCopyLeavesNoFileAndEndsTheBackupMode) {
+  TempDir dir;
+  const std::string source = dir.file("source.fdb"), copy = dir.file("copy.fdb");
+  copyTemplate("company.fdb", source);
+
+  EXPECT_THROW(CopyDatabaseFile(source, source, copy,
+                                [](uint64_t, uint64_t) { throw std::runtime_error("disk full"); }),
+               std::runtime_error);
+
+  EXPECT_FALSE(fs::exists(copy));
+  EXPECT_EQ(Query(source, "SELECT MON$BACKUP_STATE FROM MON$DATABASE").asInt(), 0);
+}
+
+TEST(DatabaseCopyTest, MarkingAsNormalLeavesOtherFilesAlone) {
+  TempDir dir;
+  const std::string database = dir.file("normal.fdb"), text = dir.file("note.fdb");
+  copyTemplate("company.fdb", database);
+  std::ofstream(text) << std::string(100, 'x');
+  const std::string before = FileBytes(database);
+
+  MarkCopyAsNormal(database);
+  EXPECT_EQ(FileBytes(database), before);
+  EXPECT_THROW(MarkCopyAsNormal(text), std::runtime_error);
+  EXPECT_EQ(FileBytes(text), std::string(100, 'x'));
+}
+
+}  // namespace
+}  // namespace devir::test
