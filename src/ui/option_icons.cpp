@@ -18,7 +18,7 @@ const QColor kOutline(60, 60, 70);
 
 void Person(QPainter& p, QPointF at, const QColor& body, double scale = 1.0) {
   p.setBrush(QColor(240, 200, 160));
-  p.drawEllipse(at + QPointF(-2.5, -6.5) * scale, 5 * scale, 5 * scale);
+  p.drawEllipse(QRectF(at + QPointF(-2.5, -7.5) * scale, QSizeF(5, 5) * scale));
   QPainterPath path;
   path.moveTo(at + QPointF(-5, 6) * scale);
   path.cubicTo(at + QPointF(-5, -1) * scale, at + QPointF(5, -1) * scale, at + QPointF(5, 6) * scale);
