@@ -41,18 +41,16 @@ std::string ProgramPath() {
   return ec ? std::string() : exe.string();
 }
 
-// Whether the run's own attachment would be the only one; messages as the run shows them.
+// Nobody else may use the database: another process holding its file, or other attachments.
 bool FreeForRecovery(const std::string& path) {
-  try {
+  bool inUse = HeldByAnotherProcess(path);
+  if (!inUse) {
     db::Attachment att = db::Attachment::open(path);
-    const bool others = UsedByOthers(att);
+    inUse = UsedByOthers(att);
     att.close();
-    if (!others) return true;
-  } catch (const db::DbError& e) {
-    if (!IsHeldByAnotherProcess(e)) throw;
   }
-  std::cout << run_text::kErrorCaption << ": " << run_text::kInUse << std::endl;
-  return false;
+  if (inUse) std::cout << run_text::kErrorCaption << ": " << run_text::kInUse << std::endl;
+  return !inUse;
 }
 
 }  // namespace
@@ -85,6 +83,8 @@ int recoverCompany(const Args& args) {
     return 2;
   }
 
+  if (!FreeForRecovery(path)) return 2;
+
   std::optional<std::string> password;
   if (const char* value = std::getenv("DEVIR_PASSWORD"))
     password = value;
@@ -106,8 +106,6 @@ int recoverCompany(const Args& args) {
     dialogs.ShowMessageBox(kErrorCaption, kNoTransferRightMessage);
     return 2;
   }
-  if (!FreeForRecovery(path)) return 2;
-
   const RecoveryReport report = RecoverCompanyDatabase(path);
   std::cout << code << ": " << path << "\n";
   if (report.linkTableDropped) std::cout << "  LINKTABLE kaldırıldı\n";

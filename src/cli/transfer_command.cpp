@@ -20,6 +20,7 @@
 #include "cli/commands.h"
 #include "cli/terminal.h"
 #include "cli/terminal_progress.h"
+#include "engine/exclusive_use.h"
 #include "engine/run_messages.h"
 #include "engine/transfer_run.h"
 #include "options/filter_file.h"
@@ -272,8 +273,14 @@ int runTransfer(const Args& rawArgs) {
   // Each side as its selector would pick it: found in the list, signed in, authorized.
   auto pick = [&](const std::string& code, const std::string& user, const char* variable,
                   bool source) {
-    if (FindCompanyPath(integration.listed(), integration.all(), code).path.empty()) {
+    const std::string path = FindCompanyPath(integration.listed(), integration.all(), code).path;
+    if (path.empty()) {
       std::cerr << "devir transfer: no company with code '" << code << "'\n";
+      return false;
+    }
+    // A file another process holds could not even be signed in to: say what it is.
+    if (HeldByAnotherProcess(path)) {
+      progress.ShowMessageBox(run_text::kErrorCaption, run_text::kInUse);
       return false;
     }
     const std::optional<std::string> password = Password(variable, code);
@@ -296,6 +303,10 @@ int runTransfer(const Args& rawArgs) {
   } else if (!pick(args.target, args.targetUser, "DEVIR_TARGET_PASSWORD", false)) {
     return kRefused;
   }
+
+  // Only a movement run writes to the company list. An embedded list stays free for other devir
+  // processes (a recovery, `devir companies`) while a cards run goes on.
+  if (!args.movementRun()) integration.attachment().close();
 
   const TransferRequest request = MakeTransferRequest(
       selection, options, std::filesystem::path(programPath).parent_path());

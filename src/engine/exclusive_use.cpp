@@ -13,6 +13,16 @@ bool IsHeldByAnotherProcess(const db::DbError& error) {
           text.find("already opened") != std::string_view::npos);
 }
 
+bool HeldByAnotherProcess(const std::string& database) {
+  try {
+    db::Attachment::open(database).close();
+    return false;
+  } catch (const db::DbError& e) {
+    if (!IsHeldByAnotherProcess(e)) throw;
+  }
+  return true;
+}
+
 bool UsedByOthers(db::Attachment& attachment, size_t ownAttachments) {
   return attachment.attachedUserNames().size() > ownAttachments;
 }
