@@ -32,13 +32,20 @@ std::string FormatMismatchAmount(double value) {
 
 std::string MismatchFieldText(const MismatchRow& row, int index) {
   switch (index) {
-    case 0: return row.kod;
-    case 1: return row.ad;
-    case 2: return FormatMismatchAmount(row.idb);
-    case 3: return FormatMismatchAmount(row.ybakiye);
-    case 4: return FormatMismatchAmount(row.rpbakiye);
-    case 5: return row.tipi;
-    case 6: return row.Doviz;
+    case 0:
+      return row.kod;
+    case 1:
+      return row.ad;
+    case 2:
+      return FormatMismatchAmount(row.idb);
+    case 3:
+      return FormatMismatchAmount(row.ybakiye);
+    case 4:
+      return FormatMismatchAmount(row.rpbakiye);
+    case 5:
+      return row.tipi;
+    case 6:
+      return row.Doviz;
   }
   throw std::out_of_range("mismatch list has no field " + std::to_string(index));
 }
@@ -76,9 +83,8 @@ std::string MismatchListText(const MismatchList& list) {
     }
     return out + "\r\n";
   };
-  std::string out = line([&](int i) {
-    return FitToWidth(fields[i].label, fields[i].width, fields[i].amount);
-  });
+  std::string out =
+      line([&](int i) { return FitToWidth(fields[i].label, fields[i].width, fields[i].amount); });
   out += line([&](int i) { return std::string(static_cast<size_t>(fields[i].width), '-'); });
   for (const MismatchRow& row : list.rows())
     out += line([&](int i) {
@@ -145,9 +151,15 @@ void AddMismatchRow(db::Transaction& source, MismatchList& list, char kind, int 
                     int currencyId, const MismatchDecimals& decimals) {
   const char* sql = nullptr;
   switch (kind) {
-    case kMismatchBanka: sql = "Select HESNO, BANKAADI from BANKA_HESAP where ID=?"; break;
-    case kMismatchCari: sql = "Select Kod, Adi from CARI where ID=?"; break;
-    case kMismatchKasa: sql = "Select Kod, Adi from KASA where ID=?"; break;
+    case kMismatchBanka:
+      sql = "Select HESNO, BANKAADI from BANKA_HESAP where ID=?";
+      break;
+    case kMismatchCari:
+      sql = "Select Kod, Adi from CARI where ID=?";
+      break;
+    case kMismatchKasa:
+      sql = "Select Kod, Adi from KASA where ID=?";
+      break;
     default:
       throw std::invalid_argument(std::string("unknown card kind '") + kind +
                                   "' for the mismatched-balance list");

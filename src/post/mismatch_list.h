@@ -16,13 +16,13 @@ class Transaction;
 }
 
 struct MismatchRow {
-  std::string kod;    // card code (bank accounts: the account number)
-  std::string ad;     // card name (bank accounts: the bank's name)
-  double idb = 0;     // transaction-currency balance
+  std::string kod;      // card code (bank accounts: the account number)
+  std::string ad;       // card name (bank accounts: the bank's name)
+  double idb = 0;       // transaction-currency balance
   double ybakiye = 0;   // local-currency balance
   double rpbakiye = 0;  // reporting-currency balance
-  std::string tipi;   // "BORÇ" or "ALACAK"
-  std::string Doviz;  // currency symbol
+  std::string tipi;     // "BORÇ" or "ALACAK"
+  std::string Doviz;    // currency symbol
 };
 
 // The list's fields in their stored order, with display label and display width.
@@ -61,7 +61,8 @@ std::string FormatMismatchAmount(double value);
 std::string FitToWidth(std::string_view utf8, int width, bool rightAlign);
 
 // The fixed-width text: header of display labels, a rule of "-", one line per row; fields
-// joined by one blank, lines ended by CR LF. UTF-8.
+// joined by one blank, lines ended by CR LF. UTF-8. An amount longer than its width is written
+// whole, since a cut amount would read as another one.
 std::string MismatchListText(const MismatchList& list);
 // The CSV: header of display labels, one line per row, ";" between fields, CR LF. A field is
 // quoted only when it holds ";", a quote or a line break, so that it cannot shift the columns.

@@ -36,8 +36,8 @@ void CompanySelector::SetCompanies(const CompanyList& companies) {
   const QSignalBlocker quiet(this);
   model_->removeRows(0, model_->rowCount());
   for (const Company& company : companies.rows()) {
-    model_->appendRow({new QStandardItem(ToQString(company.kod)),
-                       new QStandardItem(ToQString(company.adi))});
+    model_->appendRow(
+        {new QStandardItem(ToQString(company.kod)), new QStandardItem(ToQString(company.adi))});
   }
   setCurrentIndex(-1);
   setEditText(value_);

@@ -6,10 +6,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QScreen>
 #include <QTableView>
 #include <QToolButton>
-#include <QPushButton>
 #include <QVBoxLayout>
 #include <array>
 
@@ -53,8 +53,7 @@ QVariant MismatchTableModel::data(const QModelIndex& index, int role) const {
   return {};
 }
 
-QVariant MismatchTableModel::headerData(int section, Qt::Orientation orientation,
-                                        int role) const {
+QVariant MismatchTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (role != Qt::DisplayRole) return {};
   if (orientation == Qt::Vertical) return section + 1;
   if (section < 0 || section >= kMismatchFieldCount) return {};

@@ -21,7 +21,8 @@ void Person(QPainter& p, QPointF at, const QColor& body, double scale = 1.0) {
   p.drawEllipse(QRectF(at + QPointF(-2.5, -7.5) * scale, QSizeF(5, 5) * scale));
   QPainterPath path;
   path.moveTo(at + QPointF(-5, 6) * scale);
-  path.cubicTo(at + QPointF(-5, -1) * scale, at + QPointF(5, -1) * scale, at + QPointF(5, 6) * scale);
+  path.cubicTo(at + QPointF(-5, -1) * scale, at + QPointF(5, -1) * scale,
+               at + QPointF(5, 6) * scale);
   path.closeSubpath();
   p.setBrush(body);
   p.drawPath(path);
@@ -59,7 +60,9 @@ const QHash<int, Draw>& Pictures() {
          p.drawEllipse(QRectF(8, 9, 6.5, 6.5));
        }},
       {3,  // current accounts: a customer
-       [](QPainter& p) { Person(p, {8, 8.5}, QColor(70, 120, 200)); }},
+       [](QPainter& p) {
+         Person(p, {8, 8.5}, QColor(70, 120, 200));
+       }},
       {4,  // banks: a building with columns
        [](QPainter& p) {
          p.setBrush(QColor(190, 195, 205));

@@ -80,12 +80,10 @@ void OptionEditorDelegate::setModelData(QWidget* editor, QAbstractItemModel* mod
   } else {
     return;
   }
-  if (StoreEditedValue(*node, text.toStdString()))
-    model->setData(index, text, Qt::DisplayRole);
+  if (StoreEditedValue(*node, text.toStdString())) model->setData(index, text, Qt::DisplayRole);
 }
 
-void OptionEditorDelegate::updateEditorGeometry(QWidget* editor,
-                                                const QStyleOptionViewItem& option,
+void OptionEditorDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                                                 const QModelIndex&) const {
   editor->setGeometry(option.rect);
 }
@@ -142,7 +140,8 @@ void OptionTreeView::AddRows(QTreeWidgetItem* parent, std::vector<OptionNode>& r
     auto* item = parent != nullptr ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
     item->setText(kCaptionColumn, ToQString(node.caption));
     item->setText(kValueColumn, ToQString(node.value));
-    item->setData(kCaptionColumn, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(&node)));
+    item->setData(kCaptionColumn, Qt::UserRole,
+                  QVariant::fromValue(reinterpret_cast<quintptr>(&node)));
     item->setBackground(kCaptionColumn, kCaptionBackground);
     if (topLevel) item->setIcon(kCaptionColumn, OptionIcon(node.imageIndex));
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
@@ -154,8 +153,7 @@ void OptionTreeView::AddRows(QTreeWidgetItem* parent, std::vector<OptionNode>& r
 
 void OptionTreeView::RefreshValues() {
   for (QTreeWidgetItemIterator it(this); *it; ++it)
-    if (const OptionNode* node = nodeOf(*it))
-      (*it)->setText(kValueColumn, ToQString(node->value));
+    if (const OptionNode* node = nodeOf(*it)) (*it)->setText(kValueColumn, ToQString(node->value));
   viewport()->update();
 }
 

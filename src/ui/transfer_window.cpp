@@ -1,7 +1,6 @@
 #include "ui/transfer_window.h"
 
 #include <QCheckBox>
-#include <algorithm>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -16,6 +15,7 @@
 #include <QStackedWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "db/error.h"
 #include "options/filter_file.h"
@@ -350,13 +350,15 @@ void TransferWindow::LoadFilter() {
 
 void TransferWindow::ShowHelp() {
   if (!QFileInfo::exists(helpFile_)) {
-    dialogs_.ShowMessageBox(kUyariCaption.toStdString(),
-                            "Yardım dosyası bulunamadı:\r\n" + QDir::toNativeSeparators(helpFile_).toStdString());
+    dialogs_.ShowMessageBox(
+        kUyariCaption.toStdString(),
+        "Yardım dosyası bulunamadı:\r\n" + QDir::toNativeSeparators(helpFile_).toStdString());
     return;
   }
   if (!QDesktopServices::openUrl(QUrl::fromLocalFile(helpFile_)))
-    dialogs_.ShowMessageBox(kUyariCaption.toStdString(),
-                            "Yardım dosyası açılamadı:\r\n" + QDir::toNativeSeparators(helpFile_).toStdString());
+    dialogs_.ShowMessageBox(
+        kUyariCaption.toStdString(),
+        "Yardım dosyası açılamadı:\r\n" + QDir::toNativeSeparators(helpFile_).toStdString());
 }
 
 void TransferWindow::StartTransfer() {

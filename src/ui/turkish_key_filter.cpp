@@ -22,8 +22,8 @@ bool TurkishUpperCaseFilter::eventFilter(QObject* watched, QEvent* event) {
 
   // The upper-cased event passes this filter unchanged on its way to `watched`.
   QKeyEvent rewritten(key->type(), key->key(), key->modifiers(), key->nativeScanCode(),
-                      key->nativeVirtualKey(), key->nativeModifiers(), upper,
-                      key->isAutoRepeat(), static_cast<quint16>(key->count()), key->device());
+                      key->nativeVirtualKey(), key->nativeModifiers(), upper, key->isAutoRepeat(),
+                      static_cast<quint16>(key->count()), key->device());
   QCoreApplication::sendEvent(watched, &rewritten);
   // Sent to a widget, the rewritten event has already travelled up its parents as far as it
   // should; accepting the original keeps it from making the same journey again.

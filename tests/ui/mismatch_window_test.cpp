@@ -1,4 +1,6 @@
 // The mismatched-balance window.
+#include "ui/mismatch_window.h"
+
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
@@ -10,7 +12,6 @@
 #include <sstream>
 
 #include "support/test_db.h"
-#include "ui/mismatch_window.h"
 #include "ui_test_support.h"
 
 namespace devir::ui {
@@ -44,7 +45,8 @@ TEST_F(MismatchWindowTest, GridShowsTheRowsReadOnlyInItsColumnOrder) {
 
   const QAbstractItemModel* model = window.grid()->model();
   const QStringList captions{"Cari/Kasa/Banka Kodu", "Cari/Kasa/Banka Adı", "Dövizi",
-                             " İ.D.Bakiye ", "Y.P.B.Bakiye", "R.P.B.Bakiye", "Borç/Alacak"};
+                             " İ.D.Bakiye ",         "Y.P.B.Bakiye",        "R.P.B.Bakiye",
+                             "Borç/Alacak"};
   const QStringList values{"C01", "Işık Gıda", "USD", "12.13", "-5", "1235", "BORÇ"};
   ASSERT_EQ(model->columnCount(), captions.size());
   for (int c = 0; c < captions.size(); ++c) {

@@ -1,5 +1,7 @@
 // The transfer window driven as a user would: company picks with sign-in against real company
 // databases, the kind of run, the start button, the negative-stock warning, the filter files.
+#include "ui/transfer_window.h"
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -18,7 +20,6 @@
 #include "support/test_db.h"
 #include "ui/company_selector.h"
 #include "ui/option_tree_view.h"
-#include "ui/transfer_window.h"
 #include "ui_test_support.h"
 
 namespace devir::ui {
@@ -109,7 +110,8 @@ TEST_F(TransferWindowTest, MovementRunSwapsTreeAndFieldsAndLocksTheCheckBoxes) {
   EXPECT_EQ(window_->lblNewCompany()->text(), "Yeni Çalışılacak Firma Kodu");
   EXPECT_TRUE(window_->deDevirTarihi()->isEnabled());
   EXPECT_EQ(window_->deDevirTarihi()->text(), FormatDate(FirstOfMonth(LocalToday())));
-  for (QCheckBox* box : {window_->cbKullaniciAyar(), window_->cbKartlar(), window_->cbBakiyeler()}) {
+  for (QCheckBox* box :
+       {window_->cbKullaniciAyar(), window_->cbKartlar(), window_->cbBakiyeler()}) {
     EXPECT_TRUE(box->isChecked()) << box->objectName().toStdString();
     EXPECT_FALSE(box->isEnabled()) << box->objectName().toStdString();
   }
@@ -251,8 +253,8 @@ TEST_F(TransferWindowTest, UnreachableIntegrationDatabaseLeavesTheWindowUsable) 
   ASSERT_EQ(dialogs_.messages.size(), 2u);
   EXPECT_EQ(dialogs_.messages[0].caption, "");
   EXPECT_FALSE(dialogs_.messages[0].text.empty());
-  EXPECT_TRUE(std::all_of(dialogs_.messages[0].text.begin(), dialogs_.messages[0].text.end(),
-                          ::isdigit));
+  EXPECT_TRUE(
+      std::all_of(dialogs_.messages[0].text.begin(), dialogs_.messages[0].text.end(), ::isdigit));
   EXPECT_EQ(dialogs_.messages[1].caption, "Hata");
   EXPECT_TRUE(window_->isVisible());
   EXPECT_EQ(window_->cbOldCompany()->count(), 0);

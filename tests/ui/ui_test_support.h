@@ -48,7 +48,7 @@ class RecordingDialogs : public WindowDialogs {
   std::string AskOpenFilterFile(const std::string&) override { return fileName; }
 
   std::deque<std::optional<Credentials>> credentials;  // answers of the sign-in dialog
-  std::string fileName;                                 // answer of the file dialogs
+  std::string fileName;                                // answer of the file dialogs
   std::vector<Message> messages;
   int credentialRequests = 0;
 };

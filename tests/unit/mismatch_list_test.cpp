@@ -14,8 +14,9 @@ namespace {
 MismatchList TwoRows() {
   MismatchList list;
   list.Add({"C01", "Ankara Gıda", 5, 1235, 12.13, "BORÇ", "USD"});
-  list.Add({"BANKA-HESAP-0000000012345", "Çok uzun bir banka adı ki kırk karakteri aşıyor gerçekten",
-            -12.13, 0.5, 1234567.89, "ALACAK", "TL"});
+  list.Add({"BANKA-HESAP-0000000012345",
+            "Çok uzun bir banka adı ki kırk karakteri aşıyor gerçekten", -12.13, 0.5, 1234567.89,
+            "ALACAK", "TL"});
   return list;
 }
 
@@ -56,12 +57,9 @@ TEST(MismatchListText, FitToWidth) {
     bool right;
     std::string expected;
   } cases[] = {
-      {"5", 10, true, "         5"},
-      {"ab", 4, false, "ab  "},
-      {"ĞÜŞİÖÇ", 4, false, "ĞÜŞİ"},
-      {"ış", 3, true, " ış"},
-      {"", 2, false, "  "},
-      {"12345678901", 10, true, "1234567890"},
+      {"5", 10, true, "         5"}, {"ab", 4, false, "ab  "},
+      {"ĞÜŞİÖÇ", 4, false, "ĞÜŞİ"},  {"ış", 3, true, " ış"},
+      {"", 2, false, "  "},          {"12345678901", 10, true, "1234567890"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(FitToWidth(c.text, c.width, c.right), c.expected) << c.text << " / " << c.width;
@@ -71,8 +69,8 @@ TEST(MismatchListText, AmountsInPlainForm) {
   struct Case {
     double value;
     const char* expected;
-  } cases[] = {{5, "5"}, {12.13, "12.13"}, {-12.13, "-12.13"}, {1235, "1235"},
-               {-0.0, "0"}, {0.1, "0.1"}, {1234567.89, "1234567.89"}};
+  } cases[] = {{5, "5"},    {12.13, "12.13"}, {-12.13, "-12.13"},        {1235, "1235"},
+               {-0.0, "0"}, {0.1, "0.1"},     {1234567.89, "1234567.89"}};
   for (const Case& c : cases) EXPECT_EQ(FormatMismatchAmount(c.value), c.expected);
 }
 
@@ -121,8 +119,8 @@ TEST(MismatchRounding, HalfAwayFromZero) {
   struct Case {
     int decimals;
     double value, expected;
-  } cases[] = {{2, 12.125, 12.13}, {2, -12.125, -12.13}, {0, 1234.5, 1235},
-               {0, -1234.5, -1235}, {2, 12.124, 12.12}, {4, 0.00005, 0.0001}};
+  } cases[] = {{2, 12.125, 12.13},  {2, -12.125, -12.13}, {0, 1234.5, 1235},
+               {0, -1234.5, -1235}, {2, 12.124, 12.12},   {4, 0.00005, 0.0001}};
   for (const Case& c : cases)
     EXPECT_DOUBLE_EQ(RoundHalfAwayFromZero(c.decimals, c.value), c.expected)
         << c.value << " to " << c.decimals;
