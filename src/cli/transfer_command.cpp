@@ -94,26 +94,45 @@ TransferArgs Parse(const Args& args) {
       value = args[++i];
     }
     const std::string& v = *value;
-    if (name == "--source") a.source = v;
-    else if (name == "--source-user") a.sourceUser = v;
-    else if (name == "--target") a.target = v;
-    else if (name == "--target-user") a.targetUser = v;
-    else if (name == "--new-code") a.newCode = v;
-    else if (name == "--date") a.date = v;
-    else if (name == "--filter") a.filter = v;
-    else if (name == "--set") a.assignments.push_back(v);
-    else if (name == "--cards") a.cards = YesNo(name, v);
-    else if (name == "--balances") a.balances = YesNo(name, v);
-    else if (name == "--user-settings") a.userSettings = YesNo(name, v);
-    else if (name == "--integration") a.integration = v;
-    else if (name == "--report") a.report = v;
-    else if (name == "--mismatch-text") a.mismatchText = v;
-    else if (name == "--mismatch-csv") a.mismatchCsv = v;
+    if (name == "--source")
+      a.source = v;
+    else if (name == "--source-user")
+      a.sourceUser = v;
+    else if (name == "--target")
+      a.target = v;
+    else if (name == "--target-user")
+      a.targetUser = v;
+    else if (name == "--new-code")
+      a.newCode = v;
+    else if (name == "--date")
+      a.date = v;
+    else if (name == "--filter")
+      a.filter = v;
+    else if (name == "--set")
+      a.assignments.push_back(v);
+    else if (name == "--cards")
+      a.cards = YesNo(name, v);
+    else if (name == "--balances")
+      a.balances = YesNo(name, v);
+    else if (name == "--user-settings")
+      a.userSettings = YesNo(name, v);
+    else if (name == "--integration")
+      a.integration = v;
+    else if (name == "--report")
+      a.report = v;
+    else if (name == "--mismatch-text")
+      a.mismatchText = v;
+    else if (name == "--mismatch-csv")
+      a.mismatchCsv = v;
     else if (name == "--maintenance") {
-      if (v == "ask") a.maintenance = Maintenance::kAsk;
-      else if (v == "yes") a.maintenance = Maintenance::kYes;
-      else if (v == "no") a.maintenance = Maintenance::kNo;
-      else throw UsageError("--maintenance takes ask, yes or no, not '" + v + "'");
+      if (v == "ask")
+        a.maintenance = Maintenance::kAsk;
+      else if (v == "yes")
+        a.maintenance = Maintenance::kYes;
+      else if (v == "no")
+        a.maintenance = Maintenance::kNo;
+      else
+        throw UsageError("--maintenance takes ask, yes or no, not '" + v + "'");
     } else {
       throw UsageError("unexpected argument '" + name + "'");
     }
@@ -195,9 +214,12 @@ class CommandLineFrontEnd : public RunFrontEnd {
 
   bool AskMaintenance(std::string_view question) override {
     switch (args_.maintenance) {
-      case Maintenance::kYes: return true;
-      case Maintenance::kNo: return false;
-      case Maintenance::kAsk: break;
+      case Maintenance::kYes:
+        return true;
+      case Maintenance::kNo:
+        return false;
+      case Maintenance::kAsk:
+        break;
     }
     progress_.Detach();
     return AskYesNo(question, "Evet", "Hayır").value_or(false);
@@ -308,8 +330,8 @@ int runTransfer(const Args& rawArgs) {
   // processes (a recovery, `devir companies`) while a cards run goes on.
   if (!args.movementRun()) integration.attachment().close();
 
-  const TransferRequest request = MakeTransferRequest(
-      selection, options, std::filesystem::path(programPath).parent_path());
+  const TransferRequest request =
+      MakeTransferRequest(selection, options, std::filesystem::path(programPath).parent_path());
   CommandLineFrontEnd frontEnd(progress, args);
   TransferRunner runner(progress, frontEnd);
   const RunResult result = runner.StartTransfer(request, integration);

@@ -35,8 +35,7 @@ void FirmCheques(TransferContext& c) {
   TransferCheques(c, '2', &Row(c, 9), Days(c, 9, 1), true, false, 0);
 }
 void CustomerBonds(TransferContext& c) {
-  TransferBonds(c, '1', &Row(c, 10), Days(c, 10, 1), true, Transferred(c, 10, 2),
-                Days(c, 10, 3));
+  TransferBonds(c, '1', &Row(c, 10), Days(c, 10, 1), true, Transferred(c, 10, 2), Days(c, 10, 3));
 }
 void FirmBonds(TransferContext& c) {
   TransferBonds(c, '3', &Row(c, 11), Days(c, 11, 1), true, false, 0);

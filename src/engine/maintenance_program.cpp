@@ -45,8 +45,7 @@ void RunMaintenanceProgram(const std::filesystem::path& programPath,
     const pid_t done = ::waitpid(pid, &status, WNOHANG);
     if (done == pid) return;
     if (done < 0 && errno != EINTR)
-      throw std::runtime_error("cannot wait for " + program.string() + ": " +
-                               std::strerror(errno));
+      throw std::runtime_error("cannot wait for " + program.string() + ": " + std::strerror(errno));
     if (keepWaiting && !keepWaiting()) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }

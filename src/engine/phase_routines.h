@@ -56,8 +56,8 @@ void OpeningVoucherFromClosing(TransferContext& ctx);
 void OpeningVoucherFromTrialBalance(TransferContext& ctx);
 // `firstRow` is the "Eksi Bakiyeler" row under "Stok Kartları" of `tree`; the routine reads it
 // and the cost rows after it.
-void TransferStockBalances(TransferContext& ctx, const OptionTree& tree,
-                           const OptionNode& firstRow, char cardType);
+void TransferStockBalances(TransferContext& ctx, const OptionTree& tree, const OptionNode& firstRow,
+                           char cardType);
 bool TransferLedgerInventory(TransferContext& ctx, bool commitEvery300);
 // `mode` is the value of "Bakiye Aktarım Şekli".
 void TransferCariBalances(TransferContext& ctx, std::string_view mode);

@@ -3,7 +3,8 @@
 namespace devir::run_text {
 
 std::string TargetFileExists(std::string_view folder, std::string_view newCompanyLabel) {
-  return std::string(folder) + " dizininde " + std::string(newCompanyLabel) + "na ait firma mevcut!";
+  return std::string(folder) + " dizininde " + std::string(newCompanyLabel) +
+         "na ait firma mevcut!";
 }
 
 std::string CopyFailed(std::string_view sourceFile) {

@@ -131,7 +131,7 @@ class TransferRun {
   bool prepared_ = false;         // preparation began: triggers may have been switched
   bool forcedWritesOff_ = false;  // the target writes asynchronously
   bool linkTableCreated_ = false;
-  bool active_ = false;           // the front end shows the run as active
+  bool active_ = false;  // the front end shows the run as active
 };
 
 RunResult TransferRunner::StartTransfer(const TransferRequest& request,
@@ -296,7 +296,8 @@ bool TransferRun::CopyAndRegister() {
   // The code is trimmed before the list is searched, so " X" cannot pass as another company.
   const std::string code = Trim(request_.newCompanyCode);
   // The code names the new file beside the source: it may not lead anywhere else.
-  if (code.empty() || code == "." || code == ".." || code.find_first_of("/\\:") != std::string::npos)
+  if (code.empty() || code == "." || code == ".." ||
+      code.find_first_of("/\\:") != std::string::npos)
     return Refuse(run_text::kErrorCaption, run_text::kUnusableNewCompanyCode);
   if (integration_.listed().find(code) != nullptr)
     return Refuse(run_text::kErrorCaption, run_text::kCodeExists);
@@ -446,8 +447,9 @@ void TransferRun::WriteTargetFirmaRow() {
       db::Statement insert(tr,
                            "INSERT INTO FIRMA (KOD,ADI,DEVIRTARIHI) VALUES "
                            "(:KOD,:ADI,:DEVIRTARIHI)");
-      insert.set("KOD", code).set("ADI", ctx_.SourceCompanyName).set("DEVIRTARIHI",
-                                                                      ctx_.TransferDate);
+      insert.set("KOD", code)
+          .set("ADI", ctx_.SourceCompanyName)
+          .set("DEVIRTARIHI", ctx_.TransferDate);
       insert.execute();
     } else {
       db::Statement update(tr, "Update Firma Set DevirTarihi = :DevirTarihi");
@@ -507,8 +509,7 @@ void TransferRun::OfferMaintenance() {
   const std::vector<std::string> arguments =
       movementRun()
           ? std::vector<std::string>{ctx_.NewFirmaName, ctx_.SourceUser, ctx_.SourcePassword}
-          : std::vector<std::string>{ctx_.TargetCompanyCode, ctx_.TargetUser,
-                                     ctx_.TargetPassword};
+          : std::vector<std::string>{ctx_.TargetCompanyCode, ctx_.TargetUser, ctx_.TargetPassword};
   try {
     RunMaintenanceProgram(program, arguments, [&] { return frontEnd_.KeepWaiting(); });
   } catch (const std::runtime_error& e) {

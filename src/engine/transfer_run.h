@@ -85,12 +85,12 @@ enum class RunOutcome {
 
 struct RunResult {
   RunOutcome outcome = RunOutcome::kRefused;
-  std::string message;     // the refusal or the error
-  long errorCode = 0;      // the database's code of the error, when it came from the database
+  std::string message;  // the refusal or the error
+  long errorCode = 0;   // the database's code of the error, when it came from the database
   std::vector<std::string> reportLines;  // "Devir Raporu"
   // What could not be put back (a trigger, forced writes, the LINKTABLE), also shown as "Uyarı".
   std::vector<std::string> warnings;
-  int newCompanyId = -1;  // FIRMA.ID registered by a movement run
+  int newCompanyId = -1;    // FIRMA.ID registered by a movement run
   std::string completedAt;  // "HH:MM:SS" of "Tamamlandı!"
 };
 

@@ -26,8 +26,8 @@ std::set<int> RunningSteps(const TransferContext& ctx) {
 }
 
 // Steps whose family always runs (matching only when its row is "Aktarılmayacak").
-const std::set<int> kAlways = {2,  3,  4,  6,  7,  10, 12, 15, 18, 19, 20, 21, 22,
-                               24, 25, 26, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38};
+const std::set<int> kAlways = {2,  3,  4,  6,  7,  10, 12, 15, 18, 19, 20, 21, 22, 24,
+                               25, 26, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38};
 
 std::set<int> With(std::set<int> steps, std::initializer_list<int> more) {
   steps.insert(more);
@@ -80,8 +80,8 @@ TEST(DispatcherTest, StepsRunByTheirRowsAndFlags) {
        With(kAlways, {8})},
       {"stock cards copied: price lists", [](TransferContext& c) { c.StockCardsCopied = true; },
        AllBut({})},
-      {"service cards copied: price lists",
-       [](TransferContext& c) { c.ServiceCardsCopied = true; }, AllBut({})},
+      {"service cards copied: price lists", [](TransferContext& c) { c.ServiceCardsCopied = true; },
+       AllBut({})},
       {"one firm bond row starts the cheque movement step",
        [](TransferContext& c) {
          NothingChosen(c);
@@ -134,8 +134,8 @@ TEST(DispatcherTest, ParameterSectionsFollowTheEarlierRunAndTheChart) {
       {true, false, {}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "mandatory done " << c.mandatoryDone << ", chart copied "
-                                    << c.chartCopied);
+    SCOPED_TRACE(testing::Message()
+                 << "mandatory done " << c.mandatoryDone << ", chart copied " << c.chartCopied);
     EXPECT_EQ(ParameterSectionsToCopy(c.mandatoryDone, c.chartCopied), c.expected);
   }
 }
@@ -165,16 +165,25 @@ TEST_F(PayrollStepTest, CommitsBothPassesOrRollsBackWithTheEmptying) {
   };
   const std::vector<Case> cases = {
       {"both passes succeed", true, true, {false, true}, {"100", "101"}, {}},
-      {"first pass fails: no second", false, true, {false}, {"1"},
+      {"first pass fails: no second",
+       false,
+       true,
+       {false},
+       {"1"},
        {std::string(run_text::kPayrollNotCarried)}},
-      {"second pass fails", true, false, {false, true}, {"1"},
+      {"second pass fails",
+       true,
+       false,
+       {false, true},
+       {"1"},
        {std::string(run_text::kPayrollNotCarried)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     target().execute("DELETE FROM PERS_PUANTAJ_AYLIK_DEVIR");
-    target().execute("INSERT INTO PERS_PUANTAJ_AYLIK_DEVIR (ID, PERSONELID, YIL, AY) "
-                     "VALUES (1, 7, 2024, 12)");
+    target().execute(
+        "INSERT INTO PERS_PUANTAJ_AYLIK_DEVIR (ID, PERSONELID, YIL, AY) "
+        "VALUES (1, 7, 2024, 12)");
     ctx.New.CommitRetaining();
     ctx.ReportLines.clear();
     firstPassSucceeds = c.first;
@@ -189,7 +198,8 @@ TEST_F(PayrollStepTest, CommitsBothPassesOrRollsBackWithTheEmptying) {
     std::vector<std::string> ids;
     {
       db::Transaction tr(other);
-      for (const auto& row : db::queryAll(tr, "SELECT ID FROM PERS_PUANTAJ_AYLIK_DEVIR ORDER BY ID"))
+      for (const auto& row :
+           db::queryAll(tr, "SELECT ID FROM PERS_PUANTAJ_AYLIK_DEVIR ORDER BY ID"))
         ids.push_back(row[0].asString());
     }
     other.close();
@@ -206,23 +216,22 @@ TEST_F(ChequeMovementDatesTest, PayrollMovementsTakeThePayrollsDate) {
       "OWN_FISTIP) VALUES (?, 1, 20, ?, '2025-01-01', ?, ?)";
   // ID, payroll, owner section, owner type
   const std::vector<std::vector<db::Value>> movements = {
-      {1, 5, -1, -1},      // a payroll's movement: takes the payroll's date
-      {2, -1, -1, -1},     // written by a transfer, no payroll
-      {3, -2, -1, -1},     // an endorsement written by a transfer
-      {4, 5, 13050, 1},    // owned by a voucher
+      {1, 5, -1, -1},    // a payroll's movement: takes the payroll's date
+      {2, -1, -1, -1},   // written by a transfer, no payroll
+      {3, -2, -1, -1},   // an endorsement written by a transfer
+      {4, 5, 13050, 1},  // owned by a voucher
   };
   for (const auto& movement : movements) source().execute(insert, movement);
   ctx.Old.CommitRetaining();
 
   UpdateChequeMovementDates(ctx);
 
-  EXPECT_EQ(rows(source(), "SELECT ID, BORDROTARIHI FROM CSB_HAREKET ORDER BY ID"),
-            (std::vector<std::string>{"1|2025-03-10", "2|2025-01-01", "3|2025-01-01",
-                                      "4|2025-01-01"}));
-  EXPECT_EQ(count(source(), "SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_INACTIVE = 1"),
-            0);
-  EXPECT_EQ(progress.State().info, std::string(run_text::kChequeMovementsLabel) +
-                                       " Güncelleniyor...");
+  EXPECT_EQ(
+      rows(source(), "SELECT ID, BORDROTARIHI FROM CSB_HAREKET ORDER BY ID"),
+      (std::vector<std::string>{"1|2025-03-10", "2|2025-01-01", "3|2025-01-01", "4|2025-01-01"}));
+  EXPECT_EQ(count(source(), "SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_INACTIVE = 1"), 0);
+  EXPECT_EQ(progress.State().info,
+            std::string(run_text::kChequeMovementsLabel) + " Güncelleniyor...");
 }
 
 }  // namespace

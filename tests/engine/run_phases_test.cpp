@@ -44,8 +44,7 @@ TEST_F(OrphanedInstalmentsTest, GoWhenTheirVoucherIsGone) {
   EXPECT_EQ(parts, (std::vector<std::string>{
                        std::string(run_text::kInvoiceInstalmentsLabel) + " siliniyor..",
                        std::string(run_text::kCariInstalmentsLabel) + " siliniyor.."}));
-  EXPECT_EQ(count(target(), "SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_INACTIVE = 1"),
-            0);
+  EXPECT_EQ(count(target(), "SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_INACTIVE = 1"), 0);
 }
 
 }  // namespace

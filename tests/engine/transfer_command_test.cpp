@@ -2,12 +2,11 @@
 // refusals with their exit status, an error that ends a run, and a run killed in the middle,
 // recovered and run again.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
@@ -54,8 +53,7 @@ class DevirProcess {
       const std::string entry = *e;
       const std::string name = entry.substr(0, entry.find('='));
       bool overridden = false;
-      for (const std::string& own : environment)
-        overridden |= own.substr(0, own.find('=')) == name;
+      for (const std::string& own : environment) overridden |= own.substr(0, own.find('=')) == name;
       if (!overridden) environment.push_back(entry);
     }
     std::vector<std::string> argv{binary};
@@ -71,8 +69,8 @@ class DevirProcess {
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int rc = posix_spawn(&pid_, binary.c_str(), &actions, nullptr, rawArgs.data(),
-                               rawEnv.data());
+    const int rc =
+        posix_spawn(&pid_, binary.c_str(), &actions, nullptr, rawArgs.data(), rawEnv.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) throw std::runtime_error(std::string("cannot start devir: ") + std::strerror(rc));
   }
@@ -146,14 +144,14 @@ bool Contains(const std::string& text, std::string_view part) {
 class TransferCommandTest : public SmallCompanies {
  public:
   std::vector<std::string> CardsArgs() const {
-    return {"transfer",      "--source",       "KAYNAK", "--source-user", "DEVIR",
-            "--target",      "HEDEF",          "--target-user", "DEVIR", "--integration",
-            integration,     "--maintenance=no"};
+    return {"transfer", "--source",      "KAYNAK",    "--source-user",
+            "DEVIR",    "--target",      "HEDEF",     "--target-user",
+            "DEVIR",    "--integration", integration, "--maintenance=no"};
   }
   std::vector<std::string> MovementArgs(const std::string& code) const {
-    return {"transfer", "--source", "KAYNAK",      "--source-user", "DEVIR",  "--new-code",
-            code,       "--date",   "2026-01-01", "--integration", integration, "--yes",
-            "--maintenance=no"};
+    return {"transfer",   "--source", "KAYNAK",          "--source-user", "DEVIR",
+            "--new-code", code,       "--date",          "2026-01-01",    "--integration",
+            integration,  "--yes",    "--maintenance=no"};
   }
   static std::vector<std::string> Plus(std::vector<std::string> args,
                                        std::initializer_list<std::string> more) {
@@ -167,8 +165,8 @@ class TransferCommandTest : public SmallCompanies {
 
 TEST_F(TransferCommandTest, CardsRunCompletesWithEmptyReport) {
   const std::string report = dir.file("rapor.txt"), csv = dir.file("uyumsuz.csv");
-  const Outcome r = RunDevir(
-      Plus(CardsArgs(), {"--yes", "--report", report, "--mismatch-csv", csv}), passwords);
+  const Outcome r =
+      RunDevir(Plus(CardsArgs(), {"--yes", "--report", report, "--mismatch-csv", csv}), passwords);
 
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_TRUE(Contains(r.out, run_text::kWarningFirstBlock));
@@ -202,7 +200,8 @@ TEST_F(TransferCommandTest, RefusalsEndWithStatusTwo) {
     std::string expected;  // on standard output or standard error
   };
   const std::vector<Case> cases = {
-      {"wrong password", Plus(CardsArgs(), {"--yes"}),
+      {"wrong password",
+       Plus(CardsArgs(), {"--yes"}),
        {"DEVIR_SOURCE_PASSWORD=YANLIS", "DEVIR_TARGET_PASSWORD=SIFRE"},
        "Hata: Hatalı Kullanıcı Adı yada Şifresi!"},
       {"warning not accepted without a terminal", CardsArgs(), passwords, "--yes"},
@@ -210,15 +209,18 @@ TEST_F(TransferCommandTest, RefusalsEndWithStatusTwo) {
       {"unknown company",
        {"transfer", "--source", "YOK", "--source-user", "DEVIR", "--new-code", "YENI", "--date",
         "2026-01-01", "--integration", integration, "--yes"},
-       passwords, "'YOK'"},
+       passwords,
+       "'YOK'"},
       {"transfer date not after the period start",
-       {"transfer", "--source", "KAYNAK", "--source-user", "DEVIR", "--new-code", "YENI",
-        "--date", "2025-01-01", "--integration", integration, "--yes"},
-       passwords, std::string(run_text::kDateNotLater)},
+       {"transfer", "--source", "KAYNAK", "--source-user", "DEVIR", "--new-code", "YENI", "--date",
+        "2025-01-01", "--integration", integration, "--yes"},
+       passwords,
+       std::string(run_text::kDateNotLater)},
       {"date in the middle of a month",
-       {"transfer", "--source", "KAYNAK", "--source-user", "DEVIR", "--new-code", "YENI",
-        "--date", "2026-01-15", "--integration", integration, "--yes"},
-       passwords, "first day of a month"},
+       {"transfer", "--source", "KAYNAK", "--source-user", "DEVIR", "--new-code", "YENI", "--date",
+        "2026-01-15", "--integration", integration, "--yes"},
+       passwords,
+       "first day of a month"},
       {"value a row does not take", Plus(CardsArgs(), {"--yes", "--set", "Stok Kartları=Belki"}),
        passwords, "Belki"},
       {"check box of a cards run in a movement run", Plus(MovementArgs("YENI"), {"--cards=no"}),
@@ -249,11 +251,10 @@ TEST_F(TransferCommandTest, ErrorEndsTheRunWithStatusThreeAfterTheCleanUp) {
 }
 
 TEST_F(TransferCommandTest, KilledRunIsRecoveredAndTheNextRunCompletes) {
-  const std::vector<std::string> paused = {"DEVIR_SOURCE_PASSWORD=SIFRE",
-                                           "DEVIR_TARGET_PASSWORD=SIFRE",
-                                           "DEVIR_TEST_PAUSE_AT=prepared"};
-  const std::vector<std::string> recoverTarget = {"recover", "HEDEF", "--user", "DEVIR",
-                                                  "--integration", integration};
+  const std::vector<std::string> paused = {
+      "DEVIR_SOURCE_PASSWORD=SIFRE", "DEVIR_TARGET_PASSWORD=SIFRE", "DEVIR_TEST_PAUSE_AT=prepared"};
+  const std::vector<std::string> recoverTarget = {"recover", "HEDEF",         "--user",
+                                                  "DEVIR",   "--integration", integration};
   const std::vector<std::string> signIn = {"DEVIR_PASSWORD=SIFRE"};
   {
     DevirProcess run(Plus(CardsArgs(), {"--yes"}), paused);
@@ -273,9 +274,8 @@ TEST_F(TransferCommandTest, KilledRunIsRecoveredAndTheNextRunCompletes) {
     TransferRunner runner(progress, frontEnd);
     const RunResult held = runner.StartTransfer(CardsRequest(), companies);
     EXPECT_EQ(held.outcome, RunOutcome::kRefused);
-    EXPECT_EQ(progress.messageBoxes,
-              (std::vector<std::pair<std::string, std::string>>{
-                  {"Hata", std::string(run_text::kInUse)}}));
+    EXPECT_EQ(progress.messageBoxes, (std::vector<std::pair<std::string, std::string>>{
+                                         {"Hata", std::string(run_text::kInUse)}}));
     EXPECT_EQ(frontEnd.cleared, std::vector<std::string>{"source"});
 
     run.Kill();

@@ -126,16 +126,18 @@ INSTANTIATE_TEST_SUITE_P(
                     r.transferDate = {2025, 1, 1};
                     return r;
                   },
-                  nullptr, [](const TransferRunTest&) { return Error(run_text::kDateNotLater); },
+                  nullptr,
+                  [](const TransferRunTest&) { return Error(run_text::kDateNotLater); },
                   {}},
         CheckCase{"CodeOfListedCompany",
-                  [](const TransferRunTest& t) { return t.MovementRequest("HEDEF"); }, nullptr,
-                  [](const TransferRunTest&) { return Error(run_text::kCodeExists); }, {}},
+                  [](const TransferRunTest& t) { return t.MovementRequest("HEDEF"); },
+                  nullptr,
+                  [](const TransferRunTest&) { return Error(run_text::kCodeExists); },
+                  {}},
         CheckCase{"CodeNamingAnotherFolder",
-                  [](const TransferRunTest& t) { return t.MovementRequest("../YENI"); }, nullptr,
-                  [](const TransferRunTest&) {
-                    return Error(run_text::kUnusableNewCompanyCode);
-                  },
+                  [](const TransferRunTest& t) { return t.MovementRequest("../YENI"); },
+                  nullptr,
+                  [](const TransferRunTest&) { return Error(run_text::kUnusableNewCompanyCode); },
                   {}},
         CheckCase{"NewCompanyFileExists",
                   [](const TransferRunTest& t) { return t.MovementRequest(" YENI "); },
@@ -180,16 +182,12 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"SourceWithTriggerOffFromKilledRun",
                   [](const TransferRunTest& t) { return t.CardsRequest(); },
                   [](TransferRunTest& t) { SwitchOffBySomeRun(t.source, "USERS_BIU"); },
-                  [](const TransferRunTest&) {
-                    return Error(run_text::LeftByKilledRun("KAYNAK"));
-                  },
+                  [](const TransferRunTest&) { return Error(run_text::LeftByKilledRun("KAYNAK")); },
                   {}},
         CheckCase{"MovementSourceWithTriggerOffFromKilledRun",
                   [](const TransferRunTest& t) { return t.MovementRequest("YENI"); },
                   [](TransferRunTest& t) { SwitchOffBySomeRun(t.source, "USERS_BIU"); },
-                  [](const TransferRunTest&) {
-                    return Error(run_text::LeftByKilledRun("KAYNAK"));
-                  },
+                  [](const TransferRunTest&) { return Error(run_text::LeftByKilledRun("KAYNAK")); },
                   {}}),
     [](const ::testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
 
@@ -226,8 +224,8 @@ TEST_F(TransferRunTest, MovementRunUnderHiddenCompanysCodeCopiesAndRegisters) {
   db::Attachment att = db::Attachment::open(integration);
   {
     db::Transaction tr(att);
-    const auto rows = db::queryAll(
-        tr, "SELECT KOD, ADI, GIZLE, DEVIRTARIHI, PATH FROM FIRMA WHERE ID = 4");
+    const auto rows =
+        db::queryAll(tr, "SELECT KOD, ADI, GIZLE, DEVIRTARIHI, PATH FROM FIRMA WHERE ID = 4");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][0].asString(), "GIZLI");
     EXPECT_EQ(rows[0][1].asString(), "Kaynak Ticaret A.Ş.");
@@ -269,8 +267,9 @@ TEST_F(TransferRunTest, SecondRunCreatesTheHelperProceduresAgain) {
       return !tr.queryValue("SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = ?", {name})
                   .isNull();
     };
-    seen.push_back(std::string(installed(ctx.Old.Transaction(), "ODEMETAHSILAT_SELECT") ? "S" : "-") +
-                   (installed(ctx.New.Transaction(), "STK_FIS_DEL22") ? "T" : "-"));
+    seen.push_back(
+        std::string(installed(ctx.Old.Transaction(), "ODEMETAHSILAT_SELECT") ? "S" : "-") +
+        (installed(ctx.New.Transaction(), "STK_FIS_DEL22") ? "T" : "-"));
   };
   IntegrationDatabase companies = IntegrationDatabase::Connect(integration);
   TransferRunner runner(progress, frontEnd, phases);
@@ -290,8 +289,7 @@ TEST_F(TransferRunTest, TargetsOwnFirmaRowTakesTheTransferDate) {
     std::vector<std::string> expected;  // KOD|ADI|DEVIRTARIHI
   };
   const std::vector<Case> cases = {
-      {"empty table gets one row", {"DELETE FROM FIRMA"},
-       {"HEDEF|Kaynak Ticaret A.Ş.|2026-01-01"}},
+      {"empty table gets one row", {"DELETE FROM FIRMA"}, {"HEDEF|Kaynak Ticaret A.Ş.|2026-01-01"}},
       {"every row takes the date",
        {"UPDATE FIRMA SET DEVIRTARIHI = '2024-05-01'",
         "INSERT INTO FIRMA (ID, KOD, ADI, DEVIRTARIHI) VALUES (2, 'ESKI', 'Eski', '2023-01-01')"},
@@ -306,7 +304,8 @@ TEST_F(TransferRunTest, TargetsOwnFirmaRowTakesTheTransferDate) {
     std::vector<std::string> rows;
     {
       db::Transaction tr(att);
-      for (const auto& row : db::queryAll(tr, "SELECT KOD, ADI, DEVIRTARIHI FROM FIRMA ORDER BY KOD"))
+      for (const auto& row :
+           db::queryAll(tr, "SELECT KOD, ADI, DEVIRTARIHI FROM FIRMA ORDER BY KOD"))
         rows.push_back(row[0].asString() + "|" + row[1].asString() + "|" + row[2].asString());
     }
     att.close();
