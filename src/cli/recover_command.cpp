@@ -11,6 +11,7 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "cli/program_location.h"
 #include "cli/terminal.h"
 #include "db/database.h"
 #include "engine/exclusive_use.h"
@@ -34,12 +35,6 @@ class PrintingDialogs : public SelectionDialogs {
     std::cout << caption << ": " << text << std::endl;
   }
 };
-
-std::string ProgramPath() {
-  std::error_code ec;
-  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string() : exe.string();
-}
 
 // Nobody else may use the database: another process holding its file, or other attachments.
 bool FreeForRecovery(const std::string& path) {

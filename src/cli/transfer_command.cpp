@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/program_location.h"
 #include "cli/terminal.h"
 #include "cli/terminal_progress.h"
 #include "engine/exclusive_use.h"
@@ -149,12 +150,6 @@ TransferArgs Parse(const Args& args) {
   if (a.movementRun() && (a.cards || a.balances || a.userSettings))
     throw UsageError("--cards, --balances and --user-settings belong to a cards run");
   return a;
-}
-
-std::string ProgramPath() {
-  std::error_code ec;
-  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string() : exe.string();
 }
 
 // Sign-in dialogs answered from the command line: the credentials of the side being picked.
