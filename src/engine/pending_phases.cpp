@@ -4,9 +4,6 @@
 
 namespace devir {
 
-void MandatoryCards(TransferContext&) {}
-void TransferUserSettings(TransferContext&) {}
-
 bool CopyExciseCards(TransferContext&, bool) { return true; }
 bool CopySalesmanCards(TransferContext&, bool) { return true; }
 bool CopyStockCards(TransferContext&, char, bool) { return true; }

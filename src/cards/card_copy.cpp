@@ -1,0 +1,189 @@
+#include "cards/card_copy.h"
+
+#include <stdexcept>
+
+#include "db/error.h"
+#include "db/sql_text.h"
+#include "engine/trigger_switch.h"
+#include "options/option_editing.h"
+#include "options/option_tree.h"
+
+namespace devir {
+
+namespace {
+
+const ForeignKey* FindForeignKey(const CardFamily& family, std::string_view column) {
+  for (const auto& fk : family.foreignKeys)
+    if (fk.column == column) return &fk;
+  return nullptr;
+}
+
+}  // namespace
+
+CardRow::CardRow(TransferContext& ctx, RecordCopier& copier, const CardFamily& family, int number,
+                 bool writing)
+    : ctx(ctx), copier(copier), family(family), number(number), writing(writing) {}
+
+const db::Value& CardRow::Source(std::string_view column) const { return ctx.SourceQuery[column]; }
+
+int CardRow::Translated(std::string_view column) {
+  auto it = translated_.find(std::string(column));
+  if (it != translated_.end()) return it->second;
+  const ForeignKey* fk = FindForeignKey(family, column);
+  if (!fk) throw std::logic_error(family.table + "." + std::string(column) + " is not translated");
+  const int value = ctx.Links.LinkTarget(fk->tableNo, Source(column).asInt(-1));
+  translated_.emplace(std::string(column), value);
+  return value;
+}
+
+void CardRow::Set(std::string_view column, const db::Value& value) {
+  ctx.TargetInsertQuery.Statement().set(column, value);
+}
+
+int MatchByKey(CardRow& row) {
+  const CardFamily& family = row.family;
+  if (family.matchKey.empty()) return -1;
+  std::vector<db::Value> values;
+  for (const auto& name : db::parseParameters(family.matchKey).names) {
+    if (family.matchTranslated && FindForeignKey(family, name))
+      values.emplace_back(row.Translated(name));
+    else
+      values.push_back(row.Source(name));
+  }
+  return row.copier.LookupId(row.ctx.TargetLookupQuery, family.table, family.matchKey,
+                             family.matchColumn, values);
+}
+
+bool CopyCards(TransferContext& ctx, const CardFamily& family) {
+  RecordCopier copier(ctx);
+  const bool transfer = family.mandatory || TransferOn(family.option);
+  const bool repeat = family.mandatory && ctx.MandatoryDone;
+  const bool writing = transfer && (!repeat || family.writesOnRepeatRun);
+  const bool finishing = transfer && (!repeat || family.finishesOnRepeatRun);
+  const std::string& label = family.label.empty() ? family.table : family.label;
+
+  ++ctx.StepCounter;
+  ctx.Progress.Report(family.part, transfer ? family.info : family.linkOnlyInfo, 0, 0,
+                      ctx.StepCounter, 0);
+  ctx.RowCount = copier.CountRows(ctx.SourceCountQuery, family.table, family.filter);
+  if (ctx.RowCount == 0) return true;
+  copier.OpenTable(ctx.SourceQuery, family.table, family.filter);
+
+  TriggerSwitch triggers(&ctx.Warnings);
+  if (transfer && !family.mandatory && family.switchTriggers)
+    copier.OptionOn(ctx.TargetLookupQuery, family.table, family.option, true, triggers);
+  if (transfer && family.prepare) family.prepare();
+
+  const std::string insertSql = RecordCopier::BuildInsertSql(ctx.SourceQuery, family.table);
+  const bool periodicCommits = !family.mandatory && family.commit && family.commitEvery > 0;
+
+  bool ok = true;
+  int number = 0;
+  while (ctx.SourceQuery.Next()) {
+    ++number;
+    CardRow row(ctx, copier, family, number, writing);
+    try {
+      ctx.Progress.Report("", "", number, ctx.RowCount, 0, 0);
+      row.sourceId = row.Source(family.idColumn).asInt(-1);
+      row.targetId = family.match ? family.match(row) : MatchByKey(row);
+
+      if (row.targetId < 0 && writing &&
+          (family.requiredKey.empty() || row.Translated(family.requiredKey) > 0)) {
+        ctx.TargetInsertQuery.Prepare(insertSql);
+        RecordCopier::CopyFieldValues(ctx.SourceQuery, ctx.TargetInsertQuery);
+        const int newId = family.generator.empty()
+                              ? row.sourceId
+                              : copier.NextId(ctx.TargetLookupQuery, family.generator);
+        if (!family.generator.empty()) row.Set(family.idColumn, newId);
+        for (const auto& fk : family.foreignKeys) row.Set(fk.column, row.Translated(fk.column));
+        if (family.beforeInsert) family.beforeInsert(row);
+        ctx.TargetInsertQuery.ExecutePrepared();
+        if (family.auditId != 0) copier.WriteRecInfo(ctx.TargetLookupQuery, family.auditId, newId);
+        row.targetId = newId;
+        row.inserted = true;
+        if (family.afterInsert) family.afterInsert(row);
+      } else if (row.targetId >= 0 && transfer && family.onCounterpart) {
+        family.onCounterpart(row);
+      }
+
+      if (!family.tableNo.empty()) ctx.Links.LinkAdd(family.tableNo, row.sourceId, row.targetId);
+      if (periodicCommits && number % family.commitEvery == 0 && ctx.New.TransactionActive())
+        ctx.New.CommitRetaining();
+    } catch (const std::runtime_error& e) {
+      if (family.skipFailingRows) {
+        NoteIgnoredError(ctx, label, e);
+        continue;
+      }
+      ok = false;
+      break;
+    }
+  }
+  ctx.SourceQuery.Close();
+
+  if (transfer && family.finish) family.finish(ok);
+  if (finishing)
+    copier.FinishTable(ctx.TargetInsertQuery, label, family.mandatory || family.commit, ok);
+  else if (!ok)
+    // A family that does not finish its table (link-only mode, a repeat run) still says that it
+    // failed, since its cards are then missing from the link table; the transaction is left as
+    // it stands.
+    copier.FinishTable(ctx.TargetInsertQuery, label, false, false);
+  if (triggers.Holding()) copier.RestoreTriggers(ctx.TargetLookupQuery, triggers);
+  return ok;
+}
+
+int CopyRows(TransferContext& ctx, const RowCopy& copy) {
+  RecordCopier copier(ctx);
+  WorkQuery& from = copy.source ? *copy.source : ctx.SourceDetailQuery;
+  WorkQuery& to = copy.target ? *copy.target : ctx.TargetDetailQuery;
+  copier.OpenTable(from, copy.table, copy.where);
+  if (!from.Next()) return 0;
+  const std::string insertSql = RecordCopier::BuildInsertSql(from, copy.table);
+  int written = 0;
+  do {
+    try {
+      db::Statement& insert = to.Prepare(insertSql);
+      RecordCopier::CopyFieldValues(from, to);
+      const int sourceId = from["ID"].asInt(-1);
+      int newId = sourceId;
+      if (!copy.generator.empty()) {
+        newId = copier.NextId(ctx.TargetLookupQuery, copy.generator);
+        insert.set("ID", newId);
+      }
+      if (!copy.ownerColumn.empty()) insert.set(copy.ownerColumn, copy.ownerId);
+      for (const auto& fk : copy.foreignKeys)
+        insert.set(fk.column, ctx.Links.LinkTarget(fk.tableNo, from[fk.column].asInt(-1)));
+      to.ExecutePrepared();
+      if (!copy.linkTableNo.empty()) ctx.Links.LinkAdd(copy.linkTableNo, sourceId, newId);
+      ++written;
+      if (copy.reportRows) ctx.Progress.Report("", "", written, ctx.RowCount, 0, 0);
+    } catch (const std::runtime_error& e) {
+      if (!copy.skipFailingRows) throw;
+      NoteIgnoredError(ctx, copy.table, e);
+    }
+  } while (from.Next());
+  return written;
+}
+
+const OptionNode* CardOption(TransferContext& ctx, std::string_view caption) {
+  return FindRowByPath(ctx.Options.trees().cards, caption);
+}
+
+bool TransferOn(const OptionNode* row) {
+  return row == nullptr || RowValue(*row) == words::kTransfer;
+}
+
+void NoteIgnoredError(TransferContext& ctx, std::string_view what, const std::exception& e) {
+  ctx.Warnings.push_back(std::string(what) + ": " + e.what());
+}
+
+std::string Utf8Left(std::string_view text, size_t n) {
+  size_t i = 0;
+  for (size_t count = 0; i < text.size() && count < n; ++count) {
+    ++i;
+    while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
+  }
+  return std::string(text.substr(0, i));
+}
+
+}  // namespace devir

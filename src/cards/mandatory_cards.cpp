@@ -1,0 +1,43 @@
+#include "cards/mandatory_cards.h"
+
+#include "cards/card_copy.h"
+#include "cards/chart_of_accounts.h"
+#include "shell/company_parameters.h"
+
+namespace devir {
+
+CardFamily MandatoryFamily(const char* table, const char* info) {
+  CardFamily family;
+  family.table = table;
+  family.mandatory = true;
+  family.part = kMandatoryPart;
+  family.info = info;
+  return family;
+}
+
+int SourceLocalCurrencyInTarget(TransferContext& ctx) {
+  const auto general = ReadParameterSection(ctx.Old.Transaction(), kGeneralParameters);
+  return ctx.Links.LinkTarget("2", ParamInt(general, "36", -1));
+}
+
+void MandatoryCards(TransferContext& ctx) {
+  TransferCurrencies(ctx);
+  // In a repeat run the run takes the target's own local currency instead.
+  if (!ctx.MandatoryDone) ctx.LocalCurrencyId = SourceLocalCurrencyInTarget(ctx);
+  TransferUsers(ctx);
+  TransferGroups(ctx);
+  TransferBranches(ctx);
+  TransferAuthorizationCodes(ctx);
+  TransferDepots(ctx);
+  TransferChartOfAccounts(ctx);
+  TransferVatRates(ctx);
+  TransferDepartments(ctx);
+  TransferBarcodePlu(ctx);
+  TransferPaymentPlans(ctx);
+  TransferSskDeductions(ctx);
+  TransferBranchDepotUsers(ctx);
+  TransferBranchUserRights(ctx);
+  TransferUserAuthorizationCodes(ctx);
+}
+
+}  // namespace devir

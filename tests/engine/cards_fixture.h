@@ -1,0 +1,60 @@
+// A cards run over two fresh company databases: the link table in place, the cards tree at its
+// defaults, and helpers to load fixtures and to start the next run on the same target.
+#pragma once
+
+#include <string>
+
+#include "db/script.h"
+#include "engine/id_link_map.h"
+#include "engine_fixture.h"
+#include "options/option_editing.h"
+
+namespace devir::test {
+
+class CardsTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    ctx.CardsMode = true;
+    ctx.TargetUser = "DEVIR";
+    progress.keepStates = false;
+    ctx.Links.CreateLinkTable();
+  }
+
+  void sourceSql(std::string_view script) { load(source(), script); }
+  void targetSql(std::string_view script) { load(target(), script); }
+
+  // A row of the cards tree set as the user would ("Stok Kartları", "Aktarılmayacak").
+  void setOption(std::string_view caption, std::string_view value) {
+    SetValueByPath(ctx.Options.trees().cards, caption, value);
+  }
+
+  // Ends the run as the transfer run does (target committed, link table dropped, both databases
+  // detached) and starts the next one on the same databases.
+  void startNextRun(bool repeat) {
+    ctx.New.CommitRetaining();
+    ctx.FreeDatasets();
+    IdLinkMap::DropLinkTable(ctx.New);
+    ctx.Old.Disconnect();
+    ctx.Old.Connect(sourcePath);
+    ctx.New.Connect(targetPath);
+    ctx.Reset();
+    ctx.MandatoryDone = repeat;
+    ctx.LocalCurrencyId = -1;
+    ctx.Links.CreateLinkTable();
+  }
+
+  // What the target holds once the run's work is committed.
+  std::vector<std::string> committed(const std::string& sql) {
+    ctx.New.CommitRetaining();
+    return rows(target(), sql);
+  }
+
+ private:
+  static void load(db::Transaction& tr, std::string_view script) {
+    db::runScript(tr, script);
+    tr.commitRetaining();
+  }
+};
+
+}  // namespace devir::test
