@@ -182,6 +182,15 @@ std::vector<Value> decodeRow(const std::vector<Column>& cols, const Slots& slots
   return row;
 }
 
+// Ends a handle from a destructor: nothing throws, and a refusal still frees the handle.
+template <typename T, typename End>
+void endQuietly(T* handle, End end) {
+  Firebird::CheckStatusWrapper check(fb::threadStatus());
+  check.init();
+  end(handle, &check);
+  if (check.getState() & Firebird::IStatus::STATE_ERRORS) handle->release();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -219,43 +228,34 @@ Attachment& Attachment::operator=(Attachment&& o) noexcept {
 }
 
 Attachment::~Attachment() {
-  if (!handle_) return;
-  // Detach quietly; a refusal (open transactions) still frees the handle.
-  Firebird::IStatus* status = fb::master()->getStatus();
-  Firebird::CheckStatusWrapper check(status);
-  handle_->detach(&check);
-  if (check.getState() & Firebird::IStatus::STATE_ERRORS) handle_->release();
-  status->dispose();
+  if (handle_) endQuietly(handle_, [](auto* h, auto* st) { h->detach(st); });
 }
 
 Attachment Attachment::open(const std::string& database, const ConnectParams& params) {
-  return fb::call([&](ThrowStatusWrapper* st) {
-    fb::Ref<Firebird::IProvider> provider(fb::master()->getDispatcher());
-    auto* dpb = connectionDpb(st, database, params);
-    Firebird::IAttachment* h = nullptr;
-    try {
-      h = provider->attachDatabase(st, database.c_str(), dpb->getBufferLength(st),
-                                   dpb->getBuffer(st));
-    } catch (...) {
-      dpb->dispose();
-      throw;
-    }
-    dpb->dispose();
-    return Attachment(h, database);
-  });
+  return connect(database, params, 0);
 }
 
 Attachment Attachment::create(const std::string& database, const ConnectParams& params,
                               int pageSize) {
+  return connect(database, params, pageSize);
+}
+
+Attachment Attachment::connect(const std::string& database, const ConnectParams& params,
+                               int createPageSize) {
   return fb::call([&](ThrowStatusWrapper* st) {
     fb::Ref<Firebird::IProvider> provider(fb::master()->getDispatcher());
     auto* dpb = connectionDpb(st, database, params);
-    dpb->insertInt(st, isc_dpb_page_size, pageSize);
-    dpb->insertString(st, isc_dpb_set_db_charset, "WIN1254");
     Firebird::IAttachment* h = nullptr;
     try {
-      h = provider->createDatabase(st, database.c_str(), dpb->getBufferLength(st),
-                                   dpb->getBuffer(st));
+      if (createPageSize > 0) {
+        dpb->insertInt(st, isc_dpb_page_size, createPageSize);
+        dpb->insertString(st, isc_dpb_set_db_charset, "WIN1254");
+        h = provider->createDatabase(st, database.c_str(), dpb->getBufferLength(st),
+                                     dpb->getBuffer(st));
+      } else {
+        h = provider->attachDatabase(st, database.c_str(), dpb->getBufferLength(st),
+                                     dpb->getBuffer(st));
+      }
     } catch (...) {
       dpb->dispose();
       throw;
@@ -347,12 +347,7 @@ Transaction::Transaction(Transaction&& o) noexcept
 }
 
 Transaction::~Transaction() {
-  if (!handle_) return;
-  Firebird::IStatus* status = fb::master()->getStatus();
-  Firebird::CheckStatusWrapper check(status);
-  handle_->rollback(&check);
-  if (check.getState() & Firebird::IStatus::STATE_ERRORS) handle_->release();
-  status->dispose();
+  if (handle_) endQuietly(handle_, [](auto* h, auto* st) { h->rollback(st); });
 }
 
 void Transaction::start() {
@@ -482,13 +477,7 @@ Statement::~Statement() {
   if (boundMeta_) boundMeta_->release();
   if (inMeta_) inMeta_->release();
   if (outMeta_) outMeta_->release();
-  if (handle_) {
-    Firebird::IStatus* status = fb::master()->getStatus();
-    Firebird::CheckStatusWrapper check(status);
-    handle_->free(&check);
-    if (check.getState() & Firebird::IStatus::STATE_ERRORS) handle_->release();
-    status->dispose();
-  }
+  if (handle_) endQuietly(handle_, [](auto* h, auto* st) { h->free(st); });
 }
 
 bool Statement::hasParameter(std::string_view name) const {
@@ -736,12 +725,7 @@ Cursor::Cursor(Cursor&& o) noexcept
 }
 
 Cursor::~Cursor() {
-  if (!handle_) return;
-  Firebird::IStatus* status = fb::master()->getStatus();
-  Firebird::CheckStatusWrapper check(status);
-  handle_->close(&check);
-  if (check.getState() & Firebird::IStatus::STATE_ERRORS) handle_->release();
-  status->dispose();
+  if (handle_) endQuietly(handle_, [](auto* h, auto* st) { h->close(st); });
 }
 
 void Cursor::close() {

@@ -65,6 +65,8 @@ class Attachment {
 
  private:
   explicit Attachment(Firebird::IAttachment* h, std::string database);
+  static Attachment connect(const std::string& database, const ConnectParams& params,
+                            int createPageSize);  // 0: open an existing database
   Firebird::IAttachment* handle_ = nullptr;
   std::string database_;
   std::unordered_map<std::string, bool> computed_;  // "REL.COL" -> computed
