@@ -143,7 +143,8 @@ RunResult TransferRunner::StartTransfer(const TransferRequest& request,
 RunResult TransferRun::Execute() {
   try {
     if (!Validate()) {
-      ctx_.CloseConnections();
+      Attempt("bağlantılar", [&] { ctx_.CloseConnections(); });
+      result_.warnings = ctx_.Warnings;
       return result_;
     }
   } catch (const std::exception& e) {
