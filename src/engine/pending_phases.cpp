@@ -42,9 +42,7 @@ bool TransferPosPending(TransferContext&) { return true; }
 bool TransferCheques(TransferContext&, char, const OptionNode*, int, bool, bool, int) {
   return true;
 }
-bool TransferBonds(TransferContext&, char, const OptionNode*, int, bool, bool, int) {
-  return true;
-}
+bool TransferBonds(TransferContext&, char, const OptionNode*, int, bool, bool, int) { return true; }
 bool CarryPayroll(TransferContext&, bool) { return true; }
 
 void PruneMovements(TransferContext&) {}
