@@ -22,5 +22,6 @@ int listCompanies(const Args& args);
 int showOptions(const Args& args);
 int runTransfer(const Args& args);
 int recoverCompany(const Args& args);
+int benchmark(const Args& args);
 
 }  // namespace devir::cli

@@ -23,6 +23,8 @@ const Command kCommands[] = {
      runTransfer},
     {"recover", "CODE --user NAME [--integration DB]  put right what a killed run left",
      recoverCompany},
+    {"bench", "[--scales 1,10,100] [--dir DIR] [--seed S] [--keep]  time runs against Firebird",
+     benchmark},
 };
 
 void usage(std::ostream& out) {

@@ -1,0 +1,203 @@
+#include "bench/bench.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <stdexcept>
+
+#include "bench/baseline.h"
+#include "bench/machine.h"
+#include "demo/demo.h"
+#include "engine/transfer_run.h"
+#include "options/transfer_options.h"
+#include "shell/company_selection.h"
+#include "shell/integration_database.h"
+#include "shell/server_path.h"
+
+namespace devir::bench {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kNewCompanyCode = "BENCH2026";
+constexpr const char* kStartPart = "(checks, connections)";
+constexpr const char* kEndPart = "(clean-up)";
+
+class Stopwatch {
+ public:
+  double seconds() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+  }
+
+ private:
+  std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
+};
+
+// The scale's folder, removed at the end unless the databases are to be kept.
+class ScaleFolder {
+ public:
+  ScaleFolder(fs::path path, bool keep) : path_(std::move(path)), keep_(keep) {
+    fs::remove_all(path_);  // a kept earlier run would make the movement run refuse its code
+    fs::create_directories(path_);
+  }
+  ScaleFolder(const ScaleFolder&) = delete;
+  ScaleFolder& operator=(const ScaleFolder&) = delete;
+  ~ScaleFolder() {
+    if (keep_) return;
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+    if (ec) std::cerr << "devir bench: could not remove " << path_ << ": " << ec.message() << "\n";
+  }
+  const fs::path& path() const { return path_; }
+  std::string file(const char* name) const { return (path_ / name).string(); }
+
+ private:
+  fs::path path_;
+  bool keep_;
+};
+
+// Every sign-in is the demo's user with the transfer right.
+class DemoSignIn : public SelectionDialogs {
+ public:
+  std::optional<Credentials> AskCredentials() override {
+    return Credentials{demo::kAdmin.name, demo::kAdmin.password};
+  }
+  void ShowMessageBox(std::string_view caption, std::string_view text) override {
+    messages += std::string(caption) + ": " + std::string(text) + "\n";
+  }
+  std::string messages;
+};
+
+// Accepts the warning, declines the maintenance program, keeps the error.
+class HeadlessFrontEnd : public RunFrontEnd {
+ public:
+  bool ConfirmWarning() override { return true; }
+  void ShowMismatchList(MismatchList&) override {}
+  void ShowReport(const std::vector<std::string>&) override {}
+  bool AskMaintenance(std::string_view) override { return false; }
+  void ShowError(std::string_view message) override { error = message; }
+  std::string error;
+};
+
+TransferRequest cardsRequest(IntegrationDatabase& integration, const demo::DemoResult& demo) {
+  DemoSignIn dialogs;
+  CompanySelection selection(integration.listed(), integration.all(), dialogs,
+                             SystemHostEnvironment(), LocalToday());
+  selection.SourceChanged(demo.source.code);
+  selection.TargetChanged(demo.target.code);
+  if (!selection.source().ready || !selection.target().ready)
+    throw std::runtime_error("the demo companies refused the sign-in: " + dialogs.messages);
+  TransferOptions options;
+  return MakeTransferRequest(selection, options, {});
+}
+
+TransferRequest movementRequest(IntegrationDatabase& integration, const demo::DemoResult& demo) {
+  DemoSignIn dialogs;
+  const db::Date today = LocalToday();
+  CompanySelection selection(integration.listed(), integration.all(), dialogs,
+                             SystemHostEnvironment(), today);
+  selection.SetMovementRun(true, today);
+  selection.SourceChanged(demo.source.code);
+  if (!selection.source().ready)
+    throw std::runtime_error("the demo source refused the sign-in: " + dialogs.messages);
+  selection.SetNewCompanyCode(kNewCompanyCode);
+  selection.SetTransferDateText(demo.target.periodStart.toString(), today);
+  TransferOptions options;
+  options.SetMovementRun(true);
+  return MakeTransferRequest(selection, options, {});
+}
+
+// One run, timed part by part, with the peak memory of this process while it ran.
+RunMeasure timeRun(const char* kind, const TransferRequest& request,
+                   IntegrationDatabase& integration) {
+  RunMeasure m;
+  m.kind = kind;
+  PhaseClock clock;
+  HeadlessFrontEnd frontEnd;
+  TransferRunner runner(clock, frontEnd);
+  m.load = loadAverage();
+  const bool reset = resetPeakMemory();
+  clock.start(kStartPart);
+  const RunResult result = runner.StartTransfer(request, integration);
+  m.runSeconds = clock.stop(kEndPart);
+  m.peak = peakMemory(reset);
+  if (result.outcome != RunOutcome::kCompleted) {
+    std::string text = std::string("the ") + kind + " run did not complete: " + result.message;
+    for (const std::string& message : clock.messages()) text += "\n  " + message;
+    throw std::runtime_error(text);
+  }
+  m.phases = clock.phases();
+  m.reportLines = result.reportLines;
+  return m;
+}
+
+int64_t totalRows(const std::vector<TableGrowth>& counts) {
+  int64_t total = 0;
+  for (const TableGrowth& t : counts) total += t.after;
+  return total;
+}
+
+void say(std::ostream& log, const char* format, auto... values) {
+  char line[512];
+  std::snprintf(line, sizeof line, format, values...);
+  log << line << std::endl;
+}
+
+}  // namespace
+
+ScaleMeasure measureScale(const BenchOptions& options, double scale, std::ostream& log) {
+  ScaleMeasure s;
+  s.scale = scale;
+  char name[64];
+  std::snprintf(name, sizeof name, "scale-%g", scale);
+  const ScaleFolder folder(fs::path(options.folder) / name, options.keep);
+
+  say(log, "scale %g: generating the demo companies in %s", scale, folder.path().c_str());
+  const demo::DemoResult demo = demo::generateDemo({folder.path().string(), scale, options.seed});
+  s.generationSeconds = demo.seconds;
+  s.sourceRows = totalRows(countRows(demo.source.file));
+  say(log, "scale %g: generated in %.1f s, %lld rows in the closing company", scale,
+      s.generationSeconds, static_cast<long long>(s.sourceRows));
+
+  IntegrationDatabase integration = IntegrationDatabase::Connect(demo.integration);
+
+  // Cards run into the new period, then its rows copied plainly.
+  const std::vector<TableGrowth> targetBefore = countRows(demo.target.file);
+  s.cards = timeRun("cards", cardsRequest(integration, demo), integration);
+  const std::vector<TableGrowth> added =
+      growthBetween(targetBefore, countRows(demo.target.file));
+  for (const TableGrowth& t : added) s.cards.rowsCarried += t.added();
+  say(log, "scale %g: cards run %.2f s, %lld rows added", scale, s.cards.runSeconds,
+      static_cast<long long>(s.cards.rowsCarried));
+  const std::string scratch = folder.file("baseline-rows.fdb");
+  createScratchCompany(scratch);
+  {
+    const Stopwatch watch;
+    s.cards.baselineRows = copyAddedRows(demo.target.file, added, scratch);
+    s.cards.baselineSeconds = watch.seconds();
+  }
+  say(log, "scale %g: cards baseline %.2f s (%lld rows copied)", scale, s.cards.baselineSeconds,
+      static_cast<long long>(s.cards.baselineRows));
+
+  // Movement run to a new company, then a file copy pruned by single statements.
+  const TransferRequest movement = movementRequest(integration, demo);
+  s.movement = timeRun("movement", movement, integration);
+  s.movement.rowsCarried = totalRows(countRows(folder.file(kNewCompanyCode) + ".fdb"));
+  say(log, "scale %g: movement run %.2f s, %lld rows in the new company", scale,
+      s.movement.runSeconds, static_cast<long long>(s.movement.rowsCarried));
+  integration.attachment().close();
+  {
+    const Stopwatch watch;
+    s.movement.baselineRows =
+        copyAndPrune(demo.source.file, folder.file("baseline-copy.fdb"),
+                     pruneLimits(movement.options.trees().movements, movement.transferDate));
+    s.movement.baselineSeconds = watch.seconds();
+  }
+  say(log, "scale %g: movement baseline %.2f s (%lld rows deleted or updated)", scale,
+      s.movement.baselineSeconds, static_cast<long long>(s.movement.baselineRows));
+  return s;
+}
+
+}  // namespace devir::bench

@@ -1,0 +1,50 @@
+// The benchmark of transfer runs: per scale, the demo companies are generated (not timed), a
+// cards run into the demo's new period and a movement run to a new company code are timed part by
+// part with their peak memory, and each is set against a baseline of what Firebird takes for the
+// same rows with no logic of ours (bench/baseline.h). Everything runs embedded, in this process.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "bench/peak_memory.h"
+#include "bench/phase_clock.h"
+
+namespace devir::bench {
+
+struct BenchOptions {
+  std::string folder;  // the databases go into <folder>/scale-<N>
+  uint64_t seed = 1;
+  bool keep = false;   // keep the databases after measuring
+};
+
+struct RunMeasure {
+  std::string kind;          // "cards" or "movement"
+  int64_t rowsCarried = 0;   // cards: rows the run added to the target; movement: rows of the new
+                             // company's database
+  int64_t baselineRows = 0;  // rows the baseline inserted, deleted or updated
+  double runSeconds = 0;
+  double baselineSeconds = 0;
+  PeakMemory peak;           // of the run
+  double load = -1;          // 1-minute load average as the run started
+  std::vector<PhaseTime> phases;
+  std::vector<std::string> reportLines;  // "Devir Raporu": tables the run could not carry
+
+  double ratio() const { return baselineSeconds > 0 ? runSeconds / baselineSeconds : 0; }
+  double rowsPerSecond() const { return runSeconds > 0 ? rowsCarried / runSeconds : 0; }
+};
+
+struct ScaleMeasure {
+  double scale = 1;
+  double generationSeconds = 0;
+  int64_t sourceRows = 0;  // rows of the closing company's database
+  RunMeasure cards, movement;
+};
+
+// Generates the demo at `scale` and measures both runs. Progress lines go to `log`. Throws when a
+// run does not complete or a database fails; the databases are removed unless options.keep.
+ScaleMeasure measureScale(const BenchOptions& options, double scale, std::ostream& log);
+
+}  // namespace devir::bench
