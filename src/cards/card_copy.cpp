@@ -166,7 +166,10 @@ int CopyRows(TransferContext& ctx, const RowCopy& copy) {
 }
 
 const OptionNode* CardOption(TransferContext& ctx, std::string_view caption) {
-  return FindRowByPath(ctx.Options.trees().cards, caption);
+  const OptionNode* row = FindRowByPath(ctx.Options.trees().cards, caption);
+  // The tree is fixed: a caption it lacks is a misspelling, not an absent row.
+  if (!row) throw std::logic_error("the cards tree has no row \"" + std::string(caption) + "\"");
+  return row;
 }
 
 bool TransferOn(const OptionNode* row) {

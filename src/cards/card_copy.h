@@ -131,7 +131,8 @@ struct RowCopy {
 // Returns the number of rows written; a failing row throws unless it is skipped.
 int CopyRows(TransferContext& ctx, const RowCopy& copy);
 
-// The row of the cards tree with this caption ("Stok Kartları"); nullptr when there is none.
+// The row of the cards tree with this caption ("Stok Kartları"); throws std::logic_error when
+// the tree has no such row.
 const OptionNode* CardOption(TransferContext& ctx, std::string_view caption);
 // True when the row is absent or its value is "Aktarılacak".
 bool TransferOn(const OptionNode* row);

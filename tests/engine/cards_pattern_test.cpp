@@ -1,0 +1,96 @@
+// The card-copy pattern as an optional family uses it: transfer and link-only mode, triggers,
+// audit rows, translated keys and a failing row.
+#include <gtest/gtest.h>
+
+#include "cards/card_copy.h"
+#include "cards_fixture.h"
+#include "engine/trigger_switch.h"
+
+namespace devir::test {
+namespace {
+
+using Rows = std::vector<std::string>;
+
+class CardPatternTest : public CardsTest {
+ protected:
+  void SetUp() override {
+    CardsTest::SetUp();
+    sourceSql(
+        "INSERT INTO KASA (ID, KOD, ADI, DOVIZID) VALUES (1, 'K1', 'Merkez', 1);"
+        "INSERT INTO KASA (ID, KOD, ADI, DOVIZID) VALUES (2, 'K''2', 'Şube', 5);");
+    targetSql(
+        "SET GENERATOR KASA_ID_GEN TO 500;"
+        "INSERT INTO KASA (ID, KOD, ADI) VALUES (20, 'K1', 'Merkez');");
+    ctx.Links.LinkAdd("2", 1, 7);
+  }
+
+  // The cash-box family as its card routine would describe it.
+  CardFamily CashBoxes() {
+    CardFamily family;
+    family.table = "KASA";
+    family.part = "Kasa Kartları";
+    family.info = "Kartlar Devrediliyor";
+    family.option = CardOption(ctx, "Kasa Kartları");
+    family.matchKey = "KOD=:KOD";
+    family.generator = "KASA_ID_GEN";
+    family.tableNo = "70";
+    family.foreignKeys = {{"DOVIZID", "2"}};
+    family.auditId = 1008;
+    family.beforeInsert = [this](CardRow&) { inactiveDuringCopy = InactiveTriggers(target()); };
+    return family;
+  }
+
+  Rows inactiveDuringCopy;
+};
+
+struct ModeCase {
+  const char* value;  // of "Kasa Kartları"
+  Rows cashBoxes;
+  Rows audit;
+  Rows inactiveDuringCopy;
+  int secondLink;
+  const char* info;
+};
+
+class CardPatternModeTest : public CardPatternTest,
+                            public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(CardPatternModeTest, InsertsOnlyInTransferModeAndLinksInBoth) {
+  const ModeCase& c = GetParam();
+  setOption("Kasa Kartları", c.value);
+  EXPECT_TRUE(CopyCards(ctx, CashBoxes()));
+  EXPECT_EQ(committed("SELECT ID, KOD, DOVIZID FROM KASA ORDER BY ID"), c.cashBoxes);
+  EXPECT_EQ(rows(target(), "SELECT TABLEID, RECORDID, TIP, KULLANICI_ADI FROM RECINFO"), c.audit);
+  EXPECT_EQ(inactiveDuringCopy, c.inactiveDuringCopy);
+  EXPECT_EQ(InactiveTriggers(target()), Rows{});
+  EXPECT_EQ(ctx.Links.LinkTarget("70", 1), 20);
+  EXPECT_EQ(ctx.Links.LinkTarget("70", 2), c.secondLink);
+  EXPECT_EQ(progress.State().info, c.info);
+  EXPECT_EQ(ctx.ReportLines, Rows{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, CardPatternModeTest,
+    ::testing::Values(ModeCase{"Aktarılacak",
+                               {"20|K1|-1", "501|K'2|-1"},
+                               {"1008|501|I|DEVIR"},
+                               {"KASA_BIU"},
+                               501,
+                               "Kartlar Devrediliyor"},
+                      ModeCase{
+                          "Aktarılmayacak", {"20|K1|-1"}, {}, {}, -1, "Karşılıkları bulunuyor"}));
+
+TEST_F(CardPatternTest, AFailingRowEndsTheFamilyWithItsTriggersOnAgain) {
+  sourceSql(
+      "INSERT INTO KASA (ID, KOD) VALUES (3, 'BOZUK'); INSERT INTO KASA (ID, KOD) VALUES (4, "
+      "'K4');");
+  targetSql("ALTER TABLE KASA ADD CONSTRAINT KASA_DENEME CHECK (KOD <> 'BOZUK');");
+  EXPECT_FALSE(CopyCards(ctx, CashBoxes()));
+  EXPECT_EQ(ctx.ReportLines, Rows{"KASA tanımları aktarılamadı!"});
+  // The card before the failing one was committed when the failing one drew its ID.
+  EXPECT_EQ(committed("SELECT KOD FROM KASA ORDER BY ID"), (Rows{"K1", "K'2"}));
+  EXPECT_EQ(InactiveTriggers(target()), Rows{});
+}
+
+}  // namespace
+}  // namespace devir::test
