@@ -20,6 +20,7 @@ int createIntegration(const Args& args);
 int makeTemplates(const Args& args);
 int listCompanies(const Args& args);
 int showOptions(const Args& args);
+int demo(const Args& args);
 int runTransfer(const Args& args);
 int recoverCompany(const Args& args);
 int benchmark(const Args& args);

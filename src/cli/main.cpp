@@ -17,6 +17,7 @@ const Command kCommands[] = {
     {"companies", "[--integration DB] [--all]  the company list with decoded paths", listCompanies},
     {"options", "[--movements] [--filter F] [--set \"Top/Child=Value\"]... [--save F]  option tree",
      showOptions},
+    {"demo", "DIR [--scale N] [--seed S]   create the demo companies", demo},
     {"transfer",
      "--source CODE --source-user NAME (--target CODE --target-user NAME | --new-code CODE "
      "--date YYYY-MM-DD) [--help for the rest]  run a transfer",

@@ -1,0 +1,289 @@
+// Cash and bank movements of the demo's year: opening balances of 1 January, collections from
+// customers and payments to suppliers in each box's and account's currency, expenses and bank
+// charges, and credit-card collections at the POS, moved to the bank account thirty days later
+// (those of late December only in January, some not yet at all).
+#include <map>
+
+#include "demo/postings.h"
+
+namespace devir::demo {
+namespace {
+
+struct Money {
+  Gen& g;
+  Rng& rng;
+  std::map<int, int64_t> cash;  // box -> balance in its currency
+
+  const CashBox* boxFor(const CurrentAccount& a) {
+    const CashBox* any = nullptr;
+    for (const CashBox& b : g.r.cashBoxes) {
+      if (b.currency != a.currency) continue;
+      if (b.branch == a.branch) return &b;
+      if (!any) any = &b;
+    }
+    return any;
+  }
+  const BankAccount* bankFor(int currency) {
+    std::vector<const BankAccount*> fits;
+    for (const BankAccount& b : g.r.bankAccounts) {
+      if (b.currency == currency) fits.push_back(&b);
+    }
+    return fits.empty() ? nullptr : fits[static_cast<size_t>(rng.between(0, static_cast<int>(fits.size()) - 1))];
+  }
+
+  // A cash movement and, with an account, its current movement.
+  void cashMove(const CashBox& box, const db::Date& date, int type, int side, int64_t amount,
+                const CurrentAccount* a, int account, const std::string& text) {
+    const int id = g.w.nextId("CARI_FIS");
+    const int64_t rateLocal = g.rateOn(box.currency, date);
+    const int64_t local = localOf(amount, rateLocal);
+    const int accounting =
+        type == 10 ? -1
+                   : postAccounting(g, date, side == 0 ? doc::kReceiptVoucher : doc::kPaymentVoucher,
+                                    {section::kCashVouchers, type, id}, box.branch,
+                                    side == 0 ? std::vector<Posting>{{box.account, local, 0, ""},
+                                                                     {account, 0, local, ""}}
+                                              : std::vector<Posting>{{account, local, 0, ""},
+                                                                     {box.account, 0, local, ""}},
+                                    text);
+    Voucher v;
+    v.id = id;
+    v.section = section::kCashVouchers;
+    v.type = type;
+    v.date = date;
+    v.card = box.id;
+    v.cardName = box.name;
+    v.amount = amount;
+    v.currency = box.currency;
+    v.other = a;
+    v.otherAmount = a ? amount : 0;
+    v.otherCurrency = box.currency;
+    v.accounting = accounting;
+    v.branch = box.branch;
+    v.note = text;
+    writeVoucher(g, v);
+    g.w.insert("KASA_HAREKET", {{"ID", g.w.nextId("KASA_HAREKET")},
+                                {"OWN_BOLUMID", section::kCashVouchers},
+                                {"FISTIPI", type},
+                                {"OWNERID", id},
+                                {"KASAID", box.id},
+                                {"EVRAKNO", type == 10 ? "DEVİR-" + std::to_string(id) : docNumber("CF", id)},
+                                {"ISLEMTARIHI", date},
+                                {"ISLEMTIPI", side},
+                                {"TUTAR", money(amount)},
+                                {"DOVIZID", box.currency},
+                                {"KUR_YEREL", rate(rateLocal)},
+                                {"YEREL_TUTAR", money(local)},
+                                {"KUR_RAPOR", rate(g.reportRateOn(date))},
+                                {"RAPOR_TUTAR", money(mulDiv(local, 1000000, g.reportRateOn(date)))},
+                                {"IZAH", text},
+                                {"OZELGRUP1", -1},
+                                {"SUBEID", box.branch},
+                                {"YETKIKODID", -1}});
+    cash[box.id] += side == 0 ? amount : -amount;
+    if (type == 10) g.r.opening[box.account] += local;
+    if (a) current(*a, section::kCashVouchers, type, id, date, side == 0 ? 1 : 0, amount, box.branch, text);
+  }
+
+  void bankMove(const BankAccount& bank, const db::Date& date, int type, int side, int64_t amount,
+                const CurrentAccount* a, int account, const std::string& text, int id = -1,
+                bool post = true) {
+    if (id < 0) id = g.w.nextId("CARI_FIS");
+    const int64_t rateLocal = g.rateOn(bank.currency, date);
+    const int64_t local = localOf(amount, rateLocal);
+    const int accounting =
+        !post || type == 10
+            ? -1
+            : postAccounting(g, date, side == 0 ? doc::kReceiptVoucher : doc::kPaymentVoucher,
+                             {section::kBankVouchers, type, id}, bank.branch,
+                             side == 0 ? std::vector<Posting>{{bank.account, local, 0, ""},
+                                                              {account, 0, local, ""}}
+                                       : std::vector<Posting>{{account, local, 0, ""},
+                                                              {bank.account, 0, local, ""}},
+                             text);
+    Voucher v;
+    v.id = id;
+    v.section = section::kBankVouchers;
+    v.type = type;
+    v.date = date;
+    v.card = bank.id;
+    v.cardName = bank.bank;
+    v.amount = amount;
+    v.currency = bank.currency;
+    v.other = a;
+    v.otherAmount = a ? amount : 0;
+    v.otherCurrency = bank.currency;
+    v.accounting = accounting;
+    v.branch = bank.branch;
+    v.note = text;
+    writeVoucher(g, v);
+    g.w.insert("BANKA_HAREKET", {{"ID", g.w.nextId("BANKA_HAREKET")},
+                                 {"OWN_BOLUMID", section::kBankVouchers},
+                                 {"FISTIPI", type},
+                                 {"OWNERID", id},
+                                 {"HESAPID", bank.id},
+                                 {"EVRAKNO", type == 10 ? "DEVİR-" + std::to_string(id) : docNumber("CF", id)},
+                                 {"ISLEMTARIHI", date},
+                                 {"ISLEMTIPI", side},
+                                 {"TUTAR", money(amount)},
+                                 {"DOVIZID", bank.currency},
+                                 {"KUR_YEREL", rate(rateLocal)},
+                                 {"YEREL_TUTAR", money(local)},
+                                 {"KUR_RAPOR", rate(g.reportRateOn(date))},
+                                 {"RAPOR_TUTAR", money(mulDiv(local, 1000000, g.reportRateOn(date)))},
+                                 {"IZAH", text},
+                                 {"OZELGRUP1", -1},
+                                 {"SUBEID", bank.branch},
+                                 {"YETKIKODID", -1}});
+    if (type == 10) g.r.opening[bank.account] += local;
+    if (a) current(*a, section::kBankVouchers, type, id, date, side == 0 ? 1 : 0, amount, bank.branch, text);
+  }
+
+  void current(const CurrentAccount& a, int sectionNo, int type, int owner, const db::Date& date,
+               int side, int64_t amount, int branch, const std::string& text) {
+    CurrentMove m;
+    m.section = sectionNo;
+    m.type = type;
+    m.owner = owner;
+    m.account = &a;
+    m.docNo = docNumber("CF", owner);
+    m.note = text;
+    m.date = date;
+    m.side = side;
+    m.amount = amount;
+    m.currency = a.currency;
+    m.branch = branch;
+    bookCurrent(g, m);
+  }
+
+  int64_t amountFor(int currency) {
+    return currency == g.r.tl.id ? rng.between(500, 30000) * 100 + rng.between(0, 99)
+                                 : rng.between(50, 2000) * 100;
+  }
+};
+
+int perDay(Rng& rng, int perYear, int days) {
+  const int64_t scaled = static_cast<int64_t>(perYear) * 1000 / days;
+  return static_cast<int>(scaled / 1000 + (rng.between(0, 999) < scaled % 1000 ? 1 : 0));
+}
+
+}  // namespace
+
+void writeCashAndBankMovements(Gen& g) {
+  Rng rng = g.rng(23);
+  Money m{g, rng, {}};
+  const Ledger& l = g.r.ledger;
+  const db::Date start = g.periodStart();
+  for (const CashBox& box : g.r.cashBoxes) {
+    m.cashMove(box, start, 10, 0, m.amountFor(box.currency) * 3, nullptr, -1, "Devir İşlemi");
+  }
+  for (const BankAccount& bank : g.r.bankAccounts) {
+    m.bankMove(bank, start, 10, 0, m.amountFor(bank.currency) * 20, nullptr, -1, "Devir İşlemi");
+  }
+  const BankAccount* pos = nullptr;
+  for (const BankAccount& b : g.r.bankAccounts) {
+    if (b.pos && !pos) pos = &b;
+  }
+  const int days = g.daysInYear() + 31;
+  const int collections = g.count(150), payments = g.count(60), expenses = g.count(50),
+            incoming = g.count(150), outgoing = g.count(100), charges = g.count(12),
+            cards = g.count(40);
+  for (int day = 1; day < days; ++day) {
+    const db::Date date = g.day(day);
+    for (int k = perDay(rng, collections, days); k > 0; --k) {
+      const CurrentAccount& a = rng.pick(g.r.accounts);
+      const CashBox* box = a.customer ? m.boxFor(a) : nullptr;
+      if (box) m.cashMove(*box, date, doc::kCollection, 0, m.amountFor(a.currency), &a, a.ledgerAccount, "TAHSİLAT");
+    }
+    for (int k = perDay(rng, payments, days); k > 0; --k) {
+      const CurrentAccount& a = rng.pick(g.r.accounts);
+      const CashBox* box = a.customer ? nullptr : m.boxFor(a);
+      const int64_t amount = m.amountFor(a.currency);
+      if (box && m.cash[box->id] >= amount) {
+        m.cashMove(*box, date, doc::kPayment, 1, amount, &a, a.ledgerAccount, "ÖDEME");
+      }
+    }
+    for (int k = perDay(rng, expenses, days); k > 0; --k) {
+      const CashBox& box = g.r.cashBoxes[static_cast<size_t>(rng.between(0, 2))];
+      const int64_t amount = rng.between(50, 2000) * 100;
+      if (m.cash[box.id] >= amount) {
+        m.cashMove(box, date, doc::kExpense, 1, amount, nullptr, l.generalExpenses, "MASRAF");
+      }
+    }
+    for (int k = perDay(rng, incoming, days); k > 0; --k) {
+      const CurrentAccount& a = rng.pick(g.r.accounts);
+      const BankAccount* bank = m.bankFor(a.currency);
+      if (bank && a.customer) {
+        m.bankMove(*bank, date, doc::kIncomingTransfer, 0, m.amountFor(a.currency) * 2, &a,
+                   a.ledgerAccount, "GELEN HAVALE");
+      }
+    }
+    for (int k = perDay(rng, outgoing, days); k > 0; --k) {
+      const CurrentAccount& a = rng.pick(g.r.accounts);
+      const BankAccount* bank = m.bankFor(a.currency);
+      if (bank && !a.customer) {
+        m.bankMove(*bank, date, doc::kOutgoingTransfer, 1, m.amountFor(a.currency) * 2, &a,
+                   a.ledgerAccount, "GİDEN HAVALE");
+      }
+    }
+    for (int k = perDay(rng, charges, days); k > 0; --k) {
+      const BankAccount& bank = rng.pick(g.r.bankAccounts);
+      m.bankMove(bank, date, doc::kBankCharge, 1, rng.between(5, 200) * 100, nullptr,
+                 l.bankCharges, "BANKA MASRAFI");
+    }
+    for (int k = perDay(rng, cards, days); k > 0 && pos; --k) {
+      // A card collection waits at the POS until it is moved to the bank thirty days later;
+      // a few are still waiting when the data ends.
+      const CurrentAccount& a = rng.pick(g.r.accounts);
+      if (!a.customer || a.currency != g.r.tl.id) continue;
+      const int type = rng.percent(75) ? doc::kCardCollection : doc::kCardInstalments;
+      const int64_t amount = m.amountFor(a.currency);
+      const db::Date moved = date.addDays(30);
+      const bool transfer = moved < g.day(days) && rng.percent(90);
+      const int id = g.w.nextId("CARI_FIS");
+      const int transferId = transfer ? g.w.nextId("CARI_FIS") : -1;
+      const int accounting = postAccounting(
+          g, date, doc::kReceiptVoucher, {section::kBankVouchers, type, id}, pos->branch,
+          {{l.posReceivables, amount, 0, ""}, {a.ledgerAccount, 0, amount, ""}}, "KREDİ KARTI");
+      Voucher v;
+      v.id = id;
+      v.section = section::kBankVouchers;
+      v.type = type;
+      v.date = date;
+      v.card = pos->id;
+      v.cardName = pos->bank;
+      v.amount = amount;
+      v.currency = g.r.tl.id;
+      v.other = &a;
+      v.otherAmount = amount;
+      v.otherCurrency = g.r.tl.id;
+      v.posTransfer = transferId;
+      v.accounting = accounting;
+      v.branch = pos->branch;
+      v.note = "KREDİ KARTI TAHSİLATI";
+      writeVoucher(g, v);
+      m.current(a, section::kBankVouchers, type, id, date, 1, amount, pos->branch,
+                "KREDİ KARTI TAHSİLATI");
+      if (transfer) {
+        m.bankMove(*pos, moved, doc::kPosToAccount, 0, amount, nullptr, l.posReceivables,
+                   "POS HESABA GEÇİŞ", transferId);
+      }
+    }
+  }
+  // Multi-account payment and collection vouchers.
+  for (int i = 0; i < g.count(5); ++i) {
+    const CashBox& box = g.r.cashBoxes.front();
+    g.w.insert("CARI_COKLU_OT", {{"ID", g.w.nextId("CARI_COKLU_OT")},
+                                 {"FISNO", docNumber("CO", i + 1)},
+                                 {"FISTARIH", g.day(rng.between(0, g.daysInYear() + 20))},
+                                 {"ISLEMTIPI", i % 2},
+                                 {"KASAID", box.id},
+                                 {"BANKAHESAPID", -1},
+                                 {"TOPLAMTUTAR", money(rng.between(1000, 9000) * 100)},
+                                 {"DOVIZID", g.r.tl.id},
+                                 {"IZAH", "TOPLU İŞLEM"},
+                                 {"SUBEID", box.branch}});
+  }
+}
+
+}  // namespace devir::demo

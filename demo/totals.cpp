@@ -1,0 +1,178 @@
+// The derived tables of a demo company, built from its movements inside the database by the
+// company schema's own routines, the way the suite keeps them: monthly totals through the
+// *_AYLIK_INSUPD procedures (bank, cheques given out, card collections at the POS, current
+// accounts, cash, accounts, stock and pending orders), risks through CARI_RISK_INSUPD (open
+// waybills, cheques and bonds), and the small-business ledger totals summed from its entries.
+#include <string>
+
+#include "demo/generator.h"
+
+namespace devir::demo {
+namespace {
+
+const char* const kClear[] = {"DELETE FROM BANKA_AYLIK", "DELETE FROM CARI_AYLIK",
+                              "DELETE FROM KASA_AYLIK",  "DELETE FROM MUH_AYLIK",
+                              "DELETE FROM STK_AYLIK",   "DELETE FROM CARI_RISK",
+                              "DELETE FROM ISLDEF_AYLIK"};
+
+const char* const kBuild[] = {
+    // Bank accounts: their movements, the company cheques given out from them, and card
+    // collections waiting at the POS (taken out again once moved to the account).
+    R"(EXECUTE BLOCK AS
+DECLARE B INTEGER; DECLARE T SMALLINT; DECLARE H INTEGER; DECLARE D DATE; DECLARE C INTEGER;
+DECLARE A NUMERIC(15,4); DECLARE Y NUMERIC(15,4); DECLARE R NUMERIC(10,6); DECLARE S SMALLINT;
+DECLARE BR INTEGER; DECLARE P INTEGER; DECLARE DV SMALLINT; DECLARE HN VARCHAR(40);
+BEGIN
+  FOR SELECT OWN_BOLUMID, FISTIPI, HESAPID, ISLEMTARIHI, DOVIZID, TUTAR, YEREL_TUTAR, KUR_RAPOR,
+      ISLEMTIPI, SUBEID FROM BANKA_HAREKET INTO :B, :T, :H, :D, :C, :A, :Y, :R, :S, :BR DO
+    EXECUTE PROCEDURE BANKA_AYLIK_INSUPD(:B, :T, :H, :D, :C, :A, :Y, :R, :S, :BR);
+  FOR SELECT HESAPNO, DEVIR, DEVIRTARIHI, DOVIZID, TUTAR, TUTAR_YEREL, KUR_RAPOR, SUBEID
+      FROM CSKART WHERE POZISYON = 50 AND TIP IN ('0', '2')
+      INTO :HN, :DV, :D, :C, :A, :Y, :R, :BR DO
+  BEGIN
+    H = NULL;
+    SELECT FIRST 1 ID FROM BANKA_HESAP WHERE HESNO = :HN INTO :H;
+    IF (H > 0) THEN
+      EXECUTE PROCEDURE BANKA_AYLIK_INSUPD(13050, IIF(:DV = 0, 20, 0), :H, :D, :C, :A, :Y, :R,
+        IIF(:DV = 0, 0, 2), :BR);
+  END
+  FOR SELECT IIF(OWN_FISTIP = 99, 99, FISTIP), KARTID, FISTAR, DOVIZID, TUTAR, YEREL_TUTAR,
+      KUR_RAPOR, SUBEID, POSAKTARFISID FROM CARI_FIS WHERE BOLUMID = 13160 AND FISTIP IN (18, 21)
+      INTO :T, :H, :D, :C, :A, :Y, :R, :BR, :P DO
+  BEGIN
+    EXECUTE PROCEDURE BANKA_AYLIK_INSUPD(13160, :T, :H, :D, :C, :A, :Y, :R, 0, :BR);
+    IF (P > -1) THEN
+      EXECUTE PROCEDURE BANKA_AYLIK_INSUPD(13160, :T, :H, :D, :C, :A, :Y, :R, 1, :BR);
+  END
+END)",
+    R"(EXECUTE BLOCK AS
+DECLARE B INTEGER; DECLARE T SMALLINT; DECLARE K INTEGER; DECLARE D DATE; DECLARE C INTEGER;
+DECLARE A NUMERIC(15,4); DECLARE Y NUMERIC(15,4); DECLARE R NUMERIC(10,6); DECLARE S SMALLINT;
+DECLARE BR INTEGER;
+BEGIN
+  FOR SELECT OWN_BOLUMID, FISTIPI, CARIID, ISLEMTARIHI, DOVIZID, TUTAR, YEREL_TUTAR, KUR_RAPOR,
+      ISLEMTIPI, SUBEID FROM CARI_HAREKET INTO :B, :T, :K, :D, :C, :A, :Y, :R, :S, :BR DO
+    EXECUTE PROCEDURE CARI_AYLIK_INSUPD(:B, :T, :K, :D, :C, :A, :Y, :R, :S, :BR);
+  FOR SELECT OWN_BOLUMID, FISTIPI, KASAID, ISLEMTARIHI, DOVIZID, TUTAR, YEREL_TUTAR, KUR_RAPOR,
+      ISLEMTIPI FROM KASA_HAREKET INTO :B, :T, :K, :D, :C, :A, :Y, :R, :S DO
+    EXECUTE PROCEDURE KASA_AYLIK_INSUPD(:B, :T, :K, :D, :C, :A, :Y, :R, :S);
+END)",
+    R"(EXECUTE BLOCK AS
+DECLARE H INTEGER; DECLARE D DATE; DECLARE B NUMERIC(15,4); DECLARE A NUMERIC(15,4);
+DECLARE BR INTEGER;
+BEGIN
+  FOR SELECT HESID, FISTAR, BORC, ALACAK, SUBEID FROM MUH_HAREKET INTO :H, :D, :B, :A, :BR DO
+    EXECUTE PROCEDURE MUH_AYLIK_INSUPD(1, :H, :D, :B, :A, :BR);
+END)",
+    // Stock: lines that count (not cancelled, not parts of a combined product); value-only
+    // invoice lines add value but no quantity. Then the pending and delivered quantities of
+    // order lines.
+    R"(EXECUTE BLOCK AS
+DECLARE B INTEGER; DECLARE T SMALLINT; DECLARE K INTEGER; DECLARE DP INTEGER; DECLARE D DATE;
+DECLARE Q NUMERIC(15,4); DECLARE V NUMERIC(15,4); DECLARE R NUMERIC(10,6); DECLARE S SMALLINT;
+DECLARE Q2 NUMERIC(15,4);
+BEGIN
+  FOR SELECT BOLUMID, FISTIP, KARTID, DEPOID, FISTAR,
+      IIF(BOLUMID = 12700 AND FISTIP IN (50, 51), 0, MIKTAR * BIRIM1KATSAYI), KDVMATRAHI,
+      KUR_RAPOR, ISLEMTIPI FROM STK_FIS_HAR WHERE IPTAL = 0 AND USETRG = 1
+      INTO :B, :T, :K, :DP, :D, :Q, :V, :R, :S DO
+    EXECUTE PROCEDURE STK_AYLIK_INSUPD(:B, :T, :K, :DP, :D, :Q, 0, :V, BDIV(:V, :R), :S, 1, 0);
+  FOR SELECT FISTIP, KARTID, DEPOID, FISTAR,
+      IIF(TESLIMEDILDI = 0, MAXVALUE(MIKTAR - TESLIM_ED_MIKTAR, 0), 0) * BIRIM1KATSAYI,
+      TESLIM_ED_MIKTAR * BIRIM1KATSAYI FROM SIP_HAR INTO :T, :K, :DP, :D, :Q, :Q2 DO
+    EXECUTE PROCEDURE STK_AYLIK_INSUPD(12500, :T, :K, :DP, :D, :Q, :Q2, 0, 0, 0, 0, 0);
+END)",
+    // Risk: waybills not yet invoiced (an input waybill lowers it), and cheques and bonds by
+    // where they stand.
+    R"(EXECUTE BLOCK AS
+DECLARE K INTEGER; DECLARE S SMALLINT; DECLARE A NUMERIC(15,4); DECLARE ID INTEGER;
+DECLARE TIP CHAR(1); DECLARE TY NUMERIC(15,4); DECLARE M INTEGER; DECLARE P SMALLINT;
+DECLARE FT SMALLINT; DECLARE KB VARCHAR(10); DECLARE KBID INTEGER; DECLARE TE NUMERIC(15,4);
+DECLARE KY NUMERIC(10,6); DECLARE KC INTEGER; DECLARE KT NUMERIC(15,4); DECLARE X NUMERIC(15,4);
+DECLARE ACC INTEGER;
+BEGIN
+  FOR SELECT CARIID, ISLEMTIPI, SUM(KDVMATRAHI + KDVTUTARI) FROM STK_FIS_HAR
+      WHERE FATFISID = -1 AND CARIID > -1 AND BOLUMID = 12600 GROUP BY CARIID, ISLEMTIPI
+      INTO :K, :S, :A DO
+    EXECUTE PROCEDURE CARI_RISK_INSUPD(:K, IIF(:S = 0, -1, 1) * :A, 0, 0);
+  FOR SELECT ID, TIP, CARIID, TUTAR_YEREL FROM CSKART WHERE DEVIR = 1 AND CARIID > -1
+      INTO :ID, :TIP, :K, :TY DO
+  BEGIN
+    M = NULL;
+    SELECT MIN(ID) FROM CSB_HAREKET WHERE CSKARTID = :ID INTO :M;
+    IF (M IS NOT NULL) THEN
+    BEGIN
+      SELECT POZISYON FROM CSB_HAREKET WHERE ID = :M INTO :P;
+      IF (P IN (20, 30)) THEN
+        EXECUTE PROCEDURE CARI_RISK_INSUPD(:K, 0, IIF(:TIP IN ('0', '2'), :TY, 0),
+          IIF(:TIP IN ('0', '2'), 0, :TY));
+    END
+  END
+  FOR SELECT H.BORDROFISTIP, H.CSKARTID, H.POZISYON, H.CARIBANKA, H.CARIBANKAID, H.TUTAR_YEREL,
+      H.TUTAR_T_EDILECEK, H.KUR_YEREL, C.TIP, C.CARIID, C.TUTAR_YEREL
+      FROM CSB_HAREKET H JOIN CSKART C ON C.ID = H.CSKARTID
+      INTO :FT, :ID, :P, :KB, :KBID, :TY, :TE, :KY, :TIP, :KC, :KT DO
+  BEGIN
+    A = 0;
+    X = 0;
+    ACC = -1;
+    IF (P IN (GEN_ID(PT_PORTFOY, 0), GEN_ID(PT_FIRMAIADE, 0), GEN_ID(PT_PORTFOYIADE, 0),
+        GEN_ID(PT_KPORTFOYIADE, 0))) THEN
+      A = TY;
+    ELSE IF (P IN (GEN_ID(PT_CIRO, 0), GEN_ID(PT_FIRMACIKIS, 0), GEN_ID(PT_MUSTERIIADE, 0),
+        GEN_ID(PT_KMUSTERIIADE, 0))) THEN
+      A = -TY;
+    ELSE IF (P IN (GEN_ID(PT_ELDENTAHSIL, 0), GEN_ID(PT_TAKASTAHSIL, 0),
+        GEN_ID(PT_TEMINATTAHSIL, 0), GEN_ID(PT_CIROTAHSIL, 0))) THEN
+    BEGIN
+      ACC = KC;
+      X = -IIF(FT = 360, KY * TE, KT);
+    END
+    ELSE IF (P = GEN_ID(PT_FIRMATEDIYE, 0)) THEN
+      SELECT FIRST 1 CARIBANKAID, TUTAR_YEREL FROM CSB_HAREKET
+        WHERE CSKARTID = :ID AND POZISYON = GEN_ID(PT_FIRMACIKIS, 0)
+        ORDER BY BORDROTARIHI DESC, ID DESC INTO :ACC, :X;
+    IF (ACC > -1 AND X <> 0) THEN
+      EXECUTE PROCEDURE CARI_RISK_INSUPD(:ACC, 0, IIF(:TIP IN ('0', '2'), :X, 0),
+        IIF(:TIP IN ('0', '2'), 0, :X));
+    IF (A <> 0 AND KB STARTING WITH 'C' AND KBID > -1) THEN
+      EXECUTE PROCEDURE CARI_RISK_INSUPD(:KBID, 0, IIF(:TIP IN ('0', '2'), :A, 0),
+        IIF(:TIP IN ('0', '2'), 0, :A));
+  END
+END)",
+};
+
+// The ledger totals per card and month: per VAT rate, and over all rates (KDVORAN -1).
+// Period-start inventory (type 12) fills DB_, expenses and purchases (1) GDR_, income and
+// sales (2) GLR_ or, when returned, GLR_IADE_; the remaining quantity is the month's change.
+std::string ledgerTotals() {
+  const std::string columns =
+      "EXTRACT(YEAR FROM TARIH) Y, EXTRACT(MONTH FROM TARIH) M, "
+      "IIF(TIP = 12, EMTIA + GELIR_GIDER, 0) DBM, IIF(TIP = 12, MIKTAR, 0) DBQ, "
+      "IIF(TIP = 1, EMTIA + GELIR_GIDER, 0) GDM, IIF(TIP = 1, MIKTAR, 0) GDQ, "
+      "IIF(TIP = 2 AND ISFATIADE = 0, EMTIA + GELIR_GIDER, 0) GLM, "
+      "IIF(TIP = 2 AND ISFATIADE = 0, MIKTAR, 0) GLQ, "
+      "IIF(TIP = 2 AND ISFATIADE = 1, EMTIA + GELIR_GIDER, 0) GIM, "
+      "IIF(TIP = 2 AND ISFATIADE = 1, MIKTAR, 0) GIQ "
+      "FROM ISLDEFTER WHERE TIP IN (1, 2, 12)";
+  return "INSERT INTO ISLDEF_AYLIK (ID, KARTID, KDVORAN, YIL, AY, DB_MATRAH, DB_MIKTAR, "
+         "GDR_MATRAH, GDR_MIKTAR, GLR_MATRAH, GLR_MIKTAR, GLR_IADE_MATRAH, GLR_IADE_MIKTAR, "
+         "KALANMIKTAR) "
+         "SELECT NEXT VALUE FOR ISLDEF_AYLIK_ID_GEN, T.* FROM ("
+         "SELECT KARTID, R, Y, M, SUM(DBM) DBM, SUM(DBQ) DBQ, SUM(GDM) GDM, SUM(GDQ) GDQ, "
+         "SUM(GLM) GLM, SUM(GLQ) GLQ, SUM(GIM) GIM, SUM(GIQ) GIQ, "
+         "SUM(DBQ + GDQ + GIQ - GLQ) KALAN FROM ("
+         "SELECT KARTID, KDVORANI R, " + columns +
+         " UNION ALL SELECT KARTID, CAST(-1 AS NUMERIC(15,4)) R, " + columns +
+         ") X GROUP BY KARTID, R, Y, M ORDER BY KARTID, R, Y, M) T";
+}
+
+}  // namespace
+
+void buildTotals(Gen& g) {
+  for (const char* sql : kClear) g.w.execute(sql);
+  for (const char* sql : kBuild) g.w.execute(sql);
+  g.w.execute(ledgerTotals());
+}
+
+}  // namespace devir::demo

@@ -1,0 +1,98 @@
+// `devir demo DIR [--scale N] [--seed S] [--stats]`: creates the demo companies in DIR, or with
+// --stats alone shows those already there; either way lists the companies and the source's rows
+// per table.
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+
+#include "cli/commands.h"
+#include "demo/demo.h"
+
+namespace devir::cli {
+namespace {
+
+void printCompanies(const std::string& integration) {
+  std::cout << "companies in " << integration << ":\n";
+  for (const demo::ListedCompany& c : demo::listCompanies(integration)) {
+    std::printf("  %-12s %-28s %-7s %s\n", c.code.c_str(), c.name.c_str(),
+                c.hidden ? "hidden" : "listed", c.path.c_str());
+  }
+}
+
+void printRowCounts(const std::string& company) {
+  db::Attachment att = db::Attachment::open(company);
+  int64_t total = 0, empty = 0;
+  std::cout << "rows per table of " << company << ":\n";
+  for (const auto& [table, rows] : demo::tableRowCounts(att)) {
+    std::printf("  %-28s %10lld\n", table.c_str(), static_cast<long long>(rows));
+    total += rows;
+    empty += rows == 0;
+  }
+  std::printf("  %-28s %10lld (%lld empty tables)\n", "total", static_cast<long long>(total),
+              static_cast<long long>(empty));
+  att.close();
+}
+
+int usageError(const std::string& message) {
+  std::cerr << "devir demo: " << message << "\n"
+            << "usage: devir demo DIR [--scale N] [--seed S] [--stats]\n";
+  return 2;
+}
+
+}  // namespace
+
+int demo(const Args& args) {
+  demo::DemoOptions options;
+  bool statsOnly = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--stats") {
+      statsOnly = true;
+    } else if (a == "--scale" || a == "--seed") {
+      if (i + 1 >= args.size()) return usageError(a + " needs a value");
+      const std::string& v = args[++i];
+      try {
+        size_t used = 0;
+        if (a == "--scale") {
+          options.scale = std::stod(v, &used);
+          if (!(options.scale > 0)) throw std::invalid_argument(v);
+        } else {
+          options.seed = std::stoull(v, &used);
+        }
+        if (used != v.size()) throw std::invalid_argument(v);
+      } catch (const std::logic_error&) {
+        return usageError("not a valid value for " + a + ": '" + v + "'");
+      }
+    } else if (!a.empty() && a[0] == '-') {
+      return usageError("unknown option '" + a + "'");
+    } else if (options.folder.empty()) {
+      options.folder = a;
+    } else {
+      return usageError("more than one folder given");
+    }
+  }
+  if (options.folder.empty()) return usageError("no folder given");
+  const std::filesystem::path dir = options.folder;
+  if (statsOnly) {
+    if (!std::filesystem::exists(dir / "sarvum.fdb")) {
+      std::cerr << "devir demo: no demo companies in " << options.folder
+                << " (run devir demo " << options.folder << " first)\n";
+      return 2;
+    }
+    printCompanies((dir / "sarvum.fdb").string());
+    printRowCounts((dir / "demo2025.fdb").string());
+    return 0;
+  }
+  const demo::DemoResult r =
+      demo::generateDemo(options, [](const std::string& line) { std::cout << line << "\n"; });
+  printCompanies(r.integration);
+  printRowCounts(r.source.file);
+  std::printf("demo companies created in %.1f s (scale %g, seed %llu)\n", r.seconds, options.scale,
+              static_cast<unsigned long long>(options.seed));
+  std::printf("sign in as %s / %s\n", demo::kAdmin.name, demo::kAdmin.password);
+  return 0;
+}
+
+}  // namespace devir::cli
