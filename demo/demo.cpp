@@ -1,6 +1,7 @@
 #include "demo/demo.h"
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 
@@ -98,7 +99,9 @@ DemoResult generateDemo(const DemoOptions& o, void (*log)(const std::string&)) {
   for (const DemoCompany* c : {&r.source, &r.target, &r.hidden}) fs::copy_file(blank, c->file);
   fs::remove(blank);
 
-  say("filling " + r.source.code + " (scale " + std::to_string(o.scale) + ")");
+  char scale[32];
+  std::snprintf(scale, sizeof scale, "%g", o.scale);
+  say("filling " + r.source.code + " (scale " + scale + ")");
   const Refs source = fillCompany(r.source, o.seed, o.scale, true, false, nullptr, "1000=1\r\n052=AÇ-\r\n");
   say("filling " + r.hidden.code);
   fillCompany(r.hidden, o.seed ^ 0x5DEECE66Dull, std::min(o.scale, 1.0) / 10, false, true, nullptr,

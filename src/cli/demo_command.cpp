@@ -13,11 +13,18 @@
 namespace devir::cli {
 namespace {
 
+// Text padded with blanks to `width` characters (UTF-8 aware).
+std::string padded(const std::string& text, size_t width) {
+  size_t chars = 0;
+  for (unsigned char c : text) chars += (c & 0xC0) != 0x80;
+  return text + std::string(chars < width ? width - chars : 0, ' ');
+}
+
 void printCompanies(const std::string& integration) {
   std::cout << "companies in " << integration << ":\n";
   for (const demo::ListedCompany& c : demo::listCompanies(integration)) {
-    std::printf("  %-12s %-28s %-7s %s\n", c.code.c_str(), c.name.c_str(),
-                c.hidden ? "hidden" : "listed", c.path.c_str());
+    std::cout << "  " << padded(c.code, 12) << " " << padded(c.name, 28) << " "
+              << padded(c.hidden ? "hidden" : "listed", 7) << " " << c.path << "\n";
   }
 }
 
