@@ -23,7 +23,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kNewCompanyCode = "BENCH2026";
 constexpr const char* kStartPart = "(checks, connections)";
-constexpr const char* kEndPart = "(clean-up)";
 
 class Stopwatch {
  public:
@@ -121,7 +120,7 @@ RunMeasure timeRun(const char* kind, const TransferRequest& request,
   const bool reset = resetPeakMemory();
   clock.start(kStartPart);
   const RunResult result = runner.StartTransfer(request, integration);
-  m.runSeconds = clock.stop(kEndPart);
+  m.runSeconds = clock.stop();
   m.peak = peakMemory(reset);
   if (result.outcome != RunOutcome::kCompleted) {
     std::string text = std::string("the ") + kind + " run did not complete: " + result.message;

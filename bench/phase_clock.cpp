@@ -3,10 +3,20 @@
 #include "engine/run_messages.h"
 
 namespace devir::bench {
+namespace {
+
+// What the run does after its "Tamamlandı!" report: triggers, forced writes, connections.
+constexpr std::string_view kAfterCompletion = "(clean-up after Tamamlandı!)";
+
+}  // namespace
+
+bool isStepCaption(std::string_view info) { return info.ends_with(".."); }
 
 void PhaseClock::start(std::string_view firstPart) {
   phases_.clear();
   messages_.clear();
+  lastPart_.clear();
+  lastInfo_.clear();
   running_ = true;
   started_ = Clock::now();
   enter(firstPart, started_);
@@ -38,11 +48,18 @@ void PhaseClock::enter(std::string_view part, Clock::time_point now) {
 
 void PhaseClock::Show(const ProgressState& state) {
   if (!running_) return;
-  std::string_view part = state.part;
-  // The end of a run names its time of day: one part whatever the time.
-  if (part.starts_with(run_text::kCompleted)) part = "Tamamlandı!";
-  // Called for every row a copy reports: only a change of part reads the clock.
-  if (!part.empty() && part != currentPart_) enter(part, Clock::now());
+  // Called for every row a copy reports: only a new part or step reads the clock.
+  if (state.part != lastPart_) {
+    lastPart_ = state.part;
+    std::string_view part = state.part;
+    // The end of a run names its time of day; what follows it is the clean-up.
+    if (part.starts_with(run_text::kCompleted)) part = kAfterCompletion;
+    if (!part.empty() && part != currentPart_) enter(part, Clock::now());
+  }
+  if (state.info != lastInfo_) {
+    lastInfo_ = state.info;
+    if (isStepCaption(state.info) && state.info != currentPart_) enter(state.info, Clock::now());
+  }
   ++phases_[current_].reports;
 }
 

@@ -1,7 +1,9 @@
 // Times the parts of a transfer run from its progress reports. A run names the part it is in
-// (the part text of its reports); a part is timed from the report that names it to the report
-// that names another, and a part that comes back adds to its earlier time. The clock is the
-// run's ProgressReporter: it shows nothing and keeps the run's message boxes.
+// (the part text of its reports) and some steps within a part by an info text ending in ".."
+// ("... siliniyor..", "... Güncelleniyor...", "Aylıklar yeniden düzenleniyor.."), while the
+// info text of single rows (a code, a number) does not end so. A part or step is timed from the
+// report that names it to the report that names another; one that comes back adds to its earlier
+// time. The clock is the run's ProgressReporter: it shows nothing and keeps the message boxes.
 #pragma once
 
 #include <chrono>
@@ -18,6 +20,9 @@ struct PhaseTime {
   double seconds = 0;
   long reports = 0;  // progress reports while in this part
 };
+
+// Whether an info text names a step rather than a row.
+bool isStepCaption(std::string_view info);
 
 class PhaseClock : public ProgressReporter {
  public:
@@ -46,6 +51,7 @@ class PhaseClock : public ProgressReporter {
   std::vector<std::string> messages_;
   size_t current_ = 0;  // index into phases_ of the running part
   std::string currentPart_;
+  std::string lastPart_, lastInfo_;  // as last shown, to notice changes cheaply
   Clock::time_point started_, partStarted_;
   bool running_ = false;
 };
