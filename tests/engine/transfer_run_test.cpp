@@ -86,6 +86,8 @@ struct CheckCase {
   std::vector<std::string> cleared;
 };
 
+void PrintTo(const CheckCase& c, std::ostream* out) { *out << c.name; }
+
 class FailedCheckTest : public TransferRunTest, public ::testing::WithParamInterface<CheckCase> {};
 
 TEST_P(FailedCheckTest, ShowsItsMessageAndChangesNothing) {
