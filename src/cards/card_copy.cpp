@@ -110,10 +110,9 @@ bool CopyCards(TransferContext& ctx, const CardFamily& family) {
       if (periodicCommits && number % family.commitEvery == 0 && ctx.New.TransactionActive())
         ctx.New.CommitRetaining();
     } catch (const std::runtime_error& e) {
-      if (family.skipFailingRows) {
-        NoteIgnoredError(ctx, label, e);
-        continue;
-      }
+      // The report names the table; the database's message says why.
+      NoteIgnoredError(ctx, label, e);
+      if (family.skipFailingRows) continue;
       ok = false;
       break;
     }

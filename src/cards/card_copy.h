@@ -105,8 +105,9 @@ struct CardFamily {
   std::function<void(bool ok)> finish;
 };
 
-// Runs the card-copy pattern for one family; false when its loop stopped at a failing row.
-// Errors outside the row guard (counting, opening, `prepare`) propagate.
+// Runs the card-copy pattern for one family; false when its loop stopped at a failing row, whose
+// database message then goes to ctx.Warnings. Errors outside the row guard (counting, opening,
+// `prepare`) propagate.
 bool CopyCards(TransferContext& ctx, const CardFamily& family);
 
 // The default match of a family for the current row: its matchKey looked up in the target.

@@ -330,8 +330,11 @@ ALTER TABLE GRUP ADD CONSTRAINT GRUP_DENEME CHECK (KOD <> 'BOZUK');
   EXPECT_EQ(committed("SELECT SEMBOL FROM DOVIZ"), Rows{"USD"});
   EXPECT_EQ(rows(target(), "SELECT KOD FROM GRUP ORDER BY KOD"), (Rows{"G1", "G3"}));
   EXPECT_EQ(ctx.Links.LinkTarget("3", 2), -1);
-  ASSERT_EQ(ctx.Warnings.size(), 1u);
-  EXPECT_EQ(ctx.Warnings[0].rfind("GRUP: ", 0), 0u) << ctx.Warnings[0];
+  // Both failures leave the database's message.
+  ASSERT_EQ(ctx.Warnings.size(), 2u);
+  EXPECT_NE(ctx.Warnings[0].find("DOVIZ: "), std::string::npos) << ctx.Warnings[0];
+  EXPECT_NE(ctx.Warnings[0].find("DOVIZ_DENEME"), std::string::npos) << ctx.Warnings[0];
+  EXPECT_EQ(ctx.Warnings[1].rfind("GRUP: ", 0), 0u) << ctx.Warnings[1];
 }
 
 TEST_F(FailingRowsTest, AFailureInARepeatRunIsReportedWithoutRollingBack) {
