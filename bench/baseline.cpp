@@ -123,8 +123,7 @@ constexpr PruneStatement kAfterOrders[] = {
     {"CARI_FIS", "DELETE FROM CARI_FIS WHERE FISTAR<:FISTAR", Limit::kTransfer},
     {"CARI_HAREKET", "DELETE FROM CARI_HAREKET WHERE ISLEMTARIHI<:ISLEMTARIHI", Limit::kTransfer},
     {"CARI_COKLU_OT", "DELETE FROM CARI_COKLU_OT WHERE FISTARIH<:FISTARIH", Limit::kTransfer},
-    {"BANKA_HAREKET", "DELETE FROM BANKA_HAREKET WHERE ISLEMTARIHI<:ISLEMTARIHI",
-     Limit::kTransfer},
+    {"BANKA_HAREKET", "DELETE FROM BANKA_HAREKET WHERE ISLEMTARIHI<:ISLEMTARIHI", Limit::kTransfer},
     {"BANKA_AYLIK", "DELETE FROM BANKA_AYLIK WHERE (YIL<:YIL OR (YIL=:YIL AND AY<=:AY))",
      Limit::kNone},
     {"KASA_HAREKET", "DELETE FROM KASA_HAREKET WHERE ISLEMTARIHI<:ISLEMTARIHI", Limit::kTransfer},
@@ -135,7 +134,8 @@ constexpr PruneStatement kAfterOrders[] = {
     {"CSB_HAREKET",
      "DELETE FROM CSB_HAREKET WHERE BORDROTARIHI IS NULL OR BORDROTARIHI<:BORDROTARIHI",
      Limit::kTransfer},
-    {"CSKART", "DELETE FROM CSKART C WHERE not exists (select * from csb_hareket where csKartID=C.ID)",
+    {"CSKART",
+     "DELETE FROM CSKART C WHERE not exists (select * from csb_hareket where csKartID=C.ID)",
      Limit::kNone},
     {"MUH_FIS", "DELETE FROM MUH_FIS WHERE FISTAR<:FISTAR", Limit::kTransfer},
     {"MUH_HAREKET", "DELETE FROM MUH_HAREKET WHERE FISTAR<:FISTAR", Limit::kTransfer},
@@ -177,8 +177,10 @@ constexpr PruneStatement kTechnicalService[] = {
     {"TEKSER_FIS_PARCA",
      "DELETE FROM TEKSER_FIS_PARCA P WHERE "
      "(COALESCE(P.IPTAL,0)=1 AND COALESCE(P.FATURAID,-1)<=0 "
-     " AND COALESCE(P.GRN_GON_TARIH,DATE '1900-01-01')<:D AND COALESCE(P.GRN_AL_TARIH,DATE '1900-01-01')<:D "
-     " AND COALESCE(P.TESLIM_TARIH,DATE '1900-01-01')<:D AND COALESCE(P.TAMIR_TARIH,DATE '1900-01-01')<:D) "
+     " AND COALESCE(P.GRN_GON_TARIH,DATE '1900-01-01')<:D "
+     " AND COALESCE(P.GRN_AL_TARIH,DATE '1900-01-01')<:D "
+     " AND COALESCE(P.TESLIM_TARIH,DATE '1900-01-01')<:D "
+     " AND COALESCE(P.TAMIR_TARIH,DATE '1900-01-01')<:D) "
      "OR (COALESCE(P.IPTAL,0)<>1 AND COALESCE(P.TESLIM_EDILDI,0)=1 "
      " AND COALESCE(P.TESLIM_TARIH,DATE '1900-01-01')<:D) "
      "OR (COALESCE(P.IPTAL,0)<>1 AND COALESCE(P.TESLIM_EDILDI,0)<>1 "
@@ -254,8 +256,8 @@ int64_t runPruneStatement(db::Transaction& tr, const PruneStatement& s, const Pr
                         : s.date == Limit::kProduction ? limits.productionLimit
                                                        : limits.transferDate;
     // Every other marker of the statement is its date.
-    for (const char* name : {"FISTAR", "ISLEMTARIHI", "FISTARIH", "BORDROTARIHI", "TARIH",
-                             "URTTAR", "AMORTISMAN_TARIHI", "SOZLESME_BITTARIH"})
+    for (const char* name : {"FISTAR", "ISLEMTARIHI", "FISTARIH", "BORDROTARIHI", "TARIH", "URTTAR",
+                             "AMORTISMAN_TARIHI", "SOZLESME_BITTARIH"})
       if (st.hasParameter(name)) st.set(name, midnight(d));
   }
   st.execute();
@@ -315,8 +317,8 @@ int64_t copyAddedRows(const std::string& from, const std::vector<TableGrowth>& g
         names += (names.empty() ? "" : ",") + quoted(c.field);
         markers += markers.empty() ? "?" : ",?";
       }
-      db::Statement insert(write, "INSERT INTO " + quoted(g.table) + " (" + names +
-                                      ") VALUES (" + markers + ")");
+      db::Statement insert(
+          write, "INSERT INTO " + quoted(g.table) + " (" + names + ") VALUES (" + markers + ")");
       db::Cursor rows = select.open();
       while (rows.next()) {
         for (size_t k = 0; k < columns.size(); ++k) insert.set(k, rows[columns[k]]);

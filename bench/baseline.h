@@ -41,9 +41,9 @@ int64_t copyAddedRows(const std::string& from, const std::vector<TableGrowth>& g
 
 // The limits of the pruning as the movement tree's rows set them.
 struct PruneLimits {
-  db::Date transferDate;     // D
+  db::Date transferDate;       // D
   bool keepOpenOrders = true;  // "Kapanmayan Sipariş Fişleri" is not "Aktarılmayacak"
-  db::Date orderLimit;       // D - "Kapanmamış Sipariş Fişlerinin Gün sayısı"
+  db::Date orderLimit;         // D - "Kapanmamış Sipariş Fişlerinin Gün sayısı"
   db::Date productionLimit;  // D - "Planlanmış Üretim Fişlerinin Gün Sayısı" when carried, else D
   bool pruneService = true;  // "Teknik Servis Kartları" is "Aktarılacak"
   db::Date repairLimit;      // D - "Tamirde Bekleyenlerin Gün Sayısı"
@@ -53,7 +53,6 @@ PruneLimits pruneLimits(const OptionTree& movements, const db::Date& transferDat
 // Copies the file `source` to `copy` (replaced) and removes from the copy what lies before the
 // transfer date: forced writes off, the triggers of the pruned tables off, then every delete and
 // update of the pruning as one statement each, in one transaction. Returns the rows changed.
-int64_t copyAndPrune(const std::string& source, const std::string& copy,
-                     const PruneLimits& limits);
+int64_t copyAndPrune(const std::string& source, const std::string& copy, const PruneLimits& limits);
 
 }  // namespace devir::bench

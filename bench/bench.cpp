@@ -165,8 +165,7 @@ ScaleMeasure measureScale(const BenchOptions& options, double scale, std::ostrea
   // Cards run into the new period, then its rows copied plainly.
   const std::vector<TableGrowth> targetBefore = countRows(demo.target.file);
   s.cards = timeRun("cards", cardsRequest(integration, demo), integration);
-  const std::vector<TableGrowth> added =
-      growthBetween(targetBefore, countRows(demo.target.file));
+  const std::vector<TableGrowth> added = growthBetween(targetBefore, countRows(demo.target.file));
   for (const TableGrowth& t : added) s.cards.rowsCarried += t.added();
   say(log, "scale %g: cards run %.2f s, %lld rows added", scale, s.cards.runSeconds,
       static_cast<long long>(s.cards.rowsCarried));

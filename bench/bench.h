@@ -17,7 +17,7 @@ namespace devir::bench {
 struct BenchOptions {
   std::string folder;  // the databases go into <folder>/scale-<N>
   uint64_t seed = 1;
-  bool keep = false;   // keep the databases after measuring
+  bool keep = false;  // keep the databases after measuring
 };
 
 struct RunMeasure {
@@ -27,8 +27,8 @@ struct RunMeasure {
   int64_t baselineRows = 0;  // rows the baseline inserted, deleted or updated
   double runSeconds = 0;
   double baselineSeconds = 0;
-  PeakMemory peak;           // of the run
-  double load = -1;          // 1-minute load average as the run started
+  PeakMemory peak;   // of the run
+  double load = -1;  // 1-minute load average as the run started
   std::vector<PhaseTime> phases;
   std::vector<std::string> reportLines;  // "Devir Raporu": tables the run could not carry
 

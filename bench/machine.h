@@ -7,11 +7,11 @@
 namespace devir::bench {
 
 struct Machine {
-  int processors = 0;      // online processors (nproc)
-  int64_t memoryMiB = 0;   // MemTotal
-  std::string cpuModel;    // "model name" of /proc/cpuinfo
-  std::string date;        // YYYY-MM-DD, local time
-  std::string commit;      // short hash of HEAD, "+changes" when the tree differs; "unknown"
+  int processors = 0;     // online processors (nproc)
+  int64_t memoryMiB = 0;  // MemTotal
+  std::string cpuModel;   // "model name" of /proc/cpuinfo
+  std::string date;       // YYYY-MM-DD, local time
+  std::string commit;     // short hash of HEAD, "+changes" when the tree differs; "unknown"
 };
 
 Machine describeMachine();

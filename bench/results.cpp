@@ -70,9 +70,10 @@ void printResults(std::ostream& out, const Machine& machine,
   }
   out << "\n";
   for (const ScaleMeasure& s : scales) {
-    out << format("scale %g: demo generated in %.1f s (not timed), %lld rows in the closing "
-                  "company\n",
-                  s.scale, s.generationSeconds, static_cast<long long>(s.sourceRows));
+    out << format(
+        "scale %g: demo generated in %.1f s (not timed), %lld rows in the closing "
+        "company\n",
+        s.scale, s.generationSeconds, static_cast<long long>(s.sourceRows));
     printParts(out, s, s.cards);
     printParts(out, s, s.movement);
   }
@@ -81,8 +82,8 @@ void printResults(std::ostream& out, const Machine& machine,
 std::vector<std::string> writeResultsCsv(const std::string& folder, const Machine& machine,
                                          const std::vector<ScaleMeasure>& scales) {
   std::filesystem::create_directories(folder);
-  const std::string stem = (std::filesystem::path(folder) / (machine.date + "_" + machine.commit))
-                               .string();
+  const std::string stem =
+      (std::filesystem::path(folder) / (machine.date + "_" + machine.commit)).string();
   const std::string summaryPath = stem + ".csv", partsPath = stem + "_phases.csv";
   const std::string common = csvField(machine.date) + "," + csvField(machine.commit);
 
@@ -104,8 +105,7 @@ std::vector<std::string> writeResultsCsv(const std::string& folder, const Machin
                         static_cast<long long>(r->baselineRows))
               << "\n";
       for (const PhaseTime& p : r->phases) {
-        parts << common << ","
-              << format("%g,%s,", s.scale, r->kind.c_str()) << csvField(p.part)
+        parts << common << "," << format("%g,%s,", s.scale, r->kind.c_str()) << csvField(p.part)
               << format(",%.3f,%.4f,%ld", p.seconds,
                         r->runSeconds > 0 ? p.seconds / r->runSeconds : 0.0, p.reports)
               << "\n";
