@@ -21,8 +21,8 @@ void writeCashAndBankCards(Gen& g) {
                                {"K05", "EURO KASASI", g.r.eur.id, b[0], true},
                                {"K06", "ESKİ KASA", g.r.tl.id, b[0], false}};
   for (int i = 7; i < 6 + g.count(3); ++i) {
-    boxes.push_back({docNumber("K", i), "MAĞAZA KASASI " + std::to_string(i), g.r.tl.id,
-                     rng.pick(b), true});
+    boxes.push_back(
+        {docNumber("K", i), "MAĞAZA KASASI " + std::to_string(i), g.r.tl.id, rng.pick(b), true});
   }
   for (const BoxDef& d : boxes) {
     const int id = g.w.nextId("KASA");

@@ -28,7 +28,9 @@ struct Money {
     for (const BankAccount& b : g.r.bankAccounts) {
       if (b.currency == currency) fits.push_back(&b);
     }
-    return fits.empty() ? nullptr : fits[static_cast<size_t>(rng.between(0, static_cast<int>(fits.size()) - 1))];
+    return fits.empty()
+               ? nullptr
+               : fits[static_cast<size_t>(rng.between(0, static_cast<int>(fits.size()) - 1))];
   }
 
   // A cash movement and, with an account, its current movement.
@@ -38,14 +40,15 @@ struct Money {
     const int64_t rateLocal = g.rateOn(box.currency, date);
     const int64_t local = localOf(amount, rateLocal);
     const int accounting =
-        type == 10 ? -1
-                   : postAccounting(g, date, side == 0 ? doc::kReceiptVoucher : doc::kPaymentVoucher,
-                                    {section::kCashVouchers, type, id}, box.branch,
-                                    side == 0 ? std::vector<Posting>{{box.account, local, 0, ""},
-                                                                     {account, 0, local, ""}}
-                                              : std::vector<Posting>{{account, local, 0, ""},
-                                                                     {box.account, 0, local, ""}},
-                                    text);
+        type == 10
+            ? -1
+            : postAccounting(
+                  g, date, side == 0 ? doc::kReceiptVoucher : doc::kPaymentVoucher,
+                  {section::kCashVouchers, type, id}, box.branch,
+                  side == 0
+                      ? std::vector<Posting>{{box.account, local, 0, ""}, {account, 0, local, ""}}
+                      : std::vector<Posting>{{account, local, 0, ""}, {box.account, 0, local, ""}},
+                  text);
     Voucher v;
     v.id = id;
     v.section = section::kCashVouchers;
@@ -62,27 +65,30 @@ struct Money {
     v.branch = box.branch;
     v.note = text;
     writeVoucher(g, v);
-    g.w.insert("KASA_HAREKET", {{"ID", g.w.nextId("KASA_HAREKET")},
-                                {"OWN_BOLUMID", section::kCashVouchers},
-                                {"FISTIPI", type},
-                                {"OWNERID", id},
-                                {"KASAID", box.id},
-                                {"EVRAKNO", type == 10 ? "DEVİR-" + std::to_string(id) : docNumber("CF", id)},
-                                {"ISLEMTARIHI", date},
-                                {"ISLEMTIPI", side},
-                                {"TUTAR", money(amount)},
-                                {"DOVIZID", box.currency},
-                                {"KUR_YEREL", rate(rateLocal)},
-                                {"YEREL_TUTAR", money(local)},
-                                {"KUR_RAPOR", rate(g.reportRateOn(date))},
-                                {"RAPOR_TUTAR", money(mulDiv(local, 1000000, g.reportRateOn(date)))},
-                                {"IZAH", text},
-                                {"OZELGRUP1", -1},
-                                {"SUBEID", box.branch},
-                                {"YETKIKODID", -1}});
+    g.w.insert("KASA_HAREKET",
+               {{"ID", g.w.nextId("KASA_HAREKET")},
+                {"OWN_BOLUMID", section::kCashVouchers},
+                {"FISTIPI", type},
+                {"OWNERID", id},
+                {"KASAID", box.id},
+                {"EVRAKNO", type == 10 ? "DEVİR-" + std::to_string(id) : docNumber("CF", id)},
+                {"ISLEMTARIHI", date},
+                {"ISLEMTIPI", side},
+                {"TUTAR", money(amount)},
+                {"DOVIZID", box.currency},
+                {"KUR_YEREL", rate(rateLocal)},
+                {"YEREL_TUTAR", money(local)},
+                {"KUR_RAPOR", rate(g.reportRateOn(date))},
+                {"RAPOR_TUTAR", money(mulDiv(local, 1000000, g.reportRateOn(date)))},
+                {"IZAH", text},
+                {"OZELGRUP1", -1},
+                {"SUBEID", box.branch},
+                {"YETKIKODID", -1}});
     cash[box.id] += side == 0 ? amount : -amount;
     if (type == 10) g.r.opening[box.account] += local;
-    if (a) current(*a, section::kCashVouchers, type, id, date, side == 0 ? 1 : 0, amount, box.branch, text);
+    if (a)
+      current(*a, section::kCashVouchers, type, id, date, side == 0 ? 1 : 0, amount, box.branch,
+              text);
   }
 
   void bankMove(const BankAccount& bank, const db::Date& date, int type, int side, int64_t amount,
@@ -94,13 +100,13 @@ struct Money {
     const int accounting =
         !post || type == 10
             ? -1
-            : postAccounting(g, date, side == 0 ? doc::kReceiptVoucher : doc::kPaymentVoucher,
-                             {section::kBankVouchers, type, id}, bank.branch,
-                             side == 0 ? std::vector<Posting>{{bank.account, local, 0, ""},
-                                                              {account, 0, local, ""}}
-                                       : std::vector<Posting>{{account, local, 0, ""},
-                                                              {bank.account, 0, local, ""}},
-                             text);
+            : postAccounting(
+                  g, date, side == 0 ? doc::kReceiptVoucher : doc::kPaymentVoucher,
+                  {section::kBankVouchers, type, id}, bank.branch,
+                  side == 0
+                      ? std::vector<Posting>{{bank.account, local, 0, ""}, {account, 0, local, ""}}
+                      : std::vector<Posting>{{account, local, 0, ""}, {bank.account, 0, local, ""}},
+                  text);
     Voucher v;
     v.id = id;
     v.section = section::kBankVouchers;
@@ -117,26 +123,29 @@ struct Money {
     v.branch = bank.branch;
     v.note = text;
     writeVoucher(g, v);
-    g.w.insert("BANKA_HAREKET", {{"ID", g.w.nextId("BANKA_HAREKET")},
-                                 {"OWN_BOLUMID", section::kBankVouchers},
-                                 {"FISTIPI", type},
-                                 {"OWNERID", id},
-                                 {"HESAPID", bank.id},
-                                 {"EVRAKNO", type == 10 ? "DEVİR-" + std::to_string(id) : docNumber("CF", id)},
-                                 {"ISLEMTARIHI", date},
-                                 {"ISLEMTIPI", side},
-                                 {"TUTAR", money(amount)},
-                                 {"DOVIZID", bank.currency},
-                                 {"KUR_YEREL", rate(rateLocal)},
-                                 {"YEREL_TUTAR", money(local)},
-                                 {"KUR_RAPOR", rate(g.reportRateOn(date))},
-                                 {"RAPOR_TUTAR", money(mulDiv(local, 1000000, g.reportRateOn(date)))},
-                                 {"IZAH", text},
-                                 {"OZELGRUP1", -1},
-                                 {"SUBEID", bank.branch},
-                                 {"YETKIKODID", -1}});
+    g.w.insert("BANKA_HAREKET",
+               {{"ID", g.w.nextId("BANKA_HAREKET")},
+                {"OWN_BOLUMID", section::kBankVouchers},
+                {"FISTIPI", type},
+                {"OWNERID", id},
+                {"HESAPID", bank.id},
+                {"EVRAKNO", type == 10 ? "DEVİR-" + std::to_string(id) : docNumber("CF", id)},
+                {"ISLEMTARIHI", date},
+                {"ISLEMTIPI", side},
+                {"TUTAR", money(amount)},
+                {"DOVIZID", bank.currency},
+                {"KUR_YEREL", rate(rateLocal)},
+                {"YEREL_TUTAR", money(local)},
+                {"KUR_RAPOR", rate(g.reportRateOn(date))},
+                {"RAPOR_TUTAR", money(mulDiv(local, 1000000, g.reportRateOn(date)))},
+                {"IZAH", text},
+                {"OZELGRUP1", -1},
+                {"SUBEID", bank.branch},
+                {"YETKIKODID", -1}});
     if (type == 10) g.r.opening[bank.account] += local;
-    if (a) current(*a, section::kBankVouchers, type, id, date, side == 0 ? 1 : 0, amount, bank.branch, text);
+    if (a)
+      current(*a, section::kBankVouchers, type, id, date, side == 0 ? 1 : 0, amount, bank.branch,
+              text);
   }
 
   void current(const CurrentAccount& a, int sectionNo, int type, int owner, const db::Date& date,
@@ -193,7 +202,9 @@ void writeCashAndBankMovements(Gen& g) {
     for (int k = perDay(rng, collections, days); k > 0; --k) {
       const CurrentAccount& a = rng.pick(g.r.accounts);
       const CashBox* box = a.customer ? m.boxFor(a) : nullptr;
-      if (box) m.cashMove(*box, date, doc::kCollection, 0, m.amountFor(a.currency), &a, a.ledgerAccount, "TAHSİLAT");
+      if (box)
+        m.cashMove(*box, date, doc::kCollection, 0, m.amountFor(a.currency), &a, a.ledgerAccount,
+                   "TAHSİLAT");
     }
     for (int k = perDay(rng, payments, days); k > 0; --k) {
       const CurrentAccount& a = rng.pick(g.r.accounts);
@@ -228,8 +239,8 @@ void writeCashAndBankMovements(Gen& g) {
     }
     for (int k = perDay(rng, charges, days); k > 0; --k) {
       const BankAccount& bank = rng.pick(g.r.bankAccounts);
-      m.bankMove(bank, date, doc::kBankCharge, 1, rng.between(5, 200) * 100, nullptr,
-                 l.bankCharges, "BANKA MASRAFI");
+      m.bankMove(bank, date, doc::kBankCharge, 1, rng.between(5, 200) * 100, nullptr, l.bankCharges,
+                 "BANKA MASRAFI");
     }
     for (int k = perDay(rng, cards, days); k > 0 && pos; --k) {
       // A card collection waits at the POS until it is moved to the bank thirty days later;

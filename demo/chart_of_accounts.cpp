@@ -22,14 +22,20 @@ struct TopDef {
 
 std::vector<TopDef> chart() {
   return {
-      {"100", "KASA", 0,
+      {"100",
+       "KASA",
+       0,
        {{"100.01.001", "MERKEZ KASA TL", &Ledger::cash},
         {"100.01.002", "DÖVİZ KASASI", &Ledger::foreignCash}}},
       {"101", "ALINAN ÇEKLER", 0, {{"101.01.001", "PORTFÖYDEKİ ÇEKLER", &Ledger::chequesIn}}},
       {"102", "BANKALAR", 0, {{"102.01.001", "VADESİZ MEVDUAT", &Ledger::banks}}},
-      {"103", "VERİLEN ÇEKLER VE ÖDEME EMİRLERİ", 1,
+      {"103",
+       "VERİLEN ÇEKLER VE ÖDEME EMİRLERİ",
+       1,
        {{"103.01.001", "VERİLEN ÇEKLER", &Ledger::chequesOut}}},
-      {"108", "DİĞER HAZIR DEĞERLER", 0,
+      {"108",
+       "DİĞER HAZIR DEĞERLER",
+       0,
        {{"108.01.001", "POS ALACAKLARI", &Ledger::posReceivables}}},
       {"120", "ALICILAR", 0, {{"120.01.001", "YURTİÇİ ALICILAR", &Ledger::customers}}},
       {"121", "ALACAK SENETLERİ", 0, {{"121.01.001", "PORTFÖYDEKİ SENETLER", &Ledger::notesIn}}},
@@ -37,32 +43,39 @@ std::vector<TopDef> chart() {
       {"191", "İNDİRİLECEK KDV", 0, {{"191.01.001", "İNDİRİLECEK KDV", &Ledger::vatIn}}},
       {"254", "TAŞITLAR", 0, {{"254.01.001", "BİNEK OTOLAR", &Ledger::vehicles}}},
       {"255", "DEMİRBAŞLAR", 0, {{"255.01.001", "BÜRO DEMİRBAŞLARI", &Ledger::fixtures}}},
-      {"257", "BİRİKMİŞ AMORTİSMANLAR", 1,
+      {"257",
+       "BİRİKMİŞ AMORTİSMANLAR",
+       1,
        {{"257.01.001", "BİRİKMİŞ AMORTİSMANLAR", &Ledger::depreciation}}},
       {"320", "SATICILAR", 1, {{"320.01.001", "YURTİÇİ SATICILAR", &Ledger::suppliers}}},
       {"321", "BORÇ SENETLERİ", 1, {{"321.01.001", "BORÇ SENETLERİ", &Ledger::notesOut}}},
-      {"335", "PERSONELE BORÇLAR", 1,
-       {{"335.01.001", "ÖDENECEK ÜCRETLER", &Ledger::personnelDue}}},
-      {"360", "ÖDENECEK VERGİ VE FONLAR", 1,
+      {"335", "PERSONELE BORÇLAR", 1, {{"335.01.001", "ÖDENECEK ÜCRETLER", &Ledger::personnelDue}}},
+      {"360",
+       "ÖDENECEK VERGİ VE FONLAR",
+       1,
        {{"360.01.001", "GELİR VERGİSİ STOPAJI", &Ledger::taxDue},
         {"360.01.002", "ÖDENECEK ÖTV", &Ledger::exciseDue}}},
-      {"361", "ÖDENECEK SOSYAL GÜVENLİK KESİNTİLERİ", 1,
+      {"361",
+       "ÖDENECEK SOSYAL GÜVENLİK KESİNTİLERİ",
+       1,
        {{"361.01.001", "SGK PRİMLERİ", &Ledger::socialDue}}},
       {"391", "HESAPLANAN KDV", 1, {{"391.01.001", "HESAPLANAN KDV", &Ledger::vatOut}}},
       {"500", "SERMAYE", 1, {{"500.01.001", "ÖDENMİŞ SERMAYE", &Ledger::capital}}},
       {"590", "DÖNEM NET KARI", 1, {{"590.01.001", "DÖNEM NET KARI", nullptr}}},
       {"600", "YURTİÇİ SATIŞLAR", 1, {{"600.01.001", "YURTİÇİ SATIŞLAR", &Ledger::sales}}},
-      {"610", "SATIŞTAN İADELER", 0,
-       {{"610.01.001", "SATIŞTAN İADELER", &Ledger::salesReturns}}},
-      {"621", "SATILAN TİCARİ MALLAR MALİYETİ", 0,
+      {"610", "SATIŞTAN İADELER", 0, {{"610.01.001", "SATIŞTAN İADELER", &Ledger::salesReturns}}},
+      {"621",
+       "SATILAN TİCARİ MALLAR MALİYETİ",
+       0,
        {{"621.01.001", "SATILAN TİCARİ MALLAR MALİYETİ", &Ledger::costOfSales}}},
       {"690", "DÖNEM KARI VEYA ZARARI", 1, {{"690.01.001", "DÖNEM KARI VEYA ZARARI", nullptr}}},
-      {"770", "GENEL YÖNETİM GİDERLERİ", 0,
+      {"770",
+       "GENEL YÖNETİM GİDERLERİ",
+       0,
        {{"770.01.001", "GENEL GİDERLER", &Ledger::generalExpenses},
         {"770.01.002", "AMORTİSMAN GİDERLERİ", &Ledger::depreciationExpense},
         {"770.01.003", "PERSONEL ÜCRET GİDERLERİ", &Ledger::wages}}},
-      {"780", "FİNANSMAN GİDERLERİ", 0,
-       {{"780.01.001", "BANKA MASRAFLARI", &Ledger::bankCharges}}},
+      {"780", "FİNANSMAN GİDERLERİ", 0, {{"780.01.001", "BANKA MASRAFLARI", &Ledger::bankCharges}}},
   };
 }
 
@@ -128,13 +141,21 @@ void addLayouts(Gen& g) {
     int section, type;
     std::vector<std::pair<const char*, int>> lines;  // account code, side
   };
-  const Template templates[] = {
-      {"SF", "SATIŞ FATURASI", section::kInvoices, doc::kSale,
-       {{"120.01.001", 0}, {"600.01.001", 1}, {"391.01.001", 1}}},
-      {"AF", "ALIŞ FATURASI", section::kInvoices, doc::kPurchase,
-       {{"153.01.001", 0}, {"191.01.001", 0}, {"320.01.001", 1}}},
-      {"KT", "KASA TAHSİLAT", section::kCashVouchers, doc::kCollection,
-       {{"100.01.001", 0}, {"120.01.001", 1}}}};
+  const Template templates[] = {{"SF",
+                                 "SATIŞ FATURASI",
+                                 section::kInvoices,
+                                 doc::kSale,
+                                 {{"120.01.001", 0}, {"600.01.001", 1}, {"391.01.001", 1}}},
+                                {"AF",
+                                 "ALIŞ FATURASI",
+                                 section::kInvoices,
+                                 doc::kPurchase,
+                                 {{"153.01.001", 0}, {"191.01.001", 0}, {"320.01.001", 1}}},
+                                {"KT",
+                                 "KASA TAHSİLAT",
+                                 section::kCashVouchers,
+                                 doc::kCollection,
+                                 {{"100.01.001", 0}, {"120.01.001", 1}}}};
   for (const Template& t : templates) {
     const int id = g.w.nextId("MUH_FIS_TEMPLATE");
     g.w.insert("MUH_FIS_TEMPLATE", {{"ID", id},
@@ -156,21 +177,20 @@ void addLayouts(Gen& g) {
                                           {"FORMUL", line == 1 ? "GENELTOPLAM" : "ARATOPLAM"}});
     }
     if (t.section == section::kInvoices) {
-      g.w.insert("MUH_FIS_TEMP_STOK", {{"ID", g.w.nextId("MUH_FIS_TEMP_STOK")},
-                                       {"TEMPLATEID", id},
-                                       {"KARTTIPI", "S"},
-                                       {"HESKODU", t.type == doc::kSale ? "600.01.001"
-                                                                        : "153.01.001"},
-                                       {"KDVHESKODU", t.type == doc::kSale ? "391.01.001"
-                                                                           : "191.01.001"},
-                                       {"BA", t.type == doc::kSale ? 1 : 0}});
+      g.w.insert("MUH_FIS_TEMP_STOK",
+                 {{"ID", g.w.nextId("MUH_FIS_TEMP_STOK")},
+                  {"TEMPLATEID", id},
+                  {"KARTTIPI", "S"},
+                  {"HESKODU", t.type == doc::kSale ? "600.01.001" : "153.01.001"},
+                  {"KDVHESKODU", t.type == doc::kSale ? "391.01.001" : "191.01.001"},
+                  {"BA", t.type == doc::kSale ? 1 : 0}});
     }
   }
   // Declaration lines of the chart (the small-business ledger adds its own).
   const std::pair<const char*, int Ledger::*> lines[] = {{"KDV-01", &Ledger::vatOut},
-                                                          {"KDV-02", &Ledger::vatIn},
-                                                          {"MUH-01", &Ledger::taxDue},
-                                                          {"GV-01", &Ledger::sales}};
+                                                         {"KDV-02", &Ledger::vatIn},
+                                                         {"MUH-01", &Ledger::taxDue},
+                                                         {"GV-01", &Ledger::sales}};
   for (const auto& [row, slot] : lines) {
     g.w.insert("MUH_BEYANNAME_TANIMI", {{"ID", g.w.nextId("MUH_BEYANNAME_TANIMI")},
                                         {"DEFTERTURU", 0},

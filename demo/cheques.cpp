@@ -63,28 +63,29 @@ class Portfolio {
         ownPayroll ? payroll(type, date, kind, counter, name, value, p.currency, p.branch) : -1;
     const int64_t rateLocal = g_.rateOn(p.currency, date);
     const int id = g_.w.nextId("CSB_HAREKET");
-    g_.w.insert("CSB_HAREKET", {{"ID", id},
-                                {"CSKARTID", p.id},
-                                {"POZISYON", position},
-                                {"BORDROID", payrollId},
-                                {"BORDROTARIHI", date},
-                                {"BORDROFISTIP", type},
-                                {"OWN_BOLUMID", section::kCheques},
-                                {"OWN_FISTIP", type},
-                                {"TUTAR", money(value)},
-                                {"KUR_YEREL", rate(rateLocal)},
-                                {"TUTAR_YEREL", money(localOf(value, rateLocal))},
-                                {"KUR_RAPOR", rate(g_.reportRateOn(date))},
-                                {"TUTAR_T_EDILECEK", money(position == pos::kPartlyCollected ? value : 0)},
-                                {"DOVIZID", p.currency},
-                                {"GIRISHARID", -1},
-                                {"CARIBANKA", kind},
-                                {"CARIBANKAID", counter},
-                                {"CARIADI", name},
-                                {"IZAH", "POZİSYON " + std::to_string(position)},
-                                {"SUBEID", p.branch},
-                                {"GIRISSUBEID", p.branch},
-                                {"YETKIKODID", -1}});
+    g_.w.insert("CSB_HAREKET",
+                {{"ID", id},
+                 {"CSKARTID", p.id},
+                 {"POZISYON", position},
+                 {"BORDROID", payrollId},
+                 {"BORDROTARIHI", date},
+                 {"BORDROFISTIP", type},
+                 {"OWN_BOLUMID", section::kCheques},
+                 {"OWN_FISTIP", type},
+                 {"TUTAR", money(value)},
+                 {"KUR_YEREL", rate(rateLocal)},
+                 {"TUTAR_YEREL", money(localOf(value, rateLocal))},
+                 {"KUR_RAPOR", rate(g_.reportRateOn(date))},
+                 {"TUTAR_T_EDILECEK", money(position == pos::kPartlyCollected ? value : 0)},
+                 {"DOVIZID", p.currency},
+                 {"GIRISHARID", -1},
+                 {"CARIBANKA", kind},
+                 {"CARIBANKAID", counter},
+                 {"CARIADI", name},
+                 {"IZAH", "POZİSYON " + std::to_string(position)},
+                 {"SUBEID", p.branch},
+                 {"GIRISSUBEID", p.branch},
+                 {"YETKIKODID", -1}});
     p.position = position;
     p.lastPayroll = payrollId;
     lastMove_ = id;
@@ -122,35 +123,36 @@ class Portfolio {
   void card(const Paper& p) {
     const int64_t rateLocal = g_.rateOn(p.currency, p.received);
     const bool company = p.tip >= '2';
-    g_.w.insert("CSKART", {{"ID", p.id},
-                           {"TIP", std::string(1, p.tip)},
-                           {"PORTFOYNO", docNumber(company ? "FP" : "MP", p.id)},
-                           {"POZISYON", p.position},
-                           {"SERINO", "S" + std::to_string(p.id)},
-                           {"CEKNO", std::to_string(1000000 + p.id)},
-                           {"BANKAADI", p.tip == '0' || p.tip == '2'
-                                            ? names::kBanks[static_cast<size_t>(p.id) % names::kBanks.size()]
-                                            : ""},
-                           {"BANKASUBE", "MERKEZ"},
-                           {"HESAPNO", p.bankNo},
-                           {"BORCLU", company ? "DEMO TİCARET A.Ş." : p.account->name},
-                           {"KESIDEYERI", "İSTANBUL"},
-                           {"KESIDETARIHI", p.received},
-                           {"VADETARIHI", p.due},
-                           {"TUTAR", money(p.amount)},
-                           {"DOVIZID", p.currency},
-                           {"KUR_YEREL", rate(rateLocal)},
-                           {"TUTAR_YEREL", money(localOf(p.amount, rateLocal))},
-                           {"KUR_RAPOR", rate(g_.reportRateOn(p.received))},
-                           {"TUTAR_KALAN", money(p.amount - p.collected)},
-                           {"TUTAR_T_EDILEN", money(p.collected)},
-                           {"DEVIR", p.carried ? 1 : 0},
-                           {"DEVIRTARIHI", p.carried ? db::Value(g_.periodStart()) : db::Value()},
-                           {"CARIID", p.account->id},
-                           {"CARIADI", p.account->name},
-                           {"OZELGRUP1", -1},
-                           {"SUBEID", p.branch},
-                           {"YETKIKODID", -1}});
+    g_.w.insert("CSKART",
+                {{"ID", p.id},
+                 {"TIP", std::string(1, p.tip)},
+                 {"PORTFOYNO", docNumber(company ? "FP" : "MP", p.id)},
+                 {"POZISYON", p.position},
+                 {"SERINO", "S" + std::to_string(p.id)},
+                 {"CEKNO", std::to_string(1000000 + p.id)},
+                 {"BANKAADI", p.tip == '0' || p.tip == '2'
+                                  ? names::kBanks[static_cast<size_t>(p.id) % names::kBanks.size()]
+                                  : ""},
+                 {"BANKASUBE", "MERKEZ"},
+                 {"HESAPNO", p.bankNo},
+                 {"BORCLU", company ? "DEMO TİCARET A.Ş." : p.account->name},
+                 {"KESIDEYERI", "İSTANBUL"},
+                 {"KESIDETARIHI", p.received},
+                 {"VADETARIHI", p.due},
+                 {"TUTAR", money(p.amount)},
+                 {"DOVIZID", p.currency},
+                 {"KUR_YEREL", rate(rateLocal)},
+                 {"TUTAR_YEREL", money(localOf(p.amount, rateLocal))},
+                 {"KUR_RAPOR", rate(g_.reportRateOn(p.received))},
+                 {"TUTAR_KALAN", money(p.amount - p.collected)},
+                 {"TUTAR_T_EDILEN", money(p.collected)},
+                 {"DEVIR", p.carried ? 1 : 0},
+                 {"DEVIRTARIHI", p.carried ? db::Value(g_.periodStart()) : db::Value()},
+                 {"CARIID", p.account->id},
+                 {"CARIADI", p.account->name},
+                 {"OZELGRUP1", -1},
+                 {"SUBEID", p.branch},
+                 {"YETKIKODID", -1}});
   }
 
   int lastMove() const { return lastMove_; }
@@ -184,25 +186,29 @@ void writeChequesAndBonds(Gen& g) {
     p.tip = tip;
     p.account = &accountOf(g, rng, true);
     p.currency = p.account->currency;
-    p.amount = p.currency == g.r.tl.id ? rng.between(1000, 50000) * 100 : rng.between(100, 3000) * 100;
+    p.amount =
+        p.currency == g.r.tl.id ? rng.between(1000, 50000) * 100 : rng.between(100, 3000) * 100;
     p.branch = p.account->branch;
     // The first three were brought in by last year's transfer, two of them long overdue.
     p.carried = index < 3;
-    p.received = p.carried ? g.periodStart().addDays(-rng.between(30, 200)) : g.day(rng.between(0, last - 20));
+    p.received = p.carried ? g.periodStart().addDays(-rng.between(30, 200))
+                           : g.day(rng.between(0, last - 20));
     p.due = index == 0   ? d.addDays(-1001)
             : index == 1 ? d.addDays(-999)
                          : p.received.addDays(rng.between(30, 150));
     const bool bond = tip == '1';
     const int64_t local = localOf(p.amount, g.rateOn(p.currency, p.received));
     if (p.carried) {
-      pf.move(p, pos::kPortfolio, 0, g.periodStart(), "C", p.account->id, p.account->name, -1, false);
+      pf.move(p, pos::kPortfolio, 0, g.periodStart(), "C", p.account->id, p.account->name, -1,
+              false);
       g.r.opening[bond ? l.notesIn : l.chequesIn] += local;
     } else {
       const int line = pf.move(p, pos::kPortfolio, doc::kChequeIn, p.received, "C", p.account->id,
                                p.account->name);
       // One bond stands for instalments of its account: their items stay for the transfer.
-      const bool instalmentBond = bond && index == 3;
-      const int item = pf.current(p, *p.account, doc::kChequeIn, p.received, 1, line, !instalmentBond);
+      const bool instalmentBond = bond && index == 3 && g.instalments;
+      const int item =
+          pf.current(p, *p.account, doc::kChequeIn, p.received, 1, line, !instalmentBond);
       pf.post(p.received, bond ? l.notesIn : l.chequesIn, p.account->ledgerAccount, local,
               p.lastPayroll, "ÇEK/SENET GİRİŞİ");
       if (instalmentBond) {
@@ -217,10 +223,10 @@ void writeChequesAndBonds(Gen& g) {
         v.branch = p.branch;
         v.note = "SENETLİ TAKSİT";
         v.id = g.w.nextId("CARI_FIS");
-        v.accounting = postAccounting(g, p.received, doc::kJournalVoucher,
-                                      {section::kCurrentVouchers, doc::kDebitNote, v.id}, p.branch,
-                                      {{p.account->ledgerAccount, local, 0, ""}, {l.sales, 0, local, ""}},
-                                      "SENETLİ TAKSİT");
+        v.accounting = postAccounting(
+            g, p.received, doc::kJournalVoucher, {section::kCurrentVouchers, doc::kDebitNote, v.id},
+            p.branch, {{p.account->ledgerAccount, local, 0, ""}, {l.sales, 0, local, ""}},
+            "SENETLİ TAKSİT");
         writeVoucher(g, v);
         CurrentMove m;
         m.type = doc::kDebitNote;
@@ -283,9 +289,11 @@ void writeChequesAndBonds(Gen& g) {
     } else if (fate < 55) {
       pf.move(p, pos::kClearing, doc::kToClearing, sent, "B", bank.id, bank.bank);
       if (dueBefore) {
-        pf.move(p, pos::kCollectedByClearing, doc::kClearingCollect, p.due, "B", bank.id, bank.bank);
+        pf.move(p, pos::kCollectedByClearing, doc::kClearingCollect, p.due, "B", bank.id,
+                bank.bank);
         p.collected = p.amount;
-        pf.post(p.due, bank.account, bond ? l.notesIn : l.chequesIn, local, p.lastPayroll, "TAHSİL");
+        pf.post(p.due, bank.account, bond ? l.notesIn : l.chequesIn, local, p.lastPayroll,
+                "TAHSİL");
       }
     } else if (fate < 65) {
       pf.move(p, pos::kCollateral, doc::kToCollateral, sent, "B", bank.id, bank.bank);
@@ -293,19 +301,22 @@ void writeChequesAndBonds(Gen& g) {
       const CurrentAccount& supplier = accountOf(g, rng, false);
       const int line = pf.move(p, pos::kEndorsed, doc::kEndorse, sent.addDays(2), "C", supplier.id,
                                supplier.name);
-      if (supplier.currency == p.currency) pf.current(p, supplier, doc::kEndorse, sent.addDays(2), 0, line);
+      if (supplier.currency == p.currency)
+        pf.current(p, supplier, doc::kEndorse, sent.addDays(2), 0, line);
       pf.post(sent.addDays(2), supplier.ledgerAccount, bond ? l.notesIn : l.chequesIn, local,
               p.lastPayroll, "CİRO");
     } else if (fate < 86) {
       pf.move(p, pos::kClearing, doc::kToClearing, sent, "B", bank.id, bank.bank);
-      pf.move(p, pos::kBackToPortfolio, doc::kBackToPortfolio, sent.addDays(4), "B", bank.id, bank.bank);
+      pf.move(p, pos::kBackToPortfolio, doc::kBackToPortfolio, sent.addDays(4), "B", bank.id,
+              bank.bank);
     } else if (fate < 93) {
       pf.move(p, pos::kClearing, doc::kToClearing, sent, "B", bank.id, bank.bank);
       pf.move(p, pos::kDishonoured, doc::kDishonoured, sent.addDays(6), "B", bank.id, bank.bank);
     } else if (dueBefore) {
       pf.move(p, pos::kCollectedByHand, doc::kCollect, p.due, "K", box.id, box.name);
       p.collected = p.amount;
-      pf.post(p.due, box.account, bond ? l.notesIn : l.chequesIn, local, p.lastPayroll, "ELDEN TAHSİL");
+      pf.post(p.due, box.account, bond ? l.notesIn : l.chequesIn, local, p.lastPayroll,
+              "ELDEN TAHSİL");
     }
     pf.card(p);
   };
@@ -330,7 +341,8 @@ void writeChequesAndBonds(Gen& g) {
     const int64_t local = localOf(p.amount, 1000000);
     const int line = pf.move(p, pos::kGivenOut, doc::kCompanyPaperOut, p.received, "C",
                              p.account->id, p.account->name);
-    if (p.account->currency == p.currency) pf.current(p, *p.account, doc::kCompanyPaperOut, p.received, 0, line);
+    if (p.account->currency == p.currency)
+      pf.current(p, *p.account, doc::kCompanyPaperOut, p.received, 0, line);
     pf.post(p.received, p.account->ledgerAccount, p.tip == '2' ? l.chequesOut : l.notesOut, local,
             p.lastPayroll, "FİRMA ÇEKİ/SENEDİ");
     if (p.due < d && rng.percent(80)) {

@@ -238,9 +238,9 @@ void writeNewPeriodCompany(Gen& g, const Refs& source) {
     v.currency = box.currency;
     v.branch = box.branch;
     v.note = "MASRAF";
-    v.accounting = postAccounting(g, date, doc::kPaymentVoucher, {section::kCashVouchers, doc::kExpense, -1},
-                                  box.branch, {{l.generalExpenses, amount, 0, ""}, {l.cash, 0, amount, ""}},
-                                  "MASRAF");
+    v.accounting = postAccounting(
+        g, date, doc::kPaymentVoucher, {section::kCashVouchers, doc::kExpense, -1}, box.branch,
+        {{l.generalExpenses, amount, 0, ""}, {l.cash, 0, amount, ""}}, "MASRAF");
     const int id = writeVoucher(g, v);
     g.w.insert("KASA_HAREKET", {{"ID", g.w.nextId("KASA_HAREKET")},
                                 {"OWN_BOLUMID", section::kCashVouchers},
@@ -259,27 +259,29 @@ void writeNewPeriodCompany(Gen& g, const Refs& source) {
   const BankAccount& dollars = g.r.bankAccounts.back();
   for (int k = 0; k < 2; ++k) {
     const db::Date date = g.day(3 + 7 * k);
-    g.w.insert("BANKA_HAREKET", {{"ID", g.w.nextId("BANKA_HAREKET")},
-                                 {"OWN_BOLUMID", section::kBankVouchers},
-                                 {"FISTIPI", doc::kIncomingTransfer},
-                                 {"OWNERID", -1},
-                                 {"HESAPID", dollars.id},
-                                 {"ISLEMTARIHI", date},
-                                 {"ISLEMTIPI", 0},
-                                 {"TUTAR", money(100000)},
-                                 {"DOVIZID", dollars.currency},
-                                 {"KUR_YEREL", rate(g.rateOn(dollars.currency, date))},
-                                 {"YEREL_TUTAR", money(localOf(100000, g.rateOn(dollars.currency, date)))},
-                                 {"KUR_RAPOR", rate(g.reportRateOn(date))},
-                                 {"SUBEID", -1}});
+    g.w.insert("BANKA_HAREKET",
+               {{"ID", g.w.nextId("BANKA_HAREKET")},
+                {"OWN_BOLUMID", section::kBankVouchers},
+                {"FISTIPI", doc::kIncomingTransfer},
+                {"OWNERID", -1},
+                {"HESAPID", dollars.id},
+                {"ISLEMTARIHI", date},
+                {"ISLEMTIPI", 0},
+                {"TUTAR", money(100000)},
+                {"DOVIZID", dollars.currency},
+                {"KUR_YEREL", rate(g.rateOn(dollars.currency, date))},
+                {"YEREL_TUTAR", money(localOf(100000, g.rateOn(dollars.currency, date)))},
+                {"KUR_RAPOR", rate(g.reportRateOn(date))},
+                {"SUBEID", -1}});
   }
   g.w.insert("PARAMETRE", {{"ID", g.w.nextId("PARAMETRE")},
                            {"BOLUMID", section::kGeneral},
                            {"PARAMETRE", "22=1\r\n44=1\r\n33=2\r\n34=2\r\n48=6\r\n36=" +
                                              std::to_string(g.r.tl.id) + "\r\n"}});
-  g.w.insert("PARAMETRE", {{"ID", g.w.nextId("PARAMETRE")},
-                           {"BOLUMID", section::kDepot},
-                           {"PARAMETRE", "DEF_DEPO_-1=" + std::to_string(g.r.depots.front().id) + "\r\n"}});
+  g.w.insert("PARAMETRE",
+             {{"ID", g.w.nextId("PARAMETRE")},
+              {"BOLUMID", section::kDepot},
+              {"PARAMETRE", "DEF_DEPO_-1=" + std::to_string(g.r.depots.front().id) + "\r\n"}});
   g.w.insert("NUMARA", {{"ID", g.w.nextId("NUMARA")},
                         {"USERID", g.r.adminUser},
                         {"SUBEID", -1},

@@ -89,8 +89,8 @@ void writeCurrentAccounts(Gen& g) {
                            {"SUBID", k == 1 && !contacts.empty() ? contacts.front() : -1},
                            {"ADRESKODU", k ? "SEVK" : "FATURA"},
                            {"ADRESTIPI", k},
-                           {"ADRES1", names::pick(rng, names::kStreets) + " NO:" +
-                                          std::to_string(rng.between(1, 250))},
+                           {"ADRES1", names::pick(rng, names::kStreets) +
+                                          " NO:" + std::to_string(rng.between(1, 250))},
                            {"ILCE", "MERKEZ"},
                            {"SEHIRID", rng.pick(g.group(kCity))},
                            {"ULKEID", g.group(kCountry).front()},

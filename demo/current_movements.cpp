@@ -57,13 +57,12 @@ void note(Gen& g, const CurrentAccount& a, const db::Date& date, int side, int64
   const int64_t local = localOf(amount, g.rateOn(a.currency, date));
   const Ledger& l = g.r.ledger;
   const int type = side == 0 ? doc::kDebitNote : doc::kCreditNote;
-  const int accounting =
-      postAccounting(g, date, doc::kJournalVoucher, {section::kCurrentVouchers, type, id}, branch,
-                     side == 0 ? std::vector<Posting>{{a.ledgerAccount, local, 0, ""},
-                                                      {l.sales, 0, local, ""}}
-                               : std::vector<Posting>{{l.generalExpenses, local, 0, ""},
-                                                      {a.ledgerAccount, 0, local, ""}},
-                     text);
+  const int accounting = postAccounting(
+      g, date, doc::kJournalVoucher, {section::kCurrentVouchers, type, id}, branch,
+      side == 0 ? std::vector<Posting>{{a.ledgerAccount, local, 0, ""}, {l.sales, 0, local, ""}}
+                : std::vector<Posting>{{l.generalExpenses, local, 0, ""},
+                                       {a.ledgerAccount, 0, local, ""}},
+      text);
   Voucher v;
   v.id = id;
   v.type = type;
@@ -141,8 +140,8 @@ void writeCurrentVouchers(Gen& g) {
     const CurrentAccount& a = rng.pick(g.r.accounts);
     const db::Date date = g.day(rng.between(1, g.daysInYear() + 25));
     const int branch = rng.percent(70) ? a.branch : rng.pick(g.r.branches);
-    const int64_t amount = a.currency == g.r.tl.id ? rng.between(100, 20000) * 100
-                                                   : rng.between(10, 1000) * 100;
+    const int64_t amount =
+        a.currency == g.r.tl.id ? rng.between(100, 20000) * 100 : rng.between(10, 1000) * 100;
     note(g, a, date, rng.percent(60) ? 0 : 1, amount, branch,
          rng.percent(50) ? "VADE FARKI" : "FİYAT FARKI");
   }

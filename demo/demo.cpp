@@ -49,13 +49,24 @@ class Cleanup {
 };
 
 // Fills one company database and writes its generators.
-Refs fillCompany(const DemoCompany& c, uint64_t seed, double scale, bool closingVoucher,
-                 bool periodEndInventory, const Refs* source, const std::string& marks) {
+struct Kind {
+  bool closingVoucher, periodEndInventory, instalments;
+};
+
+Refs fillCompany(const DemoCompany& c, uint64_t seed, double scale, Kind kind, const Refs* source,
+                 const std::string& marks) {
   db::Attachment att = db::Attachment::open(c.file);
   Refs refs;
   {
     Writer w(att);
-    Gen g{w, seed, scale, c.periodStart.year, closingVoucher, periodEndInventory, {}};
+    Gen g{w,
+          seed,
+          scale,
+          c.periodStart.year,
+          kind.closingVoucher,
+          kind.periodEndInventory,
+          kind.instalments,
+          {}};
     if (source) {
       writeNewPeriodCompany(g, *source);
     } else {
@@ -82,12 +93,12 @@ DemoResult generateDemo(const DemoOptions& o, void (*log)(const std::string&)) {
   const fs::path dir = fs::absolute(o.folder).lexically_normal();
   DemoResult r;
   r.integration = (dir / "sarvum.fdb").string();
-  r.source = {"DEMO2025", "DEMO TİCARET 2025", (dir / "demo2025.fdb").string(), "", false,
-              {2025, 1, 1}};
-  r.target = {"DEMO2026", "DEMO TİCARET 2026", (dir / "demo2026.fdb").string(), "", false,
-              {2026, 1, 1}};
-  r.hidden = {"DENEME2025", "DENEME ŞİRKETİ 2025", (dir / "deneme2025.fdb").string(), "", true,
-              {2025, 1, 1}};
+  r.source = {"DEMO2025", "DEMO TİCARET 2025", (dir / "demo2025.fdb").string(), "",
+              false,      {2025, 1, 1}};
+  r.target = {"DEMO2026", "DEMO TİCARET 2026", (dir / "demo2026.fdb").string(), "",
+              false,      {2026, 1, 1}};
+  r.hidden = {"DENEME2025", "DENEME ŞİRKETİ 2025", (dir / "deneme2025.fdb").string(), "",
+              true,         {2025, 1, 1}};
   const std::string blank = (dir / "demo-sablon.fdb").string();
   const std::vector<std::string> files = {r.integration, r.source.file, r.target.file,
                                           r.hidden.file, blank};
@@ -102,12 +113,15 @@ DemoResult generateDemo(const DemoOptions& o, void (*log)(const std::string&)) {
   char scale[32];
   std::snprintf(scale, sizeof scale, "%g", o.scale);
   say("filling " + r.source.code + " (scale " + scale + ")");
-  const Refs source = fillCompany(r.source, o.seed, o.scale, true, false, nullptr, "1000=1\r\n052=AÇ-\r\n");
+  // The source keeps a closing voucher and sells on instalments; the second company keeps
+  // neither but records its period-end inventory, so a transfer takes the other paths there.
+  const Refs source =
+      fillCompany(r.source, o.seed, o.scale, {true, false, true}, nullptr, "1000=1\r\n052=AÇ-\r\n");
   say("filling " + r.hidden.code);
-  fillCompany(r.hidden, o.seed ^ 0x5DEECE66Dull, std::min(o.scale, 1.0) / 10, false, true, nullptr,
-              "1000=1\r\n");
+  fillCompany(r.hidden, o.seed ^ 0x5DEECE66Dull, std::min(o.scale, 1.0) / 10, {false, true, false},
+              nullptr, "1000=1\r\n");
   say("filling " + r.target.code);
-  fillCompany(r.target, o.seed + 1, o.scale, false, false, &source, "052=AÇ-\r\n");
+  fillCompany(r.target, o.seed + 1, o.scale, {false, false, false}, &source, "052=AÇ-\r\n");
 
   // The company list: the source's path stored plain, the others enciphered.
   r.source.storedPath = r.source.file;
@@ -143,9 +157,10 @@ DemoResult generateDemo(const DemoOptions& o, void (*log)(const std::string&)) {
 std::vector<std::pair<std::string, int64_t>> tableRowCounts(db::Attachment& attachment) {
   db::Transaction tr(attachment);
   std::vector<std::pair<std::string, int64_t>> counts;
-  for (const auto& row : db::queryAll(tr, "SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS "
-                                          "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
-                                          "AND RDB$VIEW_BLR IS NULL ORDER BY 1")) {
+  for (const auto& row : db::queryAll(tr,
+                                      "SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS "
+                                      "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
+                                      "AND RDB$VIEW_BLR IS NULL ORDER BY 1")) {
     const std::string table = row[0].asString();
     counts.emplace_back(table, tr.queryValue("SELECT COUNT(*) FROM " + table).asInt64());
   }

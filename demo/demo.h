@@ -45,9 +45,9 @@ struct DemoUser {
   const char* name;
   const char* password;
 };
-inline constexpr DemoUser kAdmin{"ADMIN", "1234"};          // holds the transfer right
+inline constexpr DemoUser kAdmin{"ADMIN", "1234"};             // holds the transfer right
 inline constexpr DemoUser kAccountant{"MUHASEBE", "MUH2025"};  // no line for the right: holds it
-inline constexpr DemoUser kSales{"SATIS", "SATIS"};         // refused the right ("15_0_0S=0")
+inline constexpr DemoUser kSales{"SATIS", "SATIS"};            // refused the right ("15_0_0S=0")
 
 // Creates the integration database and the three company databases in options.folder.
 // Progress lines go to `log` when given. Throws DbError or std::runtime_error.

@@ -13,10 +13,10 @@ namespace devir::demo {
 struct DocLine {
   const StockCard* card;
   int depot;
-  int64_t qty;          // thousandths of the line's unit
+  int64_t qty;  // thousandths of the line's unit
   bool secondUnit = false;
-  int64_t price;        // cents per line unit in the document's currency
-  int64_t discount = 0; // cents of the line
+  int64_t price;         // cents per line unit in the document's currency
+  int64_t discount = 0;  // cents of the line
   int order = -1, orderLine = -1;
   bool valueOnly = false;
 };

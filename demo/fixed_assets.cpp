@@ -115,7 +115,8 @@ void writeFixedAssets(Gen& g) {
     }
     if (bought) {
       postAccounting(g, purchase, doc::kJournalVoucher, {section::kAssets, 1, a.id}, branch,
-                     {{account, a.cost, 0, ""}, {l.vatIn, a.cost / 5, 0, ""},
+                     {{account, a.cost, 0, ""},
+                      {l.vatIn, a.cost / 5, 0, ""},
                       {l.suppliers, 0, a.cost + a.cost / 5, ""}},
                      "DEMİRBAŞ ALIŞI");
     }

@@ -50,8 +50,8 @@ inline constexpr int kPurchase = 1, kSale = 2, kPurchaseReturn = 11, kSaleReturn
 inline constexpr int kOpening = 10, kCountSurplus = 20, kConsumption = 30, kWaste = 40,
                      kProduction = 60, kDepotTransfer = 70;
 // Current-account, cash and bank vouchers.
-inline constexpr int kDebitNote = 1, kCreditNote = 2, kCollection = 1, kPayment = 2,
-                     kExpense = 3, kIncomingTransfer = 1, kOutgoingTransfer = 2, kBankCharge = 3,
+inline constexpr int kDebitNote = 1, kCreditNote = 2, kCollection = 1, kPayment = 2, kExpense = 3,
+                     kIncomingTransfer = 1, kOutgoingTransfer = 2, kBankCharge = 3,
                      kCardCollection = 18, kCardInstalments = 21, kPosToAccount = 22;
 // Accounting vouchers.
 inline constexpr int kReceiptVoucher = 1, kPaymentVoucher = 2, kJournalVoucher = 3,
@@ -65,11 +65,31 @@ inline constexpr int kChequeIn = 201, kCompanyPaperOut = 202, kEndorse = 203, kT
 
 // Kinds of the coded lists (GRUP.TIP) the demo fills.
 enum GroupKind : int {
-  kUnit = 1, kPriceName = 2, kCountry = 3, kCity = 4, kRegion = 5, kBank = 6, kCourier = 7,
-  kShelf = 8, kProducer = 9, kColour = 10, kSize = 11, kDuty = 12, kLeaveReason = 13,
-  kNationality = 14, kLawNumber = 15, kRatePlace = 16, kStockGroup = 17, kCurrentGroup = 18,
-  kAssetDepartment = 19, kPersonnelDepartment = 20, kPurchaseGroup = 21, kSalesGroup = 22,
-  kDocumentGroup = 23, kGeneralGroup = 24, kPartGroup = 25
+  kUnit = 1,
+  kPriceName = 2,
+  kCountry = 3,
+  kCity = 4,
+  kRegion = 5,
+  kBank = 6,
+  kCourier = 7,
+  kShelf = 8,
+  kProducer = 9,
+  kColour = 10,
+  kSize = 11,
+  kDuty = 12,
+  kLeaveReason = 13,
+  kNationality = 14,
+  kLawNumber = 15,
+  kRatePlace = 16,
+  kStockGroup = 17,
+  kCurrentGroup = 18,
+  kAssetDepartment = 19,
+  kPersonnelDepartment = 20,
+  kPurchaseGroup = 21,
+  kSalesGroup = 22,
+  kDocumentGroup = 23,
+  kGeneralGroup = 24,
+  kPartGroup = 25
 };
 
 struct Currency {
@@ -88,14 +108,14 @@ struct StockCard {
   std::string code, name;
   char kind;  // 'S' stock, 'H' service or expense
   bool active = true;
-  int unit = -1;          // base unit (GRUP)
-  int unit2 = -1;         // second unit (a box), -1 when none
+  int unit = -1;               // base unit (GRUP)
+  int unit2 = -1;              // second unit (a box), -1 when none
   int64_t unit2Factor = 1000;  // base units per second unit, in thousandths
   int vat = -1;
   int vatPercent = 20;
   int64_t buyCents = 0, sellCents = 0;
-  bool serial = false;    // serial numbers on input and output
-  int owner = -1;         // main card of a colour-size variant
+  bool serial = false;  // serial numbers on input and output
+  int owner = -1;       // main card of a colour-size variant
   bool hasVariants = false;
   int excise = -1;
 };
@@ -133,13 +153,12 @@ struct Vat {
 
 // Leaf accounts that documents post to.
 struct Ledger {
-  int cash = -1, foreignCash = -1, banks = -1, chequesIn = -1, posReceivables = -1,
-      customers = -1, notesIn = -1, goods = -1, vatIn = -1, vehicles = -1, fixtures = -1,
-      depreciation = -1, chequesOut = -1, suppliers = -1, notesOut = -1, personnelDue = -1,
-      taxDue = -1, socialDue = -1, vatOut = -1, capital = -1, sales = -1, salesReturns = -1,
-      costOfSales = -1, generalExpenses = -1, depreciationExpense = -1, wages = -1,
-      bankCharges = -1, exciseDue = -1;
-  std::vector<int> leaves;     // every account that takes postings
+  int cash = -1, foreignCash = -1, banks = -1, chequesIn = -1, posReceivables = -1, customers = -1,
+      notesIn = -1, goods = -1, vatIn = -1, vehicles = -1, fixtures = -1, depreciation = -1,
+      chequesOut = -1, suppliers = -1, notesOut = -1, personnelDue = -1, taxDue = -1,
+      socialDue = -1, vatOut = -1, capital = -1, sales = -1, salesReturns = -1, costOfSales = -1,
+      generalExpenses = -1, depreciationExpense = -1, wages = -1, bankCharges = -1, exciseDue = -1;
+  std::vector<int> leaves;          // every account that takes postings
   std::vector<int> customerLeaves;  // one account per large customer
 };
 
@@ -172,7 +191,7 @@ struct Recipe {
 
 struct Employment {
   int personnel, workplace;
-  int64_t wage;  // gross monthly wage, cents
+  int64_t wage;         // gross monthly wage, cents
   db::Date start, end;  // end.year 0: still employed
 };
 
@@ -192,15 +211,15 @@ struct Refs {
   std::vector<CashBox> cashBoxes;
   std::vector<BankAccount> bankAccounts;
   std::vector<Recipe> recipes;
-  std::vector<int> assets, managers, workplaces, personnel, ledgerCards, faults,
-      serviceSerials, posSettings, tills, cashiers;
+  std::vector<int> assets, managers, workplaces, personnel, ledgerCards, faults, serviceSerials,
+      posSettings, tills, cashiers;
   std::vector<Employment> employment;
   std::vector<int> invoices;  // sales invoices, for documents that refer to one
   // Balances the period started with (debit minus credit, cents), per account: the opening
   // accounting voucher of 1 January is built from them.
   std::map<int, int64_t> opening;
   std::vector<const StockCard*> tradable;  // stock cards the documents trade in
-  int negativeCard = -1;      // a card that ends the year below zero in one depot
+  int negativeCard = -1;                   // a card that ends the year below zero in one depot
   std::vector<OpenItem> items;
   std::vector<SerialNumber> serials;
   std::map<std::pair<int, int>, int64_t> onHand;  // (card, depot) -> base thousandths
@@ -214,9 +233,10 @@ struct Gen {
   Writer& w;
   uint64_t seed;
   double scale;
-  int year;                  // the closing period
-  bool closingVoucher;       // an accounting closing voucher in December
-  bool periodEndInventory;   // small-business ledger inventory entries in December
+  int year;                 // the closing period
+  bool closingVoucher;      // an accounting closing voucher in December
+  bool periodEndInventory;  // small-business ledger inventory entries in December
+  bool instalments;         // sales on instalments (without them a transfer carries balances)
   Refs r;
 
   db::Date periodStart() const { return {year, 1, 1}; }
@@ -224,17 +244,17 @@ struct Gen {
   // A date of the closing period, day 0 being 1 January; days past the year fall into
   // January of the next one.
   db::Date day(int index) const { return periodStart().addDays(index); }
-  int daysInYear() const { return transferDate().days().time_since_epoch().count() -
-                                  periodStart().days().time_since_epoch().count(); }
+  int daysInYear() const {
+    return transferDate().days().time_since_epoch().count() -
+           periodStart().days().time_since_epoch().count();
+  }
   int dayIndex(const db::Date& d) const {
     return static_cast<int>(d.days().time_since_epoch().count() -
                             periodStart().days().time_since_epoch().count());
   }
 
   // How many of something a scale-1 company has `base` of.
-  int count(int base) const {
-    return std::max(1, static_cast<int>(std::llround(base * scale)));
-  }
+  int count(int base) const { return std::max(1, static_cast<int>(std::llround(base * scale))); }
   Rng rng(int family) const { return Rng::derived(seed, static_cast<uint64_t>(family)); }
 
   const std::vector<int>& group(int kind) const { return r.groups.at(kind); }

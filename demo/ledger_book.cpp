@@ -18,7 +18,7 @@ void writeLedgerBook(Gen& g) {
   Rng rng = g.rng(13);
   const char* cards[][2] = {{"0", "TİCARİ MAL ALIŞLARI"}, {"0", "HAMMADDE"},
                             {"1", "HİZMET GELİRLERİ"},    {"2", "KİRA GİDERİ"},
-                            {"2", "ENERJİ GİDERLERİ"},     {"3", "FAİZ GELİRLERİ"}};
+                            {"2", "ENERJİ GİDERLERİ"},    {"3", "FAİZ GELİRLERİ"}};
   struct Card {
     int id, tip, vat;
   };
@@ -29,15 +29,16 @@ void writeLedgerBook(Gen& g) {
     const int id = g.w.nextId("ISLDEF_HIZMAS");
     const int tip = def[0][0] - '0';
     const Vat& vat = g.r.vats[static_cast<size_t>(i % 2 ? 3 : 2)];
-    g.w.insert("ISLDEF_HIZMAS", {{"ID", id},
-                                 {"KOD", docNumber("IH", i + 1)},
-                                 {"ADI", std::string(def[1]) + (i >= 6 ? " " + std::to_string(i) : "")},
-                                 {"TIP", tip},
-                                 {"DURUM", 1},
-                                 {"BIRIMID", g.group(kUnit)[0]},
-                                 {"KDVID", vat.id},
-                                 {"OZELGRUP1", -1},
-                                 {"YETKIKODID", -1}});
+    g.w.insert("ISLDEF_HIZMAS",
+               {{"ID", id},
+                {"KOD", docNumber("IH", i + 1)},
+                {"ADI", std::string(def[1]) + (i >= 6 ? " " + std::to_string(i) : "")},
+                {"TIP", tip},
+                {"DURUM", 1},
+                {"BIRIMID", g.group(kUnit)[0]},
+                {"KDVID", vat.id},
+                {"OZELGRUP1", -1},
+                {"YETKIKODID", -1}});
     audit(g, 1023, id, g.periodStart().addDays(-200));
     list.push_back({id, tip, vat.percent});
     g.r.ledgerCards.push_back(id);
@@ -56,28 +57,28 @@ void writeLedgerBook(Gen& g) {
                    bool returned) {
     const bool goods = c.tip == 0;
     const int64_t vat = tip >= ledger::kPeriodStart ? 0 : mulDiv(value, c.vat, 100);
-    g.w.insert("ISLDEFTER", {{"ID", g.w.nextId("ISLDEFTER")},
-                             {"OWN_BOLUMID", -1},
-                             {"OWN_FISTIP", -1},
-                             {"OWNERID", -1},
-                             {"TIP", tip},
-                             {"KAYITNO", ++number},
-                             {"KARTID", c.id},
-                             {"TARIH", date},
-                             {"FATNO", tip >= ledger::kPeriodStart ? "ENVANTER"
-                                                                   : docNumber("IF", number)},
-                             {"ISFATIADE", returned ? 1 : 0},
-                             {"ODEMETIPI", rng.between(0, 1)},
-                             {"MIKTAR", quantity(qty)},
-                             {"KDVDURUM", 0},
-                             {"KDVORANI", percent(tip >= ledger::kPeriodStart ? 0 : c.vat * 100)},
-                             {"GELIR_GIDER", money(goods ? 0 : value)},
-                             {"EMTIA", money(goods ? value : 0)},
-                             {"KDVTUTAR", money(vat)},
-                             {"TOPLAMTUTAR", money(value + vat)},
-                             {"ACIKLAMA", tip == ledger::kPeriodStart ? "DEVİR İŞLEMİ" : ""},
-                             {"OZELGRUP1", -1},
-                             {"OZELGRUP2", -1}});
+    g.w.insert("ISLDEFTER",
+               {{"ID", g.w.nextId("ISLDEFTER")},
+                {"OWN_BOLUMID", -1},
+                {"OWN_FISTIP", -1},
+                {"OWNERID", -1},
+                {"TIP", tip},
+                {"KAYITNO", ++number},
+                {"KARTID", c.id},
+                {"TARIH", date},
+                {"FATNO", tip >= ledger::kPeriodStart ? "ENVANTER" : docNumber("IF", number)},
+                {"ISFATIADE", returned ? 1 : 0},
+                {"ODEMETIPI", rng.between(0, 1)},
+                {"MIKTAR", quantity(qty)},
+                {"KDVDURUM", 0},
+                {"KDVORANI", percent(tip >= ledger::kPeriodStart ? 0 : c.vat * 100)},
+                {"GELIR_GIDER", money(goods ? 0 : value)},
+                {"EMTIA", money(goods ? value : 0)},
+                {"KDVTUTAR", money(vat)},
+                {"TOPLAMTUTAR", money(value + vat)},
+                {"ACIKLAMA", tip == ledger::kPeriodStart ? "DEVİR İŞLEMİ" : ""},
+                {"OZELGRUP1", -1},
+                {"OZELGRUP2", -1}});
   };
   for (const Card& c : list) {
     if (c.tip != 0) continue;

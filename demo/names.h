@@ -10,44 +10,44 @@
 namespace devir::demo::names {
 
 inline constexpr std::array kFirst = {
-    "AHMET", "MEHMET", "AYŞE", "FATMA", "MUSTAFA", "EMİNE", "ALİ", "HATİCE", "HÜSEYİN",
-    "ZEYNEP", "İBRAHİM", "ELİF", "HASAN", "ÖZLEM", "MURAT", "ŞEYMA", "ÖMER", "GÜLŞEN",
-    "YUSUF", "ÇİĞDEM", "OSMAN", "İREM", "KEMAL", "DİLEK", "SELİM", "BÜŞRA"};
-inline constexpr std::array kLast = {
-    "YILMAZ", "KAYA", "DEMİR", "ŞAHİN", "ÇELİK", "YILDIZ", "YILDIRIM", "ÖZTÜRK", "AYDIN",
-    "ÖZDEMİR", "ARSLAN", "DOĞAN", "KILIÇ", "ASLAN", "ÇETİN", "KARA", "KOÇ", "KURT",
-    "ÖZKAN", "ŞİMŞEK", "POLAT", "ERDOĞAN", "GÜNEŞ", "AKIN"};
+    "AHMET",  "MEHMET",  "AYŞE",  "FATMA", "MUSTAFA", "EMİNE", "ALİ",   "HATİCE", "HÜSEYİN",
+    "ZEYNEP", "İBRAHİM", "ELİF",  "HASAN", "ÖZLEM",   "MURAT", "ŞEYMA", "ÖMER",   "GÜLŞEN",
+    "YUSUF",  "ÇİĞDEM",  "OSMAN", "İREM",  "KEMAL",   "DİLEK", "SELİM", "BÜŞRA"};
+inline constexpr std::array kLast = {"YILMAZ",   "KAYA",   "DEMİR", "ŞAHİN",   "ÇELİK",  "YILDIZ",
+                                     "YILDIRIM", "ÖZTÜRK", "AYDIN", "ÖZDEMİR", "ARSLAN", "DOĞAN",
+                                     "KILIÇ",    "ASLAN",  "ÇETİN", "KARA",    "KOÇ",    "KURT",
+                                     "ÖZKAN",    "ŞİMŞEK", "POLAT", "ERDOĞAN", "GÜNEŞ",  "AKIN"};
 inline constexpr std::array kTrade = {
-    "GIDA", "TEKSTİL", "İNŞAAT", "OTOMOTİV", "ELEKTRİK", "MOBİLYA", "KIRTASİYE",
-    "HIRDAVAT", "BİLİŞİM", "TARIM", "LOJİSTİK", "KİMYA", "AMBALAJ", "MAKİNE", "ENERJİ",
-    "TURİZM"};
+    "GIDA",    "TEKSTİL", "İNŞAAT",   "OTOMOTİV", "ELEKTRİK", "MOBİLYA", "KIRTASİYE", "HIRDAVAT",
+    "BİLİŞİM", "TARIM",   "LOJİSTİK", "KİMYA",    "AMBALAJ",  "MAKİNE",  "ENERJİ",    "TURİZM"};
 inline constexpr std::array kForm = {"LTD. ŞTİ.", "A.Ş.", "TİC. LTD. ŞTİ.", "SAN. VE TİC. A.Ş.",
                                      "KOLL. ŞTİ."};
-inline constexpr std::array kCities = {"İSTANBUL", "ANKARA", "İZMİR", "BURSA", "ANTALYA",
-                                       "KONYA", "ADANA", "GAZİANTEP", "KAYSERİ", "ESKİŞEHİR",
-                                       "SAMSUN", "TRABZON", "DİYARBAKIR", "ÇORUM"};
-inline constexpr std::array kStreets = {"ATATÜRK CAD.", "CUMHURİYET CAD.", "İSTİKLAL CAD.",
-                                        "GAZİ BULVARI", "İNÖNÜ CAD.", "FEVZİ ÇAKMAK SK.",
-                                        "MİTHATPAŞA CAD.", "GÜLLÜK SK.", "ÇINAR SK."};
+inline constexpr std::array kCities = {"İSTANBUL", "ANKARA",  "İZMİR",      "BURSA",   "ANTALYA",
+                                       "KONYA",    "ADANA",   "GAZİANTEP",  "KAYSERİ", "ESKİŞEHİR",
+                                       "SAMSUN",   "TRABZON", "DİYARBAKIR", "ÇORUM"};
+inline constexpr std::array kStreets = {"ATATÜRK CAD.",    "CUMHURİYET CAD.", "İSTİKLAL CAD.",
+                                        "GAZİ BULVARI",    "İNÖNÜ CAD.",      "FEVZİ ÇAKMAK SK.",
+                                        "MİTHATPAŞA CAD.", "GÜLLÜK SK.",      "ÇINAR SK."};
 inline constexpr std::array kProducts = {
-    "ÇAY", "ŞEKER", "UN", "MAKARNA", "PİRİNÇ", "ZEYTİNYAĞI", "DETERJAN", "ŞAMPUAN", "KALEM",
-    "DEFTER", "VİDA", "CIVATA", "KABLO", "PRİZ", "AMPUL", "GÖMLEK", "PANTOLON", "AYAKKABI",
-    "ÇANTA", "HALI", "SANDALYE", "MASA", "DOLAP", "BOYA", "FIRÇA", "MATKAP", "ÇEKİÇ",
-    "KÖMÜR", "SU", "KAHVE", "PEYNİR", "YOĞURT", "SÜT", "BİSKÜVİ", "ÇİKOLATA", "LASTİK",
-    "AKÜ", "YAĞ FİLTRESİ", "TOHUM", "GÜBRE"};
-inline constexpr std::array kQualities = {"EKONOMİK", "STANDART", "LÜKS", "PROFESYONEL",
-                                          "MİNİ", "BÜYÜK", "ORGANİK", "İTHAL", "YERLİ"};
+    "ÇAY",     "ŞEKER",  "UN",           "MAKARNA",  "PİRİNÇ", "ZEYTİNYAĞI", "DETERJAN",
+    "ŞAMPUAN", "KALEM",  "DEFTER",       "VİDA",     "CIVATA", "KABLO",      "PRİZ",
+    "AMPUL",   "GÖMLEK", "PANTOLON",     "AYAKKABI", "ÇANTA",  "HALI",       "SANDALYE",
+    "MASA",    "DOLAP",  "BOYA",         "FIRÇA",    "MATKAP", "ÇEKİÇ",      "KÖMÜR",
+    "SU",      "KAHVE",  "PEYNİR",       "YOĞURT",   "SÜT",    "BİSKÜVİ",    "ÇİKOLATA",
+    "LASTİK",  "AKÜ",    "YAĞ FİLTRESİ", "TOHUM",    "GÜBRE"};
+inline constexpr std::array kQualities = {"EKONOMİK", "STANDART", "LÜKS",  "PROFESYONEL", "MİNİ",
+                                          "BÜYÜK",    "ORGANİK",  "İTHAL", "YERLİ"};
 inline constexpr std::array kServices = {
-    "NAKLİYE GİDERİ", "MONTAJ HİZMETİ", "DANIŞMANLIK", "KİRA GİDERİ", "ELEKTRİK GİDERİ",
-    "TELEFON GİDERİ", "KARGO GİDERİ", "BAKIM ONARIM", "REKLAM GİDERİ", "SİGORTA GİDERİ",
+    "NAKLİYE GİDERİ",  "MONTAJ HİZMETİ",   "DANIŞMANLIK",      "KİRA GİDERİ",   "ELEKTRİK GİDERİ",
+    "TELEFON GİDERİ",  "KARGO GİDERİ",     "BAKIM ONARIM",     "REKLAM GİDERİ", "SİGORTA GİDERİ",
     "YAZILIM LİSANSI", "TEMİZLİK HİZMETİ", "GÜVENLİK HİZMETİ", "EĞİTİM HİZMETİ"};
-inline constexpr std::array kBanks = {"ZİRAAT BANKASI", "İŞ BANKASI", "GARANTİ BBVA",
-                                      "YAPI KREDİ", "AKBANK", "HALKBANK", "VAKIFBANK",
-                                      "QNB FİNANSBANK", "DENİZBANK", "TEB"};
+inline constexpr std::array kBanks = {
+    "ZİRAAT BANKASI", "İŞ BANKASI", "GARANTİ BBVA",   "YAPI KREDİ", "AKBANK",
+    "HALKBANK",       "VAKIFBANK",  "QNB FİNANSBANK", "DENİZBANK",  "TEB"};
 inline constexpr std::array kColours = {"KIRMIZI", "MAVİ", "SİYAH", "BEYAZ", "YEŞİL", "GRİ"};
 inline constexpr std::array kSizes = {"S", "M", "L", "XL", "36", "38", "40", "42"};
-inline constexpr std::array kFaults = {"AÇILMIYOR", "EKRAN ARIZASI", "ŞARJ ETMİYOR",
-                                       "SES GELMİYOR", "AŞIRI ISINMA", "KIRIK KASA",
+inline constexpr std::array kFaults = {"AÇILMIYOR",      "EKRAN ARIZASI",     "ŞARJ ETMİYOR",
+                                       "SES GELMİYOR",   "AŞIRI ISINMA",      "KIRIK KASA",
                                        "YAZILIM HATASI", "TUŞ TAKIMI ARIZASI"};
 
 template <class List>

@@ -108,8 +108,8 @@ void writePayroll(Gen& g) {
     if (earlier) {
       // The year before: its cumulative row, and its last months for the day counts.
       const Month year = compute(e.wage * 12 * 9 / 10, 30, 0, 0, 0, 0);
-      writeRow(g, "PERS_PUANTAJ_AYLIK", e.personnel, e.workplace, g.year - 1, -1,
-               e.wage * 9 / 10, year, e);
+      writeRow(g, "PERS_PUANTAJ_AYLIK", e.personnel, e.workplace, g.year - 1, -1, e.wage * 9 / 10,
+               year, e);
       int64_t cumulative = 0;
       for (int month = 9; month <= 12; ++month) {
         const Month m = compute(e.wage * 9 / 10, 30, 0, 0, 0, cumulative);
@@ -123,8 +123,8 @@ void writePayroll(Gen& g) {
       const int year = g.year + (index - 1) / 12;
       const int month = (index - 1) % 12 + 1;
       const db::Date first{year, month, 1};
-      const db::Date last = (month == 12 ? db::Date{year + 1, 1, 1} : db::Date{year, month + 1, 1})
-                                .addDays(-1);
+      const db::Date last =
+          (month == 12 ? db::Date{year + 1, 1, 1} : db::Date{year, month + 1, 1}).addDays(-1);
       if (e.start > last || (e.end.year && e.end < first)) continue;
       if (index == 13) cumulative = 0;  // a new tax year
       int days = 30;
@@ -133,8 +133,8 @@ void writePayroll(Gen& g) {
       const int unpaid = rng.percent(8) ? 2 : 0;
       const int overtime = rng.percent(25) ? rng.between(1, 20) * 30 : 0;
       const int64_t extra = rng.percent(50) ? 150000 : 0;
-      const Month m = compute(e.wage, days, std::min(unpaid, days - 1), overtime, extra,
-                              cumulative);
+      const Month m =
+          compute(e.wage, days, std::min(unpaid, days - 1), overtime, extra, cumulative);
       cumulative += m.taxBase;
       writeRow(g, "PERS_PUANTAJ_AYLIK", e.personnel, e.workplace, year, month, e.wage, m, e);
       Totals& t = totals[{index, e.workplace}];

@@ -30,8 +30,8 @@ void address(Gen& g, Rng& rng, int section, int card, int sub) {
                        {"KARTID", card},
                        {"SUBID", sub},
                        {"ADRESKODU", sub >= 0 ? "YAKIN" : "EV"},
-                       {"ADRES1", names::pick(rng, names::kStreets) + " NO:" +
-                                      std::to_string(rng.between(1, 90))},
+                       {"ADRES1", names::pick(rng, names::kStreets) +
+                                      " NO:" + std::to_string(rng.between(1, 90))},
                        {"SEHIRID", rng.pick(g.group(kCity))},
                        {"ULKEID", g.group(kCountry).front()},
                        {"GSM", "05" + names::digits(rng, 9)},
@@ -64,24 +64,25 @@ void writePersonnelCards(Gen& g) {
   const int workplaces = g.count(2);
   for (int i = 1; i <= workplaces; ++i) {
     const int id = g.w.nextId("PERS_ISYERI");
-    g.w.insert("PERS_ISYERI", {{"ID", id},
-                               {"KOD", docNumber("IS", i)},
-                               {"ADI", i == 1 ? "MERKEZ İŞYERİ" : "ŞUBE İŞYERİ " + std::to_string(i)},
-                               {"SGKSICILNO", names::digits(rng, 26)},
-                               {"SGKSUBE", names::pick(rng, names::kCities)},
-                               {"MESLEKKODU", "4711"},
-                               {"TEHLIKESINIFI", 1},
-                               {"ISVERENID", m[0]},
-                               {"ORTAK1ID", m[1]},
-                               {"ORTAK2ID", i == 1 ? m[2] : -1},
-                               {"YONETICI1ID", m[2]},
-                               {"YONETICI2ID", -1},
-                               {"DEVIRALANID", -1},
-                               {"TASORANID", -1},
-                               {"VEKILID", m.size() > 3 ? m[3] : -1},
-                               {"IHALEID", -1},
-                               {"DURUM", 1},
-                               {"YETKIKODID", -1}});
+    g.w.insert("PERS_ISYERI",
+               {{"ID", id},
+                {"KOD", docNumber("IS", i)},
+                {"ADI", i == 1 ? "MERKEZ İŞYERİ" : "ŞUBE İŞYERİ " + std::to_string(i)},
+                {"SGKSICILNO", names::digits(rng, 26)},
+                {"SGKSUBE", names::pick(rng, names::kCities)},
+                {"MESLEKKODU", "4711"},
+                {"TEHLIKESINIFI", 1},
+                {"ISVERENID", m[0]},
+                {"ORTAK1ID", m[1]},
+                {"ORTAK2ID", i == 1 ? m[2] : -1},
+                {"YONETICI1ID", m[2]},
+                {"YONETICI2ID", -1},
+                {"DEVIRALANID", -1},
+                {"TASORANID", -1},
+                {"VEKILID", m.size() > 3 ? m[3] : -1},
+                {"IHALEID", -1},
+                {"DURUM", 1},
+                {"YETKIKODID", -1}});
     audit(g, 1029, id, g.periodStart().addDays(-700));
     address(g, rng, section::kWorkplaces, id, -1);
     g.r.workplaces.push_back(id);
@@ -124,20 +125,21 @@ void writePersonnelCards(Gen& g) {
     const int members = rng.between(0, 3);
     for (int k = 0; k < members; ++k) {
       const int member = g.w.nextId("PERSONEL_AILE");
-      g.w.insert("PERSONEL_AILE", {{"ID", member},
-                                   {"BOLUMID", section::kPersonnel},
-                                   {"KARTID", id},
-                                   {"ADI", names::pick(rng, names::kFirst)},
-                                   {"SOYADI", names::pick(rng, names::kLast)},
-                                   {"YAKINLIK", k == 0 ? 0 : 1},
-                                   {"CINSIYET", rng.between(0, 1)},
-                                   {"DOGUMTARIHI",
-                                    db::Date{k == 0 ? rng.between(1965, 1995) : rng.between(2005, 2020),
-                                             rng.between(1, 12), rng.between(1, 28)}},
-                                   {"TCKIMLIKNO", names::digits(rng, 11)},
-                                   {"UYRUKID", g.group(kNationality)[0]},
-                                   {"CALISIYOR", k == 0 ? rng.between(0, 1) : 0},
-                                   {"OGRENCI", k > 0 ? 1 : 0}});
+      g.w.insert(
+          "PERSONEL_AILE",
+          {{"ID", member},
+           {"BOLUMID", section::kPersonnel},
+           {"KARTID", id},
+           {"ADI", names::pick(rng, names::kFirst)},
+           {"SOYADI", names::pick(rng, names::kLast)},
+           {"YAKINLIK", k == 0 ? 0 : 1},
+           {"CINSIYET", rng.between(0, 1)},
+           {"DOGUMTARIHI", db::Date{k == 0 ? rng.between(1965, 1995) : rng.between(2005, 2020),
+                                    rng.between(1, 12), rng.between(1, 28)}},
+           {"TCKIMLIKNO", names::digits(rng, 11)},
+           {"UYRUKID", g.group(kNationality)[0]},
+           {"CALISIYOR", k == 0 ? rng.between(0, 1) : 0},
+           {"OGRENCI", k > 0 ? 1 : 0}});
       if (k == 0) firstMember = member;
     }
     address(g, rng, section::kPersonnel, id, -1);
@@ -158,9 +160,9 @@ void writePersonnelCards(Gen& g) {
     g.r.personnel.push_back(id);
     g.r.employment.push_back({id, workplace, wage, start, end});
   }
-  const char* extras[][2] = {{"0", "YEMEK YARDIMI"}, {"0", "YOL YARDIMI"}, {"0", "PRİM"},
-                             {"1", "AVANS KESİNTİSİ"}, {"1", "SENDİKA AİDATI"},
-                             {"1", "İCRA KESİNTİSİ"}};
+  const char* extras[][2] = {{"0", "YEMEK YARDIMI"},  {"0", "YOL YARDIMI"},
+                             {"0", "PRİM"},           {"1", "AVANS KESİNTİSİ"},
+                             {"1", "SENDİKA AİDATI"}, {"1", "İCRA KESİNTİSİ"}};
   int n = 0;
   for (const auto& e : extras) {
     const bool deduction = e[0][0] == '1';

@@ -34,8 +34,8 @@ void audit(Gen& g, int table, int record, const db::Date& date) {
                          {"ZAMAN", db::Timestamp{date, db::Time::of(9, 30, 0)}}});
 }
 
-int postAccounting(Gen& g, const db::Date& date, int type, const VoucherOwner& owner,
-                   int branch, const std::vector<Posting>& lines, const std::string& note) {
+int postAccounting(Gen& g, const db::Date& date, int type, const VoucherOwner& owner, int branch,
+                   const std::vector<Posting>& lines, const std::string& note) {
   int64_t debit = 0, credit = 0;
   for (const Posting& p : lines) {
     debit += p.debit;

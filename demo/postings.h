@@ -25,8 +25,8 @@ struct VoucherOwner {
 };
 
 // Writes a balanced accounting voucher; returns its ID (-1 when there is no line).
-int postAccounting(Gen& g, const db::Date& date, int type, const VoucherOwner& owner,
-                   int branch, const std::vector<Posting>& lines, const std::string& note);
+int postAccounting(Gen& g, const db::Date& date, int type, const VoucherOwner& owner, int branch,
+                   const std::vector<Posting>& lines, const std::string& note);
 
 // ---- Current accounts ----------------------------------------------------------------------
 
@@ -50,7 +50,6 @@ struct CurrentMove {
   bool matchable = true;  // false: the items stay open (for example instalments of a bond)
   int itemLine = -1;      // FISHARID of the items when not the movement (a cheque's line)
 };
-
 
 // Writes the movement and its open items; returns the movement ID.
 int bookCurrent(Gen& g, const CurrentMove& move);
@@ -87,7 +86,7 @@ int writeVoucher(Gen& g, const Voucher& v);
 struct StockLine {
   int section = section::kStockVouchers;
   int type = 0;
-  int voucher = -1;            // STKFISID
+  int voucher = -1;                    // STKFISID
   int invoice = -1, invoiceType = -1;  // FATFISID, FATFISTIP
   int order = -1, orderLine = -1;
   db::Date date;
@@ -97,26 +96,26 @@ struct StockLine {
   char cardKind = 0;  // default: the card's own
   int depot = -1, outDepot = -1;
   int account = -1;
-  int64_t qty = 0;             // thousandths of the line's unit
-  bool secondUnit = false;     // the line is in the card's second unit
-  int64_t price = 0;           // cents per line unit, in `currency`
+  int64_t qty = 0;          // thousandths of the line's unit
+  bool secondUnit = false;  // the line is in the card's second unit
+  int64_t price = 0;        // cents per line unit, in `currency`
   int currency = -1;
-  int64_t discount = 0;        // line discount, cents of the line
-  int64_t docDiscount = 0;     // share of the document discount, cents
+  int64_t discount = 0;     // line discount, cents of the line
+  int64_t docDiscount = 0;  // share of the document discount, cents
   bool vatIncluded = false;
   int branch = -1, outBranch = -1;
   std::string note;
   bool countsForStock = true;  // USETRG
   bool cancelled = false;
-  bool valueOnly = false;      // adds value but no quantity
+  bool valueOnly = false;  // adds value but no quantity
   int salesman = -1;
 };
 
 struct StockLineResult {
   int id;
-  int64_t base;   // VAT base, local cents
-  int64_t vat;    // VAT, local cents
-  int64_t excise; // excise, local cents
+  int64_t base;    // VAT base, local cents
+  int64_t vat;     // VAT, local cents
+  int64_t excise;  // excise, local cents
 };
 
 StockLineResult writeStockLine(Gen& g, const StockLine& line);

@@ -144,15 +144,15 @@ void writeGroups(Gen& g) {
 
 void writeBranchesDepotsAndCodes(Gen& g) {
   Rng rng = g.rng(2);
-  const char* branches[][2] = {{"MRK", "MERKEZ"}, {"ANK", "ANKARA ŞUBESİ"},
-                               {"IZM", "İZMİR ŞUBESİ"}};
+  const char* branches[][2] = {
+      {"MRK", "MERKEZ"}, {"ANK", "ANKARA ŞUBESİ"}, {"IZM", "İZMİR ŞUBESİ"}};
   for (const auto& b : branches) {
     const int id = g.w.nextId("SUBE");
     g.w.insert("SUBE", {{"ID", id},
                         {"KOD", b[0]},
                         {"ADI", b[1]},
-                        {"ADRES1", names::pick(rng, names::kStreets) + " NO:" +
-                                       std::to_string(rng.between(1, 120))},
+                        {"ADRES1", names::pick(rng, names::kStreets) +
+                                       " NO:" + std::to_string(rng.between(1, 120))},
                         {"SEHIR", g.r.branches.empty() ? "İSTANBUL" : b[1]},
                         {"TELEFON1", "0212" + names::digits(rng, 7)},
                         {"VERGIDAIRESI", "BÜYÜK MÜKELLEFLER"},

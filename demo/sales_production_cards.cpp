@@ -122,10 +122,11 @@ void writeRecipes(Gen& g) {
       // The last line of the third recipe takes a card that is no longer in use.
       const bool old = i == 2 && k == lines && !inactive.empty();
       const bool labour = k == lines && !old && !g.r.services.empty();
-      const StockCard& part = old      ? *inactive.front()
-                              : labour ? g.r.services.front()
-                                       : *parts[static_cast<size_t>(rng.between(
-                                             0, static_cast<int>(parts.size() / 2)))];
+      const StockCard& part =
+          old ? *inactive.front()
+          : labour
+              ? g.r.services.front()
+              : *parts[static_cast<size_t>(rng.between(0, static_cast<int>(parts.size() / 2)))];
       const int64_t qty = rng.between(1, 5) * 500;
       recipe.parts.emplace_back(&part, qty);
       g.w.insert("URTRECHAR", {{"ID", g.w.nextId("URTRECHAR")},

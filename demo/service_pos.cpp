@@ -258,8 +258,8 @@ void writeServiceRecords(Gen& g) {
                   {"SERINO", "SR" + names::digits(rng, 8)},
                   {"IPTAL", state == 5 ? 1 : 0},
                   {"GARANTIDE", state == 1 || state == 2 ? 1 : 0},
-                  {"GRN_GON_TARIH", state == 1 || state == 2 ? db::Value(received.addDays(2))
-                                                             : db::Value()},
+                  {"GRN_GON_TARIH",
+                   state == 1 || state == 2 ? db::Value(received.addDays(2)) : db::Value()},
                   {"GARANTIDEN_GELDI", state == 2 ? 1 : 0},
                   {"GRN_AL_TARIH", state == 2 ? db::Value(received.addDays(20)) : db::Value()},
                   {"TAMIR_BITTI", state >= 3 && state <= 4 ? 1 : 0},
@@ -274,16 +274,17 @@ void writeServiceRecords(Gen& g) {
                                             {"ACIKLAMA", "MÜŞTERİ BEYANI"}});
       if (state >= 3) {
         const StockCard& labour = g.r.services.front();
-        g.w.insert("TEKNIK_SERVIS_HAREKET", {{"ID", g.w.nextId("TEKNIK_SERVIS_HAREKET")},
-                                             {"PARCAID", part},
-                                             {"TARIH", received.addDays(7)},
-                                             {"KARTTIPI", "H"},
-                                             {"KARTID", labour.id},
-                                             {"MIKTAR", quantity(1000)},
-                                             {"FIYAT", money(labour.sellCents)},
-                                             {"TUTAR", money(labour.sellCents)},
-                                             {"PERSONELID", g.r.personnel.empty() ? -1 : g.r.personnel.front()},
-                                             {"ACIKLAMA", "İŞÇİLİK"}});
+        g.w.insert("TEKNIK_SERVIS_HAREKET",
+                   {{"ID", g.w.nextId("TEKNIK_SERVIS_HAREKET")},
+                    {"PARCAID", part},
+                    {"TARIH", received.addDays(7)},
+                    {"KARTTIPI", "H"},
+                    {"KARTID", labour.id},
+                    {"MIKTAR", quantity(1000)},
+                    {"FIYAT", money(labour.sellCents)},
+                    {"TUTAR", money(labour.sellCents)},
+                    {"PERSONELID", g.r.personnel.empty() ? -1 : g.r.personnel.front()},
+                    {"ACIKLAMA", "İŞÇİLİK"}});
       }
     }
   }

@@ -28,44 +28,43 @@ void writeCard(Gen& g, Rng& rng, const StockCard& c, int tip) {
   const bool stock = c.kind == 'S';
   const bool weighed = c.unit == g.group(kUnit)[1];
   const int vatRetail = rng.percent(70) ? c.vat : -1;  // -1: the ordinary rate applies
-  g.w.insert("STOK",
-             {{"ID", c.id},
-              {"KARTTIPI", std::string(1, c.kind)},
-              {"TIP", tip},
-              {"KOD", c.code},
-              {"ADI", c.name},
-              {"KISAADI", names::cut(c.name, 20)},
-              {"DURUM", c.active ? 1 : 0},
-              {"OWNER_STOK_ID", c.owner},
-              {"SERINOUSETIP", c.serial ? 2 : 0},
-              {"KDVID", c.vat},
-              {"KDVIDPERAKENDE", vatRetail},
-              {"OTVID", c.excise},
-              {"DEPOID", g.r.depots.front().id},
-              {"DEPARTMANID", stock && rng.percent(30) ? rng.pick(g.r.departments) : -1},
-              {"MUHHES_YI_ALIS", stock ? l.goods : l.generalExpenses},
-              {"MUHHES_YI_ALISIADE", stock ? l.goods : -1},
-              {"MUHHES_YI_SATIS", l.sales},
-              {"MUHHES_YI_SATISIADE", stock ? l.salesReturns : -1},
-              {"MUHHES_YD_SATIS", stock ? l.sales : -1},
-              {"MUHHES_YD_SATISIADE", stock ? l.salesReturns : -1},
-              {"MUHHES_FFARK_ALIS", stock ? l.goods : -1},
-              {"MUHHES_FFARK_SATIS", stock ? l.sales : -1},
-              {"MUHHES_SAIR_GIRISLER", stock ? l.goods : -1},
-              {"MUHHES_SAIR_CIKISLAR", stock ? l.costOfSales : -1},
-              {"MUHHES_FIRE", stock ? l.generalExpenses : -1},
-              {"MUHHES_SARF", stock ? l.generalExpenses : -1},
-              {"MUHHES_URETIMDEN_GIRIS", -1},
-              {"OZELGRUP1", rng.pick(g.group(stock ? kStockGroup : kGeneralGroup))},
-              {"OZELGRUP2", stock ? rng.pick(g.group(kProducer)) : -1},
-              {"OZELALAN1", stock ? names::pick(rng, names::kQualities) : ""},
-              {"YETKIKODID", rng.percent(10) ? g.r.authCodes[0] : -1},
-              {"MARKA", stock ? names::pick(rng, names::kLast) : ""},
-              {"MINSTOK", quantity(stock ? 5000 : 0)},
-              {"MAXSTOK", quantity(stock ? 500000 : 0)},
-              {"AGIRLIK", quantity(rng.between(100, 20000))},
-              {"GARANTISURESI", c.serial ? 24 : 0},
-              {"TERAZIURUNU", weighed ? 1 : 0}});
+  g.w.insert("STOK", {{"ID", c.id},
+                      {"KARTTIPI", std::string(1, c.kind)},
+                      {"TIP", tip},
+                      {"KOD", c.code},
+                      {"ADI", c.name},
+                      {"KISAADI", names::cut(c.name, 20)},
+                      {"DURUM", c.active ? 1 : 0},
+                      {"OWNER_STOK_ID", c.owner},
+                      {"SERINOUSETIP", c.serial ? 2 : 0},
+                      {"KDVID", c.vat},
+                      {"KDVIDPERAKENDE", vatRetail},
+                      {"OTVID", c.excise},
+                      {"DEPOID", g.r.depots.front().id},
+                      {"DEPARTMANID", stock && rng.percent(30) ? rng.pick(g.r.departments) : -1},
+                      {"MUHHES_YI_ALIS", stock ? l.goods : l.generalExpenses},
+                      {"MUHHES_YI_ALISIADE", stock ? l.goods : -1},
+                      {"MUHHES_YI_SATIS", l.sales},
+                      {"MUHHES_YI_SATISIADE", stock ? l.salesReturns : -1},
+                      {"MUHHES_YD_SATIS", stock ? l.sales : -1},
+                      {"MUHHES_YD_SATISIADE", stock ? l.salesReturns : -1},
+                      {"MUHHES_FFARK_ALIS", stock ? l.goods : -1},
+                      {"MUHHES_FFARK_SATIS", stock ? l.sales : -1},
+                      {"MUHHES_SAIR_GIRISLER", stock ? l.goods : -1},
+                      {"MUHHES_SAIR_CIKISLAR", stock ? l.costOfSales : -1},
+                      {"MUHHES_FIRE", stock ? l.generalExpenses : -1},
+                      {"MUHHES_SARF", stock ? l.generalExpenses : -1},
+                      {"MUHHES_URETIMDEN_GIRIS", -1},
+                      {"OZELGRUP1", rng.pick(g.group(stock ? kStockGroup : kGeneralGroup))},
+                      {"OZELGRUP2", stock ? rng.pick(g.group(kProducer)) : -1},
+                      {"OZELALAN1", stock ? names::pick(rng, names::kQualities) : ""},
+                      {"YETKIKODID", rng.percent(10) ? g.r.authCodes[0] : -1},
+                      {"MARKA", stock ? names::pick(rng, names::kLast) : ""},
+                      {"MINSTOK", quantity(stock ? 5000 : 0)},
+                      {"MAXSTOK", quantity(stock ? 500000 : 0)},
+                      {"AGIRLIK", quantity(rng.between(100, 20000))},
+                      {"GARANTISURESI", c.serial ? 24 : 0},
+                      {"TERAZIURUNU", weighed ? 1 : 0}});
   audit(g, 1001, c.id, g.periodStart().addDays(-rng.between(1, 900)));
   g.w.insert("STK_BIRIM", {{"ID", g.w.nextId("STK_BIRIM")},
                            {"STOKID", c.id},
@@ -213,8 +212,8 @@ void writeStockPrices(Gen& g) {
   Rng rng = g.rng(7);
   const auto& priceNames = g.group(kPriceName);  // retail, wholesale, dealer, purchase
   const db::Date from = g.periodStart();
-  auto price = [&](const StockCard& c, int tip, int name, int cashNo, int64_t cents,
-                   int currency, int account) {
+  auto price = [&](const StockCard& c, int tip, int name, int cashNo, int64_t cents, int currency,
+                   int account) {
     g.w.insert("STK_FIYAT", {{"ID", g.w.nextId("STK_FIYAT")},
                              {"STOKID", c.id},
                              {"BOLUMID", section::kStock},
@@ -241,8 +240,8 @@ void writeStockPrices(Gen& g) {
     if (rng.percent(50)) price(c, 1, priceNames[1], 0, c.sellCents * 9 / 10, g.r.tl.id, -1);
     if (rng.percent(20)) price(c, 1, -1, 1, c.sellCents, g.r.tl.id, -1);  // cash register
     if (rng.percent(5)) {
-      price(c, 1, priceNames[2], 0, mulDiv(c.sellCents, 1000000, g.r.usd.daily.front()),
-            g.r.usd.id, rng.pick(g.r.accounts).id);
+      price(c, 1, priceNames[2], 0, mulDiv(c.sellCents, 1000000, g.r.usd.daily.front()), g.r.usd.id,
+            rng.pick(g.r.accounts).id);
     }
     // Rows no transfer takes: a price name together with a register price number, and
     // neither of the two.

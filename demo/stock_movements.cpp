@@ -16,8 +16,7 @@ int64_t inflated(const Gen& g, int64_t cents, const db::Date& date) {
 }
 
 int64_t inCurrency(const Gen& g, int64_t localCents, int currency, const db::Date& date) {
-  return currency == g.r.tl.id ? localCents
-                               : mulDiv(localCents, 1000000, g.rateOn(currency, date));
+  return currency == g.r.tl.id ? localCents : mulDiv(localCents, 1000000, g.rateOn(currency, date));
 }
 
 struct Totals {
@@ -64,12 +63,21 @@ Totals writeLines(Gen& g, const TradeDoc& d, int sectionNo, int voucher, int inv
     t.discount += localOf(dl.discount + l.docDiscount, g.rateOn(d.currency, d.date));
     if (dl.card->serial && !dl.valueOnly && !d.cancelled) {
       switch (d.type) {
-        case doc::kPurchase: serialsIn(g, l, r.id, serialCount(dl)); break;
-        case doc::kSale: serialsOut(g, l, r.id, serialCount(dl), 1); break;
-        case doc::kPurchaseReturn: serialsOut(g, l, r.id, serialCount(dl), 3); break;
+        case doc::kPurchase:
+          serialsIn(g, l, r.id, serialCount(dl));
+          break;
+        case doc::kSale:
+          serialsOut(g, l, r.id, serialCount(dl), 1);
+          break;
+        case doc::kPurchaseReturn:
+          serialsOut(g, l, r.id, serialCount(dl), 3);
+          break;
         case doc::kSaleReturn:
-        case doc::kRetailReturn: serialsOut(g, l, r.id, serialCount(dl), 2); break;
-        default: break;
+        case doc::kRetailReturn:
+          serialsOut(g, l, r.id, serialCount(dl), 2);
+          break;
+        default:
+          break;
       }
     }
   }
@@ -90,21 +98,29 @@ void finishInvoice(Gen& g, const TradeDoc& d, int id, int waybill, const Totals&
     std::vector<Posting> p;
     switch (d.type) {
       case doc::kSale:
-        p = {{a.ledgerAccount, local, 0, ""}, {l.sales, 0, t.goods + t.services, ""},
-             {l.vatOut, 0, t.vat, ""}, {l.exciseDue, 0, t.excise, ""}};
+        p = {{a.ledgerAccount, local, 0, ""},
+             {l.sales, 0, t.goods + t.services, ""},
+             {l.vatOut, 0, t.vat, ""},
+             {l.exciseDue, 0, t.excise, ""}};
         break;
       case doc::kSaleReturn:
       case doc::kRetailReturn:
-        p = {{l.salesReturns, t.goods + t.services, 0, ""}, {l.vatOut, t.vat, 0, ""},
-             {l.exciseDue, t.excise, 0, ""}, {a.ledgerAccount, 0, local, ""}};
+        p = {{l.salesReturns, t.goods + t.services, 0, ""},
+             {l.vatOut, t.vat, 0, ""},
+             {l.exciseDue, t.excise, 0, ""},
+             {a.ledgerAccount, 0, local, ""}};
         break;
       case doc::kPurchaseReturn:
-        p = {{a.ledgerAccount, local, 0, ""}, {l.goods, 0, t.goods + t.excise, ""},
-             {l.generalExpenses, 0, t.services, ""}, {l.vatIn, 0, t.vat, ""}};
+        p = {{a.ledgerAccount, local, 0, ""},
+             {l.goods, 0, t.goods + t.excise, ""},
+             {l.generalExpenses, 0, t.services, ""},
+             {l.vatIn, 0, t.vat, ""}};
         break;
       default:  // purchases and price differences
-        p = {{l.goods, t.goods + t.excise, 0, ""}, {l.generalExpenses, t.services, 0, ""},
-             {l.vatIn, t.vat, 0, ""}, {a.ledgerAccount, 0, local, ""}};
+        p = {{l.goods, t.goods + t.excise, 0, ""},
+             {l.generalExpenses, t.services, 0, ""},
+             {l.vatIn, t.vat, 0, ""},
+             {a.ledgerAccount, 0, local, ""}};
         break;
     }
     accounting = postAccounting(g, date, doc::kJournalVoucher, {section::kInvoices, d.type, id},
@@ -184,8 +200,9 @@ void stockHeader(Gen& g, int id, int sectionNo, int type, const db::Date& date,
              {{"ID", id},
               {"BOLUMID", sectionNo},
               {"TIP", type},
-              {"FISNO", type == doc::kOpening ? "DEVİR-" + std::to_string(id)
-                                              : docNumber(sectionNo == section::kWaybills ? "IR" : "SV", id)},
+              {"FISNO", type == doc::kOpening
+                            ? "DEVİR-" + std::to_string(id)
+                            : docNumber(sectionNo == section::kWaybills ? "IR" : "SV", id)},
               {"FISTAR", date},
               {"FISSAAT", time},
               {"SEVKTAR", date},
@@ -261,15 +278,14 @@ void stockVoucher(Gen& g, Rng& rng, int type, const db::Date& date, int depot, i
   int accounting = -1;
   const Ledger& led = g.r.ledger;
   if (type == doc::kConsumption || type == doc::kWaste) {
-    accounting = postAccounting(g, date, doc::kJournalVoucher, {section::kStockVouchers, type, id},
-                                branchOf(g, depot),
-                                {{led.generalExpenses, t.goods, 0, ""}, {led.goods, 0, t.goods, ""}},
-                                type == doc::kWaste ? "FİRE" : "SARF");
+    accounting = postAccounting(
+        g, date, doc::kJournalVoucher, {section::kStockVouchers, type, id}, branchOf(g, depot),
+        {{led.generalExpenses, t.goods, 0, ""}, {led.goods, 0, t.goods, ""}},
+        type == doc::kWaste ? "FİRE" : "SARF");
   } else if (type == doc::kCountSurplus) {
-    accounting = postAccounting(g, date, doc::kJournalVoucher, {section::kStockVouchers, type, id},
-                                branchOf(g, depot),
-                                {{led.goods, t.goods, 0, ""}, {led.costOfSales, 0, t.goods, ""}},
-                                "SAYIM FAZLASI");
+    accounting = postAccounting(
+        g, date, doc::kJournalVoucher, {section::kStockVouchers, type, id}, branchOf(g, depot),
+        {{led.goods, t.goods, 0, ""}, {led.costOfSales, 0, t.goods, ""}}, "SAYIM FAZLASI");
   } else if (type == doc::kOpening) {
     g.r.opening[g.r.ledger.goods] += t.goods;
   }
@@ -387,8 +403,7 @@ int writeInvoice(Gen& g, const TradeDoc& d) {
 int writeWaybill(Gen& g, const TradeDoc& d, const db::Date* invoiceDate) {
   const int id = g.w.nextId("STK_FIS");
   const int invoice = invoiceDate ? g.w.nextId("FATURA") : -1;
-  const Totals t =
-      writeLines(g, d, section::kWaybills, id, invoice, invoiceDate ? d.type : -1);
+  const Totals t = writeLines(g, d, section::kWaybills, id, invoice, invoiceDate ? d.type : -1);
   stockHeader(g, id, section::kWaybills, d.type, d.date, d.time, d.lines.front().depot, -1,
               d.account, invoice, t, -1);
   if (invoiceDate) finishInvoice(g, d, invoice, id, t, *invoiceDate);
@@ -442,10 +457,12 @@ void writeStockMovements(Gen& g) {
       d.vatIncluded = rng.percent(15);
       d.docDiscountPercent = rng.percent(10) ? 5 : 0;
       d.dueDays = rng.pick(std::vector<int>{0, 30, 60});
-      if (d.account->plan >= 0 && rng.percent(30)) d.instalments = rng.percent(50) ? 3 : 6;
+      if (d.account->plan >= 0 && rng.percent(30) && g.instalments) {
+        d.instalments = rng.percent(50) ? 3 : 6;
+      }
       d.cancelled = rng.percent(2);
-      d.lines = saleLines(g, rng, saleDepot(g, rng, *d.account), rng.between(1, 5), d.currency,
-                          date);
+      d.lines =
+          saleLines(g, rng, saleDepot(g, rng, *d.account), rng.between(1, 5), d.currency, date);
       if (!d.lines.empty()) writeInvoice(g, d);
     }
     for (int k = perDay(rng, waybills, days); k > 0; --k) {
@@ -456,8 +473,8 @@ void writeStockMovements(Gen& g) {
       d.account = &partner(g, rng, true, date);
       d.currency = g.r.tl.id;
       d.dueDays = 30;
-      d.lines = saleLines(g, rng, saleDepot(g, rng, *d.account), rng.between(1, 4), d.currency,
-                          date);
+      d.lines =
+          saleLines(g, rng, saleDepot(g, rng, *d.account), rng.between(1, 4), d.currency, date);
       if (d.lines.empty()) continue;
       // Most waybills are invoiced within days; December's ones often only in January.
       const bool december = date.month == 12 && date.year == g.year;
@@ -474,8 +491,7 @@ void writeStockMovements(Gen& g) {
       d.time = timeOf(rng);
       d.account = &partner(g, rng, fromCustomer, date);
       d.currency = d.account->currency;
-      const int depot = fromCustomer ? g.r.depots[3 % g.r.depots.size()].id
-                                     : g.r.depots.front().id;
+      const int depot = fromCustomer ? g.r.depots[3 % g.r.depots.size()].id : g.r.depots.front().id;
       if (fromCustomer) {
         // Goods come back into the returns depot, at the sales price.
         d.lines = saleLines(g, rng, g.r.depots.front().id, 1, d.currency, date);
@@ -510,7 +526,9 @@ void writeStockMovements(Gen& g) {
     }
     for (int k = perDay(rng, transfers, days); k > 0; --k) {
       const int from = g.r.depots.front().id;
-      const int to = g.r.depots[static_cast<size_t>(rng.between(1, static_cast<int>(g.r.depots.size()) - 1))].id;
+      const int to =
+          g.r.depots[static_cast<size_t>(rng.between(1, static_cast<int>(g.r.depots.size()) - 1))]
+              .id;
       std::vector<std::pair<const StockCard*, int64_t>> cards;
       for (const DocLine& l : saleLines(g, rng, from, rng.between(1, 3), g.r.tl.id, date)) {
         if (!l.secondUnit && !l.card->serial) cards.emplace_back(l.card, l.qty);
@@ -518,11 +536,13 @@ void writeStockMovements(Gen& g) {
       if (!cards.empty()) stockVoucher(g, rng, doc::kDepotTransfer, date, to, from, cards);
     }
     for (int k = perDay(rng, consumption, days); k > 0; --k) {
-      const int type = rng.pick(std::vector<int>{doc::kConsumption, doc::kWaste, doc::kCountSurplus});
+      const int type =
+          rng.pick(std::vector<int>{doc::kConsumption, doc::kWaste, doc::kCountSurplus});
       const int depot = rng.pick(g.r.depots).id;
       std::vector<std::pair<const StockCard*, int64_t>> cards;
       for (const DocLine& l : saleLines(g, rng, depot, rng.between(1, 2), g.r.tl.id, date)) {
-        if (!l.secondUnit && !l.card->serial) cards.emplace_back(l.card, std::min<int64_t>(l.qty, 3000));
+        if (!l.secondUnit && !l.card->serial)
+          cards.emplace_back(l.card, std::min<int64_t>(l.qty, 3000));
       }
       if (!cards.empty()) stockVoucher(g, rng, type, date, depot, -1, cards);
     }

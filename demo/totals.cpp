@@ -162,8 +162,8 @@ std::string ledgerTotals() {
          "SELECT KARTID, R, Y, M, SUM(DBM) DBM, SUM(DBQ) DBQ, SUM(GDM) GDM, SUM(GDQ) GDQ, "
          "SUM(GLM) GLM, SUM(GLQ) GLQ, SUM(GIM) GIM, SUM(GIQ) GIQ, "
          "SUM(DBQ + GDQ + GIQ - GLQ) KALAN FROM ("
-         "SELECT KARTID, KDVORANI R, " + columns +
-         " UNION ALL SELECT KARTID, CAST(-1 AS NUMERIC(15,4)) R, " + columns +
+         "SELECT KARTID, KDVORANI R, " +
+         columns + " UNION ALL SELECT KARTID, CAST(-1 AS NUMERIC(15,4)) R, " + columns +
          ") X GROUP BY KARTID, R, Y, M ORDER BY KARTID, R, Y, M) T";
 }
 

@@ -15,9 +15,9 @@ const std::map<std::string, std::string> kGeneratorOverrides = {
 
 Writer::Writer(db::Attachment& attachment, int commitEvery)
     : attachment_(attachment), tr_(attachment), commitEvery_(commitEvery) {
-  for (const auto& row :
-       db::queryAll(tr_, "SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS "
-                         "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0")) {
+  for (const auto& row : db::queryAll(tr_,
+                                      "SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS "
+                                      "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0")) {
     generators_.insert(row[0].asString());
   }
 }

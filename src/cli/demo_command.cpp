@@ -84,8 +84,8 @@ int demo(const Args& args) {
   const std::filesystem::path dir = options.folder;
   if (statsOnly) {
     if (!std::filesystem::exists(dir / "sarvum.fdb")) {
-      std::cerr << "devir demo: no demo companies in " << options.folder
-                << " (run devir demo " << options.folder << " first)\n";
+      std::cerr << "devir demo: no demo companies in " << options.folder << " (run devir demo "
+                << options.folder << " first)\n";
       return 2;
     }
     printCompanies((dir / "sarvum.fdb").string());

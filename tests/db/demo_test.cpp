@@ -1,6 +1,8 @@
 // The demo companies: references hold, totals and open items agree with the movements, the
 // special cases the transfer must meet are there, one seed gives the same data, and the stored
 // paths and passwords decode back.
+#include "demo/demo.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include <set>
 
 #include "db/database.h"
-#include "demo/demo.h"
 #include "shell/suite_cipher.h"
 #include "support/test_db.h"
 
@@ -26,13 +27,12 @@ DemoResult generateInto(const test::TempDir& dir, uint64_t seed) {
   // The test templates hold the same schema; copying them is faster than loading it.
   const fs::path data = DEVIR_TEST_DATA;
   if (fs::exists(data / "company.fdb")) o.blankCompany = (data / "company.fdb").string();
-  if (fs::exists(data / "integration.fdb")) o.blankIntegration = (data / "integration.fdb").string();
+  if (fs::exists(data / "integration.fdb"))
+    o.blankIntegration = (data / "integration.fdb").string();
   return generateDemo(o);
 }
 
-int64_t count(db::Transaction& tr, const std::string& sql) {
-  return tr.queryValue(sql).asInt64();
-}
+int64_t count(db::Transaction& tr, const std::string& sql) { return tr.queryValue(sql).asInt64(); }
 
 std::multiset<std::string> rows(db::Transaction& tr, const std::string& sql) {
   std::multiset<std::string> out;
@@ -200,13 +200,15 @@ TEST_F(Demo, ReferencesPointToExistingRowsOrMinusOne) {
   };
   for (const Ref& r : refs) {
     const std::string sql = std::string("SELECT COUNT(*) FROM ") + r.table + " C WHERE (" +
-                            r.where + ") AND C." + r.column + " <> -1 AND NOT EXISTS (SELECT 1 FROM " +
-                            r.parent + " P WHERE P.ID = C." + r.column + ")";
+                            r.where + ") AND C." + r.column +
+                            " <> -1 AND NOT EXISTS (SELECT 1 FROM " + r.parent +
+                            " P WHERE P.ID = C." + r.column + ")";
     EXPECT_EQ(count(*tr_, sql), 0) << r.table << "." << r.column << " -> " << r.parent;
   }
   // Department numbers, not IDs, are what stock cards keep.
-  EXPECT_EQ(count(*tr_, "SELECT COUNT(*) FROM STOK S WHERE S.DEPARTMANID <> -1 AND NOT EXISTS "
-                        "(SELECT 1 FROM DEPARTMAN D WHERE D.NOSU = S.DEPARTMANID)"),
+  EXPECT_EQ(count(*tr_,
+                  "SELECT COUNT(*) FROM STOK S WHERE S.DEPARTMANID <> -1 AND NOT EXISTS "
+                  "(SELECT 1 FROM DEPARTMAN D WHERE D.NOSU = S.DEPARTMANID)"),
             0);
 }
 
@@ -218,7 +220,8 @@ TEST_F(Demo, MonthlyTotalsEqualTheMovements) {
   };
   const Case cases[] = {
       {"CARI_AYLIK",
-       "SELECT CARIID, DOVIZID, SUBEID, EXTRACT(YEAR FROM ISLEMTARIHI), EXTRACT(MONTH FROM ISLEMTARIHI), "
+       "SELECT CARIID, DOVIZID, SUBEID, EXTRACT(YEAR FROM ISLEMTARIHI), EXTRACT(MONTH FROM "
+       "ISLEMTARIHI), "
        "SUM(IIF(ISLEMTIPI = 0, TUTAR, 0)), SUM(IIF(ISLEMTIPI = 1, TUTAR, 0)), "
        "SUM(IIF(ISLEMTIPI = 0, YEREL_TUTAR, 0)), SUM(IIF(ISLEMTIPI = 1, YEREL_TUTAR, 0)) "
        "FROM CARI_HAREKET GROUP BY 1, 2, 3, 4, 5",
@@ -232,7 +235,8 @@ TEST_F(Demo, MonthlyTotalsEqualTheMovements) {
        "SELECT KARTID, DOVIZID, YIL, AY, BORC_TUTAR, ALACAK_TUTAR, BORC_TUTAR_YEREL, "
        "ALACAK_TUTAR_YEREL FROM KASA_AYLIK WHERE YIL > 0 AND AY > 0"},
       {"BANKA_AYLIK",
-       "SELECT HESAPID, DOVIZID, SUBEID, EXTRACT(YEAR FROM ISLEMTARIHI), EXTRACT(MONTH FROM ISLEMTARIHI), "
+       "SELECT HESAPID, DOVIZID, SUBEID, EXTRACT(YEAR FROM ISLEMTARIHI), EXTRACT(MONTH FROM "
+       "ISLEMTARIHI), "
        "SUM(IIF(ISLEMTIPI = 0, TUTAR, 0)), SUM(IIF(ISLEMTIPI = 1, TUTAR, 0)) "
        "FROM BANKA_HAREKET GROUP BY 1, 2, 3, 4, 5",
        "SELECT KARTID, DOVIZID, SUBEID, YIL, AY, AKTIF_NAKIT_BORC, AKTIF_NAKIT_ALACAK "
@@ -261,12 +265,13 @@ TEST_F(Demo, MonthlyTotalsEqualTheMovements) {
     EXPECT_TRUE(moves == totals) << c.name << difference(moves, totals);
   }
   // The running rows (YIL 0, AY 0) hold the sum of the months.
-  const char* running[][2] = {
-      {"CARI_AYLIK", "KARTID, DOVIZID, SUBEID"}, {"KASA_AYLIK", "KARTID, DOVIZID"},
-      {"BANKA_AYLIK", "KARTID, DOVIZID, SUBEID"}, {"MUH_AYLIK", "KARTID, SUBEID"},
-      {"STK_AYLIK", "KARTID, DEPOID"}};
+  const char* running[][2] = {{"CARI_AYLIK", "KARTID, DOVIZID, SUBEID"},
+                              {"KASA_AYLIK", "KARTID, DOVIZID"},
+                              {"BANKA_AYLIK", "KARTID, DOVIZID, SUBEID"},
+                              {"MUH_AYLIK", "KARTID, SUBEID"},
+                              {"STK_AYLIK", "KARTID, DEPOID"}};
   for (const auto& [table, key] : running) {
-    const std::string value = std::string(table) == "STK_AYLIK"    ? "MEVCUT"
+    const std::string value = std::string(table) == "STK_AYLIK"     ? "MEVCUT"
                               : std::string(table) == "BANKA_AYLIK" ? "AKTIF_NAKIT_BORC"
                                                                     : "BORC_TUTAR";
     const std::string byKey = std::string("SELECT ") + key + ", SUM(" + value + ") FROM " + table;
@@ -276,38 +281,45 @@ TEST_F(Demo, MonthlyTotalsEqualTheMovements) {
         << table;
   }
   // Depot -2 holds the sum over the depots.
-  EXPECT_TRUE(rows(*tr_, "SELECT KARTID, YIL, AY, SUM(MEVCUT) FROM STK_AYLIK WHERE DEPOID <> -2 "
-                         "GROUP BY 1, 2, 3") ==
-              rows(*tr_, "SELECT KARTID, YIL, AY, SUM(MEVCUT) FROM STK_AYLIK WHERE DEPOID = -2 "
-                         "GROUP BY 1, 2, 3"));
+  EXPECT_TRUE(rows(*tr_,
+                   "SELECT KARTID, YIL, AY, SUM(MEVCUT) FROM STK_AYLIK WHERE DEPOID <> -2 "
+                   "GROUP BY 1, 2, 3") ==
+              rows(*tr_,
+                   "SELECT KARTID, YIL, AY, SUM(MEVCUT) FROM STK_AYLIK WHERE DEPOID = -2 "
+                   "GROUP BY 1, 2, 3"));
   // The waybill risk of each account is what its waybills without an invoice add up to.
-  EXPECT_TRUE(rows(*tr_, "SELECT CARIID, SUM(IIF(ISLEMTIPI = 0, -1, 1) * (KDVMATRAHI + KDVTUTARI)) "
-                         "FROM STK_FIS_HAR WHERE FATFISID = -1 AND CARIID > -1 AND BOLUMID = 12600 "
-                         "GROUP BY 1") ==
+  EXPECT_TRUE(rows(*tr_,
+                   "SELECT CARIID, SUM(IIF(ISLEMTIPI = 0, -1, 1) * (KDVMATRAHI + KDVTUTARI)) "
+                   "FROM STK_FIS_HAR WHERE FATFISID = -1 AND CARIID > -1 AND BOLUMID = 12600 "
+                   "GROUP BY 1") ==
               rows(*tr_, "SELECT CARIID, IRSALIYE_RISK FROM CARI_RISK WHERE IRSALIYE_RISK <> 0"));
 }
 
 TEST_F(Demo, OpenItemsAgreeWithTheirMatchings) {
   // Paid and remaining amounts of an item are what its matchings closed.
-  EXPECT_EQ(count(*tr_, "SELECT COUNT(*) FROM ODEMETAHSILAT I WHERE I.BA <> 2 AND ("
-                        "I.ODENENTUTAR <> COALESCE((SELECT SUM(M.TUTAR) FROM ODEMETAHSILAT M "
-                        "WHERE M.BA = 2 AND (M.OWNERID = I.ID OR M.SUBOWNERID = I.ID)), 0) "
-                        "OR I.KALANTUTAR <> I.TUTAR - I.ODENENTUTAR OR I.KALANTUTAR < 0)"),
+  EXPECT_EQ(count(*tr_,
+                  "SELECT COUNT(*) FROM ODEMETAHSILAT I WHERE I.BA <> 2 AND ("
+                  "I.ODENENTUTAR <> COALESCE((SELECT SUM(M.TUTAR) FROM ODEMETAHSILAT M "
+                  "WHERE M.BA = 2 AND (M.OWNERID = I.ID OR M.SUBOWNERID = I.ID)), 0) "
+                  "OR I.KALANTUTAR <> I.TUTAR - I.ODENENTUTAR OR I.KALANTUTAR < 0)"),
             0);
   // A matching pairs a debit item with a credit item of the same account and currency.
-  EXPECT_EQ(count(*tr_, "SELECT COUNT(*) FROM ODEMETAHSILAT M JOIN ODEMETAHSILAT D ON D.ID = "
-                        "M.OWNERID JOIN ODEMETAHSILAT C ON C.ID = M.SUBOWNERID WHERE M.BA = 2 AND "
-                        "(D.BA <> 0 OR C.BA <> 1 OR D.CARIID <> C.CARIID OR D.DOVIZID <> C.DOVIZID "
-                        "OR M.CARIID <> D.CARIID)"),
+  EXPECT_EQ(count(*tr_,
+                  "SELECT COUNT(*) FROM ODEMETAHSILAT M JOIN ODEMETAHSILAT D ON D.ID = "
+                  "M.OWNERID JOIN ODEMETAHSILAT C ON C.ID = M.SUBOWNERID WHERE M.BA = 2 AND "
+                  "(D.BA <> 0 OR C.BA <> 1 OR D.CARIID <> C.CARIID OR D.DOVIZID <> C.DOVIZID "
+                  "OR M.CARIID <> D.CARIID)"),
             0);
   // Every movement has its items, and they add up to its amount.
-  EXPECT_EQ(count(*tr_, "SELECT COUNT(*) FROM CARI_HAREKET H WHERE H.TUTAR <> (SELECT SUM(I.TUTAR) "
-                        "FROM ODEMETAHSILAT I WHERE I.BA <> 2 AND I.OWN_BOLUMID <> 13050 AND "
-                        "I.FISHARID = H.ID) AND H.OWN_BOLUMID <> 13050"),
+  EXPECT_EQ(count(*tr_,
+                  "SELECT COUNT(*) FROM CARI_HAREKET H WHERE H.TUTAR <> (SELECT SUM(I.TUTAR) "
+                  "FROM ODEMETAHSILAT I WHERE I.BA <> 2 AND I.OWN_BOLUMID <> 13050 AND "
+                  "I.FISHARID = H.ID) AND H.OWN_BOLUMID <> 13050"),
             0);
   EXPECT_GT(count(*tr_, "SELECT COUNT(*) FROM ODEMETAHSILAT WHERE BA <> 2 AND KALANTUTAR = 0"), 0);
-  EXPECT_GT(count(*tr_, "SELECT COUNT(*) FROM ODEMETAHSILAT WHERE BA <> 2 AND ODENENTUTAR > 0 AND "
-                        "KALANTUTAR > 0"),
+  EXPECT_GT(count(*tr_,
+                  "SELECT COUNT(*) FROM ODEMETAHSILAT WHERE BA <> 2 AND ODENENTUTAR > 0 AND "
+                  "KALANTUTAR > 0"),
             0);
 }
 
@@ -323,10 +335,12 @@ TEST_F(Demo, HoldsTheCasesATransferMustMeet) {
        "SELECT COUNT(DISTINCT DURUM) FROM STK_SERI WHERE DURUM IN (0, 1)"},
       {"colour-size variants", "SELECT COUNT(*) FROM STOK WHERE TIP = 7 AND OWNER_STOK_ID > 0"},
       {"a dollar balance that is a debit while its local balance is a credit",
-       "SELECT COUNT(*) FROM (SELECT KARTID FROM CARI_AYLIK WHERE YIL > 0 AND AY > 0 AND YIL < 2026 "
+       "SELECT COUNT(*) FROM (SELECT KARTID FROM CARI_AYLIK WHERE YIL > 0 AND AY > 0 AND YIL < "
+       "2026 "
        "GROUP BY KARTID, DOVIZID HAVING SUM(BORC_TUTAR - ALACAK_TUTAR) > 0 AND "
        "SUM(BORC_TUTAR_YEREL - ALACAK_TUTAR_YEREL) < 0)"},
-      {"current-account movements in three currencies", "SELECT COUNT(DISTINCT DOVIZID) - 2 FROM CARI_HAREKET"},
+      {"current-account movements in three currencies",
+       "SELECT COUNT(DISTINCT DOVIZID) - 2 FROM CARI_HAREKET"},
       {"opening vouchers of several branches",
        "SELECT COUNT(DISTINCT SUBEID) - 1 FROM CARI_FIS WHERE BOLUMID = 13100 AND FISTIP = 10"},
       {"instalments", "SELECT COUNT(*) FROM ODEMETAHSILAT WHERE TAKSITNO > 1"},
@@ -340,7 +354,8 @@ TEST_F(Demo, HoldsTheCasesATransferMustMeet) {
       {"waybills invoiced after year end",
        "SELECT COUNT(*) FROM STK_FIS W JOIN FATURA F ON F.ID = W.FATFISID WHERE W.BOLUMID = "
        "12600 AND W.FISTAR < '2026-01-01' AND F.FISTAR >= '2026-01-01'"},
-      {"waybills not invoiced", "SELECT COUNT(*) FROM STK_FIS WHERE BOLUMID = 12600 AND FATFISID = -1"},
+      {"waybills not invoiced",
+       "SELECT COUNT(*) FROM STK_FIS WHERE BOLUMID = 12600 AND FATFISID = -1"},
       {"value-only invoice lines",
        "SELECT COUNT(*) FROM STK_FIS_HAR WHERE BOLUMID = 12700 AND FISTIP = 50"},
       {"customer returns", "SELECT COUNT(*) FROM STK_FIS_HAR WHERE FISTIP IN (21, 31)"},
@@ -348,8 +363,7 @@ TEST_F(Demo, HoldsTheCasesATransferMustMeet) {
        "SELECT COUNT(*) FROM STK_FIS_HAR WHERE KDVDAHIL = 1 AND ISKONTO1TUTAR > 0"},
       {"freight lines on purchase invoices",
        "SELECT COUNT(*) FROM STK_FIS_HAR WHERE BOLUMID = 12700 AND KARTTIPI = 'H'"},
-      {"open orders and delivered ones",
-       "SELECT COUNT(DISTINCT TESLIMEDILDI) - 1 FROM SIP_HAR"},
+      {"open orders and delivered ones", "SELECT COUNT(DISTINCT TESLIMEDILDI) - 1 FROM SIP_HAR"},
       {"depot transfers", "SELECT COUNT(*) FROM STK_FIS WHERE BOLUMID = 11002 AND TIP = 70"},
       {"planned production", "SELECT COUNT(*) FROM URTFIS WHERE STATUS IN (0, 3)"},
       {"papers in every position",
@@ -384,6 +398,8 @@ TEST_F(Demo, HoldsTheCasesATransferMustMeet) {
         << "the second company keeps no closing voucher";
     EXPECT_GT(count(tr, "SELECT COUNT(*) FROM ISLDEFTER WHERE TIP = 13"), 0)
         << "the second company records its period-end inventory";
+    EXPECT_EQ(count(tr, "SELECT COUNT(*) FROM ODEMETAHSILAT WHERE TAKSITNO > -1 AND BA <> 2"), 0)
+        << "the second company sells on no instalments";
   }
   hidden.close();
   db::Attachment target = db::Attachment::open(result_->target.file);
@@ -396,7 +412,7 @@ TEST_F(Demo, HoldsTheCasesATransferMustMeet) {
   }
   target.close();
   // Cards of the target with the source's codes.
-  const char* matched[][2] = {{"STOK", "KOD"}, {"CARI", "KOD"}, {"BANKA_HESAP", "HESNO"},
+  const char* matched[][2] = {{"STOK", "KOD"}, {"CARI", "KOD"},       {"BANKA_HESAP", "HESNO"},
                               {"KASA", "KOD"}, {"USERS", "USERNAME"}, {"PERSONEL", "KOD"}};
   for (const auto& [table, key] : matched) {
     std::set<std::string> source, target;
@@ -458,8 +474,8 @@ TEST_F(Demo, PathsAndPasswordsDecodeBack) {
   };
   const User users[] = {{kAdmin, "15_0_0S=1"}, {kAccountant, ""}, {kSales, "15_0_0S=0"}};
   for (const User& u : users) {
-    const auto row = db::queryAll(*tr_, "SELECT PASWORD, ACCESS FROM USERS WHERE USERNAME = ?",
-                                  {u.user.name});
+    const auto row =
+        db::queryAll(*tr_, "SELECT PASWORD, ACCESS FROM USERS WHERE USERNAME = ?", {u.user.name});
     ASSERT_EQ(row.size(), 1u) << u.user.name;
     EXPECT_EQ(DecodeStoredPassword(row[0][0].asString()), u.user.password);
     const std::string access = row[0][1].asString();
@@ -480,7 +496,8 @@ uint64_t checksum(db::Transaction& tr, const std::string& table) {
     for (size_t i = 0; i < c.columns().size(); ++i) {
       const std::string& name = c.columns()[i].name;
       if (name == "KAYIT_TARIHI" || name == "DEGISTIRME_TARIHI") continue;
-      for (char ch : c[i].display() + "|") h = (h ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
+      for (char ch : c[i].display() + "|")
+        h = (h ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
     }
   }
   return h;
@@ -492,9 +509,9 @@ TEST_F(Demo, SameSeedGivesTheSameData) {
   db::Attachment other = db::Attachment::open(second.source.file);
   {
     db::Transaction tr(other);
-    for (const char* table : {"STOK", "CARI", "STK_FIS_HAR", "CARI_HAREKET", "ODEMETAHSILAT",
-                              "MUH_HAREKET", "CSB_HAREKET", "PERS_PUANTAJ_AYLIK", "STK_AYLIK",
-                              "PARAMETRE"}) {
+    for (const char* table :
+         {"STOK", "CARI", "STK_FIS_HAR", "CARI_HAREKET", "ODEMETAHSILAT", "MUH_HAREKET",
+          "CSB_HAREKET", "PERS_PUANTAJ_AYLIK", "STK_AYLIK", "PARAMETRE"}) {
       EXPECT_EQ(checksum(*tr_, table), checksum(tr, table)) << table;
     }
   }
