@@ -9,6 +9,38 @@
 namespace devir::demo {
 namespace {
 
+// A cash box or a bank account as the card of a voucher, with the table of its movements.
+struct Holder {
+  int section;
+  const char* table;
+  const char* key;
+  int id;
+  std::string name;
+  int currency, branch, account;
+};
+
+Holder holderOf(const CashBox& b) {
+  return {section::kCashVouchers,
+          "KASA_HAREKET",
+          "KASAID",
+          b.id,
+          b.name,
+          b.currency,
+          b.branch,
+          b.account};
+}
+
+Holder holderOf(const BankAccount& b) {
+  return {section::kBankVouchers,
+          "BANKA_HAREKET",
+          "HESAPID",
+          b.id,
+          b.bank,
+          b.currency,
+          b.branch,
+          b.account};
+}
+
 struct Money {
   Gen& g;
   Rng& rng;
@@ -33,136 +65,62 @@ struct Money {
                : fits[static_cast<size_t>(rng.between(0, static_cast<int>(fits.size()) - 1))];
   }
 
-  // A cash movement and, with an account, its current movement.
-  void cashMove(const CashBox& box, const db::Date& date, int type, int side, int64_t amount,
-                const CurrentAccount* a, int account, const std::string& text) {
-    const int id = g.w.nextId("CARI_FIS");
-    const int64_t rateLocal = g.rateOn(box.currency, date);
+  // A cash or bank voucher with its movement and, with an account, its current movement.
+  void move(const Holder& h, const db::Date& date, int type, int side, int64_t amount,
+            const CurrentAccount* a, int account, const std::string& text, int id = -1) {
+    if (id < 0) id = g.w.nextId("CARI_FIS");
+    const int64_t rateLocal = g.rateOn(h.currency, date);
     const int64_t local = localOf(amount, rateLocal);
     const int accounting =
         type == 10
             ? -1
             : postAccounting(
                   g, date, side == 0 ? doc::kReceiptVoucher : doc::kPaymentVoucher,
-                  {section::kCashVouchers, type, id}, box.branch,
+                  {h.section, type, id}, h.branch,
                   side == 0
-                      ? std::vector<Posting>{{box.account, local, 0, ""}, {account, 0, local, ""}}
-                      : std::vector<Posting>{{account, local, 0, ""}, {box.account, 0, local, ""}},
+                      ? std::vector<Posting>{{h.account, local, 0, ""}, {account, 0, local, ""}}
+                      : std::vector<Posting>{{account, local, 0, ""}, {h.account, 0, local, ""}},
                   text);
     Voucher v;
     v.id = id;
-    v.section = section::kCashVouchers;
+    v.section = h.section;
     v.type = type;
     v.date = date;
-    v.card = box.id;
-    v.cardName = box.name;
+    v.card = h.id;
+    v.cardName = h.name;
     v.amount = amount;
-    v.currency = box.currency;
+    v.currency = h.currency;
     v.other = a;
     v.otherAmount = a ? amount : 0;
-    v.otherCurrency = box.currency;
+    v.otherCurrency = h.currency;
     v.accounting = accounting;
-    v.branch = box.branch;
+    v.branch = h.branch;
     v.note = text;
     writeVoucher(g, v);
-    g.w.insert("KASA_HAREKET",
-               {{"ID", g.w.nextId("KASA_HAREKET")},
-                {"OWN_BOLUMID", section::kCashVouchers},
+    g.w.insert(h.table,
+               {{"ID", g.w.nextId(h.table)},
+                {"OWN_BOLUMID", h.section},
                 {"FISTIPI", type},
                 {"OWNERID", id},
-                {"KASAID", box.id},
+                {h.key, h.id},
                 {"EVRAKNO", type == 10 ? "DEVİR-" + std::to_string(id) : docNumber("CF", id)},
                 {"ISLEMTARIHI", date},
                 {"ISLEMTIPI", side},
                 {"TUTAR", money(amount)},
-                {"DOVIZID", box.currency},
+                {"DOVIZID", h.currency},
                 {"KUR_YEREL", rate(rateLocal)},
                 {"YEREL_TUTAR", money(local)},
                 {"KUR_RAPOR", rate(g.reportRateOn(date))},
                 {"RAPOR_TUTAR", money(mulDiv(local, 1000000, g.reportRateOn(date)))},
                 {"IZAH", text},
                 {"OZELGRUP1", -1},
-                {"SUBEID", box.branch},
+                {"SUBEID", h.branch},
                 {"YETKIKODID", -1}});
-    cash[box.id] += side == 0 ? amount : -amount;
-    if (type == 10) g.r.opening[box.account] += local;
-    if (a)
-      current(*a, section::kCashVouchers, type, id, date, side == 0 ? 1 : 0, amount, box.branch,
-              text);
-  }
-
-  void bankMove(const BankAccount& bank, const db::Date& date, int type, int side, int64_t amount,
-                const CurrentAccount* a, int account, const std::string& text, int id = -1,
-                bool post = true) {
-    if (id < 0) id = g.w.nextId("CARI_FIS");
-    const int64_t rateLocal = g.rateOn(bank.currency, date);
-    const int64_t local = localOf(amount, rateLocal);
-    const int accounting =
-        !post || type == 10
-            ? -1
-            : postAccounting(
-                  g, date, side == 0 ? doc::kReceiptVoucher : doc::kPaymentVoucher,
-                  {section::kBankVouchers, type, id}, bank.branch,
-                  side == 0
-                      ? std::vector<Posting>{{bank.account, local, 0, ""}, {account, 0, local, ""}}
-                      : std::vector<Posting>{{account, local, 0, ""}, {bank.account, 0, local, ""}},
-                  text);
-    Voucher v;
-    v.id = id;
-    v.section = section::kBankVouchers;
-    v.type = type;
-    v.date = date;
-    v.card = bank.id;
-    v.cardName = bank.bank;
-    v.amount = amount;
-    v.currency = bank.currency;
-    v.other = a;
-    v.otherAmount = a ? amount : 0;
-    v.otherCurrency = bank.currency;
-    v.accounting = accounting;
-    v.branch = bank.branch;
-    v.note = text;
-    writeVoucher(g, v);
-    g.w.insert("BANKA_HAREKET",
-               {{"ID", g.w.nextId("BANKA_HAREKET")},
-                {"OWN_BOLUMID", section::kBankVouchers},
-                {"FISTIPI", type},
-                {"OWNERID", id},
-                {"HESAPID", bank.id},
-                {"EVRAKNO", type == 10 ? "DEVİR-" + std::to_string(id) : docNumber("CF", id)},
-                {"ISLEMTARIHI", date},
-                {"ISLEMTIPI", side},
-                {"TUTAR", money(amount)},
-                {"DOVIZID", bank.currency},
-                {"KUR_YEREL", rate(rateLocal)},
-                {"YEREL_TUTAR", money(local)},
-                {"KUR_RAPOR", rate(g.reportRateOn(date))},
-                {"RAPOR_TUTAR", money(mulDiv(local, 1000000, g.reportRateOn(date)))},
-                {"IZAH", text},
-                {"OZELGRUP1", -1},
-                {"SUBEID", bank.branch},
-                {"YETKIKODID", -1}});
-    if (type == 10) g.r.opening[bank.account] += local;
-    if (a)
-      current(*a, section::kBankVouchers, type, id, date, side == 0 ? 1 : 0, amount, bank.branch,
-              text);
-  }
-
-  void current(const CurrentAccount& a, int sectionNo, int type, int owner, const db::Date& date,
-               int side, int64_t amount, int branch, const std::string& text) {
-    CurrentMove m;
-    m.section = sectionNo;
-    m.type = type;
-    m.owner = owner;
-    m.account = &a;
-    m.docNo = docNumber("CF", owner);
-    m.note = text;
-    m.date = date;
-    m.side = side;
-    m.amount = amount;
-    m.currency = a.currency;
-    m.branch = branch;
-    bookCurrent(g, m);
+    if (h.section == section::kCashVouchers) cash[h.id] += side == 0 ? amount : -amount;
+    if (type == 10) g.r.opening[h.account] += local;
+    if (a) {
+      bookCurrent(g, *a, h.section, type, id, date, side == 0 ? 1 : 0, amount, h.branch, text);
+    }
   }
 
   int64_t amountFor(int currency) {
@@ -170,11 +128,6 @@ struct Money {
                                  : rng.between(50, 2000) * 100;
   }
 };
-
-int perDay(Rng& rng, int perYear, int days) {
-  const int64_t scaled = static_cast<int64_t>(perYear) * 1000 / days;
-  return static_cast<int>(scaled / 1000 + (rng.between(0, 999) < scaled % 1000 ? 1 : 0));
-}
 
 }  // namespace
 
@@ -184,10 +137,11 @@ void writeCashAndBankMovements(Gen& g) {
   const Ledger& l = g.r.ledger;
   const db::Date start = g.periodStart();
   for (const CashBox& box : g.r.cashBoxes) {
-    m.cashMove(box, start, 10, 0, m.amountFor(box.currency) * 3, nullptr, -1, "Devir İşlemi");
+    m.move(holderOf(box), start, 10, 0, m.amountFor(box.currency) * 3, nullptr, -1, "Devir İşlemi");
   }
   for (const BankAccount& bank : g.r.bankAccounts) {
-    m.bankMove(bank, start, 10, 0, m.amountFor(bank.currency) * 20, nullptr, -1, "Devir İşlemi");
+    m.move(holderOf(bank), start, 10, 0, m.amountFor(bank.currency) * 20, nullptr, -1,
+           "Devir İşlemi");
   }
   const BankAccount* pos = nullptr;
   for (const BankAccount& b : g.r.bankAccounts) {
@@ -203,44 +157,44 @@ void writeCashAndBankMovements(Gen& g) {
       const CurrentAccount& a = rng.pick(g.r.accounts);
       const CashBox* box = a.customer ? m.boxFor(a) : nullptr;
       if (box)
-        m.cashMove(*box, date, doc::kCollection, 0, m.amountFor(a.currency), &a, a.ledgerAccount,
-                   "TAHSİLAT");
+        m.move(holderOf(*box), date, doc::kCollection, 0, m.amountFor(a.currency), &a,
+               a.ledgerAccount, "TAHSİLAT");
     }
     for (int k = perDay(rng, payments, days); k > 0; --k) {
       const CurrentAccount& a = rng.pick(g.r.accounts);
       const CashBox* box = a.customer ? nullptr : m.boxFor(a);
       const int64_t amount = m.amountFor(a.currency);
       if (box && m.cash[box->id] >= amount) {
-        m.cashMove(*box, date, doc::kPayment, 1, amount, &a, a.ledgerAccount, "ÖDEME");
+        m.move(holderOf(*box), date, doc::kPayment, 1, amount, &a, a.ledgerAccount, "ÖDEME");
       }
     }
     for (int k = perDay(rng, expenses, days); k > 0; --k) {
       const CashBox& box = g.r.cashBoxes[static_cast<size_t>(rng.between(0, 2))];
       const int64_t amount = rng.between(50, 2000) * 100;
       if (m.cash[box.id] >= amount) {
-        m.cashMove(box, date, doc::kExpense, 1, amount, nullptr, l.generalExpenses, "MASRAF");
+        m.move(holderOf(box), date, doc::kExpense, 1, amount, nullptr, l.generalExpenses, "MASRAF");
       }
     }
     for (int k = perDay(rng, incoming, days); k > 0; --k) {
       const CurrentAccount& a = rng.pick(g.r.accounts);
       const BankAccount* bank = m.bankFor(a.currency);
       if (bank && a.customer) {
-        m.bankMove(*bank, date, doc::kIncomingTransfer, 0, m.amountFor(a.currency) * 2, &a,
-                   a.ledgerAccount, "GELEN HAVALE");
+        m.move(holderOf(*bank), date, doc::kIncomingTransfer, 0, m.amountFor(a.currency) * 2, &a,
+               a.ledgerAccount, "GELEN HAVALE");
       }
     }
     for (int k = perDay(rng, outgoing, days); k > 0; --k) {
       const CurrentAccount& a = rng.pick(g.r.accounts);
       const BankAccount* bank = m.bankFor(a.currency);
       if (bank && !a.customer) {
-        m.bankMove(*bank, date, doc::kOutgoingTransfer, 1, m.amountFor(a.currency) * 2, &a,
-                   a.ledgerAccount, "GİDEN HAVALE");
+        m.move(holderOf(*bank), date, doc::kOutgoingTransfer, 1, m.amountFor(a.currency) * 2, &a,
+               a.ledgerAccount, "GİDEN HAVALE");
       }
     }
     for (int k = perDay(rng, charges, days); k > 0; --k) {
       const BankAccount& bank = rng.pick(g.r.bankAccounts);
-      m.bankMove(bank, date, doc::kBankCharge, 1, rng.between(5, 200) * 100, nullptr, l.bankCharges,
-                 "BANKA MASRAFI");
+      m.move(holderOf(bank), date, doc::kBankCharge, 1, rng.between(5, 200) * 100, nullptr,
+             l.bankCharges, "BANKA MASRAFI");
     }
     for (int k = perDay(rng, cards, days); k > 0 && pos; --k) {
       // A card collection waits at the POS until it is moved to the bank thirty days later;
@@ -273,11 +227,11 @@ void writeCashAndBankMovements(Gen& g) {
       v.branch = pos->branch;
       v.note = "KREDİ KARTI TAHSİLATI";
       writeVoucher(g, v);
-      m.current(a, section::kBankVouchers, type, id, date, 1, amount, pos->branch,
-                "KREDİ KARTI TAHSİLATI");
+      bookCurrent(g, a, section::kBankVouchers, type, id, date, 1, amount, pos->branch,
+                  "KREDİ KARTI TAHSİLATI");
       if (transfer) {
-        m.bankMove(*pos, moved, doc::kPosToAccount, 0, amount, nullptr, l.posReceivables,
-                   "POS HESABA GEÇİŞ", transferId);
+        m.move(holderOf(*pos), moved, doc::kPosToAccount, 0, amount, nullptr, l.posReceivables,
+               "POS HESABA GEÇİŞ", transferId);
       }
     }
   }

@@ -75,18 +75,7 @@ void note(Gen& g, const CurrentAccount& a, const db::Date& date, int side, int64
   v.branch = branch;
   v.note = text;
   writeVoucher(g, v);
-  CurrentMove m;
-  m.type = type;
-  m.owner = id;
-  m.account = &a;
-  m.docNo = docNumber("CF", id);
-  m.note = text;
-  m.date = date;
-  m.side = side;
-  m.amount = amount;
-  m.currency = a.currency;
-  m.branch = branch;
-  bookCurrent(g, m);
+  bookCurrent(g, a, section::kCurrentVouchers, type, id, date, side, amount, branch, text);
 }
 
 }  // namespace

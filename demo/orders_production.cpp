@@ -5,11 +5,6 @@
 #include "demo/documents.h"
 
 namespace devir::demo {
-namespace {
-
-db::Time timeOf(Rng& rng) { return db::Time::of(rng.between(8, 19), rng.between(0, 59), 0); }
-
-}  // namespace
 
 void writeOrders(Gen& g, Rng& rng, const db::Date& date) {
   const bool received = rng.percent(70);

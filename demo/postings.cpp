@@ -139,6 +139,24 @@ int bookCurrent(Gen& g, const CurrentMove& m) {
   return id;
 }
 
+int bookCurrent(Gen& g, const CurrentAccount& account, int section, int type, int owner,
+                const db::Date& date, int side, int64_t amount, int branch,
+                const std::string& note) {
+  CurrentMove m;
+  m.section = section;
+  m.type = type;
+  m.owner = owner;
+  m.account = &account;
+  m.docNo = docNumber("CF", owner);
+  m.note = note;
+  m.date = date;
+  m.side = side;
+  m.amount = amount;
+  m.currency = account.currency;
+  m.branch = branch;
+  return bookCurrent(g, m);
+}
+
 StockLineResult writeStockLine(Gen& g, const StockLine& l) {
   const StockCard& c = *l.card;
   const char kind = l.cardKind ? l.cardKind : c.kind;

@@ -53,6 +53,10 @@ struct CurrentMove {
 
 // Writes the movement and its open items; returns the movement ID.
 int bookCurrent(Gen& g, const CurrentMove& move);
+// The plain case: a movement of a voucher in the account's currency, due on its date.
+int bookCurrent(Gen& g, const CurrentAccount& account, int section, int type, int owner,
+                const db::Date& date, int side, int64_t amount, int branch,
+                const std::string& note);
 
 // The local amount of `cents` of a currency at a rate.
 inline int64_t localOf(int64_t cents, int64_t rateMillionths) {
@@ -134,6 +138,15 @@ void writeSerialCards(Gen& g);
 
 // An audit row: the card `record` of the suite's table number `table` was entered on `date`.
 void audit(Gen& g, int table, int record, const db::Date& date);
+
+// How many of `perYear` documents fall on one of `days` days.
+inline int perDay(Rng& rng, int perYear, int days) {
+  const int64_t scaled = static_cast<int64_t>(perYear) * 1000 / days;
+  return static_cast<int>(scaled / 1000 + (rng.between(0, 999) < scaled % 1000 ? 1 : 0));
+}
+
+// A time of the working day.
+inline db::Time timeOf(Rng& rng) { return db::Time::of(rng.between(8, 19), rng.between(0, 59), 0); }
 
 // A document number of the demo: prefix and running number.
 std::string docNumber(const char* prefix, int n);

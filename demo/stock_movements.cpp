@@ -234,8 +234,6 @@ void stockHeader(Gen& g, int id, int sectionNo, int type, const db::Date& date,
               {"YETKIKODID", -1}});
 }
 
-db::Time timeOf(Rng& rng) { return db::Time::of(rng.between(8, 19), rng.between(0, 59), 0); }
-
 int64_t buyPrice(const Gen& g, Rng& rng, const StockCard& c, const db::Date& date) {
   return inflated(g, c.buyCents, date) * rng.between(95, 105) / 100;
 }
@@ -311,10 +309,15 @@ void openingVouchers(Gen& g, Rng& rng) {
   }
 }
 
-// How many of `perYear` documents fall on one day.
-int perDay(Rng& rng, int perYear, int days) {
-  const int64_t scaled = static_cast<int64_t>(perYear) * 1000 / days;
-  return static_cast<int>(scaled / 1000 + (rng.between(0, 999) < scaled % 1000 ? 1 : 0));
+// A document of the day with a partner and the partner's currency.
+TradeDoc newDoc(Gen& g, Rng& rng, int type, const db::Date& date, bool customer) {
+  TradeDoc d;
+  d.type = type;
+  d.date = date;
+  d.time = timeOf(rng);
+  d.account = &partner(g, rng, customer, date);
+  d.currency = d.account->currency;
+  return d;
 }
 
 int saleDepot(Gen& g, Rng& rng, const CurrentAccount& a) {
@@ -429,12 +432,7 @@ void writeStockMovements(Gen& g) {
   for (int day = 0; day < days; ++day) {
     const db::Date date = g.day(day);
     for (int k = perDay(rng, purchases, days); k > 0; --k) {
-      TradeDoc d;
-      d.type = doc::kPurchase;
-      d.date = date;
-      d.time = timeOf(rng);
-      d.account = &partner(g, rng, false, date);
-      d.currency = d.account->currency;
+      TradeDoc d = newDoc(g, rng, doc::kPurchase, date, false);
       d.vatIncluded = rng.percent(10);
       d.docDiscountPercent = rng.percent(10) ? 3 : 0;
       d.dueDays = 30;
@@ -448,12 +446,7 @@ void writeStockMovements(Gen& g) {
       writeInvoice(g, d);
     }
     for (int k = perDay(rng, sales, days); k > 0; --k) {
-      TradeDoc d;
-      d.type = doc::kSale;
-      d.date = date;
-      d.time = timeOf(rng);
-      d.account = &partner(g, rng, true, date);
-      d.currency = d.account->currency;
+      TradeDoc d = newDoc(g, rng, doc::kSale, date, true);
       d.vatIncluded = rng.percent(15);
       d.docDiscountPercent = rng.percent(10) ? 5 : 0;
       d.dueDays = rng.pick(std::vector<int>{0, 30, 60});
@@ -466,11 +459,7 @@ void writeStockMovements(Gen& g) {
       if (!d.lines.empty()) writeInvoice(g, d);
     }
     for (int k = perDay(rng, waybills, days); k > 0; --k) {
-      TradeDoc d;
-      d.type = doc::kSale;
-      d.date = date;
-      d.time = timeOf(rng);
-      d.account = &partner(g, rng, true, date);
+      TradeDoc d = newDoc(g, rng, doc::kSale, date, true);
       d.currency = g.r.tl.id;
       d.dueDays = 30;
       d.lines =
@@ -483,14 +472,10 @@ void writeStockMovements(Gen& g) {
       writeWaybill(g, d, invoice ? &invoiced : nullptr);
     }
     for (int k = perDay(rng, returns, days); k > 0; --k) {
-      TradeDoc d;
       const bool fromCustomer = rng.percent(65);
-      d.type = fromCustomer ? (rng.percent(85) ? doc::kSaleReturn : doc::kRetailReturn)
-                            : doc::kPurchaseReturn;
-      d.date = date;
-      d.time = timeOf(rng);
-      d.account = &partner(g, rng, fromCustomer, date);
-      d.currency = d.account->currency;
+      const int type = fromCustomer ? (rng.percent(85) ? doc::kSaleReturn : doc::kRetailReturn)
+                                    : doc::kPurchaseReturn;
+      TradeDoc d = newDoc(g, rng, type, date, fromCustomer);
       const int depot = fromCustomer ? g.r.depots[3 % g.r.depots.size()].id : g.r.depots.front().id;
       if (fromCustomer) {
         // Goods come back into the returns depot, at the sales price.
@@ -514,11 +499,7 @@ void writeStockMovements(Gen& g) {
       if (!d.lines.empty()) writeInvoice(g, d);
     }
     for (int k = perDay(rng, differences, days); k > 0; --k) {
-      TradeDoc d;
-      d.type = doc::kPriceDifference;
-      d.date = date;
-      d.time = timeOf(rng);
-      d.account = &partner(g, rng, false, date);
+      TradeDoc d = newDoc(g, rng, doc::kPriceDifference, date, false);
       d.currency = g.r.tl.id;
       d.lines = {{rng.pick(g.r.tradable), g.r.depots.front().id, 1000, false,
                   rng.between(50, 500) * 100, 0, -1, -1, true}};
