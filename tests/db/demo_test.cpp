@@ -84,7 +84,8 @@ class Demo : public ::testing::Test {
 std::unique_ptr<test::TempDir> Demo::dir_;
 std::unique_ptr<DemoResult> Demo::result_;
 
-TEST_F(Demo, ReferencesPointToExistingRowsOrMinusOne) {
+// Every reference points to an existing row or is -1.
+void checkReferences(db::Transaction& tr) {
   struct Ref {
     const char* table;
     const char* column;
@@ -203,16 +204,17 @@ TEST_F(Demo, ReferencesPointToExistingRowsOrMinusOne) {
                             r.where + ") AND C." + r.column +
                             " <> -1 AND NOT EXISTS (SELECT 1 FROM " + r.parent +
                             " P WHERE P.ID = C." + r.column + ")";
-    EXPECT_EQ(count(*tr_, sql), 0) << r.table << "." << r.column << " -> " << r.parent;
+    EXPECT_EQ(count(tr, sql), 0) << r.table << "." << r.column << " -> " << r.parent;
   }
   // Department numbers, not IDs, are what stock cards keep.
-  EXPECT_EQ(count(*tr_,
+  EXPECT_EQ(count(tr,
                   "SELECT COUNT(*) FROM STOK S WHERE S.DEPARTMANID <> -1 AND NOT EXISTS "
                   "(SELECT 1 FROM DEPARTMAN D WHERE D.NOSU = S.DEPARTMANID)"),
             0);
 }
 
-TEST_F(Demo, MonthlyTotalsEqualTheMovements) {
+// The monthly totals and risks are what the movements add up to.
+void checkTotals(db::Transaction& tr) {
   struct Case {
     const char* name;
     const char* movements;  // per key and month, summed from the movements
@@ -259,8 +261,8 @@ TEST_F(Demo, MonthlyTotalsEqualTheMovements) {
        "(GIREN_MIKTAR <> 0 OR CIKAN_MIKTAR <> 0 OR GIREN_TUTAR <> 0 OR CIKAN_TUTAR <> 0)"},
   };
   for (const Case& c : cases) {
-    const auto moves = rows(*tr_, c.movements);
-    const auto totals = rows(*tr_, c.totals);
+    const auto moves = rows(tr, c.movements);
+    const auto totals = rows(tr, c.totals);
     EXPECT_FALSE(moves.empty()) << c.name;
     EXPECT_TRUE(moves == totals) << c.name << difference(moves, totals);
   }
@@ -276,54 +278,78 @@ TEST_F(Demo, MonthlyTotalsEqualTheMovements) {
                                                                     : "BORC_TUTAR";
     const std::string byKey = std::string("SELECT ") + key + ", SUM(" + value + ") FROM " + table;
     const std::string nonZero = " HAVING SUM(" + value + ") <> 0";
-    EXPECT_TRUE(rows(*tr_, byKey + " WHERE YIL > 0 AND AY > 0 GROUP BY " + key + nonZero) ==
-                rows(*tr_, byKey + " WHERE YIL = 0 AND AY = 0 GROUP BY " + key + nonZero))
+    EXPECT_TRUE(rows(tr, byKey + " WHERE YIL > 0 AND AY > 0 GROUP BY " + key + nonZero) ==
+                rows(tr, byKey + " WHERE YIL = 0 AND AY = 0 GROUP BY " + key + nonZero))
         << table;
   }
   // Depot -2 holds the sum over the depots.
-  EXPECT_TRUE(rows(*tr_,
+  EXPECT_TRUE(rows(tr,
                    "SELECT KARTID, YIL, AY, SUM(MEVCUT) FROM STK_AYLIK WHERE DEPOID <> -2 "
                    "GROUP BY 1, 2, 3") ==
-              rows(*tr_,
+              rows(tr,
                    "SELECT KARTID, YIL, AY, SUM(MEVCUT) FROM STK_AYLIK WHERE DEPOID = -2 "
                    "GROUP BY 1, 2, 3"));
   // The waybill risk of each account is what its waybills without an invoice add up to.
-  EXPECT_TRUE(rows(*tr_,
+  EXPECT_TRUE(rows(tr,
                    "SELECT CARIID, SUM(IIF(ISLEMTIPI = 0, -1, 1) * (KDVMATRAHI + KDVTUTARI)) "
                    "FROM STK_FIS_HAR WHERE FATFISID = -1 AND CARIID > -1 AND BOLUMID = 12600 "
                    "GROUP BY 1") ==
-              rows(*tr_, "SELECT CARIID, IRSALIYE_RISK FROM CARI_RISK WHERE IRSALIYE_RISK <> 0"));
+              rows(tr, "SELECT CARIID, IRSALIYE_RISK FROM CARI_RISK WHERE IRSALIYE_RISK <> 0"));
 }
 
-TEST_F(Demo, OpenItemsAgreeWithTheirMatchings) {
+// Paid and remaining amounts of the open items agree with their matchings.
+void checkOpenItems(db::Transaction& tr) {
   // Paid and remaining amounts of an item are what its matchings closed.
-  EXPECT_EQ(count(*tr_,
+  EXPECT_EQ(count(tr,
                   "SELECT COUNT(*) FROM ODEMETAHSILAT I WHERE I.BA <> 2 AND ("
                   "I.ODENENTUTAR <> COALESCE((SELECT SUM(M.TUTAR) FROM ODEMETAHSILAT M "
                   "WHERE M.BA = 2 AND (M.OWNERID = I.ID OR M.SUBOWNERID = I.ID)), 0) "
                   "OR I.KALANTUTAR <> I.TUTAR - I.ODENENTUTAR OR I.KALANTUTAR < 0)"),
             0);
   // A matching pairs a debit item with a credit item of the same account and currency.
-  EXPECT_EQ(count(*tr_,
+  EXPECT_EQ(count(tr,
                   "SELECT COUNT(*) FROM ODEMETAHSILAT M JOIN ODEMETAHSILAT D ON D.ID = "
                   "M.OWNERID JOIN ODEMETAHSILAT C ON C.ID = M.SUBOWNERID WHERE M.BA = 2 AND "
                   "(D.BA <> 0 OR C.BA <> 1 OR D.CARIID <> C.CARIID OR D.DOVIZID <> C.DOVIZID "
                   "OR M.CARIID <> D.CARIID)"),
             0);
   // Every movement has its items, and they add up to its amount.
-  EXPECT_EQ(count(*tr_,
+  EXPECT_EQ(count(tr,
                   "SELECT COUNT(*) FROM CARI_HAREKET H WHERE H.TUTAR <> (SELECT SUM(I.TUTAR) "
                   "FROM ODEMETAHSILAT I WHERE I.BA <> 2 AND I.OWN_BOLUMID <> 13050 AND "
                   "I.FISHARID = H.ID) AND H.OWN_BOLUMID <> 13050"),
             0);
-  EXPECT_GT(count(*tr_, "SELECT COUNT(*) FROM ODEMETAHSILAT WHERE BA <> 2 AND KALANTUTAR = 0"), 0);
-  EXPECT_GT(count(*tr_,
+  EXPECT_GT(count(tr, "SELECT COUNT(*) FROM ODEMETAHSILAT WHERE BA <> 2 AND KALANTUTAR = 0"), 0);
+  EXPECT_GT(count(tr,
                   "SELECT COUNT(*) FROM ODEMETAHSILAT WHERE BA <> 2 AND ODENENTUTAR > 0 AND "
                   "KALANTUTAR > 0"),
             0);
 }
 
-TEST_F(Demo, HoldsTheCasesATransferMustMeet) {
+TEST_F(Demo, SourceIsInternallyConsistent) {
+  {
+    SCOPED_TRACE("references");
+    checkReferences(*tr_);
+  }
+  {
+    SCOPED_TRACE("monthly totals and risks");
+    checkTotals(*tr_);
+  }
+  {
+    SCOPED_TRACE("open items");
+    checkOpenItems(*tr_);
+  }
+}
+
+TEST_F(Demo, HoldsEveryFamilyAndTheCasesATransferMustMeet) {
+  // Every table of the schema has rows; tables a transfer writes itself (none so far) would be
+  // left out here.
+  const std::set<std::string> writtenByARun = {};
+  for (const auto& [table, n] : tableRowCounts(att_)) {
+    if (writtenByARun.count(table)) continue;
+    EXPECT_GT(n, 0) << table << " is empty in the demo source";
+  }
+
   struct Case {
     const char* what;
     const char* sql;  // counts rows of the source that show the case
@@ -430,15 +456,6 @@ TEST_F(Demo, HoldsTheCasesATransferMustMeet) {
     std::set_intersection(source.begin(), source.end(), target.begin(), target.end(),
                           std::back_inserter(both));
     EXPECT_FALSE(both.empty()) << table;
-  }
-}
-
-TEST_F(Demo, EveryTableOfTheSchemaHasRows) {
-  // Tables a transfer writes itself (none so far) would be listed here.
-  const std::set<std::string> writtenByARun = {};
-  for (const auto& [table, n] : tableRowCounts(att_)) {
-    if (writtenByARun.count(table)) continue;
-    EXPECT_GT(n, 0) << table << " is empty in the demo source";
   }
 }
 
