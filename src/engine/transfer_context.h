@@ -15,6 +15,7 @@
 #include "engine/progress_reporter.h"
 #include "engine/work_query.h"
 #include "options/transfer_options.h"
+#include "post/mismatch_list.h"
 
 namespace devir {
 
@@ -78,6 +79,10 @@ struct TransferContext {
   // Things the run could not undo by itself (a trigger that could not be switched on again);
   // shown at the end of the run.
   std::vector<std::string> Warnings;
+  // The mismatched-balance list the balance phases fill through AddMismatchRow(ctx, ...): the
+  // runner points it at the list its front end shows; a context on its own keeps the rows in a
+  // list of its own.
+  MismatchList* Mismatches = &ownMismatches_;
 
   // Flags false, counters 0, report lines and end messages empty: the start of a run.
   void Reset();
@@ -85,6 +90,9 @@ struct TransferContext {
   void FreeDatasets();
   // FreeDatasets, then both connections rolled back and detached.
   void CloseConnections();
+
+ private:
+  MismatchList ownMismatches_;
 };
 
 }  // namespace devir

@@ -96,7 +96,9 @@ class TransferRun {
         frontEnd_(runner.frontEnd_),
         request_(request),
         integration_(integration),
-        ctx_(runner.progress_) {}
+        ctx_(runner.progress_) {
+    ctx_.Mismatches = &runner.Mismatches();
+  }
 
   RunResult Execute();
 
@@ -180,7 +182,7 @@ RunResult TransferRun::Execute() {
   }
   if (completed) {
     result_.outcome = RunOutcome::kCompleted;
-    if (!runner_.mismatches_.empty()) frontEnd_.ShowMismatchList(runner_.mismatches_);
+    if (!runner_.Mismatches().empty()) frontEnd_.ShowMismatchList(runner_.Mismatches());
     if (!result_.reportLines.empty()) frontEnd_.ShowReport(result_.reportLines);
     OfferMaintenance();
   } else {
@@ -231,7 +233,7 @@ bool TransferRun::FreeOfTraces(db::Transaction& tr, std::string_view code) {
 }
 
 bool TransferRun::Validate() {
-  runner_.mismatches_.Clear();
+  runner_.Mismatches().Clear();
   ctx_.Options = request_.options;
   ctx_.CardsMode = !movementRun();
   ctx_.SourcePath = request_.sourcePath;

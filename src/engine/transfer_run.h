@@ -114,8 +114,13 @@ class TransferRunner {
   // movement run's code, which is registered there). Never throws: every outcome is returned.
   RunResult StartTransfer(const TransferRequest& request, IntegrationDatabase& integration);
 
-  // The mismatched-balance list of the last run.
-  MismatchList& Mismatches() { return mismatches_; }
+  TransferRunner(const TransferRunner&) = delete;
+  TransferRunner& operator=(const TransferRunner&) = delete;
+
+  // The mismatched-balance list of the last run: the runner's own, or from the next run on the
+  // one given here (the window's), which must outlive the runner.
+  MismatchList& Mismatches() { return *mismatches_; }
+  void UseMismatchList(MismatchList& list) { mismatches_ = &list; }
   // Once a run made it true it stays so for the life of the runner.
   bool SingleCurrencyCheck() const { return singleCurrencyCheck_; }
 
@@ -125,7 +130,8 @@ class TransferRunner {
   RunFrontEnd& frontEnd_;
   RunPhases phases_;
   bool singleCurrencyCheck_ = false;
-  MismatchList mismatches_;
+  MismatchList ownMismatches_;
+  MismatchList* mismatches_ = &ownMismatches_;
 };
 
 }  // namespace devir

@@ -7,6 +7,7 @@
 
 #include "db/charset.h"
 #include "db/database.h"
+#include "engine/transfer_context.h"
 
 namespace devir {
 
@@ -176,6 +177,13 @@ void AddMismatchRow(db::Transaction& source, MismatchList& list, char kind, int 
   row.rpbakiye = RoundHalfAwayFromZero(decimals.amount, reportingAmount);
   row.tipi = side == 0 ? "BORÇ" : "ALACAK";
   list.Add(std::move(row));
+}
+
+void AddMismatchRow(TransferContext& ctx, char kind, int cardId, double amount, double localAmount,
+                    double reportingAmount, int side, int currencyId) {
+  AddMismatchRow(ctx.Old.Transaction(), *ctx.Mismatches, kind, cardId, amount, localAmount,
+                 reportingAmount, side, currencyId,
+                 MismatchDecimals{ctx.AmountDecimals, ctx.LocalAmountDecimals});
 }
 
 }  // namespace devir

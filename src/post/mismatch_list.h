@@ -14,6 +14,7 @@ namespace devir {
 namespace db {
 class Transaction;
 }
+struct TransferContext;
 
 struct MismatchRow {
   std::string kod;      // card code (bank accounts: the account number)
@@ -94,5 +95,11 @@ double RoundHalfAwayFromZero(int decimals, double value);
 void AddMismatchRow(db::Transaction& source, MismatchList& list, char kind, int cardId,
                     double amount, double localAmount, double reportingAmount, int side,
                     int currencyId, const MismatchDecimals& decimals);
+
+// The same within a run, as the balance phases call it: reads on the run's source connection,
+// rounds to the run's decimals (AmountDecimals, LocalAmountDecimals) and appends to the run's
+// list (ctx.Mismatches).
+void AddMismatchRow(TransferContext& ctx, char kind, int cardId, double amount, double localAmount,
+                    double reportingAmount, int side, int currencyId);
 
 }  // namespace devir

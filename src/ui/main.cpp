@@ -9,6 +9,7 @@
 #include "ui/transfer_window.h"
 #include "ui/turkish_key_filter.h"
 #include "ui/window_dialogs.h"
+#include "ui/window_run.h"
 
 namespace {
 
@@ -48,6 +49,8 @@ int main(int argc, char** argv) {
   devir::ui::QtWindowDialogs dialogs;
   devir::ui::TransferWindow window(dialogs);
   dialogs.setParentWidget(&window);
+  devir::ui::WindowTransfer transfer(window, dialogs,
+                                     QCoreApplication::applicationDirPath().toStdString());
   window.show();
   // The company list is read once the window is on screen, so that a failure shows over it.
   QTimer::singleShot(0, &window, [&window] {

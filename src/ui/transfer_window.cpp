@@ -203,8 +203,7 @@ bool TransferWindow::event(QEvent* event) {
 
 void TransferWindow::ConnectIntegrationDatabase(const std::string& programPath) {
   try {
-    integration_ = devir::ConnectIntegrationDatabase(programPath, SystemHostEnvironment());
-    SetCompanies(integration_->listed(), integration_->all());
+    UseIntegrationDatabase(devir::ConnectIntegrationDatabase(programPath, SystemHostEnvironment()));
   } catch (const db::DbError& e) {
     // The database's code alone first, then its message; the window goes on without companies.
     dialogs_.ShowPlainMessage(std::to_string(e.code()));
@@ -212,6 +211,15 @@ void TransferWindow::ConnectIntegrationDatabase(const std::string& programPath) 
   } catch (const std::exception& e) {
     dialogs_.ShowMessageBox(kErrorCaption, e.what());
   }
+}
+
+void TransferWindow::UseIntegrationDatabase(IntegrationDatabase database) {
+  integration_.emplace(std::move(database));
+  ReloadCompanies();
+}
+
+void TransferWindow::ReloadCompanies() {
+  if (integration_) SetCompanies(integration_->listed(), integration_->all());
 }
 
 void TransferWindow::SetCompanies(CompanyList listed, CompanyList all) {
@@ -263,6 +271,18 @@ void TransferWindow::TargetChanged(const QString& code) {
   }
   ShowSelection();
 }
+
+void TransferWindow::ClearSource() {
+  selection_.SourceChanged("");
+  ShowSelection();
+}
+
+void TransferWindow::ClearTarget() {
+  selection_.TargetChanged("");
+  ShowSelection();
+}
+
+void TransferWindow::ClearNewCompanyCode() { newFirmaName_->clear(); }
 
 void TransferWindow::ShowSelection() {
   oldCompany_->SetValue(ToQString(selection_.source().selector));

@@ -41,9 +41,18 @@ class TransferWindow : public QMainWindow {
   // its companies. A refusal shows the database's error code, then its message; the window
   // stays usable without companies.
   void ConnectIntegrationDatabase(const std::string& programPath);
+  // Takes `database` as the company list of the window and lists its companies.
+  void UseIntegrationDatabase(IntegrationDatabase database);
   // The company lists of both selectors (listed companies, and all for typed codes).
   void SetCompanies(CompanyList listed, CompanyList all);
+  // Lists the integration database's companies again (a run registered a new one).
+  void ReloadCompanies();
   IntegrationDatabase* integrationDatabase() { return integration_ ? &*integration_ : nullptr; }
+
+  // A failed check of a run clears a choice, so that the user has to make it again.
+  void ClearSource();
+  void ClearTarget();
+  void ClearNewCompanyCode();
 
   TransferOptions& options() { return options_; }
   CompanySelection& selection() { return selection_; }

@@ -1,0 +1,118 @@
+#include "ui/window_run.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStringList>
+
+#include "engine/run_messages.h"
+#include "ui/message_box.h"
+#include "ui/mismatch_window.h"
+#include "ui/transfer_dialogs.h"
+#include "ui/transfer_window.h"
+#include "ui/window_dialogs.h"
+
+namespace devir::ui {
+
+WindowRunFrontEnd::WindowRunFrontEnd(TransferWindow& window, WindowDialogs& dialogs)
+    : window_(window), dialogs_(dialogs) {}
+
+WindowRunFrontEnd::~WindowRunFrontEnd() {
+  if (waitCursor_) QApplication::restoreOverrideCursor();
+}
+
+bool WindowRunFrontEnd::ConfirmWarning() { return ConfirmTransferWarning(&window_); }
+
+void WindowRunFrontEnd::ClearSourceSelection() { window_.ClearSource(); }
+void WindowRunFrontEnd::ClearTargetSelection() { window_.ClearTarget(); }
+void WindowRunFrontEnd::ClearNewCompanyCode() { window_.ClearNewCompanyCode(); }
+void WindowRunFrontEnd::CompanyListChanged() { window_.ReloadCompanies(); }
+
+void WindowRunFrontEnd::SetRunActive(bool active) {
+  window_.setEnabled(!active);
+  if (active && !waitCursor_) QApplication::setOverrideCursor(Qt::WaitCursor);
+  if (!active && waitCursor_) QApplication::restoreOverrideCursor();
+  waitCursor_ = active;
+}
+
+void WindowRunFrontEnd::ShowMismatchList(MismatchList& list) { ShowMismatchWindow(&window_, list); }
+
+void WindowRunFrontEnd::ShowReport(const std::vector<std::string>& lines) {
+  QStringList text;
+  for (const std::string& line : lines) text << ToQString(line);
+  ShowTransferReport(&window_, text);
+}
+
+bool WindowRunFrontEnd::AskMaintenance(std::string_view question) {
+  QMessageBox box(QMessageBox::Question, ToQString(run_text::kWarningCaption),
+                  DisplayLineBreaks(ToQString(question)), QMessageBox::Yes | QMessageBox::No,
+                  &window_);
+  box.button(QMessageBox::Yes)->setText(QStringLiteral("&Evet"));
+  box.button(QMessageBox::No)->setText(QStringLiteral("&Hayır"));
+  return box.exec() == QMessageBox::Yes;
+}
+
+bool WindowRunFrontEnd::KeepWaiting() {
+  QCoreApplication::processEvents();
+  return window_.isVisible();
+}
+
+void WindowRunFrontEnd::ShowError(std::string_view message) {
+  dialogs_.ShowMessageBox(run_text::kErrorCaption, message);
+}
+
+WindowTransfer::WindowTransfer(TransferWindow& window, WindowDialogs& dialogs,
+                               std::filesystem::path programFolder, RunPhases phases)
+    : window_(window),
+      dialogs_(dialogs),
+      programFolder_(std::move(programFolder)),
+      progress_(window, dialogs),
+      frontEnd_(window, dialogs),
+      runner_(progress_, frontEnd_, std::move(phases)) {
+  runner_.UseMismatchList(window_.mismatches());
+  window_.SetStartTransferHandler([this](TransferWindow&) { Start(); });
+  window_.installEventFilter(this);
+}
+
+WindowTransfer::~WindowTransfer() {
+  window_.removeEventFilter(this);
+  window_.SetStartTransferHandler(nullptr);
+}
+
+std::optional<RunResult> WindowTransfer::Start() {
+  if (running_) return std::nullopt;
+  IntegrationDatabase* integration = window_.integrationDatabase();
+  if (integration == nullptr) {
+    dialogs_.ShowMessageBox(run_text::kErrorCaption,
+                            "Firma listesinin veri tabanına bağlanılamadı; devir başlatılamıyor.");
+    return std::nullopt;
+  }
+  const TransferRequest request =
+      MakeTransferRequest(window_.selection(), window_.options(), programFolder_);
+
+  // No control may react while the checks run (a movement run copies a whole file meanwhile);
+  // the run enables the window when it stops being active, and this at the latest.
+  struct Running {
+    WindowTransfer& self;
+    explicit Running(WindowTransfer& s) : self(s) {
+      self.running_ = true;
+      self.window_.setEnabled(false);
+    }
+    ~Running() {
+      self.frontEnd_.SetRunActive(false);
+      self.running_ = false;
+    }
+  } running(*this);
+  return runner_.StartTransfer(request, *integration);
+}
+
+bool WindowTransfer::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == &window_ && event->type() == QEvent::Close && running_ && !window_.isEnabled()) {
+    event->ignore();
+    return true;
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+}  // namespace devir::ui

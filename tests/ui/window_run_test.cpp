@@ -1,0 +1,299 @@
+// The start button running real transfers between small company databases: a completed cards
+// run with its progress and the maintenance question, "Vazgeç" in the warning, a check that
+// clears the target, an error in the middle of a run, and a mismatched balance a phase records.
+// The run's modal windows are answered as a user would, by their buttons.
+#include "ui/window_run.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "engine/run_fixture.h"
+#include "engine/run_messages.h"
+#include "engine/run_phases.h"
+#include "engine/transfer_context.h"
+#include "post/mismatch_list.h"
+#include "ui/company_selector.h"
+#include "ui/mismatch_window.h"
+#include "ui/transfer_dialogs.h"
+#include "ui/transfer_window.h"
+#include "ui_test_support.h"
+
+// Window names in failure messages as text.
+static void PrintTo(const QString& text, std::ostream* out) {
+  *out << '"' << text.toStdString() << '"';
+}
+
+namespace devir::ui {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Answers the modal windows that open while it lives, in order, by a button's text, and notes
+// each window by its object name (or its caption when it has none). A window nobody expected
+// is closed and noted with a "!" in front, so that a test cannot hang on it.
+class ModalAnswers : public QObject {
+ public:
+  using Look = std::function<void(QWidget*)>;  // looks at the window before it is answered
+
+  ModalAnswers() {
+    connect(&timer_, &QTimer::timeout, this, [this] { Poll(); });
+    timer_.start(5);
+  }
+  void Answer(const QString& button, Look look = {}) {
+    answers_.push_back({button, std::move(look)});
+  }
+
+  std::vector<QString> seen;
+
+ private:
+  struct Pending {
+    QString button;
+    Look look;
+  };
+
+  void Poll() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || modal == answered_) return;
+    answered_ = modal;
+    const QString name = modal->objectName().isEmpty() ? modal->windowTitle() : modal->objectName();
+    if (answers_.empty()) {
+      seen.push_back("!" + name);
+      modal->close();
+      return;
+    }
+    Pending next = std::move(answers_.front());
+    answers_.pop_front();
+    seen.push_back(name);
+    if (next.look) next.look(modal);
+    for (QAbstractButton* button : modal->findChildren<QAbstractButton*>()) {
+      if (button->text().remove('&') == next.button) {
+        button->click();
+        return;
+      }
+    }
+    seen.back() += " (no button " + next.button + ")";
+    modal->close();
+  }
+
+  QTimer timer_;
+  QPointer<QWidget> answered_;
+  std::deque<Pending> answers_;
+};
+
+class WindowRunTest : public devir::test::SmallCompanies {
+ protected:
+  void SetUp() override {
+    SmallCompanies::SetUp();
+    test::TestApplication();
+    window_ = std::make_unique<TransferWindow>(dialogs_);
+    window_->UseIntegrationDatabase(IntegrationDatabase::Connect(integration));
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    fs::create_directories(programFolder_);
+  }
+
+  // The start button runs `phases`; both companies picked and signed in to for a cards run.
+  void PrepareCardsRun(RunPhases phases = RunPhases::Standard()) {
+    transfer_ = std::make_unique<WindowTransfer>(*window_, dialogs_, programFolder_, phases);
+    Pick(window_->cbOldCompany(), "KAYNAK");
+    Pick(window_->cbNewCompany(), "HEDEF");
+    ASSERT_TRUE(window_->btnStart()->isEnabled()) << dialogs_.messages.size();
+  }
+
+  void Pick(CompanySelector* selector, const QString& code) {
+    dialogs_.credentials.push_back(Credentials{devir::test::kUser, devir::test::kPassword});
+    selector->setEditText(code);
+    emit selector->lineEdit()->editingFinished();
+  }
+
+  // What every run must leave behind, whatever happened.
+  void ExpectWindowAndTargetRestored() {
+    EXPECT_TRUE(window_->isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(window_->TotalProgress()->value(), 0);
+    EXPECT_EQ(window_->CurrentProgress()->value(), 0);
+    EXPECT_FALSE(devir::test::HasRelation(target, "LINKTABLE"));
+    EXPECT_TRUE(devir::test::ForcedWritesOn(target));
+    EXPECT_EQ(devir::test::InactiveTriggerCount(target), 0);
+  }
+
+  fs::path programFolder_ = dir.path() / "program";
+  test::RecordingDialogs dialogs_;
+  std::unique_ptr<TransferWindow> window_;
+  std::unique_ptr<WindowTransfer> transfer_;
+};
+
+TEST_F(WindowRunTest, CardsRunCompletesWithTheWindowDisabledAndPaintedMeanwhile) {
+  // The maintenance program of the program's folder notes its arguments.
+  const fs::path program = programFolder_ / "Bakim.Exe";
+  std::ofstream(program) << "#!/bin/sh\necho \"$1|$2|$3\" > ran.txt\n";
+  fs::permissions(program, fs::perms::owner_all);
+  PrepareCardsRun();
+
+  // What the bars show while the run goes on, and whether the window gets its events then.
+  int totalMaximumSeen = 0, currentMaximumSeen = 0, positionsWhileEnabled = 0;
+  QObject::connect(window_->TotalProgress(), &QProgressBar::valueChanged, [&](int value) {
+    totalMaximumSeen = std::max(totalMaximumSeen, value);
+    if (value > 0 && window_->isEnabled()) ++positionsWhileEnabled;
+  });
+  QObject::connect(window_->CurrentProgress(), &QProgressBar::valueChanged,
+                   [&](int value) { currentMaximumSeen = std::max(currentMaximumSeen, value); });
+  int eventsWhileRunning = 0;
+  bool closedWhileRunning = false;
+  QTimer sampler;
+  QObject::connect(&sampler, &QTimer::timeout, [&] {
+    if (!window_->isEnabled() && QApplication::activeModalWidget() == nullptr &&
+        window_->TotalProgress()->value() > 0) {
+      if (++eventsWhileRunning == 1) closedWhileRunning = window_->close();
+    }
+  });
+  sampler.start(0);
+
+  ModalAnswers answers;
+  answers.Answer("Devam");
+  QString question;
+  answers.Answer("Evet", [&](QWidget* box) {
+    question = static_cast<QMessageBox*>(box)->text();
+    EXPECT_EQ(static_cast<QMessageBox*>(box)->icon(), QMessageBox::Question);
+  });
+  window_->btnStart()->click();
+  sampler.stop();
+
+  EXPECT_EQ(answers.seen, (std::vector<QString>{"frmWarning", "Uyarı"}));
+  EXPECT_EQ(question,
+            "Devir işlemi tamamlandı!\nSilinen kayıtların temizlenmesi için dosya "
+            "bakımı yapılsın mı?");
+  EXPECT_EQ(dialogs_.messages, std::vector<test::Message>{});
+  EXPECT_TRUE(window_->lblPart()->text().startsWith("Tamamlandı!  "))
+      << window_->lblPart()->text().toStdString();
+  EXPECT_EQ(window_->lblInfo()->text(), ". . .");
+  EXPECT_GT(totalMaximumSeen, 1);
+  EXPECT_GT(currentMaximumSeen, 0);
+  EXPECT_EQ(positionsWhileEnabled, 0);
+  EXPECT_GT(eventsWhileRunning, 0);
+  EXPECT_FALSE(closedWhileRunning);
+  EXPECT_TRUE(window_->isVisible());
+  ExpectWindowAndTargetRestored();
+  EXPECT_EQ(devir::test::Query(target, "SELECT DEVIR FROM GDBINFO").asString(), "1000=1\r\n");
+  std::string ran;
+  std::getline(std::ifstream(programFolder_ / "ran.txt"), ran);
+  EXPECT_EQ(ran, "HEDEF|DEVIR|SIFRE");
+  // The choices stay for another run.
+  EXPECT_TRUE(window_->btnStart()->isEnabled());
+  EXPECT_FALSE(transfer_->running());
+}
+
+TEST_F(WindowRunTest, GivingUpAtTheWarningLeavesTheTargetAsItWas) {
+  PrepareCardsRun();
+  ModalAnswers answers;
+  answers.Answer("Vazgeç");
+  window_->btnStart()->click();
+
+  EXPECT_EQ(answers.seen, std::vector<QString>{"frmWarning"});
+  EXPECT_EQ(dialogs_.messages, std::vector<test::Message>{});
+  ExpectWindowAndTargetRestored();
+  EXPECT_EQ(window_->lblPart()->text(), "");
+  EXPECT_TRUE(window_->btnStart()->isEnabled());
+}
+
+TEST_F(WindowRunTest, RefusedTargetIsClearedInItsSelector) {
+  PrepareCardsRun();
+  devir::test::Execute(target, {"UPDATE GDBINFO SET VERSIYON = '4.0.4'"});
+  ModalAnswers answers;
+  window_->btnStart()->click();
+
+  EXPECT_EQ(answers.seen, std::vector<QString>{});
+  EXPECT_EQ(dialogs_.messages,
+            (std::vector<test::Message>{{"Hata", std::string(run_text::kWrongVersion)}}));
+  EXPECT_EQ(window_->cbNewCompany()->value(), "");
+  EXPECT_EQ(window_->cbOldCompany()->value(), "KAYNAK");
+  EXPECT_FALSE(window_->selection().target().ready);
+  EXPECT_FALSE(window_->btnStart()->isEnabled());
+  EXPECT_TRUE(window_->isEnabled());
+}
+
+TEST_F(WindowRunTest, ErrorMidRunShowsTheReportAndTheErrorAndEnablesTheWindow) {
+  RunPhases phases = RunPhases::Standard();
+  phases.cards = [](TransferContext& ctx) {
+    RunCardsPhases(ctx);
+    ctx.ReportLines.push_back("KASA tanımları aktarılamadı!");
+    ctx.New.Transaction().execute("UPDATE NO_SUCH_TABLE SET X = 1");
+  };
+  PrepareCardsRun(phases);
+  ModalAnswers answers;
+  answers.Answer("Devam");
+  QString report;
+  answers.Answer("Kapat", [&](QWidget* dialog) {
+    report = static_cast<ReportDialog*>(dialog)->memo()->toPlainText();
+  });
+  window_->btnStart()->click();
+
+  EXPECT_EQ(answers.seen, (std::vector<QString>{"frmWarning", "frmReport"}));
+  EXPECT_EQ(report, "KASA tanımları aktarılamadı!");
+  ASSERT_EQ(dialogs_.messages.size(), 1u);
+  EXPECT_EQ(dialogs_.messages[0].caption, "Hata");
+  EXPECT_NE(dialogs_.messages[0].text.find("NO_SUCH_TABLE"), std::string::npos)
+      << dialogs_.messages[0].text;
+  EXPECT_FALSE(window_->lblPart()->text().startsWith("Tamamlandı!"));
+  ExpectWindowAndTargetRestored();
+  EXPECT_EQ(devir::test::InactiveTriggerCount(source), 0);
+}
+
+TEST_F(WindowRunTest, MismatchedBalanceOfAPhaseReachesTheWindowsList) {
+  devir::test::Execute(source,
+                       {"INSERT INTO DOVIZ (ID, SEMBOL, ADI) VALUES (901, 'USD', 'Dolar')",
+                        "INSERT INTO CARI (ID, KOD, ADI) VALUES (11, 'C-001', 'Işık Ltd')"});
+  RunPhases phases = RunPhases::Standard();
+  phases.cards = [](TransferContext& ctx) {
+    AddMismatchRow(ctx, kMismatchCari, 11, 12.5, 1234.5, 40, 1, 901);
+    AddMismatchRow(ctx, kMismatchCari, 999, 1, 1, 1, 0, 901);  // no such card: nothing added
+  };
+  PrepareCardsRun(phases);
+  ModalAnswers answers;
+  answers.Answer("Devam");
+  int gridRows = -1;
+  answers.Answer("Kapat", [&](QWidget* window) {
+    gridRows = static_cast<MismatchWindow*>(window)->grid()->model()->rowCount();
+  });
+  window_->btnStart()->click();
+
+  EXPECT_EQ(answers.seen, (std::vector<QString>{"frmWarning", "frmUyumsuz"}));
+  EXPECT_EQ(gridRows, 1);
+  ASSERT_EQ(window_->mismatches().size(), 1u);
+  const MismatchRow& row = window_->mismatches().rows()[0];
+  EXPECT_EQ(row.kod, "C-001");
+  EXPECT_EQ(row.ad, "Işık Ltd");
+  EXPECT_EQ(row.Doviz, "USD");
+  EXPECT_EQ(row.idb, 13);  // the source's decimals: none
+  EXPECT_EQ(row.tipi, "ALACAK");
+  ExpectWindowAndTargetRestored();
+
+  // The next run starts with an empty list.
+  RunPhases quiet = RunPhases::Standard();
+  quiet.cards = [](TransferContext&) {};
+  transfer_.reset();
+  transfer_ = std::make_unique<WindowTransfer>(*window_, dialogs_, programFolder_, quiet);
+  answers.Answer("Devam");
+  window_->btnStart()->click();
+  EXPECT_EQ(answers.seen.back(), "frmWarning");
+  EXPECT_TRUE(window_->mismatches().empty());
+}
+
+}  // namespace
+}  // namespace devir::ui
