@@ -1,5 +1,8 @@
 #include "bench/bench.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -56,6 +59,32 @@ class ScaleFolder {
   fs::path path_;
   bool keep_;
 };
+
+// A file descriptor closed when it goes out of scope.
+class OpenFile {
+ public:
+  explicit OpenFile(const fs::path& path) : fd_(::open(path.c_str(), O_RDONLY)) {}
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  ~OpenFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// Writes the folder's files to disk, so that what was written before a timed section (the demo,
+// an earlier run) is not flushed by the system while it runs.
+void flushToDisk(const fs::path& folder) {
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
+    const OpenFile file(entry.path());
+    if (file.fd() < 0 || ::fsync(file.fd()) != 0)
+      throw std::runtime_error("cannot write " + entry.path().string() + " to disk");
+  }
+}
 
 // Every sign-in is the demo's user with the transfer right.
 class DemoSignIn : public SelectionDialogs {
@@ -161,6 +190,7 @@ ScaleMeasure measureScale(const BenchOptions& options, double scale, std::ostrea
       s.generationSeconds, static_cast<long long>(s.sourceRows));
 
   IntegrationDatabase integration = IntegrationDatabase::Connect(demo.integration);
+  flushToDisk(folder.path());
 
   // Cards run into the new period, then its rows copied plainly.
   const std::vector<TableGrowth> targetBefore = countRows(demo.target.file);
@@ -171,6 +201,7 @@ ScaleMeasure measureScale(const BenchOptions& options, double scale, std::ostrea
       static_cast<long long>(s.cards.rowsCarried));
   const std::string scratch = folder.file("baseline-rows.fdb");
   createScratchCompany(scratch);
+  flushToDisk(folder.path());
   {
     const Stopwatch watch;
     s.cards.baselineRows = copyAddedRows(demo.target.file, added, scratch);
@@ -181,11 +212,13 @@ ScaleMeasure measureScale(const BenchOptions& options, double scale, std::ostrea
 
   // Movement run to a new company, then a file copy pruned by single statements.
   const TransferRequest movement = movementRequest(integration, demo);
+  flushToDisk(folder.path());
   s.movement = timeRun("movement", movement, integration);
   s.movement.rowsCarried = totalRows(countRows(folder.file(kNewCompanyCode) + ".fdb"));
   say(log, "scale %g: movement run %.2f s, %lld rows in the new company", scale,
       s.movement.runSeconds, static_cast<long long>(s.movement.rowsCarried));
   integration.attachment().close();
+  flushToDisk(folder.path());
   {
     const Stopwatch watch;
     s.movement.baselineRows =

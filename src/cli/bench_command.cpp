@@ -18,7 +18,9 @@ namespace {
 
 constexpr const char* kBenchUsage =
     "usage: devir bench [--scales 1,10,100] [--dir DIR] [--seed S] [--keep] [--results DIR]\n"
-    "  --dir      where the databases go (default ./bench-data), removed at the end unless --keep\n"
+    "  --dir      where the databases go (default ./bench-data; its scale-N folders are "
+    "replaced),\n"
+    "             removed at the end unless --keep\n"
     "  --results  where the CSV files go (default bench/results of the sources)\n";
 
 std::vector<double> parseScales(const std::string& text) {
