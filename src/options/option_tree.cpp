@@ -150,17 +150,17 @@ EditorKind GroupEditor(Group group) {
 }
 
 template <size_t N>
-OptionTree Build(TreeKind kind, std::string name, const RowSpec (&specs)[N]) {
+OptionTree Build(TreeKind kind, std::string name, const RowSpec (&rows)[N]) {
   OptionTree tree{kind, std::move(name), {}};
-  for (const RowSpec& spec : specs) {
-    OptionNode node{.imageIndex = spec.icon,
-                    .caption = std::string(spec.caption),
-                    .value = std::string(spec.value),
+  for (const RowSpec& row : rows) {
+    OptionNode node{.imageIndex = row.icon,
+                    .caption = std::string(row.caption),
+                    .value = std::string(row.value),
                     .edited = false,
-                    .editor = GroupEditor(spec.group),
-                    .allowedValues = GroupWords(spec.group),
+                    .editor = GroupEditor(row.group),
+                    .allowedValues = GroupWords(row.group),
                     .children = {}};
-    if (spec.child)
+    if (row.child)
       tree.rows.back().children.push_back(std::move(node));
     else
       tree.rows.push_back(std::move(node));
