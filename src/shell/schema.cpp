@@ -1,6 +1,7 @@
 #include "shell/schema.h"
 
 #include "db/script.h"
+#include "db/services.h"
 #include "shell/embedded_files.h"
 
 namespace devir {
@@ -9,7 +10,10 @@ namespace {
 db::Attachment createWith(const std::string& path, const std::string& prefix) {
   db::Attachment att = db::Attachment::create(path);
   try {
+    // Hundreds of DDL commits: with forced writes on each one waits for the disk.
+    db::setForcedWrites(path, false);
     loadSchema(att, prefix);
+    db::setForcedWrites(path, true);
   } catch (...) {
     try {
       att.dropDatabase();

@@ -4,6 +4,7 @@
 #include "db/database.h"
 #include "db/script.h"
 #include "db/services.h"
+#include "shell/schema.h"
 #include "support/test_db.h"
 
 namespace devir::db {
@@ -220,6 +221,16 @@ TEST_F(DbLayer, ForcedWritesSwitchIsReadBack) {
   EXPECT_FALSE(forcedWrites(att_));
   setForcedWrites(path_, true);
   EXPECT_TRUE(forcedWrites(att_));
+}
+
+// The schema is loaded with forced writes off for speed; the company handed out must have them on.
+TEST(CreatedDatabase, CompanyHasForcedWritesOnAfterSchemaLoad) {
+  test::TempDir dir;
+  Attachment att = devir::createCompanyDatabase(dir.file("new.fdb"));
+  EXPECT_TRUE(forcedWrites(att));
+  Transaction tr(att);
+  EXPECT_FALSE(queryAll(tr, "SELECT FIRST 1 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'CARI'")
+                   .empty());
 }
 
 TEST_F(DbLayer, AttachedUserNamesCountEachAttachment) {
