@@ -237,7 +237,7 @@ void writeServiceRecords(Gen& g) {
     const int id = g.w.nextId("TEKNIK_SERVIS_FIS");
     g.w.insert("TEKNIK_SERVIS_FIS", {{"ID", id},
                                      {"FISNO", docNumber("TS", id)},
-                                     {"FISTARIHI", received},
+                                     {"FISTARIH", received},
                                      {"CARIID", a.id},
                                      {"CARIADI", a.name},
                                      {"TESLIMALAN", "SERVİS"},

@@ -38,9 +38,14 @@ Firebird::IXpbBuilder* connectionDpb(ThrowStatusWrapper* st, const std::string& 
   if (!p.password.empty()) dpb->insertString(st, isc_dpb_password, p.password.c_str());
   dpb->insertString(st, isc_dpb_lc_ctype, p.charset.c_str());
   dpb->insertInt(st, isc_dpb_sql_dialect, 3);
+  if (p.pageBuffers > 0) dpb->insertInt(st, isc_dpb_num_buffers, p.pageBuffers);
   // A local file is always opened by the engine in this process, never silently through a
   // server that happens to run.
-  if (!isRemotePath(database)) dpb->insertString(st, isc_dpb_config, "Providers=Engine12");
+  if (!isRemotePath(database)) {
+    std::string config = "Providers=Engine12";
+    if (p.pageBuffers > 0) config += "\nDefaultDbCachePages=" + std::to_string(p.pageBuffers);
+    dpb->insertString(st, isc_dpb_config, config.c_str());
+  }
   return dpb;
 }
 

@@ -28,7 +28,8 @@ struct ConnectParams {
   std::string user;
   std::string password;
   std::string charset = "WIN1254";
-  // The server account of the settings.
+  int pageBuffers = 0;  // page cache for the first attachment of a database; 0: its own setting
+  // The server account of the settings (the database's own page cache).
   static ConnectParams fromSettings();
 };
 

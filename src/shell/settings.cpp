@@ -18,6 +18,21 @@ void fromEnv(const char* name, std::string& value) {
   if (const char* v = std::getenv(name); v != nullptr && *v != '\0') value = v;
 }
 
+// A page count between 0 and the engine's limit; `where` names the file line or variable.
+int pageCount(const std::string& value, const std::string& where) {
+  size_t used = 0;
+  long n = -1;
+  try {
+    n = std::stol(value, &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (used != value.size() || n < 0 || n > 2147483647L / 8192)
+    throw std::runtime_error(where + ": page_buffers must be a whole number of pages from 0 to " +
+                             std::to_string(2147483647L / 8192) + ", got '" + value + "'");
+  return static_cast<int>(n);
+}
+
 }  // namespace
 
 void Settings::readFile(const std::string& path) {
@@ -40,6 +55,7 @@ void Settings::readFile(const std::string& path) {
     else if (key == "server_password") serverPassword = value;
     else if (key == "suite_key_word") suiteKeyWord = value;
     else if (key == "integration_database") integrationDatabase = value;
+    else if (key == "page_buffers") pageBuffers = pageCount(value, path + ":" + std::to_string(number));
     else
       throw std::runtime_error(path + ":" + std::to_string(number) + ": unknown setting '" + key +
                                "'");
@@ -58,6 +74,9 @@ Settings Settings::load() {
   fromEnv("DEVIR_SERVER_PASSWORD", s.serverPassword);
   fromEnv("DEVIR_SUITE_KEY_WORD", s.suiteKeyWord);
   fromEnv("DEVIR_INTEGRATION_DB", s.integrationDatabase);
+  std::string buffers;
+  fromEnv("DEVIR_PAGE_BUFFERS", buffers);
+  if (!buffers.empty()) s.pageBuffers = pageCount(buffers, "DEVIR_PAGE_BUFFERS");
   if (s.suiteKeyWord.size() != 6)
     throw std::runtime_error("suite_key_word must be six ASCII letters, got '" + s.suiteKeyWord +
                              "'");

@@ -233,6 +233,18 @@ TEST(CreatedDatabase, CompanyHasForcedWritesOnAfterSchemaLoad) {
                    .empty());
 }
 
+// The first attachment of a database sets its page cache when it asks for one.
+TEST(CreatedDatabase, FirstAttachmentSetsThePageCache) {
+  test::TempDir dir;
+  const std::string path = dir.file("cache.fdb");
+  test::copyTemplate("company.fdb", path);
+  ConnectParams params = ConnectParams::fromSettings();
+  params.pageBuffers = 5000;
+  Attachment att = Attachment::open(path, params);
+  Transaction tr(att);
+  EXPECT_EQ(queryAll(tr, "SELECT MON$PAGE_BUFFERS FROM MON$DATABASE")[0][0].asInt(), 5000);
+}
+
 TEST_F(DbLayer, AttachedUserNamesCountEachAttachment) {
   EXPECT_EQ(att_.attachedUserNames().size(), 1u);
   Attachment second = Attachment::open(path_);

@@ -409,7 +409,7 @@ TEST_F(Demo, HoldsEveryFamilyAndTheCasesATransferMustMeet) {
        "SELECT COUNT(DISTINCT IIF(SBTFISID = 0, 0, 1)) - 1 FROM SBT_KIYMET_AMORTISMAN"},
       {"technical-service parts waiting since long",
        "SELECT COUNT(*) FROM TEKSER_FIS_PARCA P JOIN TEKNIK_SERVIS_FIS F ON F.ID = P.FISID WHERE "
-       "P.IPTAL = 0 AND P.TESLIM_EDILDI = 0 AND P.TAMIR_BITTI = 0 AND F.FISTARIHI < '2025-06-01'"},
+       "P.IPTAL = 0 AND P.TESLIM_EDILDI = 0 AND P.TAMIR_BITTI = 0 AND F.FISTARIH < '2025-06-01'"},
       {"maintenance agreements ended before the new period and running on",
        "SELECT COUNT(DISTINCT IIF(SOZLESME_BITTARIH < '2026-01-01', 0, 1)) - 1 FROM CRM_BAKIM_FIS"},
       {"payroll of the year with cumulative rows of the year before",
