@@ -9,6 +9,7 @@
 #include "demo/demo.h"
 #include "options/option_tree.h"
 #include "shell/schema.h"
+#include "shell/settings.h"
 
 namespace devir::bench {
 namespace {
@@ -264,6 +265,13 @@ int64_t runPruneStatement(db::Transaction& tr, const PruneStatement& s, const Pr
   return static_cast<int64_t>(st.affectedRows());
 }
 
+// The page cache a transfer run asks for, so that the baseline is not slowed by a smaller one.
+db::ConnectParams withRunCache() {
+  db::ConnectParams params = db::ConnectParams::fromSettings();
+  params.pageBuffers = settings().pageBuffers;
+  return params;
+}
+
 }  // namespace
 
 std::vector<TableGrowth> countRows(const std::string& path) {
@@ -298,8 +306,8 @@ void createScratchCompany(const std::string& path) {
 
 int64_t copyAddedRows(const std::string& from, const std::vector<TableGrowth>& growth,
                       const std::string& into) {
-  db::Attachment source = db::Attachment::open(from);
-  db::Attachment scratch = db::Attachment::open(into);
+  db::Attachment source = db::Attachment::open(from, withRunCache());
+  db::Attachment scratch = db::Attachment::open(into, withRunCache());
   int64_t copied = 0;
   {
     db::Transaction read(source);
@@ -354,7 +362,7 @@ int64_t copyAndPrune(const std::string& source, const std::string& copy,
   const std::vector<PruneStatement> statements = pruneStatements(limits);
   std::vector<std::string> tables;
   for (const PruneStatement& s : statements) tables.emplace_back(s.table);
-  db::Attachment att = db::Attachment::open(copy);
+  db::Attachment att = db::Attachment::open(copy, withRunCache());
   deactivateTriggers(att, tables);
   int64_t changed = 0;
   {
