@@ -13,8 +13,8 @@ struct Settings {
   std::string suiteKeyWord = "KARVEL";
   // Where the company list lives; a bare path is looked for on the program's server.
   std::string integrationDatabase = "c:\\zarn\\qvtdata\\sarvum.fdb";
-  // Page cache a transfer run asks for when it is the first to open a company (0: the
-  // database's own setting). The rebuild of the monthly totals rereads pages of the total tables all the
+  // Page cache a transfer run asks for when it is the first to open a local company (0: the
+  // database's own setting; a server keeps its own). The rebuild of the monthly totals rereads pages of the total tables all the
   // time; a cache of the engine's default 2 048 pages is far smaller than they are.
   int pageBuffers = 16384;
   std::string settingsFile;  // the file these came from, empty when none was read

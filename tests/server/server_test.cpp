@@ -57,6 +57,16 @@ TEST_F(ThroughServer, ForcedWritesSwitchThroughLocalhostServices) {
   EXPECT_TRUE(forcedWrites(att));
 }
 
+// A run asks for a page cache; a server keeps its own setting for the database and does not
+// refuse the request.
+TEST_F(ThroughServer, PageCacheRequestLeavesTheServersOwnCache) {
+  ConnectParams cached = ConnectParams::fromSettings();
+  cached.pageBuffers = 5000;
+  Attachment att = Attachment::open(remote_, cached);
+  Transaction tr(att);
+  EXPECT_NE(tr.queryValue("SELECT MON$PAGE_BUFFERS FROM MON$DATABASE").asInt(), 5000);
+}
+
 TEST_F(ThroughServer, EmbeddedOpenOfAFileTheServerHoldsFails) {
   Attachment held = Attachment::open(remote_);
   EXPECT_THROW(Attachment::open(dir_.file("c.fdb")), DbError);
