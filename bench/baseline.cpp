@@ -9,7 +9,6 @@
 #include "demo/demo.h"
 #include "options/option_tree.h"
 #include "shell/schema.h"
-#include "shell/settings.h"
 
 namespace devir::bench {
 namespace {
@@ -265,13 +264,6 @@ int64_t runPruneStatement(db::Transaction& tr, const PruneStatement& s, const Pr
   return static_cast<int64_t>(st.affectedRows());
 }
 
-// The page cache a transfer run asks for, so that the baseline is not slowed by a smaller one.
-db::ConnectParams withRunCache() {
-  db::ConnectParams params = db::ConnectParams::fromSettings();
-  params.pageBuffers = settings().pageBuffers;
-  return params;
-}
-
 }  // namespace
 
 std::vector<TableGrowth> countRows(const std::string& path) {
@@ -306,8 +298,9 @@ void createScratchCompany(const std::string& path) {
 
 int64_t copyAddedRows(const std::string& from, const std::vector<TableGrowth>& growth,
                       const std::string& into) {
-  db::Attachment source = db::Attachment::open(from, withRunCache());
-  db::Attachment scratch = db::Attachment::open(into, withRunCache());
+  // The run's page cache, so that the baseline is not slowed by a smaller one.
+  db::Attachment source = db::Attachment::open(from, db::ConnectParams::forTransferRun());
+  db::Attachment scratch = db::Attachment::open(into, db::ConnectParams::forTransferRun());
   int64_t copied = 0;
   {
     db::Transaction read(source);
@@ -362,7 +355,7 @@ int64_t copyAndPrune(const std::string& source, const std::string& copy,
   const std::vector<PruneStatement> statements = pruneStatements(limits);
   std::vector<std::string> tables;
   for (const PruneStatement& s : statements) tables.emplace_back(s.table);
-  db::Attachment att = db::Attachment::open(copy, withRunCache());
+  db::Attachment att = db::Attachment::open(copy, db::ConnectParams::forTransferRun());
   deactivateTriggers(att, tables);
   int64_t changed = 0;
   {

@@ -38,9 +38,9 @@ Firebird::IXpbBuilder* connectionDpb(ThrowStatusWrapper* st, const std::string& 
   if (!p.password.empty()) dpb->insertString(st, isc_dpb_password, p.password.c_str());
   dpb->insertString(st, isc_dpb_lc_ctype, p.charset.c_str());
   dpb->insertInt(st, isc_dpb_sql_dialect, 3);
-  if (p.pageBuffers > 0) dpb->insertInt(st, isc_dpb_num_buffers, p.pageBuffers);
   // A local file is always opened by the engine in this process, never silently through a
-  // server that happens to run.
+  // server that happens to run. Its page cache goes in as configuration: the engine ignores
+  // isc_dpb_num_buffers.
   if (!isRemotePath(database)) {
     std::string config = "Providers=Engine12";
     if (p.pageBuffers > 0) config += "\nDefaultDbCachePages=" + std::to_string(p.pageBuffers);
@@ -203,6 +203,12 @@ void endQuietly(T* handle, End end) {
 ConnectParams ConnectParams::fromSettings() {
   const auto& s = settings();
   return ConnectParams{s.serverUser, s.serverPassword, "WIN1254"};
+}
+
+ConnectParams ConnectParams::forTransferRun() {
+  ConnectParams p = fromSettings();
+  p.pageBuffers = settings().pageBuffers;
+  return p;
 }
 
 bool isRemotePath(std::string_view database) {

@@ -28,9 +28,13 @@ struct ConnectParams {
   std::string user;
   std::string password;
   std::string charset = "WIN1254";
-  int pageBuffers = 0;  // page cache for the first attachment of a database; 0: its own setting
+  // Page cache for the first attachment of a local database; 0: its own setting.
+  int pageBuffers = 0;
   // The server account of the settings (the database's own page cache).
   static ConnectParams fromSettings();
+  // The same with the page cache of the settings: a run rereads pages of large tables (the
+  // monthly totals above all).
+  static ConnectParams forTransferRun();
 };
 
 // True for "host:path" (but not for a Windows drive letter such as "C:\x.fdb").

@@ -19,7 +19,6 @@
 #include "shell/company_selection.h"
 #include "shell/integration_database.h"
 #include "shell/server_path.h"
-#include "shell/settings.h"
 #include "shell/suite_cipher.h"
 
 namespace devir {
@@ -219,11 +218,7 @@ void TransferRun::Attempt(std::string_view what, const std::function<void()>& st
 bool TransferRun::Connect(Connection& connection, const std::string& path,
                           void (RunFrontEnd::*clear)()) {
   try {
-    // A run rereads pages of large tables (the monthly totals above all); the cache of the
-    // settings is asked for, which takes effect when the run is the first to open the file.
-    db::ConnectParams params = db::ConnectParams::fromSettings();
-    params.pageBuffers = settings().pageBuffers;
-    connection.Connect(path, params);
+    connection.Connect(path, db::ConnectParams::forTransferRun());
     return true;
   } catch (const db::DbError& e) {
     if (!IsHeldByAnotherProcess(e)) throw;

@@ -1,7 +1,9 @@
 #include "shell/settings.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <stdexcept>
 
 namespace devir {
@@ -20,17 +22,13 @@ void fromEnv(const char* name, std::string& value) {
 
 // A page count between 0 and the engine's limit; `where` names the file line or variable.
 int pageCount(const std::string& value, const std::string& where) {
-  size_t used = 0;
-  long n = -1;
-  try {
-    n = std::stol(value, &used);
-  } catch (const std::exception&) {
-    used = 0;
-  }
-  if (used != value.size() || n < 0 || n > 2147483647L / 8192)
+  constexpr int kMost = std::numeric_limits<int>::max() / 8192;  // 2 GiB of 8 KiB pages
+  int n = -1;
+  const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+  if (ec != std::errc{} || end != value.data() + value.size() || n < 0 || n > kMost)
     throw std::runtime_error(where + ": page_buffers must be a whole number of pages from 0 to " +
-                             std::to_string(2147483647L / 8192) + ", got '" + value + "'");
-  return static_cast<int>(n);
+                             std::to_string(kMost) + ", got '" + value + "'");
+  return n;
 }
 
 }  // namespace

@@ -14,14 +14,15 @@ struct Settings {
   // Where the company list lives; a bare path is looked for on the program's server.
   std::string integrationDatabase = "c:\\zarn\\qvtdata\\sarvum.fdb";
   // Page cache a transfer run asks for when it is the first to open a local company (0: the
-  // database's own setting; a server keeps its own). The rebuild of the monthly totals rereads pages of the total tables all the
-  // time; a cache of the engine's default 2 048 pages is far smaller than they are.
+  // database's own setting; a server keeps its own). The engine's default of 2 048 pages is
+  // far smaller than the monthly-total tables the rebuild rereads all the time.
   int pageBuffers = 16384;
   std::string settingsFile;  // the file these came from, empty when none was read
 
   // Defaults, overridden by the file named in DEVIR_SETTINGS (or ~/.config/devir/devir.conf),
   // overridden in turn by DEVIR_SERVER_USER, DEVIR_SERVER_PASSWORD, DEVIR_SUITE_KEY_WORD,
-  // DEVIR_INTEGRATION_DB and DEVIR_PAGE_BUFFERS. Throws std::runtime_error naming the file and line of a bad entry.
+  // DEVIR_INTEGRATION_DB and DEVIR_PAGE_BUFFERS. Throws std::runtime_error naming the file and
+  // line of a bad entry.
   static Settings load();
   // Reads "key = value" lines ('#' starts a comment) over the current values.
   void readFile(const std::string& path);
