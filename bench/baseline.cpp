@@ -13,7 +13,7 @@
 namespace devir::bench {
 namespace {
 
-std::string quoted(const std::string& name) {
+std::string Quoted(const std::string& name) {
   std::string q = "\"";
   for (char c : name) q += c == '"' ? std::string("\"\"") : std::string(1, c);
   return q + "\"";
@@ -21,21 +21,21 @@ std::string quoted(const std::string& name) {
 
 // Switches off the active triggers of the given tables (all tables when `tables` is empty).
 // DDL takes effect at commit.
-void deactivateTriggers(db::Attachment& att, const std::vector<std::string>& tables) {
+void DeactivateTriggers(db::Attachment& att, const std::vector<std::string>& tables) {
   db::Transaction tr(att);
   std::vector<std::string> names;
-  for (const auto& row : db::queryAll(tr,
+  for (const auto& row : db::QueryAll(tr,
                                       "SELECT TRIM(RDB$TRIGGER_NAME), TRIM(RDB$RELATION_NAME) "
                                       "FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
                                       "AND COALESCE(RDB$TRIGGER_INACTIVE, 0) = 0 "
                                       "AND RDB$RELATION_NAME IS NOT NULL")) {
-    const std::string relation = row[1].asString();
+    const std::string relation = row[1].AsString();
     bool wanted = tables.empty();
     for (const std::string& t : tables) wanted = wanted || t == relation;
-    if (wanted) names.push_back(row[0].asString());
+    if (wanted) names.push_back(row[0].AsString());
   }
-  for (const std::string& name : names) tr.execute("ALTER TRIGGER " + quoted(name) + " INACTIVE");
-  tr.commit();
+  for (const std::string& name : names) tr.Execute("ALTER TRIGGER " + Quoted(name) + " INACTIVE");
+  tr.Commit();
 }
 
 // One statement of the pruning in set form. `date` names which limit its date parameters take;
@@ -226,7 +226,7 @@ constexpr PruneStatement kMaintenance[] = {
 };
 
 // The statements for these limits, in order.
-std::vector<PruneStatement> pruneStatements(const PruneLimits& limits) {
+std::vector<PruneStatement> PruneStatements(const PruneLimits& limits) {
   std::vector<PruneStatement> all;
   auto add = [&](const auto& list) { all.insert(all.end(), std::begin(list), std::end(list)); };
   add(kSerialNumbers);
@@ -240,17 +240,17 @@ std::vector<PruneStatement> pruneStatements(const PruneLimits& limits) {
   return all;
 }
 
-db::Timestamp midnight(const db::Date& date) { return {date, db::Time::of(0, 0, 0)}; }
+db::Timestamp Midnight(const db::Date& date) { return {date, db::Time::Of(0, 0, 0)}; }
 
-int64_t runPruneStatement(db::Transaction& tr, const PruneStatement& s, const PruneLimits& limits) {
+int64_t RunPruneStatement(db::Transaction& tr, const PruneStatement& s, const PruneLimits& limits) {
   db::Statement st(tr, s.sql);
-  const db::Date lastMonth = limits.transferDate.addDays(-1);
+  const db::Date lastMonth = limits.transferDate.AddDays(-1);
   for (const char* name : {"YIL", "YILI"})
-    if (st.hasParameter(name)) st.set(name, lastMonth.year);
+    if (st.HasParameter(name)) st.Set(name, lastMonth.year);
   for (const char* name : {"AY", "DONEMI"})
-    if (st.hasParameter(name)) st.set(name, lastMonth.month);
+    if (st.HasParameter(name)) st.Set(name, lastMonth.month);
   if (s.date == Limit::kRepair) {
-    st.set("D", midnight(limits.transferDate)).set("G", midnight(limits.repairLimit));
+    st.Set("D", Midnight(limits.transferDate)).Set("G", Midnight(limits.repairLimit));
   } else if (s.date != Limit::kNone) {
     const db::Date& d = s.date == Limit::kOrder        ? limits.orderLimit
                         : s.date == Limit::kProduction ? limits.productionLimit
@@ -258,23 +258,23 @@ int64_t runPruneStatement(db::Transaction& tr, const PruneStatement& s, const Pr
     // Every other marker of the statement is its date.
     for (const char* name : {"FISTAR", "ISLEMTARIHI", "FISTARIH", "BORDROTARIHI", "TARIH", "URTTAR",
                              "AMORTISMAN_TARIHI", "SOZLESME_BITTARIH"})
-      if (st.hasParameter(name)) st.set(name, midnight(d));
+      if (st.HasParameter(name)) st.Set(name, Midnight(d));
   }
-  st.execute();
-  return static_cast<int64_t>(st.affectedRows());
+  st.Execute();
+  return static_cast<int64_t>(st.AffectedRows());
 }
 
 }  // namespace
 
-std::vector<TableGrowth> countRows(const std::string& path) {
-  db::Attachment att = db::Attachment::open(path);
+std::vector<TableGrowth> CountRows(const std::string& path) {
+  db::Attachment att = db::Attachment::Open(path);
   std::vector<TableGrowth> counts;
-  for (const auto& [table, rows] : demo::tableRowCounts(att)) counts.push_back({table, rows, rows});
-  att.close();
+  for (const auto& [table, rows] : demo::TableRowCounts(att)) counts.push_back({table, rows, rows});
+  att.Close();
   return counts;
 }
 
-std::vector<TableGrowth> growthBetween(const std::vector<TableGrowth>& before,
+std::vector<TableGrowth> GrowthBetween(const std::vector<TableGrowth>& before,
                                        const std::vector<TableGrowth>& after) {
   std::map<std::string, TableGrowth> byTable;
   for (const TableGrowth& t : before) byTable[t.table] = {t.table, t.after, 0};
@@ -288,82 +288,82 @@ std::vector<TableGrowth> growthBetween(const std::vector<TableGrowth>& before,
   return growth;
 }
 
-void createScratchCompany(const std::string& path) {
+void CreateScratchCompany(const std::string& path) {
   std::filesystem::remove(path);
-  db::Attachment att = createCompanyDatabase(path);
-  deactivateTriggers(att, {});
-  att.close();
-  db::setForcedWrites(path, false);
+  db::Attachment att = CreateCompanyDatabase(path);
+  DeactivateTriggers(att, {});
+  att.Close();
+  db::SetForcedWrites(path, false);
 }
 
-int64_t copyAddedRows(const std::string& from, const std::vector<TableGrowth>& growth,
+int64_t CopyAddedRows(const std::string& from, const std::vector<TableGrowth>& growth,
                       const std::string& into) {
   // The run's page cache, so that the baseline is not slowed by a smaller one.
-  db::Attachment source = db::Attachment::open(from, db::ConnectParams::forTransferRun());
-  db::Attachment scratch = db::Attachment::open(into, db::ConnectParams::forTransferRun());
+  db::Attachment source = db::Attachment::Open(from, db::ConnectParams::ForTransferRun());
+  db::Attachment scratch = db::Attachment::Open(into, db::ConnectParams::ForTransferRun());
   int64_t copied = 0;
   {
     db::Transaction read(source);
     db::Transaction write(scratch);
     for (const TableGrowth& g : growth) {
-      if (g.added() == 0) continue;
-      db::Statement select(read, "SELECT * FROM " + quoted(g.table) + " ROWS ? TO ?");
-      select.set(0, g.before + 1).set(1, g.before + g.added());
+      if (g.Added() == 0) continue;
+      db::Statement select(read, "SELECT * FROM " + Quoted(g.table) + " ROWS ? TO ?");
+      select.Set(0, g.before + 1).Set(1, g.before + g.Added());
       std::vector<size_t> columns;
       std::string names, markers;
-      for (size_t i = 0; i < select.columns().size(); ++i) {
-        const db::Column& c = select.columns()[i];
+      for (size_t i = 0; i < select.Columns().size(); ++i) {
+        const db::Column& c = select.Columns()[i];
         if (c.readOnly) continue;
         columns.push_back(i);
-        names += (names.empty() ? "" : ",") + quoted(c.field);
+        names += (names.empty() ? "" : ",") + Quoted(c.field);
         markers += markers.empty() ? "?" : ",?";
       }
       db::Statement insert(
-          write, "INSERT INTO " + quoted(g.table) + " (" + names + ") VALUES (" + markers + ")");
-      db::Cursor rows = select.open();
-      while (rows.next()) {
-        for (size_t k = 0; k < columns.size(); ++k) insert.set(k, rows[columns[k]]);
-        insert.execute();
+          write, "INSERT INTO " + Quoted(g.table) + " (" + names + ") VALUES (" + markers + ")");
+      db::Cursor rows = select.Open();
+      while (rows.Next()) {
+        for (size_t k = 0; k < columns.size(); ++k) insert.Set(k, rows[columns[k]]);
+        insert.Execute();
         ++copied;
       }
     }
-    write.commit();
-    read.commit();
+    write.Commit();
+    read.Commit();
   }
-  scratch.close();
-  source.close();
+  scratch.Close();
+  source.Close();
   return copied;
 }
 
-PruneLimits pruneLimits(const OptionTree& movements, const db::Date& transferDate) {
+PruneLimits PruneLimitsFor(const OptionTree& movements, const db::Date& transferDate) {
   PruneLimits l;
   l.transferDate = transferDate;
-  l.keepOpenOrders = RowValue(movements.row(3, 1)) != words::kNoTransfer;
-  l.orderLimit = transferDate.addDays(-DayCount(movements.row(3, 2)));
-  l.productionLimit = RowValue(movements.row(4)) == words::kTransfer
-                          ? transferDate.addDays(-DayCount(movements.row(4, 1)))
+  l.keepOpenOrders = RowValue(movements.Row(3, 1)) != words::kNoTransfer;
+  l.orderLimit = transferDate.AddDays(-DayCount(movements.Row(3, 2)));
+  l.productionLimit = RowValue(movements.Row(4)) == words::kTransfer
+                          ? transferDate.AddDays(-DayCount(movements.Row(4, 1)))
                           : transferDate;
-  l.pruneService = RowValue(movements.row(9)) == words::kTransfer;
-  l.repairLimit = transferDate.addDays(-DayCount(movements.row(9, 1)));
+  l.pruneService = RowValue(movements.Row(9)) == words::kTransfer;
+  l.repairLimit = transferDate.AddDays(-DayCount(movements.Row(9, 1)));
   return l;
 }
 
-int64_t copyAndPrune(const std::string& source, const std::string& copy,
+int64_t CopyAndPrune(const std::string& source, const std::string& copy,
                      const PruneLimits& limits) {
   std::filesystem::copy_file(source, copy, std::filesystem::copy_options::overwrite_existing);
-  db::setForcedWrites(copy, false);
-  const std::vector<PruneStatement> statements = pruneStatements(limits);
+  db::SetForcedWrites(copy, false);
+  const std::vector<PruneStatement> statements = PruneStatements(limits);
   std::vector<std::string> tables;
   for (const PruneStatement& s : statements) tables.emplace_back(s.table);
-  db::Attachment att = db::Attachment::open(copy, db::ConnectParams::forTransferRun());
-  deactivateTriggers(att, tables);
+  db::Attachment att = db::Attachment::Open(copy, db::ConnectParams::ForTransferRun());
+  DeactivateTriggers(att, tables);
   int64_t changed = 0;
   {
     db::Transaction tr(att);
-    for (const PruneStatement& s : statements) changed += runPruneStatement(tr, s, limits);
-    tr.commit();
+    for (const PruneStatement& s : statements) changed += RunPruneStatement(tr, s, limits);
+    tr.Commit();
   }
-  att.close();
+  att.Close();
   return changed;
 }
 

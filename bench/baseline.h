@@ -20,23 +20,23 @@ namespace devir::bench {
 struct TableGrowth {
   std::string table;
   int64_t before = 0, after = 0;
-  int64_t added() const { return after > before ? after - before : 0; }
+  int64_t Added() const { return after > before ? after - before : 0; }
 };
 
 // Rows per table of the database at `path`, by table name.
-std::vector<TableGrowth> countRows(const std::string& path);
+std::vector<TableGrowth> CountRows(const std::string& path);
 // Pairs the counts of one database before and after a run (tables of either side).
-std::vector<TableGrowth> growthBetween(const std::vector<TableGrowth>& before,
+std::vector<TableGrowth> GrowthBetween(const std::vector<TableGrowth>& before,
                                        const std::vector<TableGrowth>& after);
 
 // An empty company database at `path` with every trigger inactive and forced writes off: where
 // copyAddedRows writes. Not part of any timing.
-void createScratchCompany(const std::string& path);
+void CreateScratchCompany(const std::string& path);
 
 // Copies, for every table that grew, the rows after its `before` rows in storage order (the rows
 // the run appended) from the database `from` into the scratch database `into`: one prepared
 // INSERT per table, one transaction, one commit. Returns the rows copied.
-int64_t copyAddedRows(const std::string& from, const std::vector<TableGrowth>& growth,
+int64_t CopyAddedRows(const std::string& from, const std::vector<TableGrowth>& growth,
                       const std::string& into);
 
 // The limits of the pruning as the movement tree's rows set them.
@@ -48,11 +48,11 @@ struct PruneLimits {
   bool pruneService = true;  // "Teknik Servis Kartları" is "Aktarılacak"
   db::Date repairLimit;      // D - "Tamirde Bekleyenlerin Gün Sayısı"
 };
-PruneLimits pruneLimits(const OptionTree& movements, const db::Date& transferDate);
+PruneLimits PruneLimitsFor(const OptionTree& movements, const db::Date& transferDate);
 
 // Copies the file `source` to `copy` (replaced) and removes from the copy what lies before the
 // transfer date: forced writes off, the triggers of the pruned tables off, then every delete and
 // update of the pruning as one statement each, in one transaction. Returns the rows changed.
-int64_t copyAndPrune(const std::string& source, const std::string& copy, const PruneLimits& limits);
+int64_t CopyAndPrune(const std::string& source, const std::string& copy, const PruneLimits& limits);
 
 }  // namespace devir::bench

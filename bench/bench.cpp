@@ -29,7 +29,7 @@ constexpr const char* kStartPart = "(checks, connections)";
 
 class Stopwatch {
  public:
-  double seconds() const {
+  double Seconds() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
   }
 
@@ -52,8 +52,8 @@ class ScaleFolder {
     fs::remove_all(path_, ec);
     if (ec) std::cerr << "devir bench: could not remove " << path_ << ": " << ec.message() << "\n";
   }
-  const fs::path& path() const { return path_; }
-  std::string file(const char* name) const { return (path_ / name).string(); }
+  const fs::path& Path() const { return path_; }
+  std::string File(const char* name) const { return (path_ / name).string(); }
 
  private:
   fs::path path_;
@@ -69,7 +69,7 @@ class OpenFile {
   ~OpenFile() {
     if (fd_ >= 0) ::close(fd_);
   }
-  int fd() const { return fd_; }
+  int Fd() const { return fd_; }
 
  private:
   int fd_;
@@ -77,11 +77,11 @@ class OpenFile {
 
 // Writes the folder's files to disk, so that what was written before a timed section (the demo,
 // an earlier run) is not flushed by the system while it runs.
-void flushToDisk(const fs::path& folder) {
+void FlushToDisk(const fs::path& folder) {
   for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
     if (!entry.is_regular_file()) continue;
     const OpenFile file(entry.path());
-    if (file.fd() < 0 || ::fsync(file.fd()) != 0)
+    if (file.Fd() < 0 || ::fsync(file.Fd()) != 0)
       throw std::runtime_error("cannot write " + entry.path().string() + " to disk");
   }
 }
@@ -109,65 +109,65 @@ class HeadlessFrontEnd : public RunFrontEnd {
   std::string error;
 };
 
-TransferRequest cardsRequest(IntegrationDatabase& integration, const demo::DemoResult& demo) {
+TransferRequest CardsRequest(IntegrationDatabase& integration, const demo::DemoResult& demo) {
   DemoSignIn dialogs;
-  CompanySelection selection(integration.listed(), integration.all(), dialogs,
+  CompanySelection selection(integration.Listed(), integration.All(), dialogs,
                              SystemHostEnvironment(), LocalToday());
   selection.SourceChanged(demo.source.code);
   selection.TargetChanged(demo.target.code);
-  if (!selection.source().ready || !selection.target().ready)
+  if (!selection.Source().ready || !selection.Target().ready)
     throw std::runtime_error("the demo companies refused the sign-in: " + dialogs.messages);
   TransferOptions options;
   return MakeTransferRequest(selection, options, {});
 }
 
-TransferRequest movementRequest(IntegrationDatabase& integration, const demo::DemoResult& demo) {
+TransferRequest MovementRequest(IntegrationDatabase& integration, const demo::DemoResult& demo) {
   DemoSignIn dialogs;
   const db::Date today = LocalToday();
-  CompanySelection selection(integration.listed(), integration.all(), dialogs,
+  CompanySelection selection(integration.Listed(), integration.All(), dialogs,
                              SystemHostEnvironment(), today);
   selection.SetMovementRun(true, today);
   selection.SourceChanged(demo.source.code);
-  if (!selection.source().ready)
+  if (!selection.Source().ready)
     throw std::runtime_error("the demo source refused the sign-in: " + dialogs.messages);
   selection.SetNewCompanyCode(kNewCompanyCode);
-  selection.SetTransferDateText(demo.target.periodStart.toString(), today);
+  selection.SetTransferDateText(demo.target.periodStart.ToString(), today);
   TransferOptions options;
   options.SetMovementRun(true);
   return MakeTransferRequest(selection, options, {});
 }
 
 // One run, timed part by part, with the peak memory of this process while it ran.
-RunMeasure timeRun(const char* kind, const TransferRequest& request,
+RunMeasure TimeRun(const char* kind, const TransferRequest& request,
                    IntegrationDatabase& integration) {
   RunMeasure m;
   m.kind = kind;
   PhaseClock clock;
   HeadlessFrontEnd frontEnd;
   TransferRunner runner(clock, frontEnd);
-  m.load = loadAverage();
-  const bool reset = resetPeakMemory();
-  clock.start(kStartPart);
+  m.load = LoadAverage();
+  const bool reset = ResetPeakMemory();
+  clock.Start(kStartPart);
   const RunResult result = runner.StartTransfer(request, integration);
-  m.runSeconds = clock.stop();
-  m.peak = peakMemory(reset);
+  m.runSeconds = clock.Stop();
+  m.peak = ReadPeakMemory(reset);
   if (result.outcome != RunOutcome::kCompleted) {
     std::string text = std::string("the ") + kind + " run did not complete: " + result.message;
-    for (const std::string& message : clock.messages()) text += "\n  " + message;
+    for (const std::string& message : clock.Messages()) text += "\n  " + message;
     throw std::runtime_error(text);
   }
-  m.phases = clock.phases();
+  m.phases = clock.Phases();
   m.reportLines = result.reportLines;
   return m;
 }
 
-int64_t totalRows(const std::vector<TableGrowth>& counts) {
+int64_t TotalRows(const std::vector<TableGrowth>& counts) {
   int64_t total = 0;
   for (const TableGrowth& t : counts) total += t.after;
   return total;
 }
 
-void say(std::ostream& log, const char* format, auto... values) {
+void Say(std::ostream& log, const char* format, auto... values) {
   char line[512];
   std::snprintf(line, sizeof line, format, values...);
   log << line << std::endl;
@@ -175,58 +175,58 @@ void say(std::ostream& log, const char* format, auto... values) {
 
 }  // namespace
 
-ScaleMeasure measureScale(const BenchOptions& options, double scale, std::ostream& log) {
+ScaleMeasure MeasureScale(const BenchOptions& options, double scale, std::ostream& log) {
   ScaleMeasure s;
   s.scale = scale;
   char name[64];
   std::snprintf(name, sizeof name, "scale-%g", scale);
   const ScaleFolder folder(fs::path(options.folder) / name, options.keep);
 
-  say(log, "scale %g: generating the demo companies in %s", scale, folder.path().c_str());
-  const demo::DemoResult demo = demo::generateDemo({folder.path().string(), scale, options.seed});
+  Say(log, "scale %g: generating the demo companies in %s", scale, folder.Path().c_str());
+  const demo::DemoResult demo = demo::GenerateDemo({folder.Path().string(), scale, options.seed});
   s.generationSeconds = demo.seconds;
-  s.sourceRows = totalRows(countRows(demo.source.file));
-  say(log, "scale %g: generated in %.1f s, %lld rows in the closing company", scale,
+  s.sourceRows = TotalRows(CountRows(demo.source.file));
+  Say(log, "scale %g: generated in %.1f s, %lld rows in the closing company", scale,
       s.generationSeconds, static_cast<long long>(s.sourceRows));
 
   IntegrationDatabase integration = IntegrationDatabase::Connect(demo.integration);
-  flushToDisk(folder.path());
+  FlushToDisk(folder.Path());
 
   // Cards run into the new period, then its rows copied plainly.
-  const std::vector<TableGrowth> targetBefore = countRows(demo.target.file);
-  s.cards = timeRun("cards", cardsRequest(integration, demo), integration);
-  const std::vector<TableGrowth> added = growthBetween(targetBefore, countRows(demo.target.file));
-  for (const TableGrowth& t : added) s.cards.rowsCarried += t.added();
-  say(log, "scale %g: cards run %.2f s, %lld rows added", scale, s.cards.runSeconds,
+  const std::vector<TableGrowth> targetBefore = CountRows(demo.target.file);
+  s.cards = TimeRun("cards", CardsRequest(integration, demo), integration);
+  const std::vector<TableGrowth> added = GrowthBetween(targetBefore, CountRows(demo.target.file));
+  for (const TableGrowth& t : added) s.cards.rowsCarried += t.Added();
+  Say(log, "scale %g: cards run %.2f s, %lld rows added", scale, s.cards.runSeconds,
       static_cast<long long>(s.cards.rowsCarried));
-  const std::string scratch = folder.file("baseline-rows.fdb");
-  createScratchCompany(scratch);
-  flushToDisk(folder.path());
+  const std::string scratch = folder.File("baseline-rows.fdb");
+  CreateScratchCompany(scratch);
+  FlushToDisk(folder.Path());
   {
     const Stopwatch watch;
-    s.cards.baselineRows = copyAddedRows(demo.target.file, added, scratch);
-    s.cards.baselineSeconds = watch.seconds();
+    s.cards.baselineRows = CopyAddedRows(demo.target.file, added, scratch);
+    s.cards.baselineSeconds = watch.Seconds();
   }
-  say(log, "scale %g: cards baseline %.2f s (%lld rows copied)", scale, s.cards.baselineSeconds,
+  Say(log, "scale %g: cards baseline %.2f s (%lld rows copied)", scale, s.cards.baselineSeconds,
       static_cast<long long>(s.cards.baselineRows));
 
   // Movement run to a new company, then a file copy pruned by single statements.
-  const TransferRequest movement = movementRequest(integration, demo);
-  flushToDisk(folder.path());
-  s.movement = timeRun("movement", movement, integration);
-  s.movement.rowsCarried = totalRows(countRows(folder.file(kNewCompanyCode) + ".fdb"));
-  say(log, "scale %g: movement run %.2f s, %lld rows in the new company", scale,
+  const TransferRequest movement = MovementRequest(integration, demo);
+  FlushToDisk(folder.Path());
+  s.movement = TimeRun("movement", movement, integration);
+  s.movement.rowsCarried = TotalRows(CountRows(folder.File(kNewCompanyCode) + ".fdb"));
+  Say(log, "scale %g: movement run %.2f s, %lld rows in the new company", scale,
       s.movement.runSeconds, static_cast<long long>(s.movement.rowsCarried));
-  integration.attachment().close();
-  flushToDisk(folder.path());
+  integration.Attachment().Close();
+  FlushToDisk(folder.Path());
   {
     const Stopwatch watch;
     s.movement.baselineRows =
-        copyAndPrune(demo.source.file, folder.file("baseline-copy.fdb"),
-                     pruneLimits(movement.options.trees().movements, movement.transferDate));
-    s.movement.baselineSeconds = watch.seconds();
+        CopyAndPrune(demo.source.file, folder.File("baseline-copy.fdb"),
+                     PruneLimitsFor(movement.options.Trees().movements, movement.transferDate));
+    s.movement.baselineSeconds = watch.Seconds();
   }
-  say(log, "scale %g: movement baseline %.2f s (%lld rows deleted or updated)", scale,
+  Say(log, "scale %g: movement baseline %.2f s (%lld rows deleted or updated)", scale,
       s.movement.baselineSeconds, static_cast<long long>(s.movement.baselineRows));
   return s;
 }

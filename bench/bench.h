@@ -34,8 +34,8 @@ struct RunMeasure {
   std::vector<PhaseTime> phases;
   std::vector<std::string> reportLines;  // "Devir Raporu": tables the run could not carry
 
-  double ratio() const { return baselineSeconds > 0 ? runSeconds / baselineSeconds : 0; }
-  double rowsPerSecond() const { return runSeconds > 0 ? rowsCarried / runSeconds : 0; }
+  double Ratio() const { return baselineSeconds > 0 ? runSeconds / baselineSeconds : 0; }
+  double RowsPerSecond() const { return runSeconds > 0 ? rowsCarried / runSeconds : 0; }
 };
 
 struct ScaleMeasure {
@@ -47,6 +47,6 @@ struct ScaleMeasure {
 
 // Generates the demo at `scale` and measures both runs. Progress lines go to `log`. Throws when a
 // run does not complete or a database fails; the databases are removed unless options.keep.
-ScaleMeasure measureScale(const BenchOptions& options, double scale, std::ostream& log);
+ScaleMeasure MeasureScale(const BenchOptions& options, double scale, std::ostream& log);
 
 }  // namespace devir::bench

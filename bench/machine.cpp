@@ -14,7 +14,7 @@ namespace devir::bench {
 namespace {
 
 // The first line a command prints, without its end of line; "" when it fails.
-std::string firstLineOf(const std::string& command) {
+std::string FirstLineOf(const std::string& command) {
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
   if (!pipe) return {};
   std::array<char, 256> buffer{};
@@ -25,7 +25,7 @@ std::string firstLineOf(const std::string& command) {
 }
 
 // The value after "key:" on the first line of a /proc file that starts with key.
-std::string procValue(const char* file, const std::string& key) {
+std::string ProcValue(const char* file, const std::string& key) {
   std::ifstream in(file);
   std::string line;
   while (std::getline(in, line)) {
@@ -38,24 +38,24 @@ std::string procValue(const char* file, const std::string& key) {
   return {};
 }
 
-std::string sourceCommit() {
+std::string SourceCommit() {
   const std::string git = std::string("git -C '") + DEVIR_SOURCE_DIR + "' ";
-  std::string commit = firstLineOf(git + "rev-parse --short HEAD 2>/dev/null");
+  std::string commit = FirstLineOf(git + "rev-parse --short HEAD 2>/dev/null");
   if (commit.empty()) return "unknown";
   // Tracked files that differ from HEAD make the measure one of the working tree.
-  if (!firstLineOf(git + "status --porcelain --untracked-files=no 2>/dev/null").empty())
+  if (!FirstLineOf(git + "status --porcelain --untracked-files=no 2>/dev/null").empty())
     commit += "+changes";
   return commit;
 }
 
 }  // namespace
 
-Machine describeMachine() {
+Machine DescribeMachine() {
   Machine m;
   m.processors = static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
-  const std::string memory = procValue("/proc/meminfo", "MemTotal");
+  const std::string memory = ProcValue("/proc/meminfo", "MemTotal");
   m.memoryMiB = memory.empty() ? 0 : std::atoll(memory.c_str()) / 1024;
-  m.cpuModel = procValue("/proc/cpuinfo", "model name");
+  m.cpuModel = ProcValue("/proc/cpuinfo", "model name");
   if (m.cpuModel.empty()) m.cpuModel = "unknown";
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -63,11 +63,11 @@ Machine describeMachine() {
   char date[16];
   std::strftime(date, sizeof date, "%Y-%m-%d", &local);
   m.date = date;
-  m.commit = sourceCommit();
+  m.commit = SourceCommit();
   return m;
 }
 
-double loadAverage() {
+double LoadAverage() {
   double load[1];
   return getloadavg(load, 1) == 1 ? load[0] : -1;
 }

@@ -14,9 +14,9 @@ struct Machine {
   std::string commit;     // short hash of HEAD, "+changes" when the tree differs; "unknown"
 };
 
-Machine describeMachine();
+Machine DescribeMachine();
 
 // The 1-minute load average, -1 when the system does not tell.
-double loadAverage();
+double LoadAverage();
 
 }  // namespace devir::bench

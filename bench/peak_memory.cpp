@@ -7,14 +7,14 @@
 
 namespace devir::bench {
 
-bool resetPeakMemory() {
+bool ResetPeakMemory() {
   std::ofstream clear("/proc/self/clear_refs");
   clear << "5";
   clear.flush();
   return static_cast<bool>(clear);
 }
 
-PeakMemory peakMemory(bool wasReset) {
+PeakMemory ReadPeakMemory(bool wasReset) {
   if (wasReset) {
     std::ifstream status("/proc/self/status");
     std::string line;

@@ -16,8 +16,8 @@ struct PeakMemory {
 };
 
 // Starts a new measuring window: true when the high-water mark could be reset.
-bool resetPeakMemory();
+bool ResetPeakMemory();
 // The peak since the last successful reset (or since the start when there was none).
-PeakMemory peakMemory(bool wasReset);
+PeakMemory ReadPeakMemory(bool wasReset);
 
 }  // namespace devir::bench

@@ -10,28 +10,28 @@ constexpr std::string_view kAfterCompletion = "(clean-up after Tamamlandı!)";
 
 }  // namespace
 
-bool isStepCaption(std::string_view info) { return info.ends_with(".."); }
+bool IsStepCaption(std::string_view info) { return info.ends_with(".."); }
 
-void PhaseClock::start(std::string_view firstPart) {
+void PhaseClock::Start(std::string_view firstPart) {
   phases_.clear();
   messages_.clear();
   lastPart_.clear();
   lastInfo_.clear();
   running_ = true;
   started_ = Clock::now();
-  enter(firstPart, started_);
+  Enter(firstPart, started_);
 }
 
-double PhaseClock::stop(std::string_view lastPart) {
+double PhaseClock::Stop(std::string_view lastPart) {
   const Clock::time_point now = Clock::now();
   if (!running_) return 0;
-  if (!lastPart.empty()) enter(lastPart, now);
+  if (!lastPart.empty()) Enter(lastPart, now);
   phases_[current_].seconds += std::chrono::duration<double>(now - partStarted_).count();
   running_ = false;
   return std::chrono::duration<double>(now - started_).count();
 }
 
-void PhaseClock::enter(std::string_view part, Clock::time_point now) {
+void PhaseClock::Enter(std::string_view part, Clock::time_point now) {
   if (!phases_.empty())
     phases_[current_].seconds += std::chrono::duration<double>(now - partStarted_).count();
   partStarted_ = now;
@@ -54,11 +54,11 @@ void PhaseClock::Show(const ProgressState& state) {
     std::string_view part = state.part;
     // The end of a run names its time of day; what follows it is the clean-up.
     if (part.starts_with(run_text::kCompleted)) part = kAfterCompletion;
-    if (!part.empty() && part != currentPart_) enter(part, Clock::now());
+    if (!part.empty() && part != currentPart_) Enter(part, Clock::now());
   }
   if (state.info != lastInfo_) {
     lastInfo_ = state.info;
-    if (isStepCaption(state.info) && state.info != currentPart_) enter(state.info, Clock::now());
+    if (IsStepCaption(state.info) && state.info != currentPart_) Enter(state.info, Clock::now());
   }
   ++phases_[current_].reports;
 }

@@ -22,20 +22,20 @@ struct PhaseTime {
 };
 
 // Whether an info text names a step rather than a row.
-bool isStepCaption(std::string_view info);
+bool IsStepCaption(std::string_view info);
 
 class PhaseClock : public ProgressReporter {
  public:
   // Starts timing under `firstPart` until the run names a part of its own.
-  void start(std::string_view firstPart);
+  void Start(std::string_view firstPart);
   // Stops timing; the time after the last report goes to `lastPart` when given, else to the part
   // the run was in. Returns the whole time since start.
-  double stop(std::string_view lastPart = {});
+  double Stop(std::string_view lastPart = {});
 
   // Parts in the order the run first named them.
-  const std::vector<PhaseTime>& phases() const { return phases_; }
+  const std::vector<PhaseTime>& Phases() const { return phases_; }
   // Message boxes the run showed: "caption: text".
-  const std::vector<std::string>& messages() const { return messages_; }
+  const std::vector<std::string>& Messages() const { return messages_; }
 
   void ShowMessageBox(std::string_view caption, std::string_view text) override;
   void ShowPlainMessage(std::string_view text) override;
@@ -45,7 +45,7 @@ class PhaseClock : public ProgressReporter {
 
  private:
   using Clock = std::chrono::steady_clock;
-  void enter(std::string_view part, Clock::time_point now);
+  void Enter(std::string_view part, Clock::time_point now);
 
   std::vector<PhaseTime> phases_;
   std::vector<std::string> messages_;

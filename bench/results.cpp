@@ -13,48 +13,48 @@ namespace {
 // Parts shown per run on the terminal; the CSV holds them all.
 constexpr size_t kPartsShown = 6;
 
-std::string format(const char* pattern, auto... values) {
+std::string Format(const char* pattern, auto... values) {
   char text[256];
   std::snprintf(text, sizeof text, pattern, values...);
   return text;
 }
 
-std::string csvField(const std::string& text) {
+std::string CsvField(const std::string& text) {
   if (text.find_first_of(",\"\n") == std::string::npos) return text;
   std::string q = "\"";
   for (char c : text) q += c == '"' ? std::string("\"\"") : std::string(1, c);
   return q + "\"";
 }
 
-double mib(int64_t kib) { return kib / 1024.0; }
+double Mib(int64_t kib) { return kib / 1024.0; }
 
-void printRunLine(std::ostream& out, const ScaleMeasure& s, const RunMeasure& r) {
-  out << format("%6g  %-8s %12lld %10.2f %10.2f %7.2f %10.0f %9.1f %6.2f\n", s.scale,
+void PrintRunLine(std::ostream& out, const ScaleMeasure& s, const RunMeasure& r) {
+  out << Format("%6g  %-8s %12lld %10.2f %10.2f %7.2f %10.0f %9.1f %6.2f\n", s.scale,
                 r.kind.c_str(), static_cast<long long>(r.rowsCarried), r.runSeconds,
-                r.baselineSeconds, r.ratio(), r.rowsPerSecond(), mib(r.peak.kib), r.load);
+                r.baselineSeconds, r.Ratio(), r.RowsPerSecond(), Mib(r.peak.kib), r.load);
 }
 
-void printParts(std::ostream& out, const ScaleMeasure& s, const RunMeasure& r) {
+void PrintParts(std::ostream& out, const ScaleMeasure& s, const RunMeasure& r) {
   std::vector<PhaseTime> parts = r.phases;
   std::stable_sort(parts.begin(), parts.end(),
                    [](const PhaseTime& a, const PhaseTime& b) { return a.seconds > b.seconds; });
-  out << format("scale %g, %s run (%.2f s):\n", s.scale, r.kind.c_str(), r.runSeconds);
+  out << Format("scale %g, %s run (%.2f s):\n", s.scale, r.kind.c_str(), r.runSeconds);
   double rest = 0;
   for (size_t i = 0; i < parts.size(); ++i) {
     const double share = r.runSeconds > 0 ? 100 * parts[i].seconds / r.runSeconds : 0;
     if (i < kPartsShown)
-      out << format("  %9.2f s %5.1f%%  %s\n", parts[i].seconds, share, parts[i].part.c_str());
+      out << Format("  %9.2f s %5.1f%%  %s\n", parts[i].seconds, share, parts[i].part.c_str());
     else
       rest += parts[i].seconds;
   }
   if (parts.size() > kPartsShown)
-    out << format("  %9.2f s          %zu other parts\n", rest, parts.size() - kPartsShown);
+    out << Format("  %9.2f s          %zu other parts\n", rest, parts.size() - kPartsShown);
   for (const std::string& line : r.reportLines) out << "  report: " << line << "\n";
 }
 
 }  // namespace
 
-void printResults(std::ostream& out, const Machine& machine,
+void PrintResults(std::ostream& out, const Machine& machine,
                   const std::vector<ScaleMeasure>& scales) {
   out << "\n"
       << machine.date << ", commit " << machine.commit << ", " << machine.processors
@@ -65,27 +65,27 @@ void printResults(std::ostream& out, const Machine& machine,
   out << " scale  run       rows carried      run s baseline s   ratio     rows/s  peak MiB   "
          "load\n";
   for (const ScaleMeasure& s : scales) {
-    printRunLine(out, s, s.cards);
-    printRunLine(out, s, s.movement);
+    PrintRunLine(out, s, s.cards);
+    PrintRunLine(out, s, s.movement);
   }
   out << "\n";
   for (const ScaleMeasure& s : scales) {
-    out << format(
+    out << Format(
         "scale %g: demo generated in %.1f s (not timed), %lld rows in the closing "
         "company\n",
         s.scale, s.generationSeconds, static_cast<long long>(s.sourceRows));
-    printParts(out, s, s.cards);
-    printParts(out, s, s.movement);
+    PrintParts(out, s, s.cards);
+    PrintParts(out, s, s.movement);
   }
 }
 
-std::vector<std::string> writeResultsCsv(const std::string& folder, const Machine& machine,
+std::vector<std::string> WriteResultsCsv(const std::string& folder, const Machine& machine,
                                          const std::vector<ScaleMeasure>& scales) {
   std::filesystem::create_directories(folder);
   const std::string stem =
       (std::filesystem::path(folder) / (machine.date + "_" + machine.commit)).string();
   const std::string summaryPath = stem + ".csv", partsPath = stem + "_phases.csv";
-  const std::string common = csvField(machine.date) + "," + csvField(machine.commit);
+  const std::string common = CsvField(machine.date) + "," + CsvField(machine.commit);
 
   std::ofstream summary(summaryPath, std::ios::trunc);
   summary << "date,commit,processors,memory_mib,cpu_model,scale,run,rows_carried,run_s,"
@@ -96,17 +96,17 @@ std::vector<std::string> writeResultsCsv(const std::string& folder, const Machin
   for (const ScaleMeasure& s : scales) {
     for (const RunMeasure* r : {&s.cards, &s.movement}) {
       summary << common << "," << machine.processors << "," << machine.memoryMiB << ","
-              << csvField(machine.cpuModel) << ","
-              << format("%g,%s,%lld,%.3f,%.3f,%.3f,%.0f,%.1f,%s,%.2f,%.1f,%lld,%lld", s.scale,
+              << CsvField(machine.cpuModel) << ","
+              << Format("%g,%s,%lld,%.3f,%.3f,%.3f,%.0f,%.1f,%s,%.2f,%.1f,%lld,%lld", s.scale,
                         r->kind.c_str(), static_cast<long long>(r->rowsCarried), r->runSeconds,
-                        r->baselineSeconds, r->ratio(), r->rowsPerSecond(), mib(r->peak.kib),
+                        r->baselineSeconds, r->Ratio(), r->RowsPerSecond(), Mib(r->peak.kib),
                         r->peak.source.c_str(), r->load, s.generationSeconds,
                         static_cast<long long>(s.sourceRows),
                         static_cast<long long>(r->baselineRows))
               << "\n";
       for (const PhaseTime& p : r->phases) {
-        parts << common << "," << format("%g,%s,", s.scale, r->kind.c_str()) << csvField(p.part)
-              << format(",%.3f,%.4f,%ld", p.seconds,
+        parts << common << "," << Format("%g,%s,", s.scale, r->kind.c_str()) << CsvField(p.part)
+              << Format(",%.3f,%.4f,%ld", p.seconds,
                         r->runSeconds > 0 ? p.seconds / r->runSeconds : 0.0, p.reports)
               << "\n";
       }

@@ -12,12 +12,12 @@
 namespace devir::bench {
 
 // The summary table (one line per scale and run) and each run's parts by time.
-void printResults(std::ostream& out, const Machine& machine,
+void PrintResults(std::ostream& out, const Machine& machine,
                   const std::vector<ScaleMeasure>& scales);
 
 // Writes <folder>/<date>_<commit>.csv (the summary) and <date>_<commit>_phases.csv (every part
 // of every run), replacing earlier files of the same day and commit. Returns both paths.
-std::vector<std::string> writeResultsCsv(const std::string& folder, const Machine& machine,
+std::vector<std::string> WriteResultsCsv(const std::string& folder, const Machine& machine,
                                          const std::vector<ScaleMeasure>& scales);
 
 }  // namespace devir::bench

@@ -6,7 +6,7 @@
 
 namespace devir::demo {
 
-void writeAccountingOpeningAndClosing(Gen& g) {
+void WriteAccountingOpeningAndClosing(Gen& g) {
   std::vector<Posting> opening;
   int64_t net = 0;
   for (const auto& [account, balance] : g.r.opening) {
@@ -15,49 +15,49 @@ void writeAccountingOpeningAndClosing(Gen& g) {
     net += balance;
   }
   opening.push_back({g.r.ledger.capital, net < 0 ? -net : 0, net > 0 ? net : 0, "SERMAYE"});
-  postAccounting(g, g.periodStart(), 10, {}, g.r.branches.front(), opening, "Açılış Fişi");
+  PostAccounting(g, g.PeriodStart(), 10, {}, g.r.branches.front(), opening, "Açılış Fişi");
   if (!g.closingVoucher) return;
   std::vector<Posting> closing;
   for (const auto& [account, balance] : g.r.balance) {
     if (balance == 0) continue;
     closing.push_back({account, balance < 0 ? -balance : 0, balance > 0 ? balance : 0, ""});
   }
-  postAccounting(g, db::Date{g.year, 12, 31}, doc::kClosingVoucher, {}, g.r.branches.front(),
+  PostAccounting(g, db::Date{g.year, 12, 31}, doc::kClosingVoucher, {}, g.r.branches.front(),
                  closing, "Kapanış Fişi");
 }
 
-void writeTaxReturns(Gen& g) {
-  Rng rng = g.rng(25);
+void WriteTaxReturns(Gen& g) {
+  Rng rng = g.Rng(25);
   int64_t carried = 0;
   for (int month = 1; month <= 12; ++month) {
     const db::Date filed{month == 12 ? g.year + 1 : g.year, month % 12 + 1, 26};
-    const int64_t base = rng.between(100000, 900000) * 100;
-    const int64_t due = base / 5, deductible = due * rng.between(60, 110) / 100;
+    const int64_t base = rng.Between(100000, 900000) * 100;
+    const int64_t due = base / 5, deductible = due * rng.Between(60, 110) / 100;
     const int64_t pay = due - deductible - carried;
     carried = pay < 0 ? -pay : 0;
-    g.w.insert("BYN_KDV1", {{"ID", g.w.nextId("BYN_KDV1")},
+    g.w.Insert("BYN_KDV1", {{"ID", g.w.NextId("BYN_KDV1")},
                             {"YILI", g.year},
                             {"DONEMI", month},
                             {"TARIH", filed},
-                            {"MATRAH", money(base)},
-                            {"HESAPLANAN_KDV", money(due)},
-                            {"INDIRILECEK_KDV", money(deductible)},
-                            {"DEVREDEN_KDV", money(carried)},
-                            {"ODENECEK_KDV", money(pay > 0 ? pay : 0)}});
-    g.w.insert("BYN_KDV2", {{"ID", g.w.nextId("BYN_KDV2")},
+                            {"MATRAH", Money(base)},
+                            {"HESAPLANAN_KDV", Money(due)},
+                            {"INDIRILECEK_KDV", Money(deductible)},
+                            {"DEVREDEN_KDV", Money(carried)},
+                            {"ODENECEK_KDV", Money(pay > 0 ? pay : 0)}});
+    g.w.Insert("BYN_KDV2", {{"ID", g.w.NextId("BYN_KDV2")},
                             {"YILI", g.year},
                             {"DONEMI", month},
                             {"TARIH", filed},
-                            {"MATRAH", money(base / 20)},
-                            {"TEVKIFAT_KDV", money(base / 200)},
-                            {"ODENECEK_KDV", money(base / 200)}});
-    g.w.insert("BYN_MUHTASAR", {{"ID", g.w.nextId("BYN_MUHTASAR")},
+                            {"MATRAH", Money(base / 20)},
+                            {"TEVKIFAT_KDV", Money(base / 200)},
+                            {"ODENECEK_KDV", Money(base / 200)}});
+    g.w.Insert("BYN_MUHTASAR", {{"ID", g.w.NextId("BYN_MUHTASAR")},
                                 {"YILI", g.year},
                                 {"DONEMI", month},
                                 {"TARIH", filed},
-                                {"MATRAH", money(base / 4)},
-                                {"KESINTI", money(base / 40)},
-                                {"ODENECEK", money(base / 40)}});
+                                {"MATRAH", Money(base / 4)},
+                                {"KESINTI", Money(base / 40)},
+                                {"ODENECEK", Money(base / 40)}});
   }
 }
 

@@ -5,8 +5,8 @@
 
 namespace devir::demo {
 
-void writeCashAndBankCards(Gen& g) {
-  Rng rng = g.rng(9);
+void WriteCashAndBankCards(Gen& g) {
+  Rng rng = g.Rng(9);
   const Ledger& l = g.r.ledger;
   const auto& b = g.r.branches;
   struct BoxDef {
@@ -20,14 +20,14 @@ void writeCashAndBankCards(Gen& g) {
                                {"K04", "DOLAR KASASI", g.r.usd.id, b[0], true},
                                {"K05", "EURO KASASI", g.r.eur.id, b[0], true},
                                {"K06", "ESKİ KASA", g.r.tl.id, b[0], false}};
-  for (int i = 7; i < 6 + g.count(3); ++i) {
+  for (int i = 7; i < 6 + g.Count(3); ++i) {
     boxes.push_back(
-        {docNumber("K", i), "MAĞAZA KASASI " + std::to_string(i), g.r.tl.id, rng.pick(b), true});
+        {DocNumber("K", i), "MAĞAZA KASASI " + std::to_string(i), g.r.tl.id, rng.Pick(b), true});
   }
   for (const BoxDef& d : boxes) {
-    const int id = g.w.nextId("KASA");
+    const int id = g.w.NextId("KASA");
     const int account = d.currency == g.r.tl.id ? l.cash : l.foreignCash;
-    g.w.insert("KASA", {{"ID", id},
+    g.w.Insert("KASA", {{"ID", id},
                         {"KOD", d.code},
                         {"ADI", d.name},
                         {"DURUM", d.active ? 1 : 0},
@@ -36,10 +36,10 @@ void writeCashAndBankCards(Gen& g) {
                         {"OZELGRUP1", -1},
                         {"SUBEID", d.branch},
                         {"YETKIKODID", -1}});
-    audit(g, 1008, id, g.periodStart().addDays(-400));
+    Audit(g, 1008, id, g.PeriodStart().AddDays(-400));
     for (size_t u = 0; u < g.r.users.size(); ++u) {
       if (u > 1 && d.branch != b[0]) continue;
-      g.w.insert("KASA_USERYET", {{"ID", g.w.nextId("KASA_USERYET")},
+      g.w.Insert("KASA_USERYET", {{"ID", g.w.NextId("KASA_USERYET")},
                                   {"KASAID", id},
                                   {"USERID", g.r.users[u]},
                                   {"GORME", 1},
@@ -50,25 +50,25 @@ void writeCashAndBankCards(Gen& g) {
   }
 
   const int bankCharges = g.r.services.size() > 3 ? g.r.services[3].id : -1;
-  const int n = g.count(6);
+  const int n = g.Count(6);
   for (int i = 0; i < n + 1; ++i) {
     BankAccount a;
-    a.id = g.w.nextId("BANKA_HESAP");
+    a.id = g.w.NextId("BANKA_HESAP");
     a.bank = names::kBanks[static_cast<size_t>(i) % names::kBanks.size()];
     // The second account number has 15 characters: a "-DEVİRDEN" companion keeps only part
     // of its suffix.
-    a.number = i == 1 ? "TR" + names::digits(rng, 13) : names::digits(rng, 10);
+    a.number = i == 1 ? "TR" + names::Digits(rng, 13) : names::Digits(rng, 10);
     a.currency = i == 2 ? g.r.usd.id : i == 3 ? g.r.eur.id : g.r.tl.id;
     a.branch = b[static_cast<size_t>(i) % b.size()];
     a.pos = a.currency == g.r.tl.id && i % 2 == 0;
     a.account = l.banks;
     const bool active = i != n;
-    g.w.insert("BANKA_HESAP", {{"ID", a.id},
+    g.w.Insert("BANKA_HESAP", {{"ID", a.id},
                                {"HESNO", a.number},
                                {"BANKAADI", a.bank},
-                               {"SUBEADI", names::pick(rng, names::kCities)},
-                               {"SUBEKODU", names::digits(rng, 4)},
-                               {"IBAN", "TR" + names::digits(rng, 24)},
+                               {"SUBEADI", names::Pick(rng, names::kCities)},
+                               {"SUBEKODU", names::Digits(rng, 4)},
+                               {"IBAN", "TR" + names::Digits(rng, 24)},
                                {"HESAPTIP", a.pos ? 3 : 0},
                                {"DURUM", active ? 1 : 0},
                                {"DOVIZID", a.currency},
@@ -82,10 +82,10 @@ void writeCashAndBankCards(Gen& g) {
                                {"MUHHES_TEMINATCEK", l.chequesIn},
                                {"MUHHES_TEMINATSENET", l.notesIn},
                                {"MUHHES_POS", a.pos ? l.posReceivables : -1},
-                               {"KREDILIMITI", money(i == 0 ? 100000000 : 0)},
-                               {"OZELGRUP1", rng.pick(g.group(kBank))},
+                               {"KREDILIMITI", Money(i == 0 ? 100000000 : 0)},
+                               {"OZELGRUP1", rng.Pick(g.Group(kBank))},
                                {"YETKIKODID", -1}});
-    audit(g, 1005, a.id, g.periodStart().addDays(-300));
+    Audit(g, 1005, a.id, g.PeriodStart().AddDays(-300));
     if (active) g.r.bankAccounts.push_back(a);
   }
 }

@@ -19,7 +19,7 @@ struct Holder {
   int currency, branch, account;
 };
 
-Holder holderOf(const CashBox& b) {
+Holder HolderOf(const CashBox& b) {
   return {section::kCashVouchers,
           "KASA_HAREKET",
           "KASAID",
@@ -30,7 +30,7 @@ Holder holderOf(const CashBox& b) {
           b.account};
 }
 
-Holder holderOf(const BankAccount& b) {
+Holder HolderOf(const BankAccount& b) {
   return {section::kBankVouchers,
           "BANKA_HAREKET",
           "HESAPID",
@@ -41,12 +41,12 @@ Holder holderOf(const BankAccount& b) {
           b.account};
 }
 
-struct Money {
+struct Treasury {
   Gen& g;
   Rng& rng;
   std::map<int, int64_t> cash;  // box -> balance in its currency
 
-  const CashBox* boxFor(const CurrentAccount& a) {
+  const CashBox* BoxFor(const CurrentAccount& a) {
     const CashBox* any = nullptr;
     for (const CashBox& b : g.r.cashBoxes) {
       if (b.currency != a.currency) continue;
@@ -55,26 +55,26 @@ struct Money {
     }
     return any;
   }
-  const BankAccount* bankFor(int currency) {
+  const BankAccount* BankFor(int currency) {
     std::vector<const BankAccount*> fits;
     for (const BankAccount& b : g.r.bankAccounts) {
       if (b.currency == currency) fits.push_back(&b);
     }
     return fits.empty()
                ? nullptr
-               : fits[static_cast<size_t>(rng.between(0, static_cast<int>(fits.size()) - 1))];
+               : fits[static_cast<size_t>(rng.Between(0, static_cast<int>(fits.size()) - 1))];
   }
 
   // A cash or bank voucher with its movement and, with an account, its current movement.
-  void move(const Holder& h, const db::Date& date, int type, int side, int64_t amount,
+  void Move(const Holder& h, const db::Date& date, int type, int side, int64_t amount,
             const CurrentAccount* a, int account, const std::string& text, int id = -1) {
-    if (id < 0) id = g.w.nextId("CARI_FIS");
-    const int64_t rateLocal = g.rateOn(h.currency, date);
-    const int64_t local = localOf(amount, rateLocal);
+    if (id < 0) id = g.w.NextId("CARI_FIS");
+    const int64_t rateLocal = g.RateOn(h.currency, date);
+    const int64_t local = LocalOf(amount, rateLocal);
     const int accounting =
         type == 10
             ? -1
-            : postAccounting(
+            : PostAccounting(
                   g, date, side == 0 ? doc::kReceiptVoucher : doc::kPaymentVoucher,
                   {h.section, type, id}, h.branch,
                   side == 0
@@ -96,22 +96,22 @@ struct Money {
     v.accounting = accounting;
     v.branch = h.branch;
     v.note = text;
-    writeVoucher(g, v);
-    g.w.insert(h.table,
-               {{"ID", g.w.nextId(h.table)},
+    WriteVoucher(g, v);
+    g.w.Insert(h.table,
+               {{"ID", g.w.NextId(h.table)},
                 {"OWN_BOLUMID", h.section},
                 {"FISTIPI", type},
                 {"OWNERID", id},
                 {h.key, h.id},
-                {"EVRAKNO", type == 10 ? "DEVİR-" + std::to_string(id) : docNumber("CF", id)},
+                {"EVRAKNO", type == 10 ? "DEVİR-" + std::to_string(id) : DocNumber("CF", id)},
                 {"ISLEMTARIHI", date},
                 {"ISLEMTIPI", side},
-                {"TUTAR", money(amount)},
+                {"TUTAR", Money(amount)},
                 {"DOVIZID", h.currency},
-                {"KUR_YEREL", rate(rateLocal)},
-                {"YEREL_TUTAR", money(local)},
-                {"KUR_RAPOR", rate(g.reportRateOn(date))},
-                {"RAPOR_TUTAR", money(mulDiv(local, 1000000, g.reportRateOn(date)))},
+                {"KUR_YEREL", Rate(rateLocal)},
+                {"YEREL_TUTAR", Money(local)},
+                {"KUR_RAPOR", Rate(g.ReportRateOn(date))},
+                {"RAPOR_TUTAR", Money(MulDiv(local, 1000000, g.ReportRateOn(date)))},
                 {"IZAH", text},
                 {"OZELGRUP1", -1},
                 {"SUBEID", h.branch},
@@ -119,95 +119,95 @@ struct Money {
     if (h.section == section::kCashVouchers) cash[h.id] += side == 0 ? amount : -amount;
     if (type == 10) g.r.opening[h.account] += local;
     if (a) {
-      bookCurrent(g, *a, h.section, type, id, date, side == 0 ? 1 : 0, amount, h.branch, text);
+      BookCurrent(g, *a, h.section, type, id, date, side == 0 ? 1 : 0, amount, h.branch, text);
     }
   }
 
-  int64_t amountFor(int currency) {
-    return currency == g.r.tl.id ? rng.between(500, 30000) * 100 + rng.between(0, 99)
-                                 : rng.between(50, 2000) * 100;
+  int64_t AmountFor(int currency) {
+    return currency == g.r.tl.id ? rng.Between(500, 30000) * 100 + rng.Between(0, 99)
+                                 : rng.Between(50, 2000) * 100;
   }
 };
 
 }  // namespace
 
-void writeCashAndBankMovements(Gen& g) {
-  Rng rng = g.rng(23);
-  Money m{g, rng, {}};
+void WriteCashAndBankMovements(Gen& g) {
+  Rng rng = g.Rng(23);
+  Treasury m{g, rng, {}};
   const Ledger& l = g.r.ledger;
-  const db::Date start = g.periodStart();
+  const db::Date start = g.PeriodStart();
   for (const CashBox& box : g.r.cashBoxes) {
-    m.move(holderOf(box), start, 10, 0, m.amountFor(box.currency) * 3, nullptr, -1, "Devir İşlemi");
+    m.Move(HolderOf(box), start, 10, 0, m.AmountFor(box.currency) * 3, nullptr, -1, "Devir İşlemi");
   }
   for (const BankAccount& bank : g.r.bankAccounts) {
-    m.move(holderOf(bank), start, 10, 0, m.amountFor(bank.currency) * 20, nullptr, -1,
+    m.Move(HolderOf(bank), start, 10, 0, m.AmountFor(bank.currency) * 20, nullptr, -1,
            "Devir İşlemi");
   }
   const BankAccount* pos = nullptr;
   for (const BankAccount& b : g.r.bankAccounts) {
     if (b.pos && !pos) pos = &b;
   }
-  const int days = g.daysInYear() + 31;
-  const int collections = g.count(150), payments = g.count(60), expenses = g.count(50),
-            incoming = g.count(150), outgoing = g.count(100), charges = g.count(12),
-            cards = g.count(40);
+  const int days = g.DaysInYear() + 31;
+  const int collections = g.Count(150), payments = g.Count(60), expenses = g.Count(50),
+            incoming = g.Count(150), outgoing = g.Count(100), charges = g.Count(12),
+            cards = g.Count(40);
   for (int day = 1; day < days; ++day) {
-    const db::Date date = g.day(day);
-    for (int k = perDay(rng, collections, days); k > 0; --k) {
-      const CurrentAccount& a = rng.pick(g.r.accounts);
-      const CashBox* box = a.customer ? m.boxFor(a) : nullptr;
+    const db::Date date = g.Day(day);
+    for (int k = PerDay(rng, collections, days); k > 0; --k) {
+      const CurrentAccount& a = rng.Pick(g.r.accounts);
+      const CashBox* box = a.customer ? m.BoxFor(a) : nullptr;
       if (box)
-        m.move(holderOf(*box), date, doc::kCollection, 0, m.amountFor(a.currency), &a,
+        m.Move(HolderOf(*box), date, doc::kCollection, 0, m.AmountFor(a.currency), &a,
                a.ledgerAccount, "TAHSİLAT");
     }
-    for (int k = perDay(rng, payments, days); k > 0; --k) {
-      const CurrentAccount& a = rng.pick(g.r.accounts);
-      const CashBox* box = a.customer ? nullptr : m.boxFor(a);
-      const int64_t amount = m.amountFor(a.currency);
+    for (int k = PerDay(rng, payments, days); k > 0; --k) {
+      const CurrentAccount& a = rng.Pick(g.r.accounts);
+      const CashBox* box = a.customer ? nullptr : m.BoxFor(a);
+      const int64_t amount = m.AmountFor(a.currency);
       if (box && m.cash[box->id] >= amount) {
-        m.move(holderOf(*box), date, doc::kPayment, 1, amount, &a, a.ledgerAccount, "ÖDEME");
+        m.Move(HolderOf(*box), date, doc::kPayment, 1, amount, &a, a.ledgerAccount, "ÖDEME");
       }
     }
-    for (int k = perDay(rng, expenses, days); k > 0; --k) {
-      const CashBox& box = g.r.cashBoxes[static_cast<size_t>(rng.between(0, 2))];
-      const int64_t amount = rng.between(50, 2000) * 100;
+    for (int k = PerDay(rng, expenses, days); k > 0; --k) {
+      const CashBox& box = g.r.cashBoxes[static_cast<size_t>(rng.Between(0, 2))];
+      const int64_t amount = rng.Between(50, 2000) * 100;
       if (m.cash[box.id] >= amount) {
-        m.move(holderOf(box), date, doc::kExpense, 1, amount, nullptr, l.generalExpenses, "MASRAF");
+        m.Move(HolderOf(box), date, doc::kExpense, 1, amount, nullptr, l.generalExpenses, "MASRAF");
       }
     }
-    for (int k = perDay(rng, incoming, days); k > 0; --k) {
-      const CurrentAccount& a = rng.pick(g.r.accounts);
-      const BankAccount* bank = m.bankFor(a.currency);
+    for (int k = PerDay(rng, incoming, days); k > 0; --k) {
+      const CurrentAccount& a = rng.Pick(g.r.accounts);
+      const BankAccount* bank = m.BankFor(a.currency);
       if (bank && a.customer) {
-        m.move(holderOf(*bank), date, doc::kIncomingTransfer, 0, m.amountFor(a.currency) * 2, &a,
+        m.Move(HolderOf(*bank), date, doc::kIncomingTransfer, 0, m.AmountFor(a.currency) * 2, &a,
                a.ledgerAccount, "GELEN HAVALE");
       }
     }
-    for (int k = perDay(rng, outgoing, days); k > 0; --k) {
-      const CurrentAccount& a = rng.pick(g.r.accounts);
-      const BankAccount* bank = m.bankFor(a.currency);
+    for (int k = PerDay(rng, outgoing, days); k > 0; --k) {
+      const CurrentAccount& a = rng.Pick(g.r.accounts);
+      const BankAccount* bank = m.BankFor(a.currency);
       if (bank && !a.customer) {
-        m.move(holderOf(*bank), date, doc::kOutgoingTransfer, 1, m.amountFor(a.currency) * 2, &a,
+        m.Move(HolderOf(*bank), date, doc::kOutgoingTransfer, 1, m.AmountFor(a.currency) * 2, &a,
                a.ledgerAccount, "GİDEN HAVALE");
       }
     }
-    for (int k = perDay(rng, charges, days); k > 0; --k) {
-      const BankAccount& bank = rng.pick(g.r.bankAccounts);
-      m.move(holderOf(bank), date, doc::kBankCharge, 1, rng.between(5, 200) * 100, nullptr,
+    for (int k = PerDay(rng, charges, days); k > 0; --k) {
+      const BankAccount& bank = rng.Pick(g.r.bankAccounts);
+      m.Move(HolderOf(bank), date, doc::kBankCharge, 1, rng.Between(5, 200) * 100, nullptr,
              l.bankCharges, "BANKA MASRAFI");
     }
-    for (int k = perDay(rng, cards, days); k > 0 && pos; --k) {
+    for (int k = PerDay(rng, cards, days); k > 0 && pos; --k) {
       // A card collection waits at the POS until it is moved to the bank thirty days later;
       // a few are still waiting when the data ends.
-      const CurrentAccount& a = rng.pick(g.r.accounts);
+      const CurrentAccount& a = rng.Pick(g.r.accounts);
       if (!a.customer || a.currency != g.r.tl.id) continue;
-      const int type = rng.percent(75) ? doc::kCardCollection : doc::kCardInstalments;
-      const int64_t amount = m.amountFor(a.currency);
-      const db::Date moved = date.addDays(30);
-      const bool transfer = moved < g.day(days) && rng.percent(90);
-      const int id = g.w.nextId("CARI_FIS");
-      const int transferId = transfer ? g.w.nextId("CARI_FIS") : -1;
-      const int accounting = postAccounting(
+      const int type = rng.Percent(75) ? doc::kCardCollection : doc::kCardInstalments;
+      const int64_t amount = m.AmountFor(a.currency);
+      const db::Date moved = date.AddDays(30);
+      const bool transfer = moved < g.Day(days) && rng.Percent(90);
+      const int id = g.w.NextId("CARI_FIS");
+      const int transferId = transfer ? g.w.NextId("CARI_FIS") : -1;
+      const int accounting = PostAccounting(
           g, date, doc::kReceiptVoucher, {section::kBankVouchers, type, id}, pos->branch,
           {{l.posReceivables, amount, 0, ""}, {a.ledgerAccount, 0, amount, ""}}, "KREDİ KARTI");
       Voucher v;
@@ -226,25 +226,25 @@ void writeCashAndBankMovements(Gen& g) {
       v.accounting = accounting;
       v.branch = pos->branch;
       v.note = "KREDİ KARTI TAHSİLATI";
-      writeVoucher(g, v);
-      bookCurrent(g, a, section::kBankVouchers, type, id, date, 1, amount, pos->branch,
+      WriteVoucher(g, v);
+      BookCurrent(g, a, section::kBankVouchers, type, id, date, 1, amount, pos->branch,
                   "KREDİ KARTI TAHSİLATI");
       if (transfer) {
-        m.move(holderOf(*pos), moved, doc::kPosToAccount, 0, amount, nullptr, l.posReceivables,
+        m.Move(HolderOf(*pos), moved, doc::kPosToAccount, 0, amount, nullptr, l.posReceivables,
                "POS HESABA GEÇİŞ", transferId);
       }
     }
   }
   // Multi-account payment and collection vouchers.
-  for (int i = 0; i < g.count(5); ++i) {
+  for (int i = 0; i < g.Count(5); ++i) {
     const CashBox& box = g.r.cashBoxes.front();
-    g.w.insert("CARI_COKLU_OT", {{"ID", g.w.nextId("CARI_COKLU_OT")},
-                                 {"FISNO", docNumber("CO", i + 1)},
-                                 {"FISTARIH", g.day(rng.between(0, g.daysInYear() + 20))},
+    g.w.Insert("CARI_COKLU_OT", {{"ID", g.w.NextId("CARI_COKLU_OT")},
+                                 {"FISNO", DocNumber("CO", i + 1)},
+                                 {"FISTARIH", g.Day(rng.Between(0, g.DaysInYear() + 20))},
                                  {"ISLEMTIPI", i % 2},
                                  {"KASAID", box.id},
                                  {"BANKAHESAPID", -1},
-                                 {"TOPLAMTUTAR", money(rng.between(1000, 9000) * 100)},
+                                 {"TOPLAMTUTAR", Money(rng.Between(1000, 9000) * 100)},
                                  {"DOVIZID", g.r.tl.id},
                                  {"IZAH", "TOPLU İŞLEM"},
                                  {"SUBEID", box.branch}});

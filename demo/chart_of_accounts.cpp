@@ -20,7 +20,7 @@ struct TopDef {
   std::vector<LeafDef> leaves;
 };
 
-std::vector<TopDef> chart() {
+std::vector<TopDef> Chart() {
   return {
       {"100",
        "KASA",
@@ -79,10 +79,10 @@ std::vector<TopDef> chart() {
   };
 }
 
-int addAccount(Gen& g, const std::string& code, const std::string& name, int parent, int level,
+int AddAccount(Gen& g, const std::string& code, const std::string& name, int parent, int level,
                int side, bool leaf) {
-  const int id = g.w.nextId("MUH_HESAP");
-  g.w.insert("MUH_HESAP", {{"ID", id},
+  const int id = g.w.NextId("MUH_HESAP");
+  g.w.Insert("MUH_HESAP", {{"ID", id},
                            {"KOD", code},
                            {"ADI", name},
                            {"MUHHES_OWNERID", parent},
@@ -91,14 +91,14 @@ int addAccount(Gen& g, const std::string& code, const std::string& name, int par
                            {"BAKIYETIPI", side},
                            {"DOVIZLI", code.rfind("100.01.002", 0) == 0 ? 1 : 0},
                            {"DURUM", 1},
-                           {"OZELGRUP1", level == 1 ? g.group(kGeneralGroup)[0] : -1},
+                           {"OZELGRUP1", level == 1 ? g.Group(kGeneralGroup)[0] : -1},
                            {"YETKIKODID", code[0] == '5' ? g.r.authCodes[1] : -1}});
   g.r.accountCodes[id] = code;
   if (leaf) g.r.ledger.leaves.push_back(id);
   return id;
 }
 
-void addLayouts(Gen& g) {
+void AddLayouts(Gen& g) {
   const char* sheet[][3] = {{"A", "I. DÖNEN VARLIKLAR", "100-199"},
                             {"A.A", "A. HAZIR DEĞERLER", "100-109"},
                             {"A.C", "C. TİCARİ ALACAKLAR", "120-129"},
@@ -108,7 +108,7 @@ void addLayouts(Gen& g) {
                             {"E", "V. ÖZKAYNAKLAR", "500-599"}};
   int n = 0;
   for (const auto& s : sheet) {
-    g.w.insert("MUH_BILANCO", {{"ID", g.w.nextId("MUH_BILANCO")},
+    g.w.Insert("MUH_BILANCO", {{"ID", g.w.NextId("MUH_BILANCO")},
                                {"TARAF", s[0][0] <= 'B' ? 0 : 1},
                                {"SIRANO", ++n},
                                {"KOD", s[0]},
@@ -127,7 +127,7 @@ void addLayouts(Gen& g) {
   n = 0;
   for (const auto& s : income) {
     const bool formula = s[2][0] == '=';
-    g.w.insert("GELIR_TABLO", {{"ID", g.w.nextId("GELIR_TABLO")},
+    g.w.Insert("GELIR_TABLO", {{"ID", g.w.NextId("GELIR_TABLO")},
                                {"SIRANO", ++n},
                                {"KOD", s[0]},
                                {"ADI", s[1]},
@@ -157,8 +157,8 @@ void addLayouts(Gen& g) {
                                  doc::kCollection,
                                  {{"100.01.001", 0}, {"120.01.001", 1}}}};
   for (const Template& t : templates) {
-    const int id = g.w.nextId("MUH_FIS_TEMPLATE");
-    g.w.insert("MUH_FIS_TEMPLATE", {{"ID", id},
+    const int id = g.w.NextId("MUH_FIS_TEMPLATE");
+    g.w.Insert("MUH_FIS_TEMPLATE", {{"ID", id},
                                     {"KOD", t.code},
                                     {"ADI", t.name},
                                     {"BOLUMID", t.section},
@@ -168,7 +168,7 @@ void addLayouts(Gen& g) {
                                     {"VARSAYILAN", 1}});
     int line = 0;
     for (const auto& [code, side] : t.lines) {
-      g.w.insert("MUH_FIS_TEMP_HAREKET", {{"ID", g.w.nextId("MUH_FIS_TEMP_HAREKET")},
+      g.w.Insert("MUH_FIS_TEMP_HAREKET", {{"ID", g.w.NextId("MUH_FIS_TEMP_HAREKET")},
                                           {"TEMPLATEID", id},
                                           {"SIRANO", ++line},
                                           {"HESKODU", code},
@@ -177,8 +177,8 @@ void addLayouts(Gen& g) {
                                           {"FORMUL", line == 1 ? "GENELTOPLAM" : "ARATOPLAM"}});
     }
     if (t.section == section::kInvoices) {
-      g.w.insert("MUH_FIS_TEMP_STOK",
-                 {{"ID", g.w.nextId("MUH_FIS_TEMP_STOK")},
+      g.w.Insert("MUH_FIS_TEMP_STOK",
+                 {{"ID", g.w.NextId("MUH_FIS_TEMP_STOK")},
                   {"TEMPLATEID", id},
                   {"KARTTIPI", "S"},
                   {"HESKODU", t.type == doc::kSale ? "600.01.001" : "153.01.001"},
@@ -192,43 +192,43 @@ void addLayouts(Gen& g) {
                                                          {"MUH-01", &Ledger::taxDue},
                                                          {"GV-01", &Ledger::sales}};
   for (const auto& [row, slot] : lines) {
-    g.w.insert("MUH_BEYANNAME_TANIMI", {{"ID", g.w.nextId("MUH_BEYANNAME_TANIMI")},
+    g.w.Insert("MUH_BEYANNAME_TANIMI", {{"ID", g.w.NextId("MUH_BEYANNAME_TANIMI")},
                                         {"DEFTERTURU", 0},
                                         {"BEYANNAMETIPI", row[0] == 'K' ? 1 : 2},
                                         {"SATIRKODU", row},
                                         {"SATIRADI", std::string(row) + " SATIRI"},
                                         {"KARTID", g.r.ledger.*slot},
                                         {"BA", 0},
-                                        {"ORAN", rate(1000000)}});
+                                        {"ORAN", Rate(1000000)}});
   }
 }
 
 }  // namespace
 
-void writeChartOfAccounts(Gen& g) {
-  for (const TopDef& top : chart()) {
-    const int topId = addAccount(g, top.code, top.name, -1, 1, top.balanceSide, false);
+void WriteChartOfAccounts(Gen& g) {
+  for (const TopDef& top : Chart()) {
+    const int topId = AddAccount(g, top.code, top.name, -1, 1, top.balanceSide, false);
     std::map<std::string, int> middle;
     for (const LeafDef& leaf : top.leaves) {
       const std::string mid = std::string(leaf.code).substr(0, 6);
       if (!middle.count(mid)) {
-        middle[mid] = addAccount(g, mid, top.name, topId, 2, top.balanceSide, false);
+        middle[mid] = AddAccount(g, mid, top.name, topId, 2, top.balanceSide, false);
       }
-      const int id = addAccount(g, leaf.code, leaf.name, middle[mid], 3, top.balanceSide, true);
+      const int id = AddAccount(g, leaf.code, leaf.name, middle[mid], 3, top.balanceSide, true);
       if (leaf.slot) g.r.ledger.*leaf.slot = id;
     }
     if (std::string(top.code) == "120") {
       // Large customers with accounts of their own.
-      const int mid = addAccount(g, "120.02", "BÜYÜK MÜŞTERİLER", topId, 2, 0, false);
-      for (int i = 1; i <= g.count(30); ++i) {
+      const int mid = AddAccount(g, "120.02", "BÜYÜK MÜŞTERİLER", topId, 2, 0, false);
+      for (int i = 1; i <= g.Count(30); ++i) {
         char code[20];
         std::snprintf(code, sizeof code, "120.02.%03d", i);
         g.r.ledger.customerLeaves.push_back(
-            addAccount(g, code, "BÜYÜK MÜŞTERİ " + std::to_string(i), mid, 3, 0, true));
+            AddAccount(g, code, "BÜYÜK MÜŞTERİ " + std::to_string(i), mid, 3, 0, true));
       }
     }
   }
-  addLayouts(g);
+  AddLayouts(g);
 }
 
 }  // namespace devir::demo

@@ -38,17 +38,17 @@ class Portfolio {
  public:
   explicit Portfolio(Gen& g) : g_(g) {}
 
-  int payroll(int type, const db::Date& date, const char* kind, int counter,
+  int Payroll(int type, const db::Date& date, const char* kind, int counter,
               const std::string& name, int64_t amount, int currency, int branch) {
-    const int id = g_.w.nextId("CSB_KART");
-    g_.w.insert("CSB_KART", {{"ID", id},
-                             {"BORDRONO", docNumber("BR", id)},
+    const int id = g_.w.NextId("CSB_KART");
+    g_.w.Insert("CSB_KART", {{"ID", id},
+                             {"BORDRONO", DocNumber("BR", id)},
                              {"FISTIP", type},
                              {"ISLEMTARIHI", date},
                              {"CARIBANKA", kind},
                              {"CARIBANKAID", counter},
                              {"CARIADI", name},
-                             {"TUTAR", money(amount)},
+                             {"TUTAR", Money(amount)},
                              {"DOVIZID", currency},
                              {"IZAH", "BORDRO"},
                              {"SUBEID", branch}});
@@ -56,14 +56,14 @@ class Portfolio {
   }
 
   // One position move of a paper on its own payroll; returns the movement's ID.
-  int move(Paper& p, int position, int type, const db::Date& date, const char* kind, int counter,
+  int Move(Paper& p, int position, int type, const db::Date& date, const char* kind, int counter,
            const std::string& name, int64_t amount = -1, bool ownPayroll = true) {
     const int64_t value = amount < 0 ? p.amount : amount;
     const int payrollId =
-        ownPayroll ? payroll(type, date, kind, counter, name, value, p.currency, p.branch) : -1;
-    const int64_t rateLocal = g_.rateOn(p.currency, date);
-    const int id = g_.w.nextId("CSB_HAREKET");
-    g_.w.insert("CSB_HAREKET",
+        ownPayroll ? Payroll(type, date, kind, counter, name, value, p.currency, p.branch) : -1;
+    const int64_t rateLocal = g_.RateOn(p.currency, date);
+    const int id = g_.w.NextId("CSB_HAREKET");
+    g_.w.Insert("CSB_HAREKET",
                 {{"ID", id},
                  {"CSKARTID", p.id},
                  {"POZISYON", position},
@@ -72,11 +72,11 @@ class Portfolio {
                  {"BORDROFISTIP", type},
                  {"OWN_BOLUMID", section::kCheques},
                  {"OWN_FISTIP", type},
-                 {"TUTAR", money(value)},
-                 {"KUR_YEREL", rate(rateLocal)},
-                 {"TUTAR_YEREL", money(localOf(value, rateLocal))},
-                 {"KUR_RAPOR", rate(g_.reportRateOn(date))},
-                 {"TUTAR_T_EDILECEK", money(position == pos::kPartlyCollected ? value : 0)},
+                 {"TUTAR", Money(value)},
+                 {"KUR_YEREL", Rate(rateLocal)},
+                 {"TUTAR_YEREL", Money(LocalOf(value, rateLocal))},
+                 {"KUR_RAPOR", Rate(g_.ReportRateOn(date))},
+                 {"TUTAR_T_EDILECEK", Money(position == pos::kPartlyCollected ? value : 0)},
                  {"DOVIZID", p.currency},
                  {"GIRISHARID", -1},
                  {"CARIBANKA", kind},
@@ -93,14 +93,14 @@ class Portfolio {
   }
 
   // The current movement a move raises on an account, with its open item.
-  int current(const Paper& p, const CurrentAccount& a, int type, const db::Date& date, int side,
+  int Current(const Paper& p, const CurrentAccount& a, int type, const db::Date& date, int side,
               int line, bool matchable = true) {
     CurrentMove m;
     m.section = section::kCheques;
     m.type = type;
     m.owner = p.lastPayroll;
     m.account = &a;
-    m.docNo = docNumber("BR", p.lastPayroll);
+    m.docNo = DocNumber("BR", p.lastPayroll);
     m.note = p.tip == '0' || p.tip == '2' ? "ÇEK" : "SENET";
     m.date = date;
     m.side = side;
@@ -110,23 +110,23 @@ class Portfolio {
     m.due = p.due;
     m.itemLine = line;
     m.matchable = matchable;
-    bookCurrent(g_, m);
+    BookCurrent(g_, m);
     return static_cast<int>(g_.r.items.size()) - 1;
   }
 
-  void post(const db::Date& date, int debit, int credit, int64_t local, int owner,
+  void Post(const db::Date& date, int debit, int credit, int64_t local, int owner,
             const char* text) {
-    postAccounting(g_, date, doc::kJournalVoucher, {section::kCheques, 0, owner},
+    PostAccounting(g_, date, doc::kJournalVoucher, {section::kCheques, 0, owner},
                    g_.r.branches.front(), {{debit, local, 0, ""}, {credit, 0, local, ""}}, text);
   }
 
-  void card(const Paper& p) {
-    const int64_t rateLocal = g_.rateOn(p.currency, p.received);
+  void Card(const Paper& p) {
+    const int64_t rateLocal = g_.RateOn(p.currency, p.received);
     const bool company = p.tip >= '2';
-    g_.w.insert("CSKART",
+    g_.w.Insert("CSKART",
                 {{"ID", p.id},
                  {"TIP", std::string(1, p.tip)},
-                 {"PORTFOYNO", docNumber(company ? "FP" : "MP", p.id)},
+                 {"PORTFOYNO", DocNumber(company ? "FP" : "MP", p.id)},
                  {"POZISYON", p.position},
                  {"SERINO", "S" + std::to_string(p.id)},
                  {"CEKNO", std::to_string(1000000 + p.id)},
@@ -139,15 +139,15 @@ class Portfolio {
                  {"KESIDEYERI", "İSTANBUL"},
                  {"KESIDETARIHI", p.received},
                  {"VADETARIHI", p.due},
-                 {"TUTAR", money(p.amount)},
+                 {"TUTAR", Money(p.amount)},
                  {"DOVIZID", p.currency},
-                 {"KUR_YEREL", rate(rateLocal)},
-                 {"TUTAR_YEREL", money(localOf(p.amount, rateLocal))},
-                 {"KUR_RAPOR", rate(g_.reportRateOn(p.received))},
-                 {"TUTAR_KALAN", money(p.amount - p.collected)},
-                 {"TUTAR_T_EDILEN", money(p.collected)},
+                 {"KUR_YEREL", Rate(rateLocal)},
+                 {"TUTAR_YEREL", Money(LocalOf(p.amount, rateLocal))},
+                 {"KUR_RAPOR", Rate(g_.ReportRateOn(p.received))},
+                 {"TUTAR_KALAN", Money(p.amount - p.collected)},
+                 {"TUTAR_T_EDILEN", Money(p.collected)},
                  {"DEVIR", p.carried ? 1 : 0},
-                 {"DEVIRTARIHI", p.carried ? db::Value(g_.periodStart()) : db::Value()},
+                 {"DEVIRTARIHI", p.carried ? db::Value(g_.PeriodStart()) : db::Value()},
                  {"CARIID", p.account->id},
                  {"CARIADI", p.account->name},
                  {"OZELGRUP1", -1},
@@ -155,61 +155,61 @@ class Portfolio {
                  {"YETKIKODID", -1}});
   }
 
-  int lastMove() const { return lastMove_; }
+  int LastMove() const { return lastMove_; }
 
  private:
   Gen& g_;
   int lastMove_ = -1;
 };
 
-const CurrentAccount& accountOf(Gen& g, Rng& rng, bool customer) {
+const CurrentAccount& AccountOf(Gen& g, Rng& rng, bool customer) {
   for (;;) {
-    const CurrentAccount& a = rng.pick(g.r.accounts);
+    const CurrentAccount& a = rng.Pick(g.r.accounts);
     if (a.customer == customer && a.active && a.currency != g.r.eur.id) return a;
   }
 }
 
 }  // namespace
 
-void writeChequesAndBonds(Gen& g) {
-  Rng rng = g.rng(24);
+void WriteChequesAndBonds(Gen& g) {
+  Rng rng = g.Rng(24);
   Portfolio pf(g);
   const Ledger& l = g.r.ledger;
-  const db::Date d = g.transferDate();
-  const int last = g.daysInYear() + 25;
+  const db::Date d = g.TransferDate();
+  const int last = g.DaysInYear() + 25;
   const BankAccount& bank = g.r.bankAccounts.front();
   const CashBox& box = g.r.cashBoxes.front();
 
   auto customerPaper = [&](char tip, int index) {
     Paper p;
-    p.id = g.w.nextId("CSKART");
+    p.id = g.w.NextId("CSKART");
     p.tip = tip;
-    p.account = &accountOf(g, rng, true);
+    p.account = &AccountOf(g, rng, true);
     p.currency = p.account->currency;
     p.amount =
-        p.currency == g.r.tl.id ? rng.between(1000, 50000) * 100 : rng.between(100, 3000) * 100;
+        p.currency == g.r.tl.id ? rng.Between(1000, 50000) * 100 : rng.Between(100, 3000) * 100;
     p.branch = p.account->branch;
     // The first three were brought in by last year's transfer, two of them long overdue.
     p.carried = index < 3;
-    p.received = p.carried ? g.periodStart().addDays(-rng.between(30, 200))
-                           : g.day(rng.between(0, last - 20));
-    p.due = index == 0   ? d.addDays(-1001)
-            : index == 1 ? d.addDays(-999)
-                         : p.received.addDays(rng.between(30, 150));
+    p.received = p.carried ? g.PeriodStart().AddDays(-rng.Between(30, 200))
+                           : g.Day(rng.Between(0, last - 20));
+    p.due = index == 0   ? d.AddDays(-1001)
+            : index == 1 ? d.AddDays(-999)
+                         : p.received.AddDays(rng.Between(30, 150));
     const bool bond = tip == '1';
-    const int64_t local = localOf(p.amount, g.rateOn(p.currency, p.received));
+    const int64_t local = LocalOf(p.amount, g.RateOn(p.currency, p.received));
     if (p.carried) {
-      pf.move(p, pos::kPortfolio, 0, g.periodStart(), "C", p.account->id, p.account->name, -1,
+      pf.Move(p, pos::kPortfolio, 0, g.PeriodStart(), "C", p.account->id, p.account->name, -1,
               false);
       g.r.opening[bond ? l.notesIn : l.chequesIn] += local;
     } else {
-      const int line = pf.move(p, pos::kPortfolio, doc::kChequeIn, p.received, "C", p.account->id,
+      const int line = pf.Move(p, pos::kPortfolio, doc::kChequeIn, p.received, "C", p.account->id,
                                p.account->name);
       // One bond stands for instalments of its account: their items stay for the transfer.
       const bool instalmentBond = bond && index == 3 && g.instalments;
       const int item =
-          pf.current(p, *p.account, doc::kChequeIn, p.received, 1, line, !instalmentBond);
-      pf.post(p.received, bond ? l.notesIn : l.chequesIn, p.account->ledgerAccount, local,
+          pf.Current(p, *p.account, doc::kChequeIn, p.received, 1, line, !instalmentBond);
+      pf.Post(p.received, bond ? l.notesIn : l.chequesIn, p.account->ledgerAccount, local,
               p.lastPayroll, "ÇEK/SENET GİRİŞİ");
       if (instalmentBond) {
         // The instalments: a debit note in two parts, due a month apart, tied to the bond.
@@ -222,31 +222,31 @@ void writeChequesAndBonds(Gen& g) {
         v.currency = p.currency;
         v.branch = p.branch;
         v.note = "SENETLİ TAKSİT";
-        v.id = g.w.nextId("CARI_FIS");
-        v.accounting = postAccounting(
+        v.id = g.w.NextId("CARI_FIS");
+        v.accounting = PostAccounting(
             g, p.received, doc::kJournalVoucher, {section::kCurrentVouchers, doc::kDebitNote, v.id},
             p.branch, {{p.account->ledgerAccount, local, 0, ""}, {l.sales, 0, local, ""}},
             "SENETLİ TAKSİT");
-        writeVoucher(g, v);
+        WriteVoucher(g, v);
         CurrentMove m;
         m.type = doc::kDebitNote;
         m.owner = v.id;
         m.account = p.account;
-        m.docNo = docNumber("TK", p.id);
+        m.docNo = DocNumber("TK", p.id);
         m.note = "SENETLİ TAKSİT";
         m.date = p.received;
         m.side = 0;
         m.amount = p.amount;
         m.currency = p.currency;
         m.branch = p.branch;
-        m.due = p.received.addDays(30);
+        m.due = p.received.AddDays(30);
         m.instalments = 2;
         m.bond = p.id;
         m.matchable = false;
-        bookCurrent(g, m);
+        BookCurrent(g, m);
         const OpenItem& first = g.r.items[g.r.items.size() - 2];
         const OpenItem& bondItem = g.r.items[static_cast<size_t>(item)];
-        g.w.insert("ODEMETAHSILAT", {{"ID", g.w.nextId("ODEMETAHSILAT")},
+        g.w.Insert("ODEMETAHSILAT", {{"ID", g.w.NextId("ODEMETAHSILAT")},
                                      {"OWN_BOLUMID", section::kCurrentVouchers},
                                      {"OWN_FISTIP", doc::kDebitNote},
                                      {"CARIID", p.account->id},
@@ -256,102 +256,102 @@ void writeChequesAndBonds(Gen& g) {
                                      {"BA", 2},
                                      {"OWNERID", first.id},
                                      {"SUBOWNERID", bondItem.id},
-                                     {"TUTAR", money(first.amount / 2)},
+                                     {"TUTAR", Money(first.amount / 2)},
                                      {"DOVIZID", p.currency},
                                      {"TAKSITNO", -2},
                                      {"TAKSITCSKARTID", p.id},
                                      {"SUBEID", p.branch}});
-        pf.card(p);
+        pf.Card(p);
         return;
       }
     }
     if (index < 2) {  // the overdue ones stay in the portfolio
-      pf.card(p);
+      pf.Card(p);
       return;
     }
-    const int fate = rng.between(0, 99);
-    const db::Date sent = p.received.addDays(5);
+    const int fate = rng.Between(0, 99);
+    const db::Date sent = p.received.AddDays(5);
     const bool dueBefore = p.due < d;
     if (bond && fate < 25) {
       // Partly collected, some to the last kuruş.
-      const int parts = rng.between(1, 2);
+      const int parts = rng.Between(1, 2);
       const bool full = fate < 5;
       for (int k = 0; k < parts; ++k) {
         const int64_t part = full && k + 1 == parts ? p.amount - p.collected : p.amount / 4;
-        pf.move(p, pos::kPartlyCollected, doc::kPartialCollection, p.received.addDays(10 + 10 * k),
+        pf.Move(p, pos::kPartlyCollected, doc::kPartialCollection, p.received.AddDays(10 + 10 * k),
                 "K", box.id, box.name, part);
         p.collected += part;
-        pf.post(p.received.addDays(10 + 10 * k), box.account, l.notesIn,
-                localOf(part, g.rateOn(p.currency, p.received)), p.lastPayroll, "KISMİ TAHSİLAT");
+        pf.Post(p.received.AddDays(10 + 10 * k), box.account, l.notesIn,
+                LocalOf(part, g.RateOn(p.currency, p.received)), p.lastPayroll, "KISMİ TAHSİLAT");
       }
     } else if (fate < 40) {
       // Stays in the portfolio.
     } else if (fate < 55) {
-      pf.move(p, pos::kClearing, doc::kToClearing, sent, "B", bank.id, bank.bank);
+      pf.Move(p, pos::kClearing, doc::kToClearing, sent, "B", bank.id, bank.bank);
       if (dueBefore) {
-        pf.move(p, pos::kCollectedByClearing, doc::kClearingCollect, p.due, "B", bank.id,
+        pf.Move(p, pos::kCollectedByClearing, doc::kClearingCollect, p.due, "B", bank.id,
                 bank.bank);
         p.collected = p.amount;
-        pf.post(p.due, bank.account, bond ? l.notesIn : l.chequesIn, local, p.lastPayroll,
+        pf.Post(p.due, bank.account, bond ? l.notesIn : l.chequesIn, local, p.lastPayroll,
                 "TAHSİL");
       }
     } else if (fate < 65) {
-      pf.move(p, pos::kCollateral, doc::kToCollateral, sent, "B", bank.id, bank.bank);
+      pf.Move(p, pos::kCollateral, doc::kToCollateral, sent, "B", bank.id, bank.bank);
     } else if (fate < 78) {
-      const CurrentAccount& supplier = accountOf(g, rng, false);
-      const int line = pf.move(p, pos::kEndorsed, doc::kEndorse, sent.addDays(2), "C", supplier.id,
+      const CurrentAccount& supplier = AccountOf(g, rng, false);
+      const int line = pf.Move(p, pos::kEndorsed, doc::kEndorse, sent.AddDays(2), "C", supplier.id,
                                supplier.name);
       if (supplier.currency == p.currency)
-        pf.current(p, supplier, doc::kEndorse, sent.addDays(2), 0, line);
-      pf.post(sent.addDays(2), supplier.ledgerAccount, bond ? l.notesIn : l.chequesIn, local,
+        pf.Current(p, supplier, doc::kEndorse, sent.AddDays(2), 0, line);
+      pf.Post(sent.AddDays(2), supplier.ledgerAccount, bond ? l.notesIn : l.chequesIn, local,
               p.lastPayroll, "CİRO");
     } else if (fate < 86) {
-      pf.move(p, pos::kClearing, doc::kToClearing, sent, "B", bank.id, bank.bank);
-      pf.move(p, pos::kBackToPortfolio, doc::kBackToPortfolio, sent.addDays(4), "B", bank.id,
+      pf.Move(p, pos::kClearing, doc::kToClearing, sent, "B", bank.id, bank.bank);
+      pf.Move(p, pos::kBackToPortfolio, doc::kBackToPortfolio, sent.AddDays(4), "B", bank.id,
               bank.bank);
     } else if (fate < 93) {
-      pf.move(p, pos::kClearing, doc::kToClearing, sent, "B", bank.id, bank.bank);
-      pf.move(p, pos::kDishonoured, doc::kDishonoured, sent.addDays(6), "B", bank.id, bank.bank);
+      pf.Move(p, pos::kClearing, doc::kToClearing, sent, "B", bank.id, bank.bank);
+      pf.Move(p, pos::kDishonoured, doc::kDishonoured, sent.AddDays(6), "B", bank.id, bank.bank);
     } else if (dueBefore) {
-      pf.move(p, pos::kCollectedByHand, doc::kCollect, p.due, "K", box.id, box.name);
+      pf.Move(p, pos::kCollectedByHand, doc::kCollect, p.due, "K", box.id, box.name);
       p.collected = p.amount;
-      pf.post(p.due, box.account, bond ? l.notesIn : l.chequesIn, local, p.lastPayroll,
+      pf.Post(p.due, box.account, bond ? l.notesIn : l.chequesIn, local, p.lastPayroll,
               "ELDEN TAHSİL");
     }
-    pf.card(p);
+    pf.Card(p);
   };
-  const int cheques = g.count(40), bonds = g.count(15);
+  const int cheques = g.Count(40), bonds = g.Count(15);
   for (int i = 0; i < cheques; ++i) customerPaper('0', i);
   for (int i = 0; i < bonds; ++i) customerPaper('1', i);
 
   // Company papers: given to suppliers, drawn on one of our bank accounts (one on an account
   // number the company does not have), paid when due.
-  const int own = g.count(15) + g.count(5);
+  const int own = g.Count(15) + g.Count(5);
   for (int i = 0; i < own; ++i) {
     Paper p;
-    p.id = g.w.nextId("CSKART");
-    p.tip = i < g.count(15) ? '2' : '3';
-    p.account = &accountOf(g, rng, false);
+    p.id = g.w.NextId("CSKART");
+    p.tip = i < g.Count(15) ? '2' : '3';
+    p.account = &AccountOf(g, rng, false);
     p.currency = g.r.tl.id;
-    p.amount = rng.between(1000, 40000) * 100;
+    p.amount = rng.Between(1000, 40000) * 100;
     p.branch = p.account->branch;
-    p.received = g.day(rng.between(0, last - 20));
-    p.due = p.received.addDays(rng.between(20, 120));
+    p.received = g.Day(rng.Between(0, last - 20));
+    p.due = p.received.AddDays(rng.Between(20, 120));
     p.bankNo = i == 1 ? "99999999" : bank.number;
-    const int64_t local = localOf(p.amount, 1000000);
-    const int line = pf.move(p, pos::kGivenOut, doc::kCompanyPaperOut, p.received, "C",
+    const int64_t local = LocalOf(p.amount, 1000000);
+    const int line = pf.Move(p, pos::kGivenOut, doc::kCompanyPaperOut, p.received, "C",
                              p.account->id, p.account->name);
     if (p.account->currency == p.currency)
-      pf.current(p, *p.account, doc::kCompanyPaperOut, p.received, 0, line);
-    pf.post(p.received, p.account->ledgerAccount, p.tip == '2' ? l.chequesOut : l.notesOut, local,
+      pf.Current(p, *p.account, doc::kCompanyPaperOut, p.received, 0, line);
+    pf.Post(p.received, p.account->ledgerAccount, p.tip == '2' ? l.chequesOut : l.notesOut, local,
             p.lastPayroll, "FİRMA ÇEKİ/SENEDİ");
-    if (p.due < d && rng.percent(80)) {
-      pf.move(p, pos::kCompanyPaid, doc::kCompanyPaperPaid, p.due, "B", bank.id, bank.bank);
+    if (p.due < d && rng.Percent(80)) {
+      pf.Move(p, pos::kCompanyPaid, doc::kCompanyPaperPaid, p.due, "B", bank.id, bank.bank);
       p.collected = p.amount;
-      pf.post(p.due, p.tip == '2' ? l.chequesOut : l.notesOut, bank.account, local, p.lastPayroll,
+      pf.Post(p.due, p.tip == '2' ? l.chequesOut : l.notesOut, bank.account, local, p.lastPayroll,
               "FİRMA ÇEKİ ÖDEMESİ");
     }
-    pf.card(p);
+    pf.Card(p);
   }
 }
 

@@ -13,62 +13,62 @@
 
 namespace devir::demo {
 
-void writeCompanyRow(Gen& g, const std::string& code, const std::string& name,
+void WriteCompanyRow(Gen& g, const std::string& code, const std::string& name,
                      const std::string& transferMarks) {
-  Rng rng = g.rng(30);
-  g.w.insert("FIRMA", {{"ID", g.w.nextId("FIRMA")},
+  Rng rng = g.Rng(30);
+  g.w.Insert("FIRMA", {{"ID", g.w.NextId("FIRMA")},
                        {"KOD", code},
                        {"ADI", name},
-                       {"UNVAN", name + " " + names::pick(rng, names::kForm)},
-                       {"DEVIRTARIHI", g.periodStart()},
-                       {"ADRES1", names::pick(rng, names::kStreets) + " NO:7"},
+                       {"UNVAN", name + " " + names::Pick(rng, names::kForm)},
+                       {"DEVIRTARIHI", g.PeriodStart()},
+                       {"ADRES1", names::Pick(rng, names::kStreets) + " NO:7"},
                        {"ILCE", "KADIKÖY"},
                        {"SEHIR", "İSTANBUL"},
                        {"ULKE", "TÜRKİYE"},
-                       {"TELEFON1", "0216" + names::digits(rng, 7)},
+                       {"TELEFON1", "0216" + names::Digits(rng, 7)},
                        {"VERGIDAIRESI", "KADIKÖY"},
-                       {"VERGINO", names::digits(rng, 10)}});
-  g.w.execute("UPDATE GDBINFO SET VERSIYON = ?, DEVIR = ?", {"4.0.5", transferMarks});
+                       {"VERGINO", names::Digits(rng, 10)}});
+  g.w.Execute("UPDATE GDBINFO SET VERSIYON = ?, DEVIR = ?", {"4.0.5", transferMarks});
 }
 
-void writeClosingCompany(Gen& g) {
-  writeGroups(g);
-  writeCurrenciesAndRates(g);
-  writeBranchesDepotsAndCodes(g);
-  writeUsersAndRights(g);
-  writeChartOfAccounts(g);
-  writeTaxAndPlans(g);
-  writeExciseCards(g);
-  writeSalesmen(g);
-  writeStockCards(g);
-  writeCurrentAccounts(g);
-  writeStockPrices(g);
-  writeCashAndBankCards(g);
-  writeFixedAssets(g);
-  writeRecipes(g);
-  writeRoutes(g);
-  writePersonnelCards(g);
-  writeLedgerBook(g);
-  writeServiceAndPosCards(g);
-  writeParameters(g);
-  writeSettings(g);
+void WriteClosingCompany(Gen& g) {
+  WriteGroups(g);
+  WriteCurrenciesAndRates(g);
+  WriteBranchesDepotsAndCodes(g);
+  WriteUsersAndRights(g);
+  WriteChartOfAccounts(g);
+  WriteTaxAndPlans(g);
+  WriteExciseCards(g);
+  WriteSalesmen(g);
+  WriteStockCards(g);
+  WriteCurrentAccounts(g);
+  WriteStockPrices(g);
+  WriteCashAndBankCards(g);
+  WriteFixedAssets(g);
+  WriteRecipes(g);
+  WriteRoutes(g);
+  WritePersonnelCards(g);
+  WriteLedgerBook(g);
+  WriteServiceAndPosCards(g);
+  WriteParameters(g);
+  WriteSettings(g);
 
-  writeStockMovements(g);
-  writeCurrentVouchers(g);
-  writeCashAndBankMovements(g);
-  writeChequesAndBonds(g);
-  writeMatchings(g);
-  writePayroll(g);
-  writeServiceRecords(g);
-  writeSerialCards(g);
-  writeTaxReturns(g);
-  writeAccountingOpeningAndClosing(g);
-  buildTotals(g);
+  WriteStockMovements(g);
+  WriteCurrentVouchers(g);
+  WriteCashAndBankMovements(g);
+  WriteChequesAndBonds(g);
+  WriteMatchings(g);
+  WritePayroll(g);
+  WriteServiceRecords(g);
+  WriteSerialCards(g);
+  WriteTaxReturns(g);
+  WriteAccountingOpeningAndClosing(g);
+  BuildTotals(g);
 }
 
-void writeNewPeriodCompany(Gen& g, const Refs& source) {
-  Rng rng = g.rng(31);
-  writeGroups(g);
+void WriteNewPeriodCompany(Gen& g, const Refs& source) {
+  Rng rng = g.Rng(31);
+  WriteGroups(g);
 
   // Currencies: the local one, the dollar, and the euro under another symbol (same name).
   const int days = 31;
@@ -85,21 +85,21 @@ void writeNewPeriodCompany(Gen& g, const Refs& source) {
                     {&g.r.usd, "USD", "AMERİKAN DOLARI", &source.usd},
                     {&g.r.eur, "EU", "EURO", &source.eur}};
   for (const auto& c : currencies) {
-    c.into->id = g.w.nextId("DOVIZ");
+    c.into->id = g.w.NextId("DOVIZ");
     c.into->symbol = c.symbol;
     if (c.from) c.into->daily = tail(*c.from);
-    g.w.insert("DOVIZ", {{"ID", c.into->id}, {"SEMBOL", c.symbol}, {"ADI", c.name}, {"DURUM", 1}});
+    g.w.Insert("DOVIZ", {{"ID", c.into->id}, {"SEMBOL", c.symbol}, {"ADI", c.name}, {"DURUM", 1}});
   }
 
   const char* branches[][2] = {{"MRK", "MERKEZ"}, {"IST", "İSTANBUL ŞUBESİ"}};
   for (const auto& b : branches) {
-    const int id = g.w.nextId("SUBE");
-    g.w.insert("SUBE", {{"ID", id}, {"KOD", b[0]}, {"ADI", b[1]}, {"DURUM", 1}});
+    const int id = g.w.NextId("SUBE");
+    g.w.Insert("SUBE", {{"ID", id}, {"KOD", b[0]}, {"ADI", b[1]}, {"DURUM", 1}});
     g.r.branches.push_back(id);
   }
   for (const char* name : {"GENEL YETKİSİ", "DENETİM YETKİSİ"}) {
-    const int id = g.w.nextId("YETKIKODU");
-    g.w.insert("YETKIKODU", {{"ID", id}, {"ADI", name}});
+    const int id = g.w.NextId("YETKIKODU");
+    g.w.Insert("YETKIKODU", {{"ID", id}, {"ADI", name}});
     g.r.authCodes.push_back(id);
   }
   // Depot 1 has a code and name of its own (a cards run refreshes it from the source's depot
@@ -109,8 +109,8 @@ void writeNewPeriodCompany(Gen& g, const Refs& source) {
     const char* name;
   } depots[] = {{"ANA", "ANA DEPO"}, {"D02", "ANKARA DEPO"}};
   for (const auto& d : depots) {
-    const int id = g.w.nextId("DEPO");
-    g.w.insert("DEPO", {{"ID", id}, {"KOD", d.code}, {"ADI", d.name}, {"SUBEID", g.r.branches[0]}});
+    const int id = g.w.NextId("DEPO");
+    g.w.Insert("DEPO", {{"ID", id}, {"KOD", d.code}, {"ADI", d.name}, {"SUBEID", g.r.branches[0]}});
     g.r.depots.push_back({id, g.r.branches[0]});
   }
   // Users: ADMIN as in the source (a first run overwrites it), and one of the target's own.
@@ -121,8 +121,8 @@ void writeNewPeriodCompany(Gen& g, const Refs& source) {
   } users[] = {{kAdmin, "YENİ DÖNEM YÖNETİCİSİ", "15_0_0S=1"},
                {{"DEVIR", "DEVIR"}, "DEVİR SORUMLUSU", "15_0_0S=TRUE\r\n1_0_0S=1"}};
   for (const auto& u : users) {
-    const int id = g.w.nextId("USERS");
-    g.w.insert("USERS", {{"ID", id},
+    const int id = g.w.NextId("USERS");
+    g.w.Insert("USERS", {{"ID", id},
                          {"USERNAME", u.user.name},
                          {"PASWORD", EncodeStoredPassword(u.user.password)},
                          {"NAMESURNAME", u.fullName},
@@ -131,20 +131,20 @@ void writeNewPeriodCompany(Gen& g, const Refs& source) {
     g.r.users.push_back(id);
   }
   g.r.adminUser = g.r.users.front();
-  g.w.insert("SUBE_KULLANICI_YETKI", {{"ID", g.w.nextId("SUBE_KULLANICI_YETKI")},
+  g.w.Insert("SUBE_KULLANICI_YETKI", {{"ID", g.w.NextId("SUBE_KULLANICI_YETKI")},
                                       {"USERSID", g.r.adminUser},
                                       {"SUBEID", g.r.branches[0]},
                                       {"VARSAYILAN_SUBEMI", 1}});
 
-  writeChartOfAccounts(g);
-  const int ownAccount = g.w.nextId("MUH_HESAP");
-  g.w.insert("MUH_HESAP", {{"ID", ownAccount},
+  WriteChartOfAccounts(g);
+  const int ownAccount = g.w.NextId("MUH_HESAP");
+  g.w.Insert("MUH_HESAP", {{"ID", ownAccount},
                            {"KOD", "999.99.001"},
                            {"ADI", "YENİ DÖNEME ÖZEL HESAP"},
                            {"MUHHES_OWNERID", -1},
                            {"SEVIYE", 1},
                            {"HESAPTIPI", 1}});
-  writeTaxAndPlans(g);
+  WriteTaxAndPlans(g);
 
   // Cards that already exist with the source's codes, under names of their own; one stock card
   // has the code of a source service card.
@@ -152,8 +152,8 @@ void writeNewPeriodCompany(Gen& g, const Refs& source) {
   for (size_t i = 0; i < 5 && i < source.stock.size(); ++i) codes.push_back(source.stock[i].code);
   if (!source.services.empty()) codes.push_back(source.services.front().code);
   for (const std::string& code : codes) {
-    const int id = g.w.nextId("STOK");
-    g.w.insert("STOK", {{"ID", id},
+    const int id = g.w.NextId("STOK");
+    g.w.Insert("STOK", {{"ID", id},
                         {"KARTTIPI", "S"},
                         {"KOD", code},
                         {"ADI", "YENİ DÖNEM KARTI " + code},
@@ -161,46 +161,46 @@ void writeNewPeriodCompany(Gen& g, const Refs& source) {
                         {"DEPOID", g.r.depots.front().id},
                         {"MUHHES_YI_ALIS", -1},
                         {"MUHHES_YI_SATIS", g.r.ledger.sales}});
-    g.w.insert("STK_BIRIM", {{"ID", g.w.nextId("STK_BIRIM")},
+    g.w.Insert("STK_BIRIM", {{"ID", g.w.NextId("STK_BIRIM")},
                              {"STOKID", id},
                              {"SIRANO", 0},
-                             {"BIRIMID", g.group(kUnit)[0]},
-                             {"KATSAYI", quantity(1000)}});
-    g.w.insert("STK_BARKOD", {{"ID", g.w.nextId("STK_BARKOD")},
+                             {"BIRIMID", g.Group(kUnit)[0]},
+                             {"KATSAYI", Quantity(1000)}});
+    g.w.Insert("STK_BARKOD", {{"ID", g.w.NextId("STK_BARKOD")},
                               {"STOKID", id},
                               {"SIRANO", 1},
                               {"BARKOD", "YD" + code},
-                              {"BIRIMID", g.group(kUnit)[0]}});
+                              {"BIRIMID", g.Group(kUnit)[0]}});
   }
   for (size_t i = 0; i < 5 && i < source.accounts.size(); ++i) {
     CurrentAccount a = source.accounts[i];
-    a.id = g.w.nextId("CARI");
-    a.name = "YENİ DÖNEM " + names::cut(a.name, 80);
+    a.id = g.w.NextId("CARI");
+    a.name = "YENİ DÖNEM " + names::Cut(a.name, 80);
     a.currency = g.r.tl.id;
     a.branch = g.r.branches.front();
-    g.w.insert("CARI", {{"ID", a.id},
+    g.w.Insert("CARI", {{"ID", a.id},
                         {"KOD", a.code},
                         {"ADI", a.name},
                         {"TIP", a.customer ? 0 : 1},
                         {"DOVIZID", a.currency},
                         {"MUHHES_ALIS", -1},
                         {"MUHHES_SATIS", -1},
-                        {"ACIK_HES_LIMIT", money(5000000)},
+                        {"ACIK_HES_LIMIT", Money(5000000)},
                         {"ACIK_HES_LIMIT_TIPI", 1}});
     g.r.accounts.push_back(a);
   }
-  g.w.insert("PERSONEL", {{"ID", g.w.nextId("PERSONEL")},
-                          {"KOD", docNumber("P", 1)},
+  g.w.Insert("PERSONEL", {{"ID", g.w.NextId("PERSONEL")},
+                          {"KOD", DocNumber("P", 1)},
                           {"ADI", "YENİ"},
                           {"SOYADI", "PERSONEL"},
                           {"CARIID", -1},
-                          {"GIRISTARIH", g.periodStart()}});
+                          {"GIRISTARIH", g.PeriodStart()}});
 
   // Cash boxes: K01 with movements of its own (its currency then cannot change), K04 without.
   const Ledger& l = g.r.ledger;
   for (const char* code : {"K01", "K04"}) {
-    const int id = g.w.nextId("KASA");
-    g.w.insert("KASA", {{"ID", id},
+    const int id = g.w.NextId("KASA");
+    g.w.Insert("KASA", {{"ID", id},
                         {"KOD", code},
                         {"ADI", std::string("YENİ DÖNEM KASASI ") + code},
                         {"DOVIZID", g.r.tl.id},
@@ -213,11 +213,11 @@ void writeNewPeriodCompany(Gen& g, const Refs& source) {
   for (const BankAccount& s : source.bankAccounts) {
     if (s.currency != source.eur.id && s.id != source.bankAccounts.front().id) continue;
     BankAccount b = s;
-    b.id = g.w.nextId("BANKA_HESAP");
+    b.id = g.w.NextId("BANKA_HESAP");
     b.currency = s.currency == source.eur.id ? g.r.usd.id : g.r.tl.id;
     b.branch = g.r.branches[0];
     b.account = l.banks;
-    g.w.insert("BANKA_HESAP", {{"ID", b.id},
+    g.w.Insert("BANKA_HESAP", {{"ID", b.id},
                                {"HESNO", b.number},
                                {"BANKAADI", b.bank},
                                {"DOVIZID", b.currency},
@@ -226,8 +226,8 @@ void writeNewPeriodCompany(Gen& g, const Refs& source) {
   }
   const CashBox& box = g.r.cashBoxes.front();
   for (int k = 0; k < 3; ++k) {
-    const db::Date date = g.day(2 + 5 * k);
-    const int64_t amount = rng.between(500, 5000) * 100;
+    const db::Date date = g.Day(2 + 5 * k);
+    const int64_t amount = rng.Between(500, 5000) * 100;
     Voucher v;
     v.section = section::kCashVouchers;
     v.type = doc::kExpense;
@@ -238,58 +238,58 @@ void writeNewPeriodCompany(Gen& g, const Refs& source) {
     v.currency = box.currency;
     v.branch = box.branch;
     v.note = "MASRAF";
-    v.accounting = postAccounting(
+    v.accounting = PostAccounting(
         g, date, doc::kPaymentVoucher, {section::kCashVouchers, doc::kExpense, -1}, box.branch,
         {{l.generalExpenses, amount, 0, ""}, {l.cash, 0, amount, ""}}, "MASRAF");
-    const int id = writeVoucher(g, v);
-    g.w.insert("KASA_HAREKET", {{"ID", g.w.nextId("KASA_HAREKET")},
+    const int id = WriteVoucher(g, v);
+    g.w.Insert("KASA_HAREKET", {{"ID", g.w.NextId("KASA_HAREKET")},
                                 {"OWN_BOLUMID", section::kCashVouchers},
                                 {"FISTIPI", doc::kExpense},
                                 {"OWNERID", id},
                                 {"KASAID", box.id},
                                 {"ISLEMTARIHI", date},
                                 {"ISLEMTIPI", 1},
-                                {"TUTAR", money(amount)},
+                                {"TUTAR", Money(amount)},
                                 {"DOVIZID", box.currency},
-                                {"KUR_YEREL", rate(1000000)},
-                                {"YEREL_TUTAR", money(amount)},
-                                {"KUR_RAPOR", rate(g.reportRateOn(date))},
+                                {"KUR_YEREL", Rate(1000000)},
+                                {"YEREL_TUTAR", Money(amount)},
+                                {"KUR_RAPOR", Rate(g.ReportRateOn(date))},
                                 {"SUBEID", box.branch}});
   }
   const BankAccount& dollars = g.r.bankAccounts.back();
   for (int k = 0; k < 2; ++k) {
-    const db::Date date = g.day(3 + 7 * k);
-    g.w.insert("BANKA_HAREKET",
-               {{"ID", g.w.nextId("BANKA_HAREKET")},
+    const db::Date date = g.Day(3 + 7 * k);
+    g.w.Insert("BANKA_HAREKET",
+               {{"ID", g.w.NextId("BANKA_HAREKET")},
                 {"OWN_BOLUMID", section::kBankVouchers},
                 {"FISTIPI", doc::kIncomingTransfer},
                 {"OWNERID", -1},
                 {"HESAPID", dollars.id},
                 {"ISLEMTARIHI", date},
                 {"ISLEMTIPI", 0},
-                {"TUTAR", money(100000)},
+                {"TUTAR", Money(100000)},
                 {"DOVIZID", dollars.currency},
-                {"KUR_YEREL", rate(g.rateOn(dollars.currency, date))},
-                {"YEREL_TUTAR", money(localOf(100000, g.rateOn(dollars.currency, date)))},
-                {"KUR_RAPOR", rate(g.reportRateOn(date))},
+                {"KUR_YEREL", Rate(g.RateOn(dollars.currency, date))},
+                {"YEREL_TUTAR", Money(LocalOf(100000, g.RateOn(dollars.currency, date)))},
+                {"KUR_RAPOR", Rate(g.ReportRateOn(date))},
                 {"SUBEID", -1}});
   }
-  g.w.insert("PARAMETRE", {{"ID", g.w.nextId("PARAMETRE")},
+  g.w.Insert("PARAMETRE", {{"ID", g.w.NextId("PARAMETRE")},
                            {"BOLUMID", section::kGeneral},
                            {"PARAMETRE", "22=1\r\n44=1\r\n33=2\r\n34=2\r\n48=6\r\n36=" +
                                              std::to_string(g.r.tl.id) + "\r\n"}});
-  g.w.insert("PARAMETRE",
-             {{"ID", g.w.nextId("PARAMETRE")},
+  g.w.Insert("PARAMETRE",
+             {{"ID", g.w.NextId("PARAMETRE")},
               {"BOLUMID", section::kDepot},
               {"PARAMETRE", "DEF_DEPO_-1=" + std::to_string(g.r.depots.front().id) + "\r\n"}});
-  g.w.insert("NUMARA", {{"ID", g.w.nextId("NUMARA")},
+  g.w.Insert("NUMARA", {{"ID", g.w.NextId("NUMARA")},
                         {"USERID", g.r.adminUser},
                         {"SUBEID", -1},
                         {"BOLUMID", section::kAccountingVouchers},
                         {"FISTIPI", 10},
                         {"ONEK", "AÇ"},
                         {"DEGER", 0}});
-  buildTotals(g);
+  BuildTotals(g);
 }
 
 }  // namespace devir::demo

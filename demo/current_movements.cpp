@@ -9,37 +9,37 @@
 
 namespace devir::demo {
 
-int writeVoucher(Gen& g, const Voucher& v) {
-  const int id = v.id >= 0 ? v.id : g.w.nextId("CARI_FIS");
-  const int64_t localRate = g.rateOn(v.currency, v.date);
-  const int64_t otherRate = v.other ? g.rateOn(v.otherCurrency, v.date) : 0;
-  g.w.insert("CARI_FIS",
+int WriteVoucher(Gen& g, const Voucher& v) {
+  const int id = v.id >= 0 ? v.id : g.w.NextId("CARI_FIS");
+  const int64_t localRate = g.RateOn(v.currency, v.date);
+  const int64_t otherRate = v.other ? g.RateOn(v.otherCurrency, v.date) : 0;
+  g.w.Insert("CARI_FIS",
              {{"ID", id},
               {"OWN_BOLUMID", v.owner.section},
               {"OWN_FISTIP", v.owner.type},
               {"OWNERID", v.owner.id},
               {"BOLUMID", v.section},
               {"FISTIP", v.type},
-              {"FISNO", v.type == 10 ? "DEVİR-" + std::to_string(id) : docNumber("CF", id)},
+              {"FISNO", v.type == 10 ? "DEVİR-" + std::to_string(id) : DocNumber("CF", id)},
               {"FISTAR", v.date},
               {"KARTID", v.card},
               {"ADI", v.cardName},
-              {"TUTAR", money(v.amount)},
+              {"TUTAR", Money(v.amount)},
               {"DOVIZID", v.currency},
-              {"KUR_YEREL", rate(localRate)},
-              {"YEREL_TUTAR", money(localOf(v.amount, localRate))},
-              {"KUR_RAPOR", rate(g.reportRateOn(v.date))},
+              {"KUR_YEREL", Rate(localRate)},
+              {"YEREL_TUTAR", Money(LocalOf(v.amount, localRate))},
+              {"KUR_RAPOR", Rate(g.ReportRateOn(v.date))},
               {"CI_KARTID", v.other ? v.other->id : -1},
               {"CI_ADI", v.other ? v.other->name : ""},
-              {"CI_TUTAR", money(v.otherAmount)},
+              {"CI_TUTAR", Money(v.otherAmount)},
               {"CI_DOVIZID", v.other ? v.otherCurrency : -1},
-              {"CI_KUR_YEREL", rate(otherRate)},
-              {"CI_YEREL_TUTAR", money(localOf(v.otherAmount, otherRate))},
+              {"CI_KUR_YEREL", Rate(otherRate)},
+              {"CI_YEREL_TUTAR", Money(LocalOf(v.otherAmount, otherRate))},
               {"POSAKTARFISID", v.posTransfer},
               {"MUHFISID", v.accounting},
               {"BASIMYAPILDI", 0},
-              {"KKISLEMTAR", db::Timestamp{v.date, db::Time::of(12, 0, 0)}},
-              {"KKVADE", db::Timestamp{v.date.addDays(30), db::Time::of(12, 0, 0)}},
+              {"KKISLEMTAR", db::Timestamp{v.date, db::Time::Of(12, 0, 0)}},
+              {"KKVADE", db::Timestamp{v.date.AddDays(30), db::Time::Of(12, 0, 0)}},
               {"OZELGRUP1", -1},
               {"IZAH", v.note},
               {"SUBEID", v.branch},
@@ -51,13 +51,13 @@ int writeVoucher(Gen& g, const Voucher& v) {
 namespace {
 
 // A note on an account: the voucher, its movement with the open item, its accounting voucher.
-void note(Gen& g, const CurrentAccount& a, const db::Date& date, int side, int64_t amount,
+void Note(Gen& g, const CurrentAccount& a, const db::Date& date, int side, int64_t amount,
           int branch, const std::string& text) {
-  const int id = g.w.nextId("CARI_FIS");
-  const int64_t local = localOf(amount, g.rateOn(a.currency, date));
+  const int id = g.w.NextId("CARI_FIS");
+  const int64_t local = LocalOf(amount, g.RateOn(a.currency, date));
   const Ledger& l = g.r.ledger;
   const int type = side == 0 ? doc::kDebitNote : doc::kCreditNote;
-  const int accounting = postAccounting(
+  const int accounting = PostAccounting(
       g, date, doc::kJournalVoucher, {section::kCurrentVouchers, type, id}, branch,
       side == 0 ? std::vector<Posting>{{a.ledgerAccount, local, 0, ""}, {l.sales, 0, local, ""}}
                 : std::vector<Posting>{{l.generalExpenses, local, 0, ""},
@@ -74,19 +74,19 @@ void note(Gen& g, const CurrentAccount& a, const db::Date& date, int side, int64
   v.accounting = accounting;
   v.branch = branch;
   v.note = text;
-  writeVoucher(g, v);
-  bookCurrent(g, a, section::kCurrentVouchers, type, id, date, side, amount, branch, text);
+  WriteVoucher(g, v);
+  BookCurrent(g, a, section::kCurrentVouchers, type, id, date, side, amount, branch, text);
 }
 
 }  // namespace
 
-void writeCurrentVouchers(Gen& g) {
-  Rng rng = g.rng(21);
-  const db::Date start = g.periodStart();
+void WriteCurrentVouchers(Gen& g) {
+  Rng rng = g.Rng(21);
+  const db::Date start = g.PeriodStart();
   // Balances brought in by the transfer of a year ago: one voucher per branch.
   std::map<int, int> vouchers;
   for (const CurrentAccount& a : g.r.accounts) {
-    if (!rng.percent(60)) continue;
+    if (!rng.Percent(60)) continue;
     auto v = vouchers.find(a.branch);
     if (v == vouchers.end()) {
       Voucher h;
@@ -97,11 +97,11 @@ void writeCurrentVouchers(Gen& g) {
       h.currency = g.r.tl.id;
       h.branch = a.branch;
       h.note = "Devir İşlemi";
-      v = vouchers.emplace(a.branch, writeVoucher(g, h)).first;
+      v = vouchers.emplace(a.branch, WriteVoucher(g, h)).first;
     }
-    const int side = a.customer == rng.percent(90) ? 0 : 1;
-    const int64_t local = rng.between(1000, 100000) * 100;
-    const int64_t rate = g.rateOn(a.currency, start);
+    const int side = a.customer == rng.Percent(90) ? 0 : 1;
+    const int64_t local = rng.Between(1000, 100000) * 100;
+    const int64_t rate = g.RateOn(a.currency, start);
     CurrentMove m;
     m.type = 10;
     m.owner = v->second;
@@ -110,34 +110,34 @@ void writeCurrentVouchers(Gen& g) {
     m.note = "Devir İşlemi";
     m.date = start;
     m.side = side;
-    m.amount = a.currency == g.r.tl.id ? local : mulDiv(local, 1000000, rate);
+    m.amount = a.currency == g.r.tl.id ? local : MulDiv(local, 1000000, rate);
     m.currency = a.currency;
     m.localRate = rate;
     m.branch = a.branch;
-    m.due = start.addDays(rng.between(-60, 45));
-    bookCurrent(g, m);
-    g.r.opening[a.ledgerAccount] += side == 0 ? localOf(m.amount, rate) : -localOf(m.amount, rate);
+    m.due = start.AddDays(rng.Between(-60, 45));
+    BookCurrent(g, m);
+    g.r.opening[a.ledgerAccount] += side == 0 ? LocalOf(m.amount, rate) : -LocalOf(m.amount, rate);
   }
   // The account whose dollar balance is a debit while its local and reporting balances are
   // credits: a large dollar debit early in the year, a slightly smaller credit at its end.
   const CurrentAccount& dollars = g.r.accounts.front();
-  note(g, dollars, g.day(5), 0, 10000000, dollars.branch, "DÖVİZ BORÇ DEKONTU");
-  note(g, dollars, g.day(g.daysInYear() - 10), 1, 9900000, dollars.branch, "DÖVİZ ALACAK DEKONTU");
+  Note(g, dollars, g.Day(5), 0, 10000000, dollars.branch, "DÖVİZ BORÇ DEKONTU");
+  Note(g, dollars, g.Day(g.DaysInYear() - 10), 1, 9900000, dollars.branch, "DÖVİZ ALACAK DEKONTU");
 
-  const int n = g.count(50);
+  const int n = g.Count(50);
   for (int i = 0; i < n; ++i) {
-    const CurrentAccount& a = rng.pick(g.r.accounts);
-    const db::Date date = g.day(rng.between(1, g.daysInYear() + 25));
-    const int branch = rng.percent(70) ? a.branch : rng.pick(g.r.branches);
+    const CurrentAccount& a = rng.Pick(g.r.accounts);
+    const db::Date date = g.Day(rng.Between(1, g.DaysInYear() + 25));
+    const int branch = rng.Percent(70) ? a.branch : rng.Pick(g.r.branches);
     const int64_t amount =
-        a.currency == g.r.tl.id ? rng.between(100, 20000) * 100 : rng.between(10, 1000) * 100;
-    note(g, a, date, rng.percent(60) ? 0 : 1, amount, branch,
-         rng.percent(50) ? "VADE FARKI" : "FİYAT FARKI");
+        a.currency == g.r.tl.id ? rng.Between(100, 20000) * 100 : rng.Between(10, 1000) * 100;
+    Note(g, a, date, rng.Percent(60) ? 0 : 1, amount, branch,
+         rng.Percent(50) ? "VADE FARKI" : "FİYAT FARKI");
   }
 }
 
-void writeMatchings(Gen& g) {
-  Rng rng = g.rng(22);
+void WriteMatchings(Gen& g) {
+  Rng rng = g.Rng(22);
   // Per account and currency, debit items are closed by credit items in date order; some
   // accounts leave their last items open.
   std::map<std::pair<int, int>, std::vector<const OpenItem*>> debits, credits;
@@ -154,7 +154,7 @@ void writeMatchings(Gen& g) {
     std::vector<const OpenItem*>& cs = c->second;
     std::sort(ds.begin(), ds.end(), byDate);
     std::sort(cs.begin(), cs.end(), byDate);
-    const bool leaveOpen = rng.percent(25);
+    const bool leaveOpen = rng.Percent(25);
     size_t di = 0, ci = 0;
     int64_t dLeft = ds[0]->amount, cLeft = cs[0]->amount;
     while (di < ds.size() && ci < cs.size()) {
@@ -163,10 +163,10 @@ void writeMatchings(Gen& g) {
       const OpenItem& cr = *cs[ci];
       const int64_t amount = std::min(dLeft, cLeft);
       if (amount > 0) {
-        const int64_t localRate = g.rateOn(d.currency, std::max(d.docDate, cr.docDate));
-        const int64_t local = localOf(amount, localRate);
-        g.w.insert("ODEMETAHSILAT",
-                   {{"ID", g.w.nextId("ODEMETAHSILAT")},
+        const int64_t localRate = g.RateOn(d.currency, std::max(d.docDate, cr.docDate));
+        const int64_t local = LocalOf(amount, localRate);
+        g.w.Insert("ODEMETAHSILAT",
+                   {{"ID", g.w.NextId("ODEMETAHSILAT")},
                     {"OWN_BOLUMID", -1},
                     {"OWN_FISTIP", -1},
                     {"CARIID", d.account},
@@ -176,12 +176,12 @@ void writeMatchings(Gen& g) {
                     {"BA", 2},
                     {"OWNERID", d.id},
                     {"SUBOWNERID", cr.id},
-                    {"TUTAR", money(amount)},
+                    {"TUTAR", Money(amount)},
                     {"DOVIZID", d.currency},
-                    {"KUR_YEREL", rate(localRate)},
-                    {"TUTAR_YEREL", money(local)},
-                    {"TUTAR_RAPOR", money(mulDiv(local, 1000000, g.reportRateOn(d.docDate)))},
-                    {"ODENENTUTAR", money(0)},
+                    {"KUR_YEREL", Rate(localRate)},
+                    {"TUTAR_YEREL", Money(local)},
+                    {"TUTAR_RAPOR", Money(MulDiv(local, 1000000, g.ReportRateOn(d.docDate)))},
+                    {"ODENENTUTAR", Money(0)},
                     {"ISROUND", 0},
                     {"TAKSITNO", -1},
                     {"TAKSITCSKARTID", -1},

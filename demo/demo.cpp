@@ -17,16 +17,16 @@ namespace fs = std::filesystem;
 
 // An empty database of the suite's schema, copied from `blank` when given. Forced writes stay
 // off while the demo fills it.
-db::Attachment createEmpty(const std::string& path, const std::string& schema,
+db::Attachment CreateEmpty(const std::string& path, const std::string& schema,
                            const std::string& blank) {
   if (!blank.empty()) {
     fs::copy_file(blank, path);
-    db::setForcedWrites(path, false);
-    return db::Attachment::open(path);
+    db::SetForcedWrites(path, false);
+    return db::Attachment::Open(path);
   }
-  db::Attachment att = db::Attachment::create(path);
-  db::setForcedWrites(path, false);
-  loadSchema(att, schema);
+  db::Attachment att = db::Attachment::Create(path);
+  db::SetForcedWrites(path, false);
+  LoadSchema(att, schema);
   return att;
 }
 
@@ -41,7 +41,7 @@ class Cleanup {
       fs::remove(f, ignored);
     }
   }
-  void done() { done_ = true; }
+  void Done() { done_ = true; }
 
  private:
   std::vector<std::string> files_;
@@ -53,9 +53,9 @@ struct Kind {
   bool closingVoucher, periodEndInventory, instalments;
 };
 
-Refs fillCompany(const DemoCompany& c, uint64_t seed, double scale, Kind kind, const Refs* source,
+Refs FillCompany(const DemoCompany& c, uint64_t seed, double scale, Kind kind, const Refs* source,
                  const std::string& marks) {
-  db::Attachment att = db::Attachment::open(c.file);
+  db::Attachment att = db::Attachment::Open(c.file);
   Refs refs;
   {
     Writer w(att);
@@ -68,21 +68,21 @@ Refs fillCompany(const DemoCompany& c, uint64_t seed, double scale, Kind kind, c
           kind.instalments,
           {}};
     if (source) {
-      writeNewPeriodCompany(g, *source);
+      WriteNewPeriodCompany(g, *source);
     } else {
-      writeClosingCompany(g);
+      WriteClosingCompany(g);
     }
-    writeCompanyRow(g, c.code, c.name, marks);
-    w.finish();
+    WriteCompanyRow(g, c.code, c.name, marks);
+    w.Finish();
     refs = std::move(g.r);
   }
-  att.close();
+  att.Close();
   return refs;
 }
 
 }  // namespace
 
-DemoResult generateDemo(const DemoOptions& o, void (*log)(const std::string&)) {
+DemoResult GenerateDemo(const DemoOptions& o, void (*log)(const std::string&)) {
   if (o.folder.empty()) throw std::invalid_argument("no folder given for the demo companies");
   if (!(o.scale > 0)) throw std::invalid_argument("the demo's scale must be above 0");
   const auto started = std::chrono::steady_clock::now();
@@ -106,7 +106,7 @@ DemoResult generateDemo(const DemoOptions& o, void (*log)(const std::string&)) {
   Cleanup cleanup(files);
 
   say("creating the company databases");
-  createEmpty(blank, "schema/company/", o.blankCompany).close();
+  CreateEmpty(blank, "schema/company/", o.blankCompany).Close();
   for (const DemoCompany* c : {&r.source, &r.target, &r.hidden}) fs::copy_file(blank, c->file);
   fs::remove(blank);
 
@@ -116,23 +116,23 @@ DemoResult generateDemo(const DemoOptions& o, void (*log)(const std::string&)) {
   // The source keeps a closing voucher and sells on instalments; the second company keeps
   // neither but records its period-end inventory, so a transfer takes the other paths there.
   const Refs source =
-      fillCompany(r.source, o.seed, o.scale, {true, false, true}, nullptr, "1000=1\r\n052=AÇ-\r\n");
+      FillCompany(r.source, o.seed, o.scale, {true, false, true}, nullptr, "1000=1\r\n052=AÇ-\r\n");
   say("filling " + r.hidden.code);
-  fillCompany(r.hidden, o.seed ^ 0x5DEECE66Dull, std::min(o.scale, 1.0) / 10, {false, true, false},
+  FillCompany(r.hidden, o.seed ^ 0x5DEECE66Dull, std::min(o.scale, 1.0) / 10, {false, true, false},
               nullptr, "1000=1\r\n");
   say("filling " + r.target.code);
-  fillCompany(r.target, o.seed + 1, o.scale, {false, false, false}, &source, "052=AÇ-\r\n");
+  FillCompany(r.target, o.seed + 1, o.scale, {false, false, false}, &source, "052=AÇ-\r\n");
 
   // The company list: the source's path stored plain, the others enciphered.
   r.source.storedPath = r.source.file;
   r.target.storedPath = EncodeStoredPath(r.target.file);
   r.hidden.storedPath = EncodeStoredPath(r.hidden.file);
   {
-    db::Attachment att = createEmpty(r.integration, "schema/integration.sql", o.blankIntegration);
+    db::Attachment att = CreateEmpty(r.integration, "schema/integration.sql", o.blankIntegration);
     {
       Writer w(att);
       for (const DemoCompany* c : {&r.source, &r.target, &r.hidden}) {
-        w.insert("FIRMA", {{"ID", w.nextId("FIRMA")},
+        w.Insert("FIRMA", {{"ID", w.NextId("FIRMA")},
                            {"KOD", c->code},
                            {"ADI", c->name},
                            {"GIZLE", c->hidden ? 1 : 0},
@@ -140,47 +140,47 @@ DemoResult generateDemo(const DemoOptions& o, void (*log)(const std::string&)) {
                            {"PATH", c->storedPath},
                            {"VERGIDAIRESI", "KADIKÖY"},
                            {"ACIKLAMA", c->hidden ? "DENEME AMAÇLI, LİSTEDE GÖRÜNMEZ" : ""},
-                           {"KAYIT_TARIHI", db::Timestamp{c->periodStart, db::Time::of(9, 0, 0)}}});
+                           {"KAYIT_TARIHI", db::Timestamp{c->periodStart, db::Time::Of(9, 0, 0)}}});
       }
-      w.finish();
+      w.Finish();
     }
-    att.close();
+    att.Close();
   }
   for (const std::string& f : {r.integration, r.source.file, r.target.file, r.hidden.file}) {
-    db::setForcedWrites(f, true);
+    db::SetForcedWrites(f, true);
   }
-  cleanup.done();
+  cleanup.Done();
   r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   return r;
 }
 
-std::vector<std::pair<std::string, int64_t>> tableRowCounts(db::Attachment& attachment) {
+std::vector<std::pair<std::string, int64_t>> TableRowCounts(db::Attachment& attachment) {
   db::Transaction tr(attachment);
   std::vector<std::pair<std::string, int64_t>> counts;
-  for (const auto& row : db::queryAll(tr,
+  for (const auto& row : db::QueryAll(tr,
                                       "SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS "
                                       "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
                                       "AND RDB$VIEW_BLR IS NULL ORDER BY 1")) {
-    const std::string table = row[0].asString();
-    counts.emplace_back(table, tr.queryValue("SELECT COUNT(*) FROM " + table).asInt64());
+    const std::string table = row[0].AsString();
+    counts.emplace_back(table, tr.QueryValue("SELECT COUNT(*) FROM " + table).AsInt64());
   }
-  tr.commit();
+  tr.Commit();
   return counts;
 }
 
-std::vector<ListedCompany> listCompanies(const std::string& integration) {
-  db::Attachment att = db::Attachment::open(integration);
+std::vector<ListedCompany> ListCompanies(const std::string& integration) {
+  db::Attachment att = db::Attachment::Open(integration);
   std::vector<ListedCompany> list;
   {
     db::Transaction tr(att);
     for (const auto& row :
-         db::queryAll(tr, "SELECT KOD, ADI, GIZLE, PATH FROM FIRMA ORDER BY ID")) {
-      list.push_back({row[0].asString(), row[1].asString(), DecodeStoredPath(row[3].asString()),
-                      row[2].asInt() == 1});
+         db::QueryAll(tr, "SELECT KOD, ADI, GIZLE, PATH FROM FIRMA ORDER BY ID")) {
+      list.push_back({row[0].AsString(), row[1].AsString(), DecodeStoredPath(row[3].AsString()),
+                      row[2].AsInt() == 1});
     }
-    tr.commit();
+    tr.Commit();
   }
-  att.close();
+  att.Close();
   return list;
 }
 

@@ -51,16 +51,16 @@ inline constexpr DemoUser kSales{"SATIS", "SATIS"};            // refused the ri
 
 // Creates the integration database and the three company databases in options.folder.
 // Progress lines go to `log` when given. Throws DbError or std::runtime_error.
-DemoResult generateDemo(const DemoOptions& options, void (*log)(const std::string&) = nullptr);
+DemoResult GenerateDemo(const DemoOptions& options, void (*log)(const std::string&) = nullptr);
 
 // Rows per table of a database (user tables, by name).
-std::vector<std::pair<std::string, int64_t>> tableRowCounts(db::Attachment& attachment);
+std::vector<std::pair<std::string, int64_t>> TableRowCounts(db::Attachment& attachment);
 
 // The companies of an integration database with their stored paths decoded.
 struct ListedCompany {
   std::string code, name, path;
   bool hidden = false;
 };
-std::vector<ListedCompany> listCompanies(const std::string& integration);
+std::vector<ListedCompany> ListCompanies(const std::string& integration);
 
 }  // namespace devir::demo

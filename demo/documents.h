@@ -36,31 +36,31 @@ struct TradeDoc {
 };
 
 // Input documents raise stock, output documents lower it.
-inline bool isInput(int type) {
+inline bool IsInput(int type) {
   return type == doc::kPurchase || type == doc::kSaleReturn || type == doc::kRetailReturn ||
          type == doc::kPriceDifference;
 }
 
 // An invoice with its own lines. Returns its ID.
-int writeInvoice(Gen& g, const TradeDoc& d);
+int WriteInvoice(Gen& g, const TradeDoc& d);
 // A waybill; when `invoiceDate` is set, the invoice made from it later (its lines stay the
 // waybill's). Returns the waybill's ID.
-int writeWaybill(Gen& g, const TradeDoc& d, const db::Date* invoiceDate);
+int WriteWaybill(Gen& g, const TradeDoc& d, const db::Date* invoiceDate);
 
 // Lines of a sale from `depot`: cards that have stock there, in quantities it covers. A price
 // in the document's currency. Fewer lines (or none) when the depot runs short.
-std::vector<DocLine> saleLines(Gen& g, Rng& rng, int depot, int count, int currency,
+std::vector<DocLine> SaleLines(Gen& g, Rng& rng, int depot, int count, int currency,
                                const db::Date& date);
 // Lines of a purchase into `depot`.
-std::vector<DocLine> purchaseLines(Gen& g, Rng& rng, int depot, int count, int currency,
+std::vector<DocLine> PurchaseLines(Gen& g, Rng& rng, int depot, int count, int currency,
                                    const db::Date& date);
 // The branch a depot belongs to.
-int branchOf(const Gen& g, int depot);
+int BranchOf(const Gen& g, int depot);
 // Customers or suppliers to trade with on a day (inactive accounts traded only early on).
-const CurrentAccount& partner(Gen& g, Rng& rng, bool customer, const db::Date& date);
+const CurrentAccount& Partner(Gen& g, Rng& rng, bool customer, const db::Date& date);
 
 // One day of orders and of production (orders_production.cpp).
-void writeOrders(Gen& g, Rng& rng, const db::Date& date);
-void writeProduction(Gen& g, Rng& rng, const db::Date& date);
+void WriteOrders(Gen& g, Rng& rng, const db::Date& date);
+void WriteProduction(Gen& g, Rng& rng, const db::Date& date);
 
 }  // namespace devir::demo

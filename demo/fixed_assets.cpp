@@ -9,15 +9,15 @@
 namespace devir::demo {
 namespace {
 
-db::Date monthEnd(int year, int month) {
+db::Date MonthEnd(int year, int month) {
   const db::Date first = month == 12 ? db::Date{year + 1, 1, 1} : db::Date{year, month + 1, 1};
-  return first.addDays(-1);
+  return first.AddDays(-1);
 }
 
 }  // namespace
 
-void writeFixedAssets(Gen& g) {
-  Rng rng = g.rng(10);
+void WriteFixedAssets(Gen& g) {
+  Rng rng = g.Rng(10);
   const Ledger& l = g.r.ledger;
   struct Asset {
     int id;
@@ -26,28 +26,28 @@ void writeFixedAssets(Gen& g) {
     int firstMonth;  // months since January of the closing year of its first depreciation
   };
   std::vector<Asset> assets;
-  const int n = g.count(15);
+  const int n = g.Count(15);
   const int branch = g.r.branches.front();
   for (int i = 1; i <= n; ++i) {
     Asset a;
-    a.id = g.w.nextId("SBT_KIYMET");
+    a.id = g.w.NextId("SBT_KIYMET");
     a.vehicle = i % 4 == 0;
-    a.cost = (a.vehicle ? rng.between(800, 2500) : rng.between(10, 300)) * 100000;
+    a.cost = (a.vehicle ? rng.Between(800, 2500) : rng.Between(10, 300)) * 100000;
     a.monthly = a.cost / 60;  // five years, straight line
     // Most were bought in earlier years; some during the closing year.
     const bool bought = i % 3 == 0;
-    const db::Date purchase = bought ? g.day(rng.between(0, 300))
-                                     : db::Date{g.year - rng.between(1, 3), rng.between(1, 12), 15};
+    const db::Date purchase = bought ? g.Day(rng.Between(0, 300))
+                                     : db::Date{g.year - rng.Between(1, 3), rng.Between(1, 12), 15};
     a.firstMonth = bought ? purchase.month : 1;
     const int account = a.vehicle ? l.vehicles : l.fixtures;
-    g.w.insert("SBT_KIYMET", {{"ID", a.id},
-                              {"KOD", docNumber("DM", i)},
-                              {"ADI", a.vehicle ? "BİNEK OTO " + names::digits(rng, 2) + " ABC " +
-                                                      names::digits(rng, 3)
+    g.w.Insert("SBT_KIYMET", {{"ID", a.id},
+                              {"KOD", DocNumber("DM", i)},
+                              {"ADI", a.vehicle ? "BİNEK OTO " + names::Digits(rng, 2) + " ABC " +
+                                                      names::Digits(rng, 3)
                                                 : "BÜRO DEMİRBAŞI " + std::to_string(i)},
                               {"DURUM", i == n ? 0 : 1},
-                              {"BIRIMID", g.group(kUnit)[0]},
-                              {"DEPARTMANID", rng.pick(g.group(kAssetDepartment))},
+                              {"BIRIMID", g.Group(kUnit)[0]},
+                              {"DEPARTMANID", rng.Pick(g.Group(kAssetDepartment))},
                               {"KDVID", g.r.vats.back().id},
                               {"IND_ALISKDVID", g.r.vats.back().id},
                               {"HES_SATISKDVID", g.r.vats.back().id},
@@ -62,16 +62,16 @@ void writeFixedAssets(Gen& g) {
                               {"YETKIKODID", -1},
                               {"ALISTARIHI", purchase},
                               {"KULLANIMTARIHI", purchase},
-                              {"ALISBEDELI", money(a.cost)},
-                              {"MIKTAR", quantity(1000)},
+                              {"ALISBEDELI", Money(a.cost)},
+                              {"MIKTAR", Quantity(1000)},
                               {"AMORTISMANYONTEMI", 0},
-                              {"AMORTISMANORANI", rate(20000000)},
+                              {"AMORTISMANORANI", Rate(20000000)},
                               {"FAYDALIOMUR", 5},
-                              {"SERINO", names::digits(rng, 8)},
-                              {"PLAKA", a.vehicle ? "34 ABC " + names::digits(rng, 3) : ""}});
-    audit(g, 1033, a.id, purchase);
+                              {"SERINO", names::Digits(rng, 8)},
+                              {"PLAKA", a.vehicle ? "34 ABC " + names::Digits(rng, 3) : ""}});
+    Audit(g, 1033, a.id, purchase);
     if (i == 1) {
-      g.w.insert("MEDIA", {{"ID", g.w.nextId("MEDIA")},
+      g.w.Insert("MEDIA", {{"ID", g.w.NextId("MEDIA")},
                            {"BOLUMID", section::kAssets},
                            {"KARTID", a.id},
                            {"SUBTIP", 0},
@@ -86,7 +86,7 @@ void writeFixedAssets(Gen& g) {
       }
       return -1;
     }();
-    g.w.insert("STK_FIS_HAR", {{"ID", g.w.nextId("STK_FIS_HAR")},
+    g.w.Insert("STK_FIS_HAR", {{"ID", g.w.NextId("STK_FIS_HAR")},
                                {"BOLUMID", section::kAssets},
                                {"FISTIP", 1},
                                {"FISTAR", purchase},
@@ -95,26 +95,26 @@ void writeFixedAssets(Gen& g) {
                                {"KARTID", a.id},
                                {"DEPOID", g.r.depots.front().id},
                                {"CARIID", supplier},
-                               {"MIKTAR", quantity(1000)},
-                               {"BIRIMID", g.group(kUnit)[0]},
-                               {"BIRIM1KATSAYI", quantity(1000)},
-                               {"FIYAT", money(a.cost)},
-                               {"DFIYAT", money(a.cost)},
-                               {"TUTAR", money(a.cost)},
-                               {"DTUTAR", money(a.cost)},
+                               {"MIKTAR", Quantity(1000)},
+                               {"BIRIMID", g.Group(kUnit)[0]},
+                               {"BIRIM1KATSAYI", Quantity(1000)},
+                               {"FIYAT", Money(a.cost)},
+                               {"DFIYAT", Money(a.cost)},
+                               {"TUTAR", Money(a.cost)},
+                               {"DTUTAR", Money(a.cost)},
                                {"DOVIZID", g.r.tl.id},
-                               {"KUR_YEREL", rate(1000000)},
-                               {"KUR_RAPOR", rate(g.reportRateOn(purchase))},
-                               {"KDVORANI", percent(2000)},
-                               {"KDVMATRAHI", money(a.cost)},
-                               {"KDVTUTARI", money(a.cost / 5)},
+                               {"KUR_YEREL", Rate(1000000)},
+                               {"KUR_RAPOR", Rate(g.ReportRateOn(purchase))},
+                               {"KDVORANI", Percent(2000)},
+                               {"KDVMATRAHI", Money(a.cost)},
+                               {"KDVTUTARI", Money(a.cost / 5)},
                                {"USETRG", 1},
                                {"SUBEID", branch}});
     if (!bought) {
       g.r.opening[account] += a.cost;
     }
     if (bought) {
-      postAccounting(g, purchase, doc::kJournalVoucher, {section::kAssets, 1, a.id}, branch,
+      PostAccounting(g, purchase, doc::kJournalVoucher, {section::kAssets, 1, a.id}, branch,
                      {{account, a.cost, 0, ""},
                       {l.vatIn, a.cost / 5, 0, ""},
                       {l.suppliers, 0, a.cost + a.cost / 5, ""}},
@@ -128,42 +128,42 @@ void writeFixedAssets(Gen& g) {
   // the next year is scheduled but not yet posted.
   std::map<int, std::pair<int, int>> posted;  // month index -> (voucher, accounting voucher)
   for (int m = 1; m <= 13; ++m) {
-    const db::Date date = monthEnd(g.year + (m - 1) / 12, (m - 1) % 12 + 1);
+    const db::Date date = MonthEnd(g.year + (m - 1) / 12, (m - 1) % 12 + 1);
     int64_t total = 0;
     for (const Asset& a : assets) {
       if (m >= a.firstMonth) total += a.monthly;
     }
-    const int voucher = g.w.nextId("SBT_KIYMET_AMORT_FIS");
+    const int voucher = g.w.NextId("SBT_KIYMET_AMORT_FIS");
     const int accounting =
-        postAccounting(g, date, doc::kJournalVoucher, {section::kAssets, 2, voucher}, branch,
+        PostAccounting(g, date, doc::kJournalVoucher, {section::kAssets, 2, voucher}, branch,
                        {{l.depreciationExpense, total, 0, ""}, {l.depreciation, 0, total, ""}},
                        "AMORTİSMAN " + std::to_string(m));
-    g.w.insert("SBT_KIYMET_AMORT_FIS", {{"ID", voucher},
-                                        {"FISNO", docNumber("AM", voucher)},
+    g.w.Insert("SBT_KIYMET_AMORT_FIS", {{"ID", voucher},
+                                        {"FISNO", DocNumber("AM", voucher)},
                                         {"TARIH", date},
                                         {"DONEM", (m - 1) % 12 + 1},
-                                        {"TUTAR", money(total)},
+                                        {"TUTAR", Money(total)},
                                         {"MUHFISID", accounting},
                                         {"IZAH", "AYLIK AMORTİSMAN"},
                                         {"SUBEID", branch}});
     posted[m] = {voucher, accounting};
   }
   for (const Asset& a : assets) {
-    int64_t accumulated = a.monthly * 12 * (a.firstMonth == 1 ? rng.between(0, 2) : 0);
+    int64_t accumulated = a.monthly * 12 * (a.firstMonth == 1 ? rng.Between(0, 2) : 0);
     g.r.opening[l.depreciation] -= accumulated;
     for (int m = a.firstMonth; m <= 24; ++m) {
       accumulated += a.monthly;
       auto p = posted.find(m);
-      g.w.insert("SBT_KIYMET_AMORTISMAN",
-                 {{"ID", g.w.nextId("SBT_KIYMET_AMORTISMAN")},
+      g.w.Insert("SBT_KIYMET_AMORTISMAN",
+                 {{"ID", g.w.NextId("SBT_KIYMET_AMORTISMAN")},
                   {"KARTID", a.id},
-                  {"AMORTISMAN_TARIHI", monthEnd(g.year + (m - 1) / 12, (m - 1) % 12 + 1)},
+                  {"AMORTISMAN_TARIHI", MonthEnd(g.year + (m - 1) / 12, (m - 1) % 12 + 1)},
                   {"YIL", g.year + (m - 1) / 12},
                   {"DONEM", (m - 1) % 12 + 1},
-                  {"MATRAH", money(a.cost)},
-                  {"TUTAR", money(a.monthly)},
-                  {"BIRIKMISTUTAR", money(accumulated)},
-                  {"KALANTUTAR", money(a.cost - accumulated)},
+                  {"MATRAH", Money(a.cost)},
+                  {"TUTAR", Money(a.monthly)},
+                  {"BIRIKMISTUTAR", Money(accumulated)},
+                  {"KALANTUTAR", Money(a.cost - accumulated)},
                   {"SBTFISID", p == posted.end() ? 0 : p->second.first},
                   {"MUHFISID", p == posted.end() ? -1 : p->second.second}});
     }

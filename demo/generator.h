@@ -18,13 +18,13 @@
 namespace devir::demo {
 
 // Values in the form the columns take them.
-inline db::Value money(int64_t cents) { return db::Decimal{cents, 2}; }
-inline db::Value quantity(int64_t thousandths) { return db::Decimal{thousandths, 3}; }
-inline db::Value rate(int64_t millionths) { return db::Decimal{millionths, 6}; }
-inline db::Value percent(int64_t hundredths) { return db::Decimal{hundredths, 2}; }
+inline db::Value Money(int64_t cents) { return db::Decimal{cents, 2}; }
+inline db::Value Quantity(int64_t thousandths) { return db::Decimal{thousandths, 3}; }
+inline db::Value Rate(int64_t millionths) { return db::Decimal{millionths, 6}; }
+inline db::Value Percent(int64_t hundredths) { return db::Decimal{hundredths, 2}; }
 
 // a * b / divisor, rounded half away from zero, without overflow for our magnitudes.
-inline int64_t mulDiv(int64_t a, int64_t b, int64_t divisor) {
+inline int64_t MulDiv(int64_t a, int64_t b, int64_t divisor) {
   const __int128 p = static_cast<__int128>(a) * b;
   const __int128 half = divisor / 2;
   return static_cast<int64_t>(p >= 0 ? (p + half) / divisor : (p - half) / divisor);
@@ -239,66 +239,68 @@ struct Gen {
   bool instalments;         // sales on instalments (without them a transfer carries balances)
   Refs r;
 
-  db::Date periodStart() const { return {year, 1, 1}; }
-  db::Date transferDate() const { return {year + 1, 1, 1}; }
+  db::Date PeriodStart() const { return {year, 1, 1}; }
+  db::Date TransferDate() const { return {year + 1, 1, 1}; }
   // A date of the closing period, day 0 being 1 January; days past the year fall into
   // January of the next one.
-  db::Date day(int index) const { return periodStart().addDays(index); }
-  int daysInYear() const {
-    return transferDate().days().time_since_epoch().count() -
-           periodStart().days().time_since_epoch().count();
+  db::Date Day(int index) const { return PeriodStart().AddDays(index); }
+  int DaysInYear() const {
+    return TransferDate().Days().time_since_epoch().count() -
+           PeriodStart().Days().time_since_epoch().count();
   }
-  int dayIndex(const db::Date& d) const {
-    return static_cast<int>(d.days().time_since_epoch().count() -
-                            periodStart().days().time_since_epoch().count());
+  int DayIndex(const db::Date& d) const {
+    return static_cast<int>(d.Days().time_since_epoch().count() -
+                            PeriodStart().Days().time_since_epoch().count());
   }
 
   // How many of something a scale-1 company has `base` of.
-  int count(int base) const { return std::max(1, static_cast<int>(std::llround(base * scale))); }
-  Rng rng(int family) const { return Rng::derived(seed, static_cast<uint64_t>(family)); }
+  int Count(int base) const { return std::max(1, static_cast<int>(std::llround(base * scale))); }
+  demo::Rng Rng(int family) const {
+    return demo::Rng::Derived(seed, static_cast<uint64_t>(family));
+  }
 
-  const std::vector<int>& group(int kind) const { return r.groups.at(kind); }
+  const std::vector<int>& Group(int kind) const { return r.groups.at(kind); }
 
   // The local rate of a currency on a day (millionths); 1.000000 for the local currency.
-  int64_t rateOn(int currency, const db::Date& d) const;
+  int64_t RateOn(int currency, const db::Date& d) const;
   // The rate of the reporting currency on a day.
-  int64_t reportRateOn(const db::Date& d) const { return rateOn(r.usd.id, d); }
-  const std::string& symbolOf(int currency) const;
+  int64_t ReportRateOn(const db::Date& d) const { return RateOn(r.usd.id, d); }
+  const std::string& SymbolOf(int currency) const;
 };
 
 // Families, in the order the company is written. Each fills its tables and the refs.
-void writeCurrenciesAndRates(Gen& g);
-void writeUsersAndRights(Gen& g);
-void writeGroups(Gen& g);
-void writeBranchesDepotsAndCodes(Gen& g);
-void writeChartOfAccounts(Gen& g);
-void writeTaxAndPlans(Gen& g);
-void writeExciseCards(Gen& g);
-void writeSalesmen(Gen& g);
-void writeRoutes(Gen& g);
-void writeStockCards(Gen& g);
-void writeStockPrices(Gen& g);
-void writeCurrentAccounts(Gen& g);
-void writeCashAndBankCards(Gen& g);
-void writeFixedAssets(Gen& g);
-void writeRecipes(Gen& g);
-void writePersonnelCards(Gen& g);
-void writeLedgerBook(Gen& g);
-void writeServiceAndPosCards(Gen& g);
-void writeSettings(Gen& g);
-void writeParameters(Gen& g);
+void WriteCurrenciesAndRates(Gen& g);
+void WriteUsersAndRights(Gen& g);
+void WriteGroups(Gen& g);
+void WriteBranchesDepotsAndCodes(Gen& g);
+void WriteChartOfAccounts(Gen& g);
+void WriteTaxAndPlans(Gen& g);
+void WriteExciseCards(Gen& g);
+void WriteSalesmen(Gen& g);
+void WriteRoutes(Gen& g);
+void WriteStockCards(Gen& g);
+void WriteStockPrices(Gen& g);
+void WriteCurrentAccounts(Gen& g);
+void WriteCashAndBankCards(Gen& g);
+void WriteFixedAssets(Gen& g);
+void WriteRecipes(Gen& g);
+void WritePersonnelCards(Gen& g);
+void WriteLedgerBook(Gen& g);
+void WriteServiceAndPosCards(Gen& g);
+void WriteSettings(Gen& g);
+void WriteParameters(Gen& g);
 
-void writeStockMovements(Gen& g);
-void writeCurrentVouchers(Gen& g);
-void writeCashAndBankMovements(Gen& g);
-void writeChequesAndBonds(Gen& g);
-void writeMatchings(Gen& g);
-void writePayroll(Gen& g);
-void writeServiceRecords(Gen& g);
-void writeAccountingOpeningAndClosing(Gen& g);
-void writeTaxReturns(Gen& g);
+void WriteStockMovements(Gen& g);
+void WriteCurrentVouchers(Gen& g);
+void WriteCashAndBankMovements(Gen& g);
+void WriteChequesAndBonds(Gen& g);
+void WriteMatchings(Gen& g);
+void WritePayroll(Gen& g);
+void WriteServiceRecords(Gen& g);
+void WriteAccountingOpeningAndClosing(Gen& g);
+void WriteTaxReturns(Gen& g);
 
 // Monthly totals and risks, built by the database's own routines from the movements.
-void buildTotals(Gen& g);
+void BuildTotals(Gen& g);
 
 }  // namespace devir::demo

@@ -14,8 +14,8 @@ namespace ledger {
 inline constexpr int kExpense = 1, kIncome = 2, kPeriodStart = 12, kPeriodEnd = 13;
 }  // namespace ledger
 
-void writeLedgerBook(Gen& g) {
-  Rng rng = g.rng(13);
+void WriteLedgerBook(Gen& g) {
+  Rng rng = g.Rng(13);
   const char* cards[][2] = {{"0", "TİCARİ MAL ALIŞLARI"}, {"0", "HAMMADDE"},
                             {"1", "HİZMET GELİRLERİ"},    {"2", "KİRA GİDERİ"},
                             {"2", "ENERJİ GİDERLERİ"},    {"3", "FAİZ GELİRLERİ"}};
@@ -23,42 +23,42 @@ void writeLedgerBook(Gen& g) {
     int id, tip, vat;
   };
   std::vector<Card> list;
-  const int n = std::max<int>(6, g.count(10));
+  const int n = std::max<int>(6, g.Count(10));
   for (int i = 0; i < n; ++i) {
     const auto& def = cards[i % 6];
-    const int id = g.w.nextId("ISLDEF_HIZMAS");
+    const int id = g.w.NextId("ISLDEF_HIZMAS");
     const int tip = def[0][0] - '0';
     const Vat& vat = g.r.vats[static_cast<size_t>(i % 2 ? 3 : 2)];
-    g.w.insert("ISLDEF_HIZMAS",
+    g.w.Insert("ISLDEF_HIZMAS",
                {{"ID", id},
-                {"KOD", docNumber("IH", i + 1)},
+                {"KOD", DocNumber("IH", i + 1)},
                 {"ADI", std::string(def[1]) + (i >= 6 ? " " + std::to_string(i) : "")},
                 {"TIP", tip},
                 {"DURUM", 1},
-                {"BIRIMID", g.group(kUnit)[0]},
+                {"BIRIMID", g.Group(kUnit)[0]},
                 {"KDVID", vat.id},
                 {"OZELGRUP1", -1},
                 {"YETKIKODID", -1}});
-    audit(g, 1023, id, g.periodStart().addDays(-200));
+    Audit(g, 1023, id, g.PeriodStart().AddDays(-200));
     list.push_back({id, tip, vat.percent});
     g.r.ledgerCards.push_back(id);
-    g.w.insert("MUH_BEYANNAME_TANIMI", {{"ID", g.w.nextId("MUH_BEYANNAME_TANIMI")},
+    g.w.Insert("MUH_BEYANNAME_TANIMI", {{"ID", g.w.NextId("MUH_BEYANNAME_TANIMI")},
                                         {"DEFTERTURU", 1},
                                         {"BEYANNAMETIPI", 3},
                                         {"SATIRKODU", "ID-" + std::to_string(i + 1)},
                                         {"SATIRADI", def[1]},
                                         {"KARTID", id},
                                         {"BA", tip == 0 || tip == 2 ? 0 : 1},
-                                        {"ORAN", rate(1000000)}});
+                                        {"ORAN", Rate(1000000)}});
   }
 
   int number = 0;
   auto entry = [&](const Card& c, int tip, const db::Date& date, int64_t qty, int64_t value,
                    bool returned) {
     const bool goods = c.tip == 0;
-    const int64_t vat = tip >= ledger::kPeriodStart ? 0 : mulDiv(value, c.vat, 100);
-    g.w.insert("ISLDEFTER",
-               {{"ID", g.w.nextId("ISLDEFTER")},
+    const int64_t vat = tip >= ledger::kPeriodStart ? 0 : MulDiv(value, c.vat, 100);
+    g.w.Insert("ISLDEFTER",
+               {{"ID", g.w.NextId("ISLDEFTER")},
                 {"OWN_BOLUMID", -1},
                 {"OWN_FISTIP", -1},
                 {"OWNERID", -1},
@@ -66,16 +66,16 @@ void writeLedgerBook(Gen& g) {
                 {"KAYITNO", ++number},
                 {"KARTID", c.id},
                 {"TARIH", date},
-                {"FATNO", tip >= ledger::kPeriodStart ? "ENVANTER" : docNumber("IF", number)},
+                {"FATNO", tip >= ledger::kPeriodStart ? "ENVANTER" : DocNumber("IF", number)},
                 {"ISFATIADE", returned ? 1 : 0},
-                {"ODEMETIPI", rng.between(0, 1)},
-                {"MIKTAR", quantity(qty)},
+                {"ODEMETIPI", rng.Between(0, 1)},
+                {"MIKTAR", Quantity(qty)},
                 {"KDVDURUM", 0},
-                {"KDVORANI", percent(tip >= ledger::kPeriodStart ? 0 : c.vat * 100)},
-                {"GELIR_GIDER", money(goods ? 0 : value)},
-                {"EMTIA", money(goods ? value : 0)},
-                {"KDVTUTAR", money(vat)},
-                {"TOPLAMTUTAR", money(value + vat)},
+                {"KDVORANI", Percent(tip >= ledger::kPeriodStart ? 0 : c.vat * 100)},
+                {"GELIR_GIDER", Money(goods ? 0 : value)},
+                {"EMTIA", Money(goods ? value : 0)},
+                {"KDVTUTAR", Money(vat)},
+                {"TOPLAMTUTAR", Money(value + vat)},
                 {"ACIKLAMA", tip == ledger::kPeriodStart ? "DEVİR İŞLEMİ" : ""},
                 {"OZELGRUP1", -1},
                 {"OZELGRUP2", -1}});
@@ -83,19 +83,19 @@ void writeLedgerBook(Gen& g) {
   for (const Card& c : list) {
     if (c.tip != 0) continue;
     // Stock of goods the period started with, bought and sold during the year.
-    int64_t left = rng.between(20, 200) * 1000;
-    entry(c, ledger::kPeriodStart, g.periodStart(), left, left / 1000 * 4000, false);
-    const int moves = g.count(12);
+    int64_t left = rng.Between(20, 200) * 1000;
+    entry(c, ledger::kPeriodStart, g.PeriodStart(), left, left / 1000 * 4000, false);
+    const int moves = g.Count(12);
     for (int k = 0; k < moves; ++k) {
-      const db::Date date = g.day(rng.between(0, g.daysInYear() + 20));
-      const bool buy = rng.percent(50);
-      const int64_t qty = rng.between(1, 40) * 1000;
+      const db::Date date = g.Day(rng.Between(0, g.DaysInYear() + 20));
+      const bool buy = rng.Percent(50);
+      const int64_t qty = rng.Between(1, 40) * 1000;
       if (!buy && qty > left) continue;
       left += buy ? qty : -qty;
       entry(c, buy ? ledger::kExpense : ledger::kIncome, date, qty,
             qty / 1000 * (buy ? 4000 : 5500), false);
-      if (!buy && rng.percent(15)) {  // part of a sale comes back
-        entry(c, ledger::kIncome, date.addDays(3), 1000, 5500, true);
+      if (!buy && rng.Percent(15)) {  // part of a sale comes back
+        entry(c, ledger::kIncome, date.AddDays(3), 1000, 5500, true);
         left += 1000;
       }
     }
@@ -108,7 +108,7 @@ void writeLedgerBook(Gen& g) {
     for (int month = 1; month <= 13; ++month) {
       const db::Date date{g.year + (month - 1) / 12, (month - 1) % 12 + 1, 10};
       entry(c, c.tip == 3 || c.tip == 1 ? ledger::kIncome : ledger::kExpense, date, 0,
-            rng.between(5, 80) * 10000, false);
+            rng.Between(5, 80) * 10000, false);
     }
   }
 }

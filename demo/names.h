@@ -51,12 +51,12 @@ inline constexpr std::array kFaults = {"AÇILMIYOR",      "EKRAN ARIZASI",     "
                                        "YAZILIM HATASI", "TUŞ TAKIMI ARIZASI"};
 
 template <class List>
-std::string pick(Rng& rng, const List& list) {
-  return list[static_cast<size_t>(rng.between(0, static_cast<int>(list.size()) - 1))];
+std::string Pick(Rng& rng, const List& list) {
+  return list[static_cast<size_t>(rng.Between(0, static_cast<int>(list.size()) - 1))];
 }
 
 // The first `chars` characters of UTF-8 text.
-inline std::string cut(const std::string& text, size_t chars) {
+inline std::string Cut(const std::string& text, size_t chars) {
   size_t i = 0;
   for (size_t n = 0; i < text.size() && n < chars; ++n) {
     ++i;
@@ -65,16 +65,16 @@ inline std::string cut(const std::string& text, size_t chars) {
   return text.substr(0, i);
 }
 
-inline std::string person(Rng& rng) { return pick(rng, kFirst) + " " + pick(rng, kLast); }
+inline std::string Person(Rng& rng) { return Pick(rng, kFirst) + " " + Pick(rng, kLast); }
 
-inline std::string company(Rng& rng) {
-  return pick(rng, kLast) + " " + pick(rng, kTrade) + " " + pick(rng, kForm);
+inline std::string Company(Rng& rng) {
+  return Pick(rng, kLast) + " " + Pick(rng, kTrade) + " " + Pick(rng, kForm);
 }
 
 // A ten-digit number as text (tax numbers, phone numbers).
-inline std::string digits(Rng& rng, int n) {
+inline std::string Digits(Rng& rng, int n) {
   std::string s;
-  for (int i = 0; i < n; ++i) s += static_cast<char>('0' + rng.between(i == 0 ? 1 : 0, 9));
+  for (int i = 0; i < n; ++i) s += static_cast<char>('0' + rng.Between(i == 0 ? 1 : 0, 9));
   return s;
 }
 

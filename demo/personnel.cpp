@@ -8,68 +8,68 @@
 namespace devir::demo {
 namespace {
 
-void identity(Gen& g, Rng& rng, int section, int card, int sub, int birthYear) {
-  g.w.insert("NUFUS", {{"ID", g.w.nextId("NUFUS")},
+void Identity(Gen& g, Rng& rng, int section, int card, int sub, int birthYear) {
+  g.w.Insert("NUFUS", {{"ID", g.w.NextId("NUFUS")},
                        {"BOLUMID", section},
                        {"KARTID", card},
                        {"SUBID", sub},
-                       {"TCKIMLIKNO", names::digits(rng, 11)},
-                       {"SERINO", "A" + names::digits(rng, 8)},
-                       {"BABAADI", names::pick(rng, names::kFirst)},
-                       {"ANAADI", names::pick(rng, names::kFirst)},
-                       {"DOGUMYERI", names::pick(rng, names::kCities)},
-                       {"DOGUMTARIHI", db::Date{birthYear, rng.between(1, 12), rng.between(1, 28)}},
-                       {"CINSIYET", rng.between(0, 1)},
-                       {"IL", names::pick(rng, names::kCities)},
+                       {"TCKIMLIKNO", names::Digits(rng, 11)},
+                       {"SERINO", "A" + names::Digits(rng, 8)},
+                       {"BABAADI", names::Pick(rng, names::kFirst)},
+                       {"ANAADI", names::Pick(rng, names::kFirst)},
+                       {"DOGUMYERI", names::Pick(rng, names::kCities)},
+                       {"DOGUMTARIHI", db::Date{birthYear, rng.Between(1, 12), rng.Between(1, 28)}},
+                       {"CINSIYET", rng.Between(0, 1)},
+                       {"IL", names::Pick(rng, names::kCities)},
                        {"ILCE", "MERKEZ"}});
 }
 
-void address(Gen& g, Rng& rng, int section, int card, int sub) {
-  g.w.insert("ADRES", {{"ID", g.w.nextId("ADRES")},
+void Address(Gen& g, Rng& rng, int section, int card, int sub) {
+  g.w.Insert("ADRES", {{"ID", g.w.NextId("ADRES")},
                        {"BOLUMID", section},
                        {"KARTID", card},
                        {"SUBID", sub},
                        {"ADRESKODU", sub >= 0 ? "YAKIN" : "EV"},
-                       {"ADRES1", names::pick(rng, names::kStreets) +
-                                      " NO:" + std::to_string(rng.between(1, 90))},
-                       {"SEHIRID", rng.pick(g.group(kCity))},
-                       {"ULKEID", g.group(kCountry).front()},
-                       {"GSM", "05" + names::digits(rng, 9)},
+                       {"ADRES1", names::Pick(rng, names::kStreets) +
+                                      " NO:" + std::to_string(rng.Between(1, 90))},
+                       {"SEHIRID", rng.Pick(g.Group(kCity))},
+                       {"ULKEID", g.Group(kCountry).front()},
+                       {"GSM", "05" + names::Digits(rng, 9)},
                        {"VARSAYILAN", sub >= 0 ? 0 : 1}});
 }
 
 }  // namespace
 
-void writePersonnelCards(Gen& g) {
-  Rng rng = g.rng(11);
-  const int managers = 3 + g.count(2);
+void WritePersonnelCards(Gen& g) {
+  Rng rng = g.Rng(11);
+  const int managers = 3 + g.Count(2);
   for (int i = 1; i <= managers; ++i) {
-    const int id = g.w.nextId("PERS_YONETICI");
-    g.w.insert("PERS_YONETICI", {{"ID", id},
-                                 {"KOD", docNumber("YN", i)},
-                                 {"ADI", names::pick(rng, names::kFirst)},
-                                 {"SOYADI", names::pick(rng, names::kLast)},
+    const int id = g.w.NextId("PERS_YONETICI");
+    g.w.Insert("PERS_YONETICI", {{"ID", id},
+                                 {"KOD", DocNumber("YN", i)},
+                                 {"ADI", names::Pick(rng, names::kFirst)},
+                                 {"SOYADI", names::Pick(rng, names::kLast)},
                                  {"UNVANI", i == 1 ? "İŞVEREN" : "ŞİRKET YETKİLİSİ"},
                                  {"TIP", (i - 1) % 4},
-                                 {"UYRUKID", g.group(kNationality)[0]},
-                                 {"TCKIMLIKNO", names::digits(rng, 11)},
+                                 {"UYRUKID", g.Group(kNationality)[0]},
+                                 {"TCKIMLIKNO", names::Digits(rng, 11)},
                                  {"DURUM", 1},
                                  {"YETKIKODID", -1}});
-    audit(g, 1028, id, g.periodStart().addDays(-700));
-    address(g, rng, section::kManagers, id, -1);
-    identity(g, rng, section::kManagers, id, -1, rng.between(1955, 1985));
+    Audit(g, 1028, id, g.PeriodStart().AddDays(-700));
+    Address(g, rng, section::kManagers, id, -1);
+    Identity(g, rng, section::kManagers, id, -1, rng.Between(1955, 1985));
     g.r.managers.push_back(id);
   }
   const auto& m = g.r.managers;
-  const int workplaces = g.count(2);
+  const int workplaces = g.Count(2);
   for (int i = 1; i <= workplaces; ++i) {
-    const int id = g.w.nextId("PERS_ISYERI");
-    g.w.insert("PERS_ISYERI",
+    const int id = g.w.NextId("PERS_ISYERI");
+    g.w.Insert("PERS_ISYERI",
                {{"ID", id},
-                {"KOD", docNumber("IS", i)},
+                {"KOD", DocNumber("IS", i)},
                 {"ADI", i == 1 ? "MERKEZ İŞYERİ" : "ŞUBE İŞYERİ " + std::to_string(i)},
-                {"SGKSICILNO", names::digits(rng, 26)},
-                {"SGKSUBE", names::pick(rng, names::kCities)},
+                {"SGKSICILNO", names::Digits(rng, 26)},
+                {"SGKSUBE", names::Pick(rng, names::kCities)},
                 {"MESLEKKODU", "4711"},
                 {"TEHLIKESINIFI", 1},
                 {"ISVERENID", m[0]},
@@ -83,78 +83,78 @@ void writePersonnelCards(Gen& g) {
                 {"IHALEID", -1},
                 {"DURUM", 1},
                 {"YETKIKODID", -1}});
-    audit(g, 1029, id, g.periodStart().addDays(-700));
-    address(g, rng, section::kWorkplaces, id, -1);
+    Audit(g, 1029, id, g.PeriodStart().AddDays(-700));
+    Address(g, rng, section::kWorkplaces, id, -1);
     g.r.workplaces.push_back(id);
   }
-  const int people = g.count(30);
+  const int people = g.Count(30);
   for (int i = 1; i <= people; ++i) {
-    const int id = g.w.nextId("PERSONEL");
+    const int id = g.w.NextId("PERSONEL");
     // Every tenth has left during the year; most started in earlier years.
     const bool left = i % 10 == 0;
-    const db::Date start = i % 7 == 0 ? g.day(rng.between(30, 200))
-                                      : db::Date{g.year - rng.between(1, 8), rng.between(1, 12), 1};
-    const db::Date end = left ? g.day(rng.between(120, 250)) : db::Date{0, 0, 0};
-    const CurrentAccount* advances = rng.percent(30) ? &rng.pick(g.r.accounts) : nullptr;
-    const int workplace = rng.pick(g.r.workplaces);
-    const int64_t wage = rng.between(2600, 9000) * 1000 + rng.between(0, 99);
-    g.w.insert("PERSONEL", {{"ID", id},
-                            {"KOD", docNumber("P", i)},
-                            {"ADI", names::pick(rng, names::kFirst)},
-                            {"SOYADI", names::pick(rng, names::kLast)},
-                            {"TCKIMLIKNO", names::digits(rng, 11)},
-                            {"SGKNO", names::digits(rng, 13)},
+    const db::Date start = i % 7 == 0 ? g.Day(rng.Between(30, 200))
+                                      : db::Date{g.year - rng.Between(1, 8), rng.Between(1, 12), 1};
+    const db::Date end = left ? g.Day(rng.Between(120, 250)) : db::Date{0, 0, 0};
+    const CurrentAccount* advances = rng.Percent(30) ? &rng.Pick(g.r.accounts) : nullptr;
+    const int workplace = rng.Pick(g.r.workplaces);
+    const int64_t wage = rng.Between(2600, 9000) * 1000 + rng.Between(0, 99);
+    g.w.Insert("PERSONEL", {{"ID", id},
+                            {"KOD", DocNumber("P", i)},
+                            {"ADI", names::Pick(rng, names::kFirst)},
+                            {"SOYADI", names::Pick(rng, names::kLast)},
+                            {"TCKIMLIKNO", names::Digits(rng, 11)},
+                            {"SGKNO", names::Digits(rng, 13)},
                             {"ISYERIID", workplace},
                             {"CARIID", advances ? advances->id : -1},
-                            {"GOREVID", rng.pick(g.group(kDuty))},
-                            {"DEPARTMANID", rng.pick(g.group(kPersonnelDepartment))},
-                            {"UYRUKID", g.group(kNationality)[i % 15 == 0 ? 1 : 0]},
-                            {"CIKISSEBEPID", left ? g.group(kLeaveReason)[0] : -1},
-                            {"KANUNNOID", rng.pick(g.group(kLawNumber))},
+                            {"GOREVID", rng.Pick(g.Group(kDuty))},
+                            {"DEPARTMANID", rng.Pick(g.Group(kPersonnelDepartment))},
+                            {"UYRUKID", g.Group(kNationality)[i % 15 == 0 ? 1 : 0]},
+                            {"CIKISSEBEPID", left ? g.Group(kLeaveReason)[0] : -1},
+                            {"KANUNNOID", rng.Pick(g.Group(kLawNumber))},
                             {"GIRISTARIH", start},
                             {"CIKISTARIH", left ? db::Value(end) : db::Value()},
                             {"DURUM", left ? 0 : 1},
                             {"UCRETTIPI", 0},
                             {"NETBRUT", 1},
-                            {"UCRET", money(wage)},
-                            {"ONCEISYERKMAT", money(0)},
-                            {"IBAN", "TR" + names::digits(rng, 24)},
+                            {"UCRET", Money(wage)},
+                            {"ONCEISYERKMAT", Money(0)},
+                            {"IBAN", "TR" + names::Digits(rng, 24)},
                             {"YETKIKODID", -1}});
-    audit(g, 1030, id, start);
+    Audit(g, 1030, id, start);
     int firstMember = -1;
-    const int members = rng.between(0, 3);
+    const int members = rng.Between(0, 3);
     for (int k = 0; k < members; ++k) {
-      const int member = g.w.nextId("PERSONEL_AILE");
-      g.w.insert(
+      const int member = g.w.NextId("PERSONEL_AILE");
+      g.w.Insert(
           "PERSONEL_AILE",
           {{"ID", member},
            {"BOLUMID", section::kPersonnel},
            {"KARTID", id},
-           {"ADI", names::pick(rng, names::kFirst)},
-           {"SOYADI", names::pick(rng, names::kLast)},
+           {"ADI", names::Pick(rng, names::kFirst)},
+           {"SOYADI", names::Pick(rng, names::kLast)},
            {"YAKINLIK", k == 0 ? 0 : 1},
-           {"CINSIYET", rng.between(0, 1)},
-           {"DOGUMTARIHI", db::Date{k == 0 ? rng.between(1965, 1995) : rng.between(2005, 2020),
-                                    rng.between(1, 12), rng.between(1, 28)}},
-           {"TCKIMLIKNO", names::digits(rng, 11)},
-           {"UYRUKID", g.group(kNationality)[0]},
-           {"CALISIYOR", k == 0 ? rng.between(0, 1) : 0},
+           {"CINSIYET", rng.Between(0, 1)},
+           {"DOGUMTARIHI", db::Date{k == 0 ? rng.Between(1965, 1995) : rng.Between(2005, 2020),
+                                    rng.Between(1, 12), rng.Between(1, 28)}},
+           {"TCKIMLIKNO", names::Digits(rng, 11)},
+           {"UYRUKID", g.Group(kNationality)[0]},
+           {"CALISIYOR", k == 0 ? rng.Between(0, 1) : 0},
            {"OGRENCI", k > 0 ? 1 : 0}});
       if (k == 0) firstMember = member;
     }
-    address(g, rng, section::kPersonnel, id, -1);
-    identity(g, rng, section::kPersonnel, id, -1, rng.between(1965, 2002));
+    Address(g, rng, section::kPersonnel, id, -1);
+    Identity(g, rng, section::kPersonnel, id, -1, rng.Between(1965, 2002));
     if (firstMember >= 0) {
-      address(g, rng, section::kPersonnel, id, firstMember);
-      identity(g, rng, section::kPersonnel, id, firstMember, rng.between(1965, 1995));
+      Address(g, rng, section::kPersonnel, id, firstMember);
+      Identity(g, rng, section::kPersonnel, id, firstMember, rng.Between(1965, 1995));
     }
     if (i % 8 == 1) {
-      g.w.insert("MEDIA", {{"ID", g.w.nextId("MEDIA")},
+      g.w.Insert("MEDIA", {{"ID", g.w.NextId("MEDIA")},
                            {"BOLUMID", section::kPersonnel},
                            {"KARTID", id},
                            {"SUBTIP", 0},
                            {"ADI", "VESİKALIK"},
-                           {"DOSYAADI", docNumber("P", i) + ".jpg"},
+                           {"DOSYAADI", DocNumber("P", i) + ".jpg"},
                            {"ICERIK", db::Bytes{"JFIF personel"}}});
     }
     g.r.personnel.push_back(id);
@@ -166,16 +166,16 @@ void writePersonnelCards(Gen& g) {
   int n = 0;
   for (const auto& e : extras) {
     const bool deduction = e[0][0] == '1';
-    g.w.insert("PERS_EKODEME_KESINTI", {{"ID", g.w.nextId("PERS_EKODEME_KESINTI")},
+    g.w.Insert("PERS_EKODEME_KESINTI", {{"ID", g.w.NextId("PERS_EKODEME_KESINTI")},
                                         {"TIP", deduction ? 1 : 0},
                                         {"SIRANO", ++n},
-                                        {"KOD", docNumber(deduction ? "K" : "E", n)},
+                                        {"KOD", DocNumber(deduction ? "K" : "E", n)},
                                         {"ADI", e[1]},
                                         {"NETBRUT", 1},
                                         {"SGKMATRAHI", deduction ? 0 : 1},
                                         {"VERGIMATRAHI", deduction ? 0 : 1},
                                         {"DAMGAMATRAHI", deduction ? 0 : 1},
-                                        {"TUTAR", money(n * 50000)},
+                                        {"TUTAR", Money(n * 50000)},
                                         {"DURUM", 1}});
   }
 }

@@ -25,7 +25,7 @@ struct VoucherOwner {
 };
 
 // Writes a balanced accounting voucher; returns its ID (-1 when there is no line).
-int postAccounting(Gen& g, const db::Date& date, int type, const VoucherOwner& owner, int branch,
+int PostAccounting(Gen& g, const db::Date& date, int type, const VoucherOwner& owner, int branch,
                    const std::vector<Posting>& lines, const std::string& note);
 
 // ---- Current accounts ----------------------------------------------------------------------
@@ -52,15 +52,15 @@ struct CurrentMove {
 };
 
 // Writes the movement and its open items; returns the movement ID.
-int bookCurrent(Gen& g, const CurrentMove& move);
+int BookCurrent(Gen& g, const CurrentMove& move);
 // The plain case: a movement of a voucher in the account's currency, due on its date.
-int bookCurrent(Gen& g, const CurrentAccount& account, int section, int type, int owner,
+int BookCurrent(Gen& g, const CurrentAccount& account, int section, int type, int owner,
                 const db::Date& date, int side, int64_t amount, int branch,
                 const std::string& note);
 
 // The local amount of `cents` of a currency at a rate.
-inline int64_t localOf(int64_t cents, int64_t rateMillionths) {
-  return mulDiv(cents, rateMillionths, 1000000);
+inline int64_t LocalOf(int64_t cents, int64_t rateMillionths) {
+  return MulDiv(cents, rateMillionths, 1000000);
 }
 
 // A current-account, cash or bank voucher header (CARI_FIS). `card` is the account, box or
@@ -83,7 +83,7 @@ struct Voucher {
   std::string note;
   VoucherOwner owner;
 };
-int writeVoucher(Gen& g, const Voucher& v);
+int WriteVoucher(Gen& g, const Voucher& v);
 
 // ---- Stock lines ---------------------------------------------------------------------------
 
@@ -122,33 +122,33 @@ struct StockLineResult {
   int64_t excise;  // excise, local cents
 };
 
-StockLineResult writeStockLine(Gen& g, const StockLine& line);
+StockLineResult WriteStockLine(Gen& g, const StockLine& line);
 
 // Quantity on hand (base units, thousandths) of a card in a depot, as the lines written so far
 // leave it.
-int64_t onHand(const Gen& g, int card, int depot);
+int64_t OnHand(const Gen& g, int card, int depot);
 
 // Serial numbers: new ones come in with an input line, sold ones leave with an output line;
 // the cards are written at the end with the state their last line left them in.
-void serialsIn(Gen& g, const StockLine& line, int lineId, int count);
+void SerialsIn(Gen& g, const StockLine& line, int lineId, int count);
 // state 1 sold or 3 returned to the supplier: serial numbers in stock in the line's depot
 // leave; state 2: sold ones come back into the line's depot.
-void serialsOut(Gen& g, const StockLine& line, int lineId, int count, int state);
-void writeSerialCards(Gen& g);
+void SerialsOut(Gen& g, const StockLine& line, int lineId, int count, int state);
+void WriteSerialCards(Gen& g);
 
 // An audit row: the card `record` of the suite's table number `table` was entered on `date`.
-void audit(Gen& g, int table, int record, const db::Date& date);
+void Audit(Gen& g, int table, int record, const db::Date& date);
 
 // How many of `perYear` documents fall on one of `days` days.
-inline int perDay(Rng& rng, int perYear, int days) {
+inline int PerDay(Rng& rng, int perYear, int days) {
   const int64_t scaled = static_cast<int64_t>(perYear) * 1000 / days;
-  return static_cast<int>(scaled / 1000 + (rng.between(0, 999) < scaled % 1000 ? 1 : 0));
+  return static_cast<int>(scaled / 1000 + (rng.Between(0, 999) < scaled % 1000 ? 1 : 0));
 }
 
 // A time of the working day.
-inline db::Time timeOf(Rng& rng) { return db::Time::of(rng.between(8, 19), rng.between(0, 59), 0); }
+inline db::Time TimeOf(Rng& rng) { return db::Time::Of(rng.Between(8, 19), rng.Between(0, 59), 0); }
 
 // A document number of the demo: prefix and running number.
-std::string docNumber(const char* prefix, int n);
+std::string DocNumber(const char* prefix, int n);
 
 }  // namespace devir::demo

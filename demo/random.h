@@ -12,7 +12,7 @@ class Rng {
  public:
   explicit Rng(uint64_t seed) : state_(seed) {}
 
-  uint64_t next() {
+  uint64_t Next() {
     uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
@@ -20,28 +20,28 @@ class Rng {
   }
 
   // Uniform in [lo, hi], both included.
-  int64_t between(int64_t lo, int64_t hi) {
+  int64_t Between(int64_t lo, int64_t hi) {
     if (hi <= lo) return lo;
     const uint64_t span = static_cast<uint64_t>(hi - lo) + 1;
-    return lo + static_cast<int64_t>(next() % span);
+    return lo + static_cast<int64_t>(Next() % span);
   }
-  int between(int lo, int hi) {
-    return static_cast<int>(between(static_cast<int64_t>(lo), static_cast<int64_t>(hi)));
+  int Between(int lo, int hi) {
+    return static_cast<int>(Between(static_cast<int64_t>(lo), static_cast<int64_t>(hi)));
   }
 
   // True with the given chance in percent.
-  bool percent(int chance) { return between(0, 99) < chance; }
+  bool Percent(int chance) { return Between(0, 99) < chance; }
 
   template <class T>
-  const T& pick(const std::vector<T>& items) {
-    return items[static_cast<size_t>(between(0, static_cast<int>(items.size()) - 1))];
+  const T& Pick(const std::vector<T>& items) {
+    return items[static_cast<size_t>(Between(0, static_cast<int>(items.size()) - 1))];
   }
 
   // A generator of its own for one family of records, so that a change in the draws of one
   // family leaves the others as they were.
-  static Rng derived(uint64_t seed, uint64_t family) {
+  static Rng Derived(uint64_t seed, uint64_t family) {
     Rng mix(seed ^ (family * 0xD1B54A32D192ED03ull));
-    return Rng(mix.next());
+    return Rng(mix.Next());
   }
 
  private:

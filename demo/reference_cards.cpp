@@ -10,17 +10,17 @@
 
 namespace devir::demo {
 
-int64_t Gen::rateOn(int currency, const db::Date& d) const {
+int64_t Gen::RateOn(int currency, const db::Date& d) const {
   const Currency* c = currency == r.usd.id   ? &r.usd
                       : currency == r.eur.id ? &r.eur
                       : currency == r.gbp.id ? &r.gbp
                                              : nullptr;
   if (!c || c->daily.empty()) return 1000000;
-  const int i = std::clamp(dayIndex(d), 0, static_cast<int>(c->daily.size()) - 1);
+  const int i = std::clamp(DayIndex(d), 0, static_cast<int>(c->daily.size()) - 1);
   return c->daily[static_cast<size_t>(i)];
 }
 
-const std::string& Gen::symbolOf(int currency) const {
+const std::string& Gen::SymbolOf(int currency) const {
   for (const Currency* c : {&r.tl, &r.usd, &r.eur, &r.gbp}) {
     if (c->id == currency) return c->symbol;
   }
@@ -39,19 +39,19 @@ struct CurrencyDef {
 
 }  // namespace
 
-void writeCurrenciesAndRates(Gen& g) {
-  Rng rng = g.rng(1);
+void WriteCurrenciesAndRates(Gen& g) {
+  Rng rng = g.Rng(1);
   const CurrencyDef defs[] = {
       {&g.r.tl, "TL", "TÜRK LİRASI", "TRY", 0, 0},
       {&g.r.usd, "USD", "AMERİKAN DOLARI", "USD", 35360000, 43050000},
       {&g.r.eur, "EUR", "EURO", "EUR", 36720000, 50210000},
       {&g.r.gbp, "GBP", "İNGİLİZ STERLİNİ", "GBP", 44210000, 57480000},
   };
-  const int days = g.daysInYear() + 31;  // the closing year and January after it
+  const int days = g.DaysInYear() + 31;  // the closing year and January after it
   for (const CurrencyDef& d : defs) {
-    d.into->id = g.w.nextId("DOVIZ");
+    d.into->id = g.w.NextId("DOVIZ");
     d.into->symbol = d.symbol;
-    g.w.insert("DOVIZ", {{"ID", d.into->id},
+    g.w.Insert("DOVIZ", {{"ID", d.into->id},
                          {"SEMBOL", d.symbol},
                          {"ADI", d.name},
                          {"ALT_BIRIM", d.first ? "CENT" : "KURUŞ"},
@@ -61,33 +61,33 @@ void writeCurrenciesAndRates(Gen& g) {
     if (!d.first) continue;
     for (int i = 0; i < days; ++i) {
       const int64_t trend = d.first + (d.last - d.first) * i / (days - 1);
-      const int64_t noise = trend / 1000 * rng.between(-3, 3);
+      const int64_t noise = trend / 1000 * rng.Between(-3, 3);
       d.into->daily.push_back(trend + noise);
     }
   }
   // One currency the company no longer uses.
-  g.w.insert("DOVIZ", {{"ID", g.w.nextId("DOVIZ")},
+  g.w.Insert("DOVIZ", {{"ID", g.w.NextId("DOVIZ")},
                        {"SEMBOL", "CHF"},
                        {"ADI", "İSVİÇRE FRANGI"},
                        {"ISO_KODU", "CHF"},
                        {"DURUM", 0}});
-  const int centralBank = g.group(kRatePlace).front();
+  const int centralBank = g.Group(kRatePlace).front();
   for (const Currency* c : {&g.r.usd, &g.r.eur, &g.r.gbp}) {
     for (int i = 0; i < days; ++i) {
       const int64_t buy = c->daily[static_cast<size_t>(i)];
-      g.w.insert("KURGIRIS", {{"ID", g.w.nextId("KURGIRIS")},
-                              {"TARIH", g.day(i)},
+      g.w.Insert("KURGIRIS", {{"ID", g.w.NextId("KURGIRIS")},
+                              {"TARIH", g.Day(i)},
                               {"DOVIZID", c->id},
                               {"KURYERIID", centralBank},
-                              {"ALIS", rate(buy)},
-                              {"SATIS", rate(buy + buy / 500)},
-                              {"EFEKTIFALIS", rate(buy - buy / 1000)},
-                              {"EFEKTIFSATIS", rate(buy + buy / 250)}});
+                              {"ALIS", Rate(buy)},
+                              {"SATIS", Rate(buy + buy / 500)},
+                              {"EFEKTIFALIS", Rate(buy - buy / 1000)},
+                              {"EFEKTIFSATIS", Rate(buy + buy / 250)}});
     }
   }
 }
 
-void writeGroups(Gen& g) {
+void WriteGroups(Gen& g) {
   struct Kind {
     GroupKind kind;
     std::vector<std::string> names;
@@ -122,10 +122,10 @@ void writeGroups(Gen& g) {
   for (const Kind& k : kinds) {
     int n = 0;
     for (const std::string& name : k.names) {
-      const int id = g.w.nextId("GRUP");
+      const int id = g.w.NextId("GRUP");
       char code[16];
       std::snprintf(code, sizeof code, "%02d%03d", static_cast<int>(k.kind), ++n);
-      g.w.insert("GRUP", {{"ID", id},
+      g.w.Insert("GRUP", {{"ID", id},
                           {"TIP", static_cast<int>(k.kind)},
                           {"KOD", std::string(code)},
                           {"ADI", name},
@@ -135,34 +135,34 @@ void writeGroups(Gen& g) {
     }
   }
   // An entry without a code: no natural key, so every first run carries it anew.
-  g.w.insert("GRUP", {{"ID", g.w.nextId("GRUP")},
+  g.w.Insert("GRUP", {{"ID", g.w.NextId("GRUP")},
                       {"TIP", static_cast<int>(kGeneralGroup)},
                       {"KOD", ""},
                       {"ADI", "KODSUZ GRUP"},
                       {"DURUM", 1}});
 }
 
-void writeBranchesDepotsAndCodes(Gen& g) {
-  Rng rng = g.rng(2);
+void WriteBranchesDepotsAndCodes(Gen& g) {
+  Rng rng = g.Rng(2);
   const char* branches[][2] = {
       {"MRK", "MERKEZ"}, {"ANK", "ANKARA ŞUBESİ"}, {"IZM", "İZMİR ŞUBESİ"}};
   for (const auto& b : branches) {
-    const int id = g.w.nextId("SUBE");
-    g.w.insert("SUBE", {{"ID", id},
+    const int id = g.w.NextId("SUBE");
+    g.w.Insert("SUBE", {{"ID", id},
                         {"KOD", b[0]},
                         {"ADI", b[1]},
-                        {"ADRES1", names::pick(rng, names::kStreets) +
-                                       " NO:" + std::to_string(rng.between(1, 120))},
+                        {"ADRES1", names::Pick(rng, names::kStreets) +
+                                       " NO:" + std::to_string(rng.Between(1, 120))},
                         {"SEHIR", g.r.branches.empty() ? "İSTANBUL" : b[1]},
-                        {"TELEFON1", "0212" + names::digits(rng, 7)},
+                        {"TELEFON1", "0212" + names::Digits(rng, 7)},
                         {"VERGIDAIRESI", "BÜYÜK MÜKELLEFLER"},
-                        {"VERGINO", names::digits(rng, 10)},
+                        {"VERGINO", names::Digits(rng, 10)},
                         {"DURUM", 1}});
     g.r.branches.push_back(id);
   }
   for (const char* name : {"GENEL", "YÖNETİM", "MUHASEBE"}) {
-    const int id = g.w.nextId("YETKIKODU");
-    g.w.insert("YETKIKODU", {{"ID", id}, {"KOD", name}, {"ADI", std::string(name) + " YETKİSİ"}});
+    const int id = g.w.NextId("YETKIKODU");
+    g.w.Insert("YETKIKODU", {{"ID", id}, {"KOD", name}, {"ADI", std::string(name) + " YETKİSİ"}});
     g.r.authCodes.push_back(id);
   }
   struct DepotDef {
@@ -176,39 +176,39 @@ void writeBranchesDepotsAndCodes(Gen& g) {
                              {"D03", "İZMİR DEPO", 2, 1},
                              {"D04", "İADE DEPOSU", 0, 1},
                              {"D05", "ESKİ SEVKİYAT DEPOSU", 0, 0}};
-  const auto& shelves = g.group(kShelf);
+  const auto& shelves = g.Group(kShelf);
   for (const DepotDef& d : depots) {
-    const int id = g.w.nextId("DEPO");
+    const int id = g.w.NextId("DEPO");
     const int branch = g.r.branches[static_cast<size_t>(d.branch)];
-    g.w.insert("DEPO", {{"ID", id},
+    g.w.Insert("DEPO", {{"ID", id},
                         {"KOD", d.code},
                         {"ADI", d.name},
                         {"DURUM", d.state},
-                        {"OZELGRUP1", rng.pick(shelves)},
+                        {"OZELGRUP1", rng.Pick(shelves)},
                         {"OZELGRUP2", -1},
                         {"OZELALAN1", "DEPO " + std::to_string(id)},
                         {"SUBEID", branch},
                         {"YETKIKODID", g.r.authCodes[0]}});
     if (d.state == 1) g.r.depots.push_back({id, branch});
     // The depot's keeper and address (section 11500).
-    const int keeper = g.w.nextId("YETKILI");
-    g.w.insert("YETKILI", {{"ID", keeper},
+    const int keeper = g.w.NextId("YETKILI");
+    g.w.Insert("YETKILI", {{"ID", keeper},
                            {"BOLUMID", section::kDepot},
                            {"KARTID", id},
-                           {"ADI", names::pick(rng, names::kFirst)},
-                           {"SOYADI", names::pick(rng, names::kLast)},
+                           {"ADI", names::Pick(rng, names::kFirst)},
+                           {"SOYADI", names::Pick(rng, names::kLast)},
                            {"GOREVI", "DEPO SORUMLUSU"},
-                           {"GSM", "05" + names::digits(rng, 9)},
+                           {"GSM", "05" + names::Digits(rng, 9)},
                            {"VARSAYILAN", 1}});
-    g.w.insert("ADRES", {{"ID", g.w.nextId("ADRES")},
+    g.w.Insert("ADRES", {{"ID", g.w.NextId("ADRES")},
                          {"BOLUMID", section::kDepot},
                          {"KARTID", id},
                          {"SUBID", keeper},
                          {"ADRESKODU", "DEPO"},
-                         {"ADRES1", names::pick(rng, names::kStreets)},
-                         {"SEHIRID", rng.pick(g.group(kCity))},
-                         {"ULKEID", g.group(kCountry).front()},
-                         {"BOLGEKODUID", rng.pick(g.group(kRegion))},
+                         {"ADRES1", names::Pick(rng, names::kStreets)},
+                         {"SEHIRID", rng.Pick(g.Group(kCity))},
+                         {"ULKEID", g.Group(kCountry).front()},
+                         {"BOLGEKODUID", rng.Pick(g.Group(kRegion))},
                          {"VARSAYILAN", 1}});
   }
 }
@@ -224,7 +224,7 @@ struct UserDef {
 
 }  // namespace
 
-void writeUsersAndRights(Gen& g) {
+void WriteUsersAndRights(Gen& g) {
   // ADMIN holds the transfer right, MUHASEBE has no line for it (so holds it), SATIS is
   // refused it. The passwords are what the sign-in dialog sends: upper case.
   const UserDef users[] = {
@@ -234,8 +234,8 @@ void writeUsersAndRights(Gen& g) {
       {"DEPO", "DEPO", "DEPO SORUMLUSU", nullptr},
   };
   for (const UserDef& u : users) {
-    const int id = g.w.nextId("USERS");
-    g.w.insert("USERS",
+    const int id = g.w.NextId("USERS");
+    g.w.Insert("USERS",
                {{"ID", id},
                 {"USERNAME", u.name},
                 {"PASWORD", EncodeStoredPassword(u.password)},
@@ -255,13 +255,13 @@ void writeUsersAndRights(Gen& g) {
   for (size_t u = 0; u < g.r.users.size(); ++u) {
     for (size_t b = 0; b < g.r.branches.size(); ++b) {
       if (u > 0 && b > 0 && (u + b) % 2) continue;
-      g.w.insert("SUBE_KULLANICI_YETKI", {{"ID", g.w.nextId("SUBE_KULLANICI_YETKI")},
+      g.w.Insert("SUBE_KULLANICI_YETKI", {{"ID", g.w.NextId("SUBE_KULLANICI_YETKI")},
                                           {"USERSID", g.r.users[u]},
                                           {"SUBEID", g.r.branches[b]},
                                           {"VARSAYILAN_SUBEMI", b == 0 ? 1 : 0}});
       for (const Depot& d : g.r.depots) {
         if (d.branch != g.r.branches[b]) continue;
-        g.w.insert("SUBE_DEPO_KULLANICI", {{"ID", g.w.nextId("SUBE_DEPO_KULLANICI")},
+        g.w.Insert("SUBE_DEPO_KULLANICI", {{"ID", g.w.NextId("SUBE_DEPO_KULLANICI")},
                                            {"USERSID", g.r.users[u]},
                                            {"SUBEID", g.r.branches[b]},
                                            {"DEPOID", d.id},
@@ -270,25 +270,25 @@ void writeUsersAndRights(Gen& g) {
     }
   }
   // A right without a branch: nothing to translate it to, so it is never carried.
-  g.w.insert("SUBE_KULLANICI_YETKI", {{"ID", g.w.nextId("SUBE_KULLANICI_YETKI")},
+  g.w.Insert("SUBE_KULLANICI_YETKI", {{"ID", g.w.NextId("SUBE_KULLANICI_YETKI")},
                                       {"USERSID", g.r.users.back()},
                                       {"SUBEID", -1},
                                       {"VARSAYILAN_SUBEMI", 0}});
   for (int code : g.r.authCodes) {
-    g.w.insert("USERS_YETKIKODU", {{"ID", g.w.nextId("USERS_YETKIKODU")},
+    g.w.Insert("USERS_YETKIKODU", {{"ID", g.w.NextId("USERS_YETKIKODU")},
                                    {"USERSID", g.r.adminUser},
                                    {"BOLUMID", -1},
                                    {"FISTIP", -1},
                                    {"YETKIKODUID", code}});
   }
-  g.w.insert("USERS_YETKIKODU", {{"ID", g.w.nextId("USERS_YETKIKODU")},
+  g.w.Insert("USERS_YETKIKODU", {{"ID", g.w.NextId("USERS_YETKIKODU")},
                                  {"USERSID", g.r.users[1]},
                                  {"BOLUMID", section::kCurrentVouchers},
                                  {"FISTIP", 1},
                                  {"YETKIKODUID", g.r.authCodes[2]}});
   // Hand-terminal rights.
   for (const char* module : {"STOK", "SAYIM", "SIPARIS"}) {
-    g.w.insert("YETKI", {{"ID", g.w.nextId("YETKI")},
+    g.w.Insert("YETKI", {{"ID", g.w.NextId("YETKI")},
                          {"USERID", g.r.adminUser},
                          {"MODUL", module},
                          {"GORME", 1},

@@ -145,7 +145,7 @@ END)",
 // The ledger totals per card and month: per VAT rate, and over all rates (KDVORAN -1).
 // Period-start inventory (type 12) fills DB_, expenses and purchases (1) GDR_, income and
 // sales (2) GLR_ or, when returned, GLR_IADE_; the remaining quantity is the month's change.
-std::string ledgerTotals() {
+std::string LedgerTotals() {
   const std::string columns =
       "EXTRACT(YEAR FROM TARIH) Y, EXTRACT(MONTH FROM TARIH) M, "
       "IIF(TIP = 12, EMTIA + GELIR_GIDER, 0) DBM, IIF(TIP = 12, MIKTAR, 0) DBQ, "
@@ -169,10 +169,10 @@ std::string ledgerTotals() {
 
 }  // namespace
 
-void buildTotals(Gen& g) {
-  for (const char* sql : kClear) g.w.execute(sql);
-  for (const char* sql : kBuild) g.w.execute(sql);
-  g.w.execute(ledgerTotals());
+void BuildTotals(Gen& g) {
+  for (const char* sql : kClear) g.w.Execute(sql);
+  for (const char* sql : kBuild) g.w.Execute(sql);
+  g.w.Execute(LedgerTotals());
 }
 
 }  // namespace devir::demo

@@ -15,16 +15,16 @@ const std::map<std::string, std::string> kGeneratorOverrides = {
 
 Writer::Writer(db::Attachment& attachment, int commitEvery)
     : attachment_(attachment), tr_(attachment), commitEvery_(commitEvery) {
-  for (const auto& row : db::queryAll(tr_,
+  for (const auto& row : db::QueryAll(tr_,
                                       "SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS "
                                       "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0")) {
-    generators_.insert(row[0].asString());
+    generators_.insert(row[0].AsString());
   }
 }
 
 Writer::~Writer() = default;  // an unfinished transaction rolls back with tr_
 
-std::string Writer::generatorOf(const std::string& table) {
+std::string Writer::GeneratorOf(const std::string& table) {
   auto known = genOf_.find(table);
   if (known != genOf_.end()) return known->second;
   std::string name;
@@ -42,9 +42,9 @@ std::string Writer::generatorOf(const std::string& table) {
   return name;
 }
 
-int Writer::nextId(const std::string& table) { return ++lastId_[generatorOf(table)]; }
+int Writer::NextId(const std::string& table) { return ++lastId_[GeneratorOf(table)]; }
 
-db::Statement& Writer::statementFor(const std::string& table, const Field* begin,
+db::Statement& Writer::StatementFor(const std::string& table, const Field* begin,
                                     const Field* end) {
   std::string key = table;
   for (const Field* f = begin; f != end; ++f) {
@@ -67,41 +67,41 @@ db::Statement& Writer::statementFor(const std::string& table, const Field* begin
   return *statements_.emplace(key, std::move(st)).first->second;
 }
 
-void Writer::insert(const std::string& table, std::initializer_list<Field> fields) {
-  db::Statement& st = statementFor(table, fields.begin(), fields.end());
+void Writer::Insert(const std::string& table, std::initializer_list<Field> fields) {
+  db::Statement& st = StatementFor(table, fields.begin(), fields.end());
   size_t i = 0;
-  for (const Field& f : fields) st.set(i++, f.value);
-  st.execute();
-  afterRow();
+  for (const Field& f : fields) st.Set(i++, f.value);
+  st.Execute();
+  AfterRow();
 }
 
-void Writer::insert(const std::string& table, const std::vector<Field>& fields) {
-  db::Statement& st = statementFor(table, fields.data(), fields.data() + fields.size());
-  for (size_t i = 0; i < fields.size(); ++i) st.set(i, fields[i].value);
-  st.execute();
-  afterRow();
+void Writer::Insert(const std::string& table, const std::vector<Field>& fields) {
+  db::Statement& st = StatementFor(table, fields.data(), fields.data() + fields.size());
+  for (size_t i = 0; i < fields.size(); ++i) st.Set(i, fields[i].value);
+  st.Execute();
+  AfterRow();
 }
 
-void Writer::execute(const std::string& sql, const std::vector<db::Value>& params) {
-  tr_.execute(sql, params);
-  afterRow();
+void Writer::Execute(const std::string& sql, const std::vector<db::Value>& params) {
+  tr_.Execute(sql, params);
+  AfterRow();
 }
 
-void Writer::afterRow() {
+void Writer::AfterRow() {
   ++rows_;
   if (++pending_ >= commitEvery_) {
-    tr_.commit();
+    tr_.Commit();
     pending_ = 0;
   }
 }
 
-void Writer::finish() {
+void Writer::Finish() {
   for (const auto& [generator, last] : lastId_) {
     // GEN_ID with the difference is plain DML: the generator ends at the last ID given out.
-    tr_.queryValue("SELECT GEN_ID(" + generator + ", " + std::to_string(last) + " - GEN_ID(" +
+    tr_.QueryValue("SELECT GEN_ID(" + generator + ", " + std::to_string(last) + " - GEN_ID(" +
                    generator + ", 0)) FROM RDB$DATABASE");
   }
-  tr_.commit();
+  tr_.Commit();
   pending_ = 0;
 }
 

@@ -29,29 +29,29 @@ class Writer {
   Writer& operator=(const Writer&) = delete;
   ~Writer();
 
-  db::Attachment& attachment() { return attachment_; }
-  db::Transaction& transaction() { return tr_; }
+  db::Attachment& Attachment() { return attachment_; }
+  db::Transaction& Transaction() { return tr_; }
 
   // The next ID of the generator that gives `table` its IDs.
-  int nextId(const std::string& table);
+  int NextId(const std::string& table);
   // The generator that gives `table` its IDs ("CARI_ID_GEN", "GEN_PLASIYER_ID", ...).
-  std::string generatorOf(const std::string& table);
+  std::string GeneratorOf(const std::string& table);
 
   // Inserts one row; columns left out take their defaults.
-  void insert(const std::string& table, std::initializer_list<Field> fields);
-  void insert(const std::string& table, const std::vector<Field>& fields);
+  void Insert(const std::string& table, std::initializer_list<Field> fields);
+  void Insert(const std::string& table, const std::vector<Field>& fields);
 
   // Runs one statement (an UPDATE, an EXECUTE BLOCK, ...) in the writer's transaction.
-  void execute(const std::string& sql, const std::vector<db::Value>& params = {});
+  void Execute(const std::string& sql, const std::vector<db::Value>& params = {});
 
   // Sets every generator that gave IDs to its last ID and commits.
-  void finish();
+  void Finish();
 
-  uint64_t rowsWritten() const { return rows_; }
+  uint64_t RowsWritten() const { return rows_; }
 
  private:
-  db::Statement& statementFor(const std::string& table, const Field* begin, const Field* end);
-  void afterRow();
+  db::Statement& StatementFor(const std::string& table, const Field* begin, const Field* end);
+  void AfterRow();
 
   db::Attachment& attachment_;
   db::Transaction tr_;

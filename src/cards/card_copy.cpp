@@ -31,20 +31,20 @@ int CardRow::Translated(std::string_view column) {
   if (it != translated_.end()) return it->second;
   const ForeignKey* fk = FindForeignKey(family, column);
   if (!fk) throw std::logic_error(family.table + "." + std::string(column) + " is not translated");
-  const int value = ctx.Links.LinkTarget(fk->tableNo, Source(column).asInt(-1));
+  const int value = ctx.Links.LinkTarget(fk->tableNo, Source(column).AsInt(-1));
   translated_.emplace(std::string(column), value);
   return value;
 }
 
 void CardRow::Set(std::string_view column, const db::Value& value) {
-  ctx.TargetInsertQuery.Statement().set(column, value);
+  ctx.TargetInsertQuery.Statement().Set(column, value);
 }
 
 int MatchByKey(CardRow& row) {
   const CardFamily& family = row.family;
   if (family.matchKey.empty()) return -1;
   std::vector<db::Value> values;
-  for (const auto& name : db::parseParameters(family.matchKey).names) {
+  for (const auto& name : db::ParseParameters(family.matchKey).names) {
     if (family.matchTranslated && FindForeignKey(family, name))
       values.emplace_back(row.Translated(name));
     else
@@ -84,7 +84,7 @@ bool CopyCards(TransferContext& ctx, const CardFamily& family) {
     CardRow row(ctx, copier, family, number, writing);
     try {
       ctx.Progress.Report("", "", number, ctx.RowCount, 0, 0);
-      row.sourceId = row.Source(family.idColumn).asInt(-1);
+      row.sourceId = row.Source(family.idColumn).AsInt(-1);
       row.targetId = family.match ? family.match(row) : MatchByKey(row);
 
       if (row.targetId < 0 && writing &&
@@ -143,15 +143,15 @@ int CopyRows(TransferContext& ctx, const RowCopy& copy) {
     try {
       db::Statement& insert = to.Prepare(insertSql);
       RecordCopier::CopyFieldValues(from, to);
-      const int sourceId = from["ID"].asInt(-1);
+      const int sourceId = from["ID"].AsInt(-1);
       int newId = sourceId;
       if (!copy.generator.empty()) {
         newId = copier.NextId(ctx.TargetLookupQuery, copy.generator);
-        insert.set("ID", newId);
+        insert.Set("ID", newId);
       }
-      if (!copy.ownerColumn.empty()) insert.set(copy.ownerColumn, copy.ownerId);
+      if (!copy.ownerColumn.empty()) insert.Set(copy.ownerColumn, copy.ownerId);
       for (const auto& fk : copy.foreignKeys)
-        insert.set(fk.column, ctx.Links.LinkTarget(fk.tableNo, from[fk.column].asInt(-1)));
+        insert.Set(fk.column, ctx.Links.LinkTarget(fk.tableNo, from[fk.column].AsInt(-1)));
       to.ExecutePrepared();
       if (!copy.linkTableNo.empty()) ctx.Links.LinkAdd(copy.linkTableNo, sourceId, newId);
       ++written;
@@ -165,7 +165,7 @@ int CopyRows(TransferContext& ctx, const RowCopy& copy) {
 }
 
 const OptionNode* CardOption(TransferContext& ctx, std::string_view caption) {
-  const OptionNode* row = FindRowByPath(ctx.Options.trees().cards, caption);
+  const OptionNode* row = FindRowByPath(ctx.Options.Trees().cards, caption);
   // The tree is fixed: a caption it lacks is a misspelling, not an absent row.
   if (!row) throw std::logic_error("the cards tree has no row \"" + std::string(caption) + "\"");
   return row;

@@ -139,7 +139,7 @@ class AccountRestorer {
   void RestoreAccount(int accountId) {
     for (const auto& r : restores_) {
       // The account's marker appears once per column: bound by name, it fills them all.
-      ctx_.SourceDetailQuery.Prepare(r.sourceRows).set("HESID", accountId);
+      ctx_.SourceDetailQuery.Prepare(r.sourceRows).Set("HESID", accountId);
       ctx_.SourceDetailQuery.OpenPrepared();
       while (ctx_.SourceDetailQuery.Next()) {
         const db::Value key = ctx_.SourceDetailQuery[0];
@@ -158,7 +158,7 @@ class AccountRestorer {
     if (!lookup.Next()) return;
     std::string set;
     for (size_t i = 0; i < r.family->columns.size(); ++i) {
-      if (lookup[i + 1].asInt(-1) != -1 || source[i + 1].asInt(-1) != accountId) continue;
+      if (lookup[i + 1].AsInt(-1) != -1 || source[i + 1].AsInt(-1) != accountId) continue;
       set += (set.empty() ? "" : ",") + r.family->columns[i] + "=" + std::to_string(accountId);
     }
     lookup.Close();
@@ -177,7 +177,7 @@ class AccountRestorer {
 void ResetParameterSection(WorkQuery& q, int section, const std::vector<std::string>& keys) {
   const std::string where = " Where BolumID = " + std::to_string(section);
   q.Open("Select Parametre From Parametre" + where);
-  NameValueLines lines = q.Next() ? SplitLines(q[0].asString()) : NameValueLines{};
+  NameValueLines lines = q.Next() ? SplitLines(q[0].AsString()) : NameValueLines{};
   q.Close();
   for (const auto& key : keys) SetLineValue(lines, key, "-1");
   const db::Value text[] = {JoinLines(lines)};

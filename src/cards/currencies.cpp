@@ -16,7 +16,7 @@ bool TransferCurrencies(TransferContext& ctx) {
   family.beforeInsert = [](CardRow& row) {
     const db::Value name[] = {row.Source("ADI")};
     if (row.copier.LookupId(row.ctx.TargetLookupQuery, "DOVIZ", "ADI=:ADI", "ID", name) > 0)
-      row.Set("ADI", Utf8Left(name[0].asString() + "_" + row.Source("SEMBOL").asString(), 30));
+      row.Set("ADI", Utf8Left(name[0].AsString() + "_" + row.Source("SEMBOL").AsString(), 30));
   };
   return CopyCards(ctx, family);
 }

@@ -29,7 +29,7 @@ void RefreshMainDepot(CardRow& row) {
   q.Execute(kClearMainDepotPersons);
   q.Execute(kClearMainDepotAddresses);
   const db::Value values[] = {
-      row.Source("KOD"),           row.Source("ADI"),           row.Source("DURUM").asInt(),
+      row.Source("KOD"),           row.Source("ADI"),           row.Source("DURUM").AsInt(),
       row.Translated("OZELGRUP1"), row.Translated("OZELGRUP2"), row.Source("OZELALAN1"),
       row.Source("OZELALAN2"),     row.Translated("SUBEID"),    row.Translated("YETKIKODID"),
       row.Source("NOTLAR")};

@@ -13,7 +13,7 @@ bool TransferGroups(TransferContext& ctx) {
   family.skipFailingRows = true;
   // An entry without a code has no counterpart: it is inserted in every first run.
   family.match = [](CardRow& row) {
-    return row.Source("KOD").asString().empty() ? -1 : MatchByKey(row);
+    return row.Source("KOD").AsString().empty() ? -1 : MatchByKey(row);
   };
   return CopyCards(ctx, family);
 }

@@ -19,8 +19,8 @@ bool TransferUsers(TransferContext& ctx) {
   family.tableNo = "1";
   family.onCounterpart = [](CardRow& row) {
     if (!row.writing) return;  // a repeat run leaves the target's users as they are
-    const db::Value values[] = {row.Source("NAMESURNAME").asString(),
-                                row.Source("PASWORD").asString(),
+    const db::Value values[] = {row.Source("NAMESURNAME").AsString(),
+                                row.Source("PASWORD").AsString(),
                                 row.Source("ACCESS"),
                                 row.Source("PARAMETRE"),
                                 row.Source("NAVBAR_ICON"),

@@ -23,7 +23,7 @@ constexpr const char* kBenchUsage =
     "             removed at the end unless --keep\n"
     "  --results  where the CSV files go (default bench/results of the sources)\n";
 
-std::vector<double> parseScales(const std::string& text) {
+std::vector<double> ParseScales(const std::string& text) {
   std::vector<double> scales;
   size_t start = 0;
   while (start <= text.size()) {
@@ -44,14 +44,14 @@ std::vector<double> parseScales(const std::string& text) {
   return scales;
 }
 
-int usageError(const std::string& message) {
+int UsageError(const std::string& message) {
   std::cerr << "devir bench: " << message << "\n" << kBenchUsage;
   return 2;
 }
 
 }  // namespace
 
-int benchmark(const Args& args) {
+int Benchmark(const Args& args) {
   std::vector<double> scales = {1, 10, 100};
   bench::BenchOptions options;
   options.folder = "bench-data";
@@ -67,12 +67,12 @@ int benchmark(const Args& args) {
       continue;
     }
     if (a != "--scales" && a != "--dir" && a != "--seed" && a != "--results")
-      return usageError("unexpected argument '" + a + "'");
-    if (i + 1 >= args.size()) return usageError(a + " needs a value");
+      return UsageError("unexpected argument '" + a + "'");
+    if (i + 1 >= args.size()) return UsageError(a + " needs a value");
     const std::string& v = args[++i];
     try {
       if (a == "--scales") {
-        scales = parseScales(v);
+        scales = ParseScales(v);
       } else if (a == "--dir") {
         options.folder = v;
       } else if (a == "--results") {
@@ -83,19 +83,19 @@ int benchmark(const Args& args) {
         if (used != v.size()) throw std::invalid_argument(v);
       }
     } catch (const std::logic_error&) {
-      return usageError("not a valid value for " + a + ": '" + v + "'");
+      return UsageError("not a valid value for " + a + ": '" + v + "'");
     }
   }
-  if (options.folder.empty()) return usageError("--dir is empty");
+  if (options.folder.empty()) return UsageError("--dir is empty");
 
-  const bench::Machine machine = bench::describeMachine();
+  const bench::Machine machine = bench::DescribeMachine();
   std::vector<bench::ScaleMeasure> measured;
   for (const double scale : scales) {
-    measured.push_back(bench::measureScale(options, scale, std::cout));
-    for (const std::string& file : bench::writeResultsCsv(results, machine, measured))
+    measured.push_back(bench::MeasureScale(options, scale, std::cout));
+    for (const std::string& file : bench::WriteResultsCsv(results, machine, measured))
       std::cout << "written: " << file << "\n";
   }
-  bench::printResults(std::cout, machine, measured);
+  bench::PrintResults(std::cout, machine, measured);
   return 0;
 }
 

@@ -15,14 +15,14 @@ struct Command {
   int (*run)(const Args& args);
 };
 
-int createCompany(const Args& args);
-int createIntegration(const Args& args);
-int makeTemplates(const Args& args);
-int listCompanies(const Args& args);
-int showOptions(const Args& args);
-int demo(const Args& args);
-int runTransfer(const Args& args);
-int recoverCompany(const Args& args);
-int benchmark(const Args& args);
+int CreateCompany(const Args& args);
+int CreateIntegration(const Args& args);
+int MakeTemplates(const Args& args);
+int ListCompanies(const Args& args);
+int ShowOptions(const Args& args);
+int Demo(const Args& args);
+int RunTransfer(const Args& args);
+int RecoverCompany(const Args& args);
+int Benchmark(const Args& args);
 
 }  // namespace devir::cli

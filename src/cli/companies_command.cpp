@@ -27,7 +27,7 @@ std::string ProgramPath() {
 // A path that does not decode shows why, so that one bad row does not hide the others.
 std::string PathColumn(const Company& company) {
   try {
-    return company.path();
+    return company.Path();
   } catch (const std::exception& e) {
     return std::string("<") + e.what() + ">";
   }
@@ -35,7 +35,7 @@ std::string PathColumn(const Company& company) {
 
 }  // namespace
 
-int listCompanies(const Args& args) {
+int ListCompanies(const Args& args) {
   std::string integration;
   bool all = false;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -55,13 +55,13 @@ int listCompanies(const Args& args) {
     try {
       return IntegrationDatabase::Connect(integration);
     } catch (const db::DbError& e) {
-      throw db::DbError(e.code(), e.sqlCode(),
+      throw db::DbError(e.Code(), e.SqlCode(),
                         "integration database " + integration + ": " + e.what());
     }
   }();
 
   std::vector<std::vector<std::string>> lines{{"KOD", "ADI", "GIZLE", "PATH"}};
-  for (const Company& c : (all ? database.all() : database.listed()).rows())
+  for (const Company& c : (all ? database.All() : database.Listed()).Rows())
     lines.push_back({c.kod, c.adi, c.gizle == 0 ? "Hayır" : "Evet", PathColumn(c)});
   std::cout << FormatColumns(lines);
   return 0;

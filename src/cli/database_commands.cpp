@@ -8,8 +8,7 @@
 namespace devir::cli {
 namespace {
 
-int createWith(const Args& args, const char* what,
-               db::Attachment (*create)(const std::string&)) {
+int CreateWith(const Args& args, const char* what, db::Attachment (*create)(const std::string&)) {
   if (args.size() != 1) {
     std::cerr << "usage: devir create-" << what << " FILE\n";
     return 2;
@@ -18,21 +17,21 @@ int createWith(const Args& args, const char* what,
     std::cerr << "devir: " << args[0] << " already exists; not overwritten\n";
     return 2;
   }
-  create(args[0]).close();
+  create(args[0]).Close();
   std::cout << "created " << what << " database " << args[0] << "\n";
   return 0;
 }
 
 }  // namespace
 
-int createCompany(const Args& args) { return createWith(args, "company", createCompanyDatabase); }
+int CreateCompany(const Args& args) { return CreateWith(args, "company", CreateCompanyDatabase); }
 
-int createIntegration(const Args& args) {
-  return createWith(args, "integration", createIntegrationDatabase);
+int CreateIntegration(const Args& args) {
+  return CreateWith(args, "integration", CreateIntegrationDatabase);
 }
 
 // Fresh template databases for the tests, which copy them instead of loading the schema anew.
-int makeTemplates(const Args& args) {
+int MakeTemplates(const Args& args) {
   if (args.size() != 1) {
     std::cerr << "usage: devir make-templates DIR\n";
     return 2;
@@ -40,8 +39,8 @@ int makeTemplates(const Args& args) {
   const std::filesystem::path dir = args[0];
   std::filesystem::create_directories(dir);
   for (const char* name : {"company.fdb", "integration.fdb"}) std::filesystem::remove(dir / name);
-  createCompanyDatabase((dir / "company.fdb").string()).close();
-  createIntegrationDatabase((dir / "integration.fdb").string()).close();
+  CreateCompanyDatabase((dir / "company.fdb").string()).Close();
+  CreateIntegrationDatabase((dir / "integration.fdb").string()).Close();
   std::cout << "templates in " << dir.string() << "\n";
   return 0;
 }

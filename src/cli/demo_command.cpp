@@ -14,35 +14,35 @@ namespace devir::cli {
 namespace {
 
 // Text padded with blanks to `width` characters (UTF-8 aware).
-std::string padded(const std::string& text, size_t width) {
+std::string Padded(const std::string& text, size_t width) {
   size_t chars = 0;
   for (unsigned char c : text) chars += (c & 0xC0) != 0x80;
   return text + std::string(chars < width ? width - chars : 0, ' ');
 }
 
-void printCompanies(const std::string& integration) {
+void PrintCompanies(const std::string& integration) {
   std::cout << "companies in " << integration << ":\n";
-  for (const demo::ListedCompany& c : demo::listCompanies(integration)) {
-    std::cout << "  " << padded(c.code, 12) << " " << padded(c.name, 28) << " "
-              << padded(c.hidden ? "hidden" : "listed", 7) << " " << c.path << "\n";
+  for (const demo::ListedCompany& c : demo::ListCompanies(integration)) {
+    std::cout << "  " << Padded(c.code, 12) << " " << Padded(c.name, 28) << " "
+              << Padded(c.hidden ? "hidden" : "listed", 7) << " " << c.path << "\n";
   }
 }
 
-void printRowCounts(const std::string& company) {
-  db::Attachment att = db::Attachment::open(company);
+void PrintRowCounts(const std::string& company) {
+  db::Attachment att = db::Attachment::Open(company);
   int64_t total = 0, empty = 0;
   std::cout << "rows per table of " << company << ":\n";
-  for (const auto& [table, rows] : demo::tableRowCounts(att)) {
+  for (const auto& [table, rows] : demo::TableRowCounts(att)) {
     std::printf("  %-28s %10lld\n", table.c_str(), static_cast<long long>(rows));
     total += rows;
     empty += rows == 0;
   }
   std::printf("  %-28s %10lld (%lld empty tables)\n", "total", static_cast<long long>(total),
               static_cast<long long>(empty));
-  att.close();
+  att.Close();
 }
 
-int usageError(const std::string& message) {
+int UsageError(const std::string& message) {
   std::cerr << "devir demo: " << message << "\n"
             << "usage: devir demo DIR [--scale N] [--seed S] [--stats]\n";
   return 2;
@@ -50,7 +50,7 @@ int usageError(const std::string& message) {
 
 }  // namespace
 
-int demo(const Args& args) {
+int Demo(const Args& args) {
   demo::DemoOptions options;
   bool statsOnly = false;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -58,7 +58,7 @@ int demo(const Args& args) {
     if (a == "--stats") {
       statsOnly = true;
     } else if (a == "--scale" || a == "--seed") {
-      if (i + 1 >= args.size()) return usageError(a + " needs a value");
+      if (i + 1 >= args.size()) return UsageError(a + " needs a value");
       const std::string& v = args[++i];
       try {
         size_t used = 0;
@@ -70,17 +70,17 @@ int demo(const Args& args) {
         }
         if (used != v.size()) throw std::invalid_argument(v);
       } catch (const std::logic_error&) {
-        return usageError("not a valid value for " + a + ": '" + v + "'");
+        return UsageError("not a valid value for " + a + ": '" + v + "'");
       }
     } else if (!a.empty() && a[0] == '-') {
-      return usageError("unknown option '" + a + "'");
+      return UsageError("unknown option '" + a + "'");
     } else if (options.folder.empty()) {
       options.folder = a;
     } else {
-      return usageError("more than one folder given");
+      return UsageError("more than one folder given");
     }
   }
-  if (options.folder.empty()) return usageError("no folder given");
+  if (options.folder.empty()) return UsageError("no folder given");
   const std::filesystem::path dir = options.folder;
   if (statsOnly) {
     if (!std::filesystem::exists(dir / "sarvum.fdb")) {
@@ -88,14 +88,14 @@ int demo(const Args& args) {
                 << options.folder << " first)\n";
       return 2;
     }
-    printCompanies((dir / "sarvum.fdb").string());
-    printRowCounts((dir / "demo2025.fdb").string());
+    PrintCompanies((dir / "sarvum.fdb").string());
+    PrintRowCounts((dir / "demo2025.fdb").string());
     return 0;
   }
   const demo::DemoResult r =
-      demo::generateDemo(options, [](const std::string& line) { std::cout << line << "\n"; });
-  printCompanies(r.integration);
-  printRowCounts(r.source.file);
+      demo::GenerateDemo(options, [](const std::string& line) { std::cout << line << "\n"; });
+  PrintCompanies(r.integration);
+  PrintRowCounts(r.source.file);
   std::printf("demo companies created in %.1f s (scale %g, seed %llu)\n", r.seconds, options.scale,
               static_cast<unsigned long long>(options.seed));
   std::printf("sign in as %s / %s\n", demo::kAdmin.name, demo::kAdmin.password);

@@ -10,25 +10,24 @@ namespace devir::cli {
 namespace {
 
 const Command kCommands[] = {
-    {"create-company", "FILE             create an empty company database", createCompany},
-    {"create-integration", "FILE         create an empty integration database",
-     createIntegration},
-    {"make-templates", "DIR              template databases for the tests", makeTemplates},
-    {"companies", "[--integration DB] [--all]  the company list with decoded paths", listCompanies},
+    {"create-company", "FILE             create an empty company database", CreateCompany},
+    {"create-integration", "FILE         create an empty integration database", CreateIntegration},
+    {"make-templates", "DIR              template databases for the tests", MakeTemplates},
+    {"companies", "[--integration DB] [--all]  the company list with decoded paths", ListCompanies},
     {"options", "[--movements] [--filter F] [--set \"Top/Child=Value\"]... [--save F]  option tree",
-     showOptions},
-    {"demo", "DIR [--scale N] [--seed S]   create the demo companies", demo},
+     ShowOptions},
+    {"demo", "DIR [--scale N] [--seed S]   create the demo companies", Demo},
     {"transfer",
      "--source CODE --source-user NAME (--target CODE --target-user NAME | --new-code CODE "
      "--date YYYY-MM-DD) [--help for the rest]  run a transfer",
-     runTransfer},
+     RunTransfer},
     {"recover", "CODE --user NAME [--integration DB]  put right what a killed run left",
-     recoverCompany},
+     RecoverCompany},
     {"bench", "[--scales 1,10,100] [--dir DIR] [--seed S] [--keep]  time runs against Firebird",
-     benchmark},
+     Benchmark},
 };
 
-void usage(std::ostream& out) {
+void Usage(std::ostream& out) {
   out << "usage: devir COMMAND [ARGS]\n       devir --version\n\ncommands:\n";
   for (const auto& c : kCommands) out << "  " << c.name << " " << c.usage << "\n";
 }
@@ -39,7 +38,7 @@ void usage(std::ostream& out) {
 int main(int argc, char** argv) {
   using namespace devir::cli;
   if (argc < 2) {
-    usage(std::cerr);
+    Usage(std::cerr);
     return 2;
   }
   const std::string name = argv[1];
@@ -48,7 +47,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (name == "--help" || name == "-h" || name == "help") {
-    usage(std::cout);
+    Usage(std::cout);
     return 0;
   }
   for (const auto& c : kCommands) {
@@ -56,7 +55,7 @@ int main(int argc, char** argv) {
     try {
       return c.run(Args(argv + 2, argv + argc));
     } catch (const devir::db::DbError& e) {
-      std::cerr << "devir: " << e.what() << " (code " << e.code() << ", SQL code " << e.sqlCode()
+      std::cerr << "devir: " << e.what() << " (code " << e.Code() << ", SQL code " << e.SqlCode()
                 << ")\n";
       return 3;
     } catch (const std::exception& e) {
@@ -65,6 +64,6 @@ int main(int argc, char** argv) {
     }
   }
   std::cerr << "devir: unknown command '" << name << "'\n";
-  usage(std::cerr);
+  Usage(std::cerr);
   return 2;
 }

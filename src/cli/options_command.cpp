@@ -39,7 +39,7 @@ std::string TreeText(const OptionTree& tree) {
 
 }  // namespace
 
-int showOptions(const Args& args) {
+int ShowOptions(const Args& args) {
   OptionsArgs parsed;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -60,7 +60,7 @@ int showOptions(const Args& args) {
 
   TransferOptions options;
   options.SetMovementRun(parsed.movements);
-  OptionTree& tree = options.activeTree();
+  OptionTree& tree = options.ActiveTree();
   // A bad file or value is the caller's input: say what is wrong and write nothing.
   try {
     if (!parsed.filterFile.empty()) LoadFilterFile(tree, parsed.filterFile);

@@ -40,9 +40,9 @@ class PrintingDialogs : public SelectionDialogs {
 bool FreeForRecovery(const std::string& path) {
   bool inUse = HeldByAnotherProcess(path);
   if (!inUse) {
-    db::Attachment att = db::Attachment::open(path);
+    db::Attachment att = db::Attachment::Open(path);
     inUse = UsedByOthers(att);
-    att.close();
+    att.Close();
   }
   if (inUse) std::cout << run_text::kErrorCaption << ": " << run_text::kInUse << std::endl;
   return !inUse;
@@ -50,7 +50,7 @@ bool FreeForRecovery(const std::string& path) {
 
 }  // namespace
 
-int recoverCompany(const Args& args) {
+int RecoverCompany(const Args& args) {
   std::string code, user, integrationName;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--user" && i + 1 < args.size()) {
@@ -72,7 +72,7 @@ int recoverCompany(const Args& args) {
   const HostEnvironment host = SystemHostEnvironment();
   if (integrationName.empty()) integrationName = IntegrationDatabaseNameFor(ProgramPath(), host);
   IntegrationDatabase integration = IntegrationDatabase::Connect(integrationName);
-  const std::string path = FindCompanyPath(integration.listed(), integration.all(), code).path;
+  const std::string path = FindCompanyPath(integration.Listed(), integration.All(), code).path;
   if (path.empty()) {
     std::cerr << "devir recover: no company with code '" << code << "'\n";
     return 2;

@@ -20,8 +20,8 @@ class Tty {
   ~Tty() {
     if (fd_ >= 0) ::close(fd_);
   }
-  bool ok() const { return fd_ >= 0; }
-  int fd() const { return fd_; }
+  bool Ok() const { return fd_ >= 0; }
+  int Fd() const { return fd_; }
 
   void Write(std::string_view text) const {
     while (!text.empty()) {
@@ -80,11 +80,11 @@ bool HasTerminal() { return ::isatty(STDIN_FILENO) == 1; }
 std::optional<std::string> ReadSecret(std::string_view prompt) {
   if (!HasTerminal()) return std::nullopt;
   Tty tty;
-  if (!tty.ok()) return std::nullopt;
+  if (!tty.Ok()) return std::nullopt;
   tty.Write(prompt);
   std::optional<std::string> line;
   {
-    EchoOff quiet(tty.fd());
+    EchoOff quiet(tty.Fd());
     line = tty.ReadLine();
   }
   tty.Write("\n");
@@ -94,7 +94,7 @@ std::optional<std::string> ReadSecret(std::string_view prompt) {
 std::optional<bool> AskYesNo(std::string_view question, std::string_view yes, std::string_view no) {
   if (!HasTerminal()) return std::nullopt;
   Tty tty;
-  if (!tty.ok()) return std::nullopt;
+  if (!tty.Ok()) return std::nullopt;
   for (;;) {
     tty.Write(std::string(question) + " [" + std::string(yes) + "/" + std::string(no) + "] ");
     const std::optional<std::string> answer = tty.ReadLine();

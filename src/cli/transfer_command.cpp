@@ -63,7 +63,7 @@ struct TransferArgs {
   std::string report, mismatchText, mismatchCsv;
   Maintenance maintenance = Maintenance::kAsk;
 
-  bool movementRun() const { return !newCode.empty() || !date.empty(); }
+  bool MovementRun() const { return !newCode.empty() || !date.empty(); }
 };
 
 class UsageError : public std::runtime_error {
@@ -141,13 +141,13 @@ TransferArgs Parse(const Args& args) {
   if (a.source.empty() || a.sourceUser.empty())
     throw UsageError("--source and --source-user are required");
   const bool cardsRun = !a.target.empty() || !a.targetUser.empty();
-  if (cardsRun == a.movementRun())
+  if (cardsRun == a.MovementRun())
     throw UsageError("give either --target and --target-user or --new-code and --date");
   if (cardsRun && (a.target.empty() || a.targetUser.empty()))
     throw UsageError("a cards run needs --target and --target-user");
-  if (a.movementRun() && (a.newCode.empty() || a.date.empty()))
+  if (a.MovementRun() && (a.newCode.empty() || a.date.empty()))
     throw UsageError("a movement run needs --new-code and --date");
-  if (a.movementRun() && (a.cards || a.balances || a.userSettings))
+  if (a.MovementRun() && (a.cards || a.balances || a.userSettings))
     throw UsageError("--cards, --balances and --user-settings belong to a cards run");
   return a;
 }
@@ -239,7 +239,7 @@ void WriteReport(const std::string& file, const std::vector<std::string>& lines)
 
 }  // namespace
 
-int runTransfer(const Args& rawArgs) {
+int RunTransfer(const Args& rawArgs) {
   if (rawArgs.size() == 1 && (rawArgs[0] == "--help" || rawArgs[0] == "-h")) {
     std::cout << kUsage;
     return kCompletedClean;
@@ -248,8 +248,8 @@ int runTransfer(const Args& rawArgs) {
   db::Date date;
   try {
     args = Parse(rawArgs);
-    if (args.movementRun()) {
-      date = db::Date::parse(args.date);
+    if (args.MovementRun()) {
+      date = db::Date::Parse(args.date);
       if (date.day != 1) throw UsageError("--date must be the first day of a month");
     }
   } catch (const std::exception& e) {
@@ -258,8 +258,8 @@ int runTransfer(const Args& rawArgs) {
   }
 
   TransferOptions options;
-  options.SetMovementRun(args.movementRun());
-  OptionTree& tree = options.activeTree();
+  options.SetMovementRun(args.MovementRun());
+  OptionTree& tree = options.ActiveTree();
   try {
     if (!args.filter.empty()) LoadFilterFile(tree, args.filter);
     if (args.cards) options.ClickCards(*args.cards);
@@ -284,13 +284,13 @@ int runTransfer(const Args& rawArgs) {
 
   CommandLineDialogs dialogs(progress);
   const db::Date today = LocalToday();
-  CompanySelection selection(integration.listed(), integration.all(), dialogs, host, today);
-  selection.SetMovementRun(args.movementRun(), today);
+  CompanySelection selection(integration.Listed(), integration.All(), dialogs, host, today);
+  selection.SetMovementRun(args.MovementRun(), today);
 
   // Each side as its selector would pick it: found in the list, signed in, authorized.
   auto pick = [&](const std::string& code, const std::string& user, const char* variable,
                   bool source) {
-    const std::string path = FindCompanyPath(integration.listed(), integration.all(), code).path;
+    const std::string path = FindCompanyPath(integration.Listed(), integration.All(), code).path;
     if (path.empty()) {
       std::cerr << "devir transfer: no company with code '" << code << "'\n";
       return false;
@@ -311,19 +311,19 @@ int runTransfer(const Args& rawArgs) {
       selection.SourceChanged(code);
     else
       selection.TargetChanged(code);
-    return (source ? selection.source() : selection.target()).ready;
+    return (source ? selection.Source() : selection.Target()).ready;
   };
   if (!pick(args.source, args.sourceUser, "DEVIR_SOURCE_PASSWORD", true)) return kRefused;
-  if (args.movementRun()) {
+  if (args.MovementRun()) {
     selection.SetNewCompanyCode(args.newCode);
-    selection.SetTransferDateText(date.toString(), today);
+    selection.SetTransferDateText(date.ToString(), today);
   } else if (!pick(args.target, args.targetUser, "DEVIR_TARGET_PASSWORD", false)) {
     return kRefused;
   }
 
   // Only a movement run writes to the company list. An embedded list stays free for other devir
   // processes (a recovery, `devir companies`) while a cards run goes on.
-  if (!args.movementRun()) integration.attachment().close();
+  if (!args.MovementRun()) integration.Attachment().Close();
 
   const TransferRequest request =
       MakeTransferRequest(selection, options, std::filesystem::path(programPath).parent_path());

@@ -37,11 +37,10 @@ class Converter {
     if (iconv(cd_, &src, &srcLeft, &dst, &dstLeft) == static_cast<size_t>(-1)) {
       const size_t at = in.size() - srcLeft;
       // The text itself is not quoted: it may be a password.
-      throw std::runtime_error(std::string("text cannot be converted from ") + from_ +
-                               " at byte " + std::to_string(at + 1) + " of " +
-                               std::to_string(in.size()) +
-                               (errno == EILSEQ ? " (a character WIN1254 does not have)"
-                                                : " (incomplete character)"));
+      throw std::runtime_error(
+          std::string("text cannot be converted from ") + from_ + " at byte " +
+          std::to_string(at + 1) + " of " + std::to_string(in.size()) +
+          (errno == EILSEQ ? " (a character WIN1254 does not have)" : " (incomplete character)"));
     }
     out.resize(out.size() - dstLeft);
     return out;
@@ -54,12 +53,12 @@ class Converter {
 
 }  // namespace
 
-std::string utf8ToWin1254(std::string_view utf8) {
+std::string Utf8ToWin1254(std::string_view utf8) {
   thread_local Converter c("WINDOWS-1254", "UTF-8");
   return c(utf8);
 }
 
-std::string win1254ToUtf8(std::string_view bytes) {
+std::string Win1254ToUtf8(std::string_view bytes) {
   thread_local Converter c("UTF-8", "WINDOWS-1254");
   return c(bytes);
 }

@@ -7,7 +7,7 @@
 
 namespace devir::db {
 
-std::string utf8ToWin1254(std::string_view utf8);
-std::string win1254ToUtf8(std::string_view bytes);
+std::string Utf8ToWin1254(std::string_view utf8);
+std::string Win1254ToUtf8(std::string_view bytes);
 
 }  // namespace devir::db

@@ -20,20 +20,20 @@ namespace {
 
 constexpr unsigned kCharsetOctets = 1;
 
-std::string upperAscii(std::string_view s) {
+std::string UpperAscii(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return out;
 }
 
-std::string trimRight(std::string s) {
+std::string TrimRight(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
 }
 
-Firebird::IXpbBuilder* connectionDpb(ThrowStatusWrapper* st, const std::string& database,
+Firebird::IXpbBuilder* ConnectionDpb(ThrowStatusWrapper* st, const std::string& database,
                                      const ConnectParams& p) {
-  auto* dpb = fb::util()->getXpbBuilder(st, Firebird::IXpbBuilder::DPB, nullptr, 0);
+  auto* dpb = fb::Util()->getXpbBuilder(st, Firebird::IXpbBuilder::DPB, nullptr, 0);
   if (!p.user.empty()) dpb->insertString(st, isc_dpb_user_name, p.user.c_str());
   if (!p.password.empty()) dpb->insertString(st, isc_dpb_password, p.password.c_str());
   dpb->insertString(st, isc_dpb_lc_ctype, p.charset.c_str());
@@ -41,7 +41,7 @@ Firebird::IXpbBuilder* connectionDpb(ThrowStatusWrapper* st, const std::string& 
   // A local file is always opened by the engine in this process, never silently through a
   // server that happens to run. Its page cache goes in as configuration: the engine ignores
   // isc_dpb_num_buffers.
-  if (!isRemotePath(database)) {
+  if (!IsRemotePath(database)) {
     std::string config = "Providers=Engine12";
     if (p.pageBuffers > 0) config += "\nDefaultDbCachePages=" + std::to_string(p.pageBuffers);
     dpb->insertString(st, isc_dpb_config, config.c_str());
@@ -50,19 +50,19 @@ Firebird::IXpbBuilder* connectionDpb(ThrowStatusWrapper* st, const std::string& 
 }
 
 // A column's value out of a message buffer.
-Value decode(const Column& c, const unsigned char* data, Attachment& att, Transaction& tr) {
+Value Decode(const Column& c, const unsigned char* data, Attachment& att, Transaction& tr) {
   switch (c.type) {
     case SQL_TEXT: {
       std::string raw(reinterpret_cast<const char*>(data), c.length);
       if (c.charset == kCharsetOctets) return Bytes{raw};
-      return trimRight(win1254ToUtf8(raw));
+      return TrimRight(Win1254ToUtf8(raw));
     }
     case SQL_VARYING: {
       uint16_t len;
       std::memcpy(&len, data, 2);
       std::string raw(reinterpret_cast<const char*>(data + 2), len);
       if (c.charset == kCharsetOctets) return Bytes{raw};
-      return win1254ToUtf8(raw);
+      return Win1254ToUtf8(raw);
     }
     case SQL_SHORT: {
       int16_t v;
@@ -93,12 +93,13 @@ Value decode(const Column& c, const unsigned char* data, Attachment& att, Transa
       std::memcpy(&v, data, 8);
       return v;
     }
-    case SQL_BOOLEAN: return *data != 0;
+    case SQL_BOOLEAN:
+      return *data != 0;
     case SQL_TYPE_DATE: {
       ISC_DATE d;
       std::memcpy(&d, data, sizeof d);
       unsigned y, m, dd;
-      fb::util()->decodeDate(d, &y, &m, &dd);
+      fb::Util()->decodeDate(d, &y, &m, &dd);
       return Date{static_cast<int>(y), static_cast<int>(m), static_cast<int>(dd)};
     }
     case SQL_TYPE_TIME: {
@@ -110,15 +111,15 @@ Value decode(const Column& c, const unsigned char* data, Attachment& att, Transa
       ISC_TIMESTAMP ts;
       std::memcpy(&ts, data, sizeof ts);
       unsigned y, m, dd;
-      fb::util()->decodeDate(ts.timestamp_date, &y, &m, &dd);
+      fb::Util()->decodeDate(ts.timestamp_date, &y, &m, &dd);
       return Timestamp{{static_cast<int>(y), static_cast<int>(m), static_cast<int>(dd)},
                        Time{ts.timestamp_time}};
     }
     case SQL_BLOB: {
       ISC_QUAD id;
       std::memcpy(&id, data, sizeof id);
-      std::string raw = fb::call([&](ThrowStatusWrapper* st) {
-        fb::Ref<Firebird::IBlob> blob(att.handle()->openBlob(st, tr.handle(), &id, 0, nullptr));
+      std::string raw = fb::Call([&](ThrowStatusWrapper* st) {
+        fb::Ref<Firebird::IBlob> blob(att.Handle()->openBlob(st, tr.Handle(), &id, 0, nullptr));
         std::string out;
         char buf[32768];
         for (;;) {
@@ -131,19 +132,21 @@ Value decode(const Column& c, const unsigned char* data, Attachment& att, Transa
         blob.p = nullptr;  // close() released it
         return out;
       });
-      if (c.subType == 1 && c.charset != kCharsetOctets) return win1254ToUtf8(raw);
+      if (c.subType == 1 && c.charset != kCharsetOctets) return Win1254ToUtf8(raw);
       return Bytes{std::move(raw)};
     }
-    case SQL_NULL: return {};
+    case SQL_NULL:
+      return {};
     default:
-      throw DbError(0, 0, "column " + c.name + " has a type this program cannot read (" +
-                              std::to_string(c.type) + ")");
+      throw DbError(0, 0,
+                    "column " + c.name + " has a type this program cannot read (" +
+                        std::to_string(c.type) + ")");
   }
 }
 
-std::vector<Column> describe(IMessageMetadata* meta, Transaction& tr) {
+std::vector<Column> Describe(IMessageMetadata* meta, Transaction& tr) {
   std::vector<Column> cols;
-  fb::call([&](ThrowStatusWrapper* st) {
+  fb::Call([&](ThrowStatusWrapper* st) {
     const unsigned n = meta->getCount(st);
     cols.reserve(n);
     for (unsigned i = 0; i < n; ++i) {
@@ -166,13 +169,13 @@ std::vector<Column> describe(IMessageMetadata* meta, Transaction& tr) {
     const bool system = c.relation.rfind("RDB$", 0) == 0 || c.relation.rfind("MON$", 0) == 0 ||
                         c.relation.rfind("SEC$", 0) == 0;
     c.readOnly = c.relation.empty() || c.field.empty() ||
-                 (!system && tr.attachment().isComputedColumn(c.relation, c.field));
+                 (!system && tr.Attachment().IsComputedColumn(c.relation, c.field));
   }
   return cols;
 }
 
 template <typename Slots>
-std::vector<Value> decodeRow(const std::vector<Column>& cols, const Slots& slots,
+std::vector<Value> DecodeRow(const std::vector<Column>& cols, const Slots& slots,
                              const unsigned char* buf, Attachment& att, Transaction& tr) {
   std::vector<Value> row;
   row.reserve(cols.size());
@@ -182,15 +185,15 @@ std::vector<Value> decodeRow(const std::vector<Column>& cols, const Slots& slots
     if (isNull)
       row.emplace_back();
     else
-      row.push_back(decode(cols[i], buf + slots[i].offset, att, tr));
+      row.push_back(Decode(cols[i], buf + slots[i].offset, att, tr));
   }
   return row;
 }
 
 // Ends a handle from a destructor: nothing throws, and a refusal still frees the handle.
 template <typename T, typename End>
-void endQuietly(T* handle, End end) {
-  Firebird::CheckStatusWrapper check(fb::threadStatus());
+void EndQuietly(T* handle, End end) {
+  Firebird::CheckStatusWrapper check(fb::ThreadStatus());
   check.init();
   end(handle, &check);
   if (check.getState() & Firebird::IStatus::STATE_ERRORS) handle->release();
@@ -200,18 +203,18 @@ void endQuietly(T* handle, End end) {
 
 // ---------------------------------------------------------------------------------------------
 
-ConnectParams ConnectParams::fromSettings() {
-  const auto& s = settings();
+ConnectParams ConnectParams::FromSettings() {
+  const auto& s = CurrentSettings();
   return ConnectParams{s.serverUser, s.serverPassword, "WIN1254"};
 }
 
-ConnectParams ConnectParams::forTransferRun() {
-  ConnectParams p = fromSettings();
-  p.pageBuffers = settings().pageBuffers;
+ConnectParams ConnectParams::ForTransferRun() {
+  ConnectParams p = FromSettings();
+  p.pageBuffers = CurrentSettings().pageBuffers;
   return p;
 }
 
-bool isRemotePath(std::string_view database) {
+bool IsRemotePath(std::string_view database) {
   const size_t colon = database.find(':');
   if (colon == std::string_view::npos || colon == 0) return false;
   if (database[0] == '/') return false;
@@ -239,23 +242,23 @@ Attachment& Attachment::operator=(Attachment&& o) noexcept {
 }
 
 Attachment::~Attachment() {
-  if (handle_) endQuietly(handle_, [](auto* h, auto* st) { h->detach(st); });
+  if (handle_) EndQuietly(handle_, [](auto* h, auto* st) { h->detach(st); });
 }
 
-Attachment Attachment::open(const std::string& database, const ConnectParams& params) {
-  return connect(database, params, 0);
+Attachment Attachment::Open(const std::string& database, const ConnectParams& params) {
+  return Connect(database, params, 0);
 }
 
-Attachment Attachment::create(const std::string& database, const ConnectParams& params,
+Attachment Attachment::Create(const std::string& database, const ConnectParams& params,
                               int pageSize) {
-  return connect(database, params, pageSize);
+  return Connect(database, params, pageSize);
 }
 
-Attachment Attachment::connect(const std::string& database, const ConnectParams& params,
+Attachment Attachment::Connect(const std::string& database, const ConnectParams& params,
                                int createPageSize) {
-  return fb::call([&](ThrowStatusWrapper* st) {
-    fb::Ref<Firebird::IProvider> provider(fb::master()->getDispatcher());
-    auto* dpb = connectionDpb(st, database, params);
+  return fb::Call([&](ThrowStatusWrapper* st) {
+    fb::Ref<Firebird::IProvider> provider(fb::Master()->getDispatcher());
+    auto* dpb = ConnectionDpb(st, database, params);
     Firebird::IAttachment* h = nullptr;
     try {
       if (createPageSize > 0) {
@@ -276,30 +279,30 @@ Attachment Attachment::connect(const std::string& database, const ConnectParams&
   });
 }
 
-void Attachment::close() {
+void Attachment::Close() {
   if (!handle_) return;
-  fb::call([&](ThrowStatusWrapper* st) {
+  fb::Call([&](ThrowStatusWrapper* st) {
     handle_->detach(st);
     return 0;
   });
   handle_ = nullptr;
 }
 
-void Attachment::dropDatabase() {
+void Attachment::DropDatabase() {
   if (!handle_) return;
-  fb::call([&](ThrowStatusWrapper* st) {
+  fb::Call([&](ThrowStatusWrapper* st) {
     handle_->dropDatabase(st);
     return 0;
   });
   handle_ = nullptr;
 }
 
-std::vector<std::string> Attachment::attachedUserNames() {
+std::vector<std::string> Attachment::AttachedUserNames() {
   std::vector<std::string> names;
   const unsigned char items[] = {isc_info_user_names, isc_info_end};
   std::vector<unsigned char> buf(4096);
   for (;;) {
-    fb::call([&](ThrowStatusWrapper* st) {
+    fb::Call([&](ThrowStatusWrapper* st) {
       handle_->getInfo(st, sizeof items, items, static_cast<unsigned>(buf.size()), buf.data());
       return 0;
     });
@@ -325,7 +328,7 @@ std::vector<std::string> Attachment::attachedUserNames() {
   }
 }
 
-bool Attachment::isComputedColumn(const std::string& relation, const std::string& column) {
+bool Attachment::IsComputedColumn(const std::string& relation, const std::string& column) {
   const std::string key = relation + "." + column;
   if (auto it = computed_.find(key); it != computed_.end()) return it->second;
   // Load the whole relation once: one query per table, not per column.
@@ -334,23 +337,23 @@ bool Attachment::isComputedColumn(const std::string& relation, const std::string
               "SELECT TRIM(RF.RDB$FIELD_NAME), F.RDB$COMPUTED_BLR FROM RDB$RELATION_FIELDS RF "
               "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
               "WHERE RF.RDB$RELATION_NAME = ?");
-  s.set(0, relation);
-  auto c = s.open();
+  s.Set(0, relation);
+  auto c = s.Open();
   bool found = false;
-  while (c.next()) {
-    const bool computed = !c[1].isNull();
-    computed_[relation + "." + c[0].asString()] = computed;
+  while (c.Next()) {
+    const bool computed = !c[1].IsNull();
+    computed_[relation + "." + c[0].AsString()] = computed;
     found = true;
   }
   if (!found) computed_[key] = false;  // a procedure's output, or a view we cannot see into
-  tr.commit();
+  tr.Commit();
   auto it = computed_.find(key);
   return it != computed_.end() && it->second;
 }
 
 // ---------------------------------------------------------------------------------------------
 
-Transaction::Transaction(Attachment& attachment) : attachment_(&attachment) { start(); }
+Transaction::Transaction(db::Attachment& attachment) : attachment_(&attachment) { Start(); }
 
 Transaction::Transaction(Transaction&& o) noexcept
     : attachment_(o.attachment_), handle_(o.handle_) {
@@ -358,90 +361,90 @@ Transaction::Transaction(Transaction&& o) noexcept
 }
 
 Transaction::~Transaction() {
-  if (handle_) endQuietly(handle_, [](auto* h, auto* st) { h->rollback(st); });
+  if (handle_) EndQuietly(handle_, [](auto* h, auto* st) { h->rollback(st); });
 }
 
-void Transaction::start() {
+void Transaction::Start() {
   if (handle_) return;
   static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
                                       isc_tpb_rec_version, isc_tpb_nowait};
-  handle_ = fb::call([&](ThrowStatusWrapper* st) {
-    return attachment_->handle()->startTransaction(st, sizeof tpb, tpb);
+  handle_ = fb::Call([&](ThrowStatusWrapper* st) {
+    return attachment_->Handle()->startTransaction(st, sizeof tpb, tpb);
   });
 }
 
-Firebird::ITransaction* Transaction::handle() {
-  if (!handle_) start();
+Firebird::ITransaction* Transaction::Handle() {
+  if (!handle_) Start();
   return handle_;
 }
 
-void Transaction::commit() {
+void Transaction::Commit() {
   if (!handle_) return;
-  fb::call([&](ThrowStatusWrapper* st) {
+  fb::Call([&](ThrowStatusWrapper* st) {
     handle_->commit(st);
     return 0;
   });
   handle_ = nullptr;
 }
 
-void Transaction::rollback() {
+void Transaction::Rollback() {
   if (!handle_) return;
-  fb::call([&](ThrowStatusWrapper* st) {
+  fb::Call([&](ThrowStatusWrapper* st) {
     handle_->rollback(st);
     return 0;
   });
   handle_ = nullptr;
 }
 
-void Transaction::commitRetaining() {
-  fb::call([&](ThrowStatusWrapper* st) {
-    handle()->commitRetaining(st);
+void Transaction::CommitRetaining() {
+  fb::Call([&](ThrowStatusWrapper* st) {
+    Handle()->commitRetaining(st);
     return 0;
   });
 }
 
-void Transaction::rollbackRetaining() {
-  fb::call([&](ThrowStatusWrapper* st) {
-    handle()->rollbackRetaining(st);
+void Transaction::RollbackRetaining() {
+  fb::Call([&](ThrowStatusWrapper* st) {
+    Handle()->rollbackRetaining(st);
     return 0;
   });
 }
 
-void Transaction::execute(const std::string& sql, const std::vector<Value>& params) {
+void Transaction::Execute(const std::string& sql, const std::vector<Value>& params) {
   Statement s(*this, sql);
-  for (size_t i = 0; i < params.size(); ++i) s.set(i, params[i]);
-  s.execute();
+  for (size_t i = 0; i < params.size(); ++i) s.Set(i, params[i]);
+  s.Execute();
 }
 
-Value Transaction::queryValue(const std::string& sql, const std::vector<Value>& params) {
+Value Transaction::QueryValue(const std::string& sql, const std::vector<Value>& params) {
   Statement s(*this, sql);
-  for (size_t i = 0; i < params.size(); ++i) s.set(i, params[i]);
-  auto c = s.open();
-  if (!c.next()) return {};
+  for (size_t i = 0; i < params.size(); ++i) s.Set(i, params[i]);
+  auto c = s.Open();
+  if (!c.Next()) return {};
   Value v = c[0];
-  c.close();
+  c.Close();
   return v;
 }
 
-std::vector<std::vector<Value>> queryAll(Transaction& tr, const std::string& sql,
+std::vector<std::vector<Value>> QueryAll(Transaction& tr, const std::string& sql,
                                          const std::vector<Value>& params) {
   Statement s(tr, sql);
-  for (size_t i = 0; i < params.size(); ++i) s.set(i, params[i]);
+  for (size_t i = 0; i < params.size(); ++i) s.Set(i, params[i]);
   std::vector<std::vector<Value>> rows;
-  auto c = s.open();
-  while (c.next()) rows.push_back(c.row());
+  auto c = s.Open();
+  while (c.Next()) rows.push_back(c.Row());
   return rows;
 }
 
 // ---------------------------------------------------------------------------------------------
 
-Statement::Statement(Transaction& transaction, std::string_view sql)
+Statement::Statement(db::Transaction& transaction, std::string_view sql)
     : transaction_(&transaction), sql_(sql) {
-  ParsedSql parsed = parseParameters(sql);
-  Attachment& att = transaction.attachment();
-  fb::call([&](ThrowStatusWrapper* st) {
-    const std::string wire = utf8ToWin1254(parsed.sql);
-    handle_ = att.handle()->prepare(st, transaction.handle(), 0, wire.c_str(), 3,
+  ParsedSql parsed = ParseParameters(sql);
+  Attachment& att = transaction.Attachment();
+  fb::Call([&](ThrowStatusWrapper* st) {
+    const std::string wire = Utf8ToWin1254(parsed.sql);
+    handle_ = att.Handle()->prepare(st, transaction.Handle(), 0, wire.c_str(), 3,
                                     Firebird::IStatement::PREPARE_PREFETCH_METADATA);
     statementType_ = handle_->getType(st);
     inMeta_ = handle_->getInputMetadata(st);
@@ -461,7 +464,7 @@ Statement::Statement(Transaction& transaction, std::string_view sql)
     outLength_ = outMeta_->getMessageLength(st);
     return 0;
   });
-  columns_ = describe(outMeta_, transaction);
+  columns_ = Describe(outMeta_, transaction);
 }
 
 Statement::Statement(Statement&& o) noexcept
@@ -488,16 +491,16 @@ Statement::~Statement() {
   if (boundMeta_) boundMeta_->release();
   if (inMeta_) inMeta_->release();
   if (outMeta_) outMeta_->release();
-  if (handle_) endQuietly(handle_, [](auto* h, auto* st) { h->free(st); });
+  if (handle_) EndQuietly(handle_, [](auto* h, auto* st) { h->free(st); });
 }
 
-bool Statement::hasParameter(std::string_view name) const {
-  const std::string key = upperAscii(name);
+bool Statement::HasParameter(std::string_view name) const {
+  const std::string key = UpperAscii(name);
   return std::any_of(params_.begin(), params_.end(), [&](const Param& p) { return p.name == key; });
 }
 
-Statement& Statement::set(std::string_view name, const Value& value) {
-  const std::string key = upperAscii(name);
+Statement& Statement::Set(std::string_view name, const Value& value) {
+  const std::string key = UpperAscii(name);
   bool found = false;
   for (auto& p : params_) {
     if (p.name == key) {
@@ -509,7 +512,7 @@ Statement& Statement::set(std::string_view name, const Value& value) {
   return *this;
 }
 
-Statement& Statement::set(size_t position, const Value& value) {
+Statement& Statement::Set(size_t position, const Value& value) {
   if (position >= params_.size())
     throw DbError(0, 0,
                   "parameter " + std::to_string(position + 1) + " of " +
@@ -518,24 +521,24 @@ Statement& Statement::set(size_t position, const Value& value) {
   return *this;
 }
 
-void Statement::clearParameters() {
+void Statement::ClearParameters() {
   for (auto& p : params_) p.value = Value();
 }
 
-bool Statement::isDdl() const { return statementType_ == isc_info_sql_stmt_ddl; }
-bool Statement::isSelect() const {
+bool Statement::IsDdl() const { return statementType_ == isc_info_sql_stmt_ddl; }
+bool Statement::IsSelect() const {
   return statementType_ == isc_info_sql_stmt_select ||
          statementType_ == isc_info_sql_stmt_select_for_upd;
 }
 
-uint64_t Statement::affectedRows() {
-  return fb::call([&](ThrowStatusWrapper* st) { return handle_->getAffectedRecords(st); });
+uint64_t Statement::AffectedRows() {
+  return fb::Call([&](ThrowStatusWrapper* st) { return handle_->getAffectedRecords(st); });
 }
 
 // Builds the input message for the current values. The wire type of each marker follows its
 // value (an amount keeps its own scale, a date stays a date); the server converts to the
 // column's type. The metadata is rebuilt only when the shape of the values changes.
-std::vector<unsigned char> Statement::buildInput(IMessageMetadata** meta) {
+std::vector<unsigned char> Statement::BuildInput(IMessageMetadata** meta) {
   const size_t n = params_.size();
   if (n == 0) {
     *meta = inMeta_;
@@ -555,28 +558,46 @@ std::vector<unsigned char> Statement::buildInput(IMessageMetadata** meta) {
     const Value& v = params_[i].value;
     w.charset = 0;
     w.scale = 0;
-    switch (v.kind()) {
+    switch (v.GetKind()) {
       case Value::Kind::Null:
         w.type = d.type;
         w.length = d.length;
         w.scale = d.scale;
         w.charset = d.charset;
         break;
-      case Value::Kind::Integer: w.type = SQL_INT64; w.length = 8; break;
+      case Value::Kind::Integer:
+        w.type = SQL_INT64;
+        w.length = 8;
+        break;
       case Value::Kind::Decimal:
         w.type = SQL_INT64;
         w.length = 8;
-        w.scale = -v.asDecimal().scale;
+        w.scale = -v.AsDecimal().scale;
         break;
-      case Value::Kind::Double: w.type = SQL_DOUBLE; w.length = 8; break;
-      case Value::Kind::Boolean: w.type = SQL_BOOLEAN; w.length = 1; break;
-      case Value::Kind::Date: w.type = SQL_TYPE_DATE; w.length = 4; break;
-      case Value::Kind::Time: w.type = SQL_TYPE_TIME; w.length = 4; break;
-      case Value::Kind::Timestamp: w.type = SQL_TIMESTAMP; w.length = 8; break;
+      case Value::Kind::Double:
+        w.type = SQL_DOUBLE;
+        w.length = 8;
+        break;
+      case Value::Kind::Boolean:
+        w.type = SQL_BOOLEAN;
+        w.length = 1;
+        break;
+      case Value::Kind::Date:
+        w.type = SQL_TYPE_DATE;
+        w.length = 4;
+        break;
+      case Value::Kind::Time:
+        w.type = SQL_TYPE_TIME;
+        w.length = 4;
+        break;
+      case Value::Kind::Timestamp:
+        w.type = SQL_TIMESTAMP;
+        w.length = 8;
+        break;
       case Value::Kind::Text:
       case Value::Kind::Bytes: {
-        const bool bytes = v.kind() == Value::Kind::Bytes;
-        w.text = bytes ? v.text() : utf8ToWin1254(v.text());
+        const bool bytes = v.GetKind() == Value::Kind::Bytes;
+        w.text = bytes ? v.Text() : Utf8ToWin1254(v.Text());
         if (d.type == SQL_BLOB) {
           w.type = SQL_BLOB;
           w.length = 8;
@@ -584,8 +605,8 @@ std::vector<unsigned char> Statement::buildInput(IMessageMetadata** meta) {
         } else {
           w.type = SQL_VARYING;
           const bool textual = d.type == SQL_VARYING || d.type == SQL_TEXT;
-          w.length = std::max<unsigned>(textual ? d.length : 0,
-                                        static_cast<unsigned>(w.text.size()));
+          w.length =
+              std::max<unsigned>(textual ? d.length : 0, static_cast<unsigned>(w.text.size()));
           if (w.length == 0) w.length = 1;
           w.charset = bytes ? kCharsetOctets : (textual ? d.charset : 0);
         }
@@ -595,7 +616,7 @@ std::vector<unsigned char> Statement::buildInput(IMessageMetadata** meta) {
     shape.insert(shape.end(), {w.type, w.length, w.charset, static_cast<unsigned>(w.scale)});
   }
   if (!boundMeta_ || shape != boundShape_) {
-    fb::call([&](ThrowStatusWrapper* st) {
+    fb::Call([&](ThrowStatusWrapper* st) {
       fb::Ref<Firebird::IMetadataBuilder> b(inMeta_->getBuilder(st));
       for (unsigned i = 0; i < n; ++i) {
         b->setType(st, i, wire[i].type | 1);
@@ -608,7 +629,8 @@ std::vector<unsigned char> Statement::buildInput(IMessageMetadata** meta) {
       if (boundMeta_) boundMeta_->release();
       boundMeta_ = m;
       boundSlots_.resize(n);
-      for (unsigned i = 0; i < n; ++i) boundSlots_[i] = {m->getOffset(st, i), m->getNullOffset(st, i)};
+      for (unsigned i = 0; i < n; ++i)
+        boundSlots_[i] = {m->getOffset(st, i), m->getNullOffset(st, i)};
       boundLength_ = m->getMessageLength(st);
       return 0;
     });
@@ -620,39 +642,41 @@ std::vector<unsigned char> Statement::buildInput(IMessageMetadata** meta) {
   for (size_t i = 0; i < n; ++i) {
     const Value& v = params_[i].value;
     unsigned char* data = buf.data() + boundSlots_[i].offset;
-    const int16_t isNull = v.isNull() ? -1 : 0;
+    const int16_t isNull = v.IsNull() ? -1 : 0;
     std::memcpy(buf.data() + boundSlots_[i].nullOffset, &isNull, 2);
-    if (v.isNull()) continue;
+    if (v.IsNull()) continue;
     const Wire& w = wire[i];
     switch (w.type) {
       case SQL_INT64: {
-        const int64_t x = v.kind() == Value::Kind::Decimal ? v.asDecimal().units : v.asInt64();
+        const int64_t x = v.GetKind() == Value::Kind::Decimal ? v.AsDecimal().units : v.AsInt64();
         std::memcpy(data, &x, 8);
         break;
       }
       case SQL_DOUBLE: {
-        const double x = v.asDouble();
+        const double x = v.AsDouble();
         std::memcpy(data, &x, 8);
         break;
       }
-      case SQL_BOOLEAN: *data = v.asBool() ? 1 : 0; break;
+      case SQL_BOOLEAN:
+        *data = v.AsBool() ? 1 : 0;
+        break;
       case SQL_TYPE_DATE: {
-        const Date d = v.asDate();
-        const ISC_DATE x = fb::util()->encodeDate(static_cast<unsigned>(d.year),
-                                                  static_cast<unsigned>(d.month),
-                                                  static_cast<unsigned>(d.day));
+        const Date d = v.AsDate();
+        const ISC_DATE x =
+            fb::Util()->encodeDate(static_cast<unsigned>(d.year), static_cast<unsigned>(d.month),
+                                   static_cast<unsigned>(d.day));
         std::memcpy(data, &x, 4);
         break;
       }
       case SQL_TYPE_TIME: {
-        const ISC_TIME x = v.asTime().fractions;
+        const ISC_TIME x = v.AsTime().fractions;
         std::memcpy(data, &x, 4);
         break;
       }
       case SQL_TIMESTAMP: {
-        const Timestamp t = v.asTimestamp();
+        const Timestamp t = v.AsTimestamp();
         ISC_TIMESTAMP x;
-        x.timestamp_date = fb::util()->encodeDate(static_cast<unsigned>(t.date.year),
+        x.timestamp_date = fb::Util()->encodeDate(static_cast<unsigned>(t.date.year),
                                                   static_cast<unsigned>(t.date.month),
                                                   static_cast<unsigned>(t.date.day));
         x.timestamp_time = t.time.fractions;
@@ -667,9 +691,9 @@ std::vector<unsigned char> Statement::buildInput(IMessageMetadata** meta) {
       }
       case SQL_BLOB: {
         ISC_QUAD id;
-        fb::call([&](ThrowStatusWrapper* st) {
-          fb::Ref<Firebird::IBlob> blob(transaction_->attachment().handle()->createBlob(
-              st, transaction_->handle(), &id, 0, nullptr));
+        fb::Call([&](ThrowStatusWrapper* st) {
+          fb::Ref<Firebird::IBlob> blob(transaction_->Attachment().Handle()->createBlob(
+              st, transaction_->Handle(), &id, 0, nullptr));
           for (size_t at = 0; at < w.text.size(); at += 32768) {
             const size_t len = std::min<size_t>(32768, w.text.size() - at);
             blob->putSegment(st, static_cast<unsigned>(len), w.text.data() + at);
@@ -688,34 +712,34 @@ std::vector<unsigned char> Statement::buildInput(IMessageMetadata** meta) {
   return buf;
 }
 
-std::vector<Value> Statement::execute() {
-  if (isSelect()) {
-    Cursor c = open();
-    if (!c.next()) return {};
-    std::vector<Value> row = c.row();
-    c.close();
+std::vector<Value> Statement::Execute() {
+  if (IsSelect()) {
+    Cursor c = Open();
+    if (!c.Next()) return {};
+    std::vector<Value> row = c.Row();
+    c.Close();
     return row;
   }
   IMessageMetadata* meta = nullptr;
-  std::vector<unsigned char> in = buildInput(&meta);
+  std::vector<unsigned char> in = BuildInput(&meta);
   const bool hasOutput = !columns_.empty();
   std::vector<unsigned char> out;
-  fb::call([&](ThrowStatusWrapper* st) {
+  fb::Call([&](ThrowStatusWrapper* st) {
     if (hasOutput) out.assign(outLength_, 0);
-    handle_->execute(st, transaction_->handle(), meta, in.empty() ? nullptr : in.data(),
+    handle_->execute(st, transaction_->Handle(), meta, in.empty() ? nullptr : in.data(),
                      hasOutput ? outMeta_ : nullptr, hasOutput ? out.data() : nullptr);
     return 0;
   });
   if (!hasOutput) return {};
-  return decodeRow(columns_, outSlots_, out.data(), transaction_->attachment(), *transaction_);
+  return DecodeRow(columns_, outSlots_, out.data(), transaction_->Attachment(), *transaction_);
 }
 
-Cursor Statement::open() {
+Cursor Statement::Open() {
   IMessageMetadata* meta = nullptr;
-  std::vector<unsigned char> in = buildInput(&meta);
-  Firebird::IResultSet* rs = fb::call([&](ThrowStatusWrapper* st) {
-    return handle_->openCursor(st, transaction_->handle(), meta,
-                               in.empty() ? nullptr : in.data(), outMeta_, 0);
+  std::vector<unsigned char> in = BuildInput(&meta);
+  Firebird::IResultSet* rs = fb::Call([&](ThrowStatusWrapper* st) {
+    return handle_->openCursor(st, transaction_->Handle(), meta, in.empty() ? nullptr : in.data(),
+                               outMeta_, 0);
   });
   return Cursor(*this, rs);
 }
@@ -736,38 +760,37 @@ Cursor::Cursor(Cursor&& o) noexcept
 }
 
 Cursor::~Cursor() {
-  if (handle_) endQuietly(handle_, [](auto* h, auto* st) { h->close(st); });
+  if (handle_) EndQuietly(handle_, [](auto* h, auto* st) { h->close(st); });
 }
 
-void Cursor::close() {
+void Cursor::Close() {
   if (!handle_) return;
-  fb::call([&](ThrowStatusWrapper* st) {
+  fb::Call([&](ThrowStatusWrapper* st) {
     handle_->close(st);
     return 0;
   });
   handle_ = nullptr;
 }
 
-bool Cursor::next() {
+bool Cursor::Next() {
   if (!handle_) return false;
-  const int rc = fb::call(
-      [&](ThrowStatusWrapper* st) { return handle_->fetchNext(st, buffer_.data()); });
+  const int rc =
+      fb::Call([&](ThrowStatusWrapper* st) { return handle_->fetchNext(st, buffer_.data()); });
   if (rc != Firebird::IStatus::RESULT_OK) {
-    close();
+    Close();
     row_.clear();
     return false;
   }
-  row_ = decodeRow(statement_->columns_, statement_->outSlots_, buffer_.data(),
-                   statement_->transaction().attachment(), statement_->transaction());
+  row_ = DecodeRow(statement_->columns_, statement_->outSlots_, buffer_.data(),
+                   statement_->Transaction().Attachment(), statement_->Transaction());
   return true;
 }
 
-int Cursor::find(std::string_view name) const {
+int Cursor::Find(std::string_view name) const {
   const auto& cols = statement_->columns_;
   for (size_t i = 0; i < cols.size(); ++i) {
     const std::string& c = cols[i].name;
-    if (c.size() == name.size() &&
-        std::equal(c.begin(), c.end(), name.begin(), [](char a, char b) {
+    if (c.size() == name.size() && std::equal(c.begin(), c.end(), name.begin(), [](char a, char b) {
           return std::toupper(static_cast<unsigned char>(a)) ==
                  std::toupper(static_cast<unsigned char>(b));
         }))
@@ -777,8 +800,8 @@ int Cursor::find(std::string_view name) const {
 }
 
 const Value& Cursor::operator[](std::string_view name) const {
-  const int i = find(name);
-  if (i < 0) throw DbError(0, 0, "no column " + std::string(name) + " in: " + statement_->sql());
+  const int i = Find(name);
+  if (i < 0) throw DbError(0, 0, "no column " + std::string(name) + " in: " + statement_->Sql());
   return row_.at(static_cast<size_t>(i));
 }
 

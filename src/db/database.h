@@ -31,22 +31,22 @@ struct ConnectParams {
   // Page cache for the first attachment of a local database; 0: its own setting.
   int pageBuffers = 0;
   // The server account of the settings (the database's own page cache).
-  static ConnectParams fromSettings();
+  static ConnectParams FromSettings();
   // The same with the page cache of the settings: a run rereads pages of large tables (the
   // monthly totals above all).
-  static ConnectParams forTransferRun();
+  static ConnectParams ForTransferRun();
 };
 
 // True for "host:path" (but not for a Windows drive letter such as "C:\x.fdb").
-bool isRemotePath(std::string_view database);
+bool IsRemotePath(std::string_view database);
 
 class Attachment {
  public:
-  static Attachment open(const std::string& database,
-                         const ConnectParams& params = ConnectParams::fromSettings());
+  static Attachment Open(const std::string& database,
+                         const ConnectParams& params = ConnectParams::FromSettings());
   // A new empty database of dialect 3 and default character set WIN1254.
-  static Attachment create(const std::string& database,
-                           const ConnectParams& params = ConnectParams::fromSettings(),
+  static Attachment Create(const std::string& database,
+                           const ConnectParams& params = ConnectParams::FromSettings(),
                            int pageSize = 8192);
 
   Attachment() = default;
@@ -54,23 +54,23 @@ class Attachment {
   Attachment& operator=(Attachment&&) noexcept;
   ~Attachment();
 
-  const std::string& database() const { return database_; }
-  bool isOpen() const { return handle_ != nullptr; }
-  void close();          // detaches; throws when the server refuses (open transactions)
-  void dropDatabase();   // deletes the database file; the attachment is gone afterwards
+  const std::string& Database() const { return database_; }
+  bool IsOpen() const { return handle_ != nullptr; }
+  void Close();         // detaches; throws when the server refuses (open transactions)
+  void DropDatabase();  // deletes the database file; the attachment is gone afterwards
 
   // One user name per attachment of the database as the server reports them (the server lists
   // duplicates for an administrator; embedded sees only this process's attachments).
-  std::vector<std::string> attachedUserNames();
+  std::vector<std::string> AttachedUserNames();
 
   // Whether a column of a table is computed (read-only), cached per attachment.
-  bool isComputedColumn(const std::string& relation, const std::string& column);
+  bool IsComputedColumn(const std::string& relation, const std::string& column);
 
-  Firebird::IAttachment* handle() const { return handle_; }
+  Firebird::IAttachment* Handle() const { return handle_; }
 
  private:
   explicit Attachment(Firebird::IAttachment* h, std::string database);
-  static Attachment connect(const std::string& database, const ConnectParams& params,
+  static Attachment Connect(const std::string& database, const ConnectParams& params,
                             int createPageSize);  // 0: open an existing database
   Firebird::IAttachment* handle_ = nullptr;
   std::string database_;
@@ -81,28 +81,28 @@ class Attachment {
 // destructor when still active.
 class Transaction {
  public:
-  explicit Transaction(Attachment& attachment);
+  explicit Transaction(db::Attachment& attachment);
   Transaction(Transaction&&) noexcept;
   Transaction& operator=(Transaction&&) = delete;
   ~Transaction();
 
-  void start();                 // after commit/rollback; no-op while active
-  void commit();
-  void rollback();
-  void commitRetaining();
-  void rollbackRetaining();
-  bool active() const { return handle_ != nullptr; }
+  void Start();  // after commit/rollback; no-op while active
+  void Commit();
+  void Rollback();
+  void CommitRetaining();
+  void RollbackRetaining();
+  bool Active() const { return handle_ != nullptr; }
 
-  Attachment& attachment() const { return *attachment_; }
-  Firebird::ITransaction* handle();  // starts when not active
+  db::Attachment& Attachment() const { return *attachment_; }
+  Firebird::ITransaction* Handle();  // starts when not active
 
   // One-shot helpers: prepare, bind positionally, run.
-  void execute(const std::string& sql, const std::vector<Value>& params = {});
+  void Execute(const std::string& sql, const std::vector<Value>& params = {});
   // First column of the first row, NULL when no row.
-  Value queryValue(const std::string& sql, const std::vector<Value>& params = {});
+  Value QueryValue(const std::string& sql, const std::vector<Value>& params = {});
 
  private:
-  Attachment* attachment_;
+  db::Attachment* attachment_;
   Firebird::ITransaction* handle_ = nullptr;
 };
 
@@ -112,7 +112,7 @@ struct Column {
   std::string field;     // the column's name in its relation
   unsigned type = 0;     // SQL_* of the wire message
   int subType = 0;
-  int scale = 0;         // 0 or negative, as Firebird gives it
+  int scale = 0;  // 0 or negative, as Firebird gives it
   unsigned length = 0;
   unsigned charset = 0;
   bool nullable = true;
@@ -125,32 +125,32 @@ class Statement {
  public:
   // Prepares `sql` on the transaction's attachment. ":NAME" markers may be used, several times
   // each; "?" markers are addressed by position.
-  Statement(Transaction& transaction, std::string_view sql);
+  Statement(db::Transaction& transaction, std::string_view sql);
   Statement(Statement&&) noexcept;
   Statement& operator=(Statement&&) = delete;
   ~Statement();
 
-  const std::string& sql() const { return sql_; }
-  size_t parameterCount() const { return params_.size(); }
-  bool hasParameter(std::string_view name) const;
+  const std::string& Sql() const { return sql_; }
+  size_t ParameterCount() const { return params_.size(); }
+  bool HasParameter(std::string_view name) const;
   // Sets every marker of that name (case-insensitive); throws when there is none.
-  Statement& set(std::string_view name, const Value& value);
-  Statement& set(size_t position, const Value& value);  // 0-based
-  void clearParameters();
+  Statement& Set(std::string_view name, const Value& value);
+  Statement& Set(size_t position, const Value& value);  // 0-based
+  void ClearParameters();
 
   // Runs a statement that returns at most one row (DML, EXECUTE PROCEDURE, ... RETURNING).
   // Returns the output row, empty when the statement has none.
-  std::vector<Value> execute();
+  std::vector<Value> Execute();
   // Opens the rows of a SELECT (or a selectable procedure).
-  Cursor open();
+  Cursor Open();
 
-  const std::vector<Column>& columns() const { return columns_; }
+  const std::vector<Column>& Columns() const { return columns_; }
   // Rows the last execute inserted, updated or deleted.
-  uint64_t affectedRows();
-  bool isDdl() const;
-  bool isSelect() const;
+  uint64_t AffectedRows();
+  bool IsDdl() const;
+  bool IsSelect() const;
 
-  Transaction& transaction() const { return *transaction_; }
+  db::Transaction& Transaction() const { return *transaction_; }
 
  private:
   friend class Cursor;
@@ -158,9 +158,9 @@ class Statement {
     std::string name;
     Value value;
   };
-  std::vector<unsigned char> buildInput(Firebird::IMessageMetadata** meta);
+  std::vector<unsigned char> BuildInput(Firebird::IMessageMetadata** meta);
 
-  Transaction* transaction_;
+  db::Transaction* transaction_;
   std::string sql_;
   Firebird::IStatement* handle_ = nullptr;
   unsigned statementType_ = 0;
@@ -173,7 +173,7 @@ class Statement {
   struct Slot {
     unsigned offset, nullOffset;
   };
-  Firebird::IMessageMetadata* inMeta_ = nullptr;   // as the server described the markers
+  Firebird::IMessageMetadata* inMeta_ = nullptr;  // as the server described the markers
   Firebird::IMessageMetadata* outMeta_ = nullptr;
   std::vector<Described> described_;  // of the markers, read once at prepare
   std::vector<Slot> outSlots_;        // where each column sits in an output message
@@ -192,14 +192,14 @@ class Cursor {
   Cursor& operator=(Cursor&&) = delete;
   ~Cursor();
 
-  bool next();  // false after the last row (the cursor is then closed)
-  const std::vector<Column>& columns() const { return statement_->columns_; }
+  bool Next();  // false after the last row (the cursor is then closed)
+  const std::vector<Column>& Columns() const { return statement_->columns_; }
   const Value& operator[](size_t index) const { return row_.at(index); }
   const Value& operator[](std::string_view name) const;
   // Index of a column by name (case-insensitive), or -1.
-  int find(std::string_view name) const;
-  const std::vector<Value>& row() const { return row_; }
-  void close();
+  int Find(std::string_view name) const;
+  const std::vector<Value>& Row() const { return row_; }
+  void Close();
 
  private:
   friend class Statement;
@@ -211,7 +211,7 @@ class Cursor {
 };
 
 // All rows of a query, for small result sets.
-std::vector<std::vector<Value>> queryAll(Transaction& tr, const std::string& sql,
+std::vector<std::vector<Value>> QueryAll(Transaction& tr, const std::string& sql,
                                          const std::vector<Value>& params = {});
 
 }  // namespace devir::db

@@ -12,8 +12,8 @@ class DbError : public std::runtime_error {
   DbError(long code, int sqlCode, const std::string& message)
       : std::runtime_error(message), code_(code), sqlCode_(sqlCode) {}
 
-  long code() const { return code_; }
-  int sqlCode() const { return sqlCode_; }
+  long Code() const { return code_; }
+  int SqlCode() const { return sqlCode_; }
 
  private:
   long code_;
@@ -22,14 +22,14 @@ class DbError : public std::runtime_error {
 
 // Well-known codes the system reacts to.
 namespace codes {
-inline constexpr long kIoError = 335544344;           // isc_io_error: file cannot be opened
-inline constexpr long kLoginFailed = 335544472;       // isc_login
-inline constexpr long kUniqueViolation = 335544665;   // isc_unique_key_violation
-inline constexpr long kDeadlock = 335544336;          // isc_deadlock (also lock conflicts)
-inline constexpr long kLockConflict = 335544345;      // isc_lock_conflict
-inline constexpr long kDsqlError = 335544569;         // isc_dsql_error: syntax and friends
-inline constexpr long kDatabaseInUse = 335544351;     // isc_no_meta_update ("object in use")
-inline constexpr long kConversion = 335544334;        // isc_convert_error
+inline constexpr long kIoError = 335544344;          // isc_io_error: file cannot be opened
+inline constexpr long kLoginFailed = 335544472;      // isc_login
+inline constexpr long kUniqueViolation = 335544665;  // isc_unique_key_violation
+inline constexpr long kDeadlock = 335544336;         // isc_deadlock (also lock conflicts)
+inline constexpr long kLockConflict = 335544345;     // isc_lock_conflict
+inline constexpr long kDsqlError = 335544569;        // isc_dsql_error: syntax and friends
+inline constexpr long kDatabaseInUse = 335544351;    // isc_no_meta_update ("object in use")
+inline constexpr long kConversion = 335544334;       // isc_convert_error
 }  // namespace codes
 
 }  // namespace devir::db

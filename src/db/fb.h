@@ -10,23 +10,23 @@
 
 namespace devir::db::fb {
 
-Firebird::IMaster* master();
-Firebird::IUtil* util();
+Firebird::IMaster* Master();
+Firebird::IUtil* Util();
 
 // Runs `f(ThrowStatusWrapper*)`, converting a Firebird failure into DbError.
-DbError toError(Firebird::IStatus* status);
+DbError ToError(Firebird::IStatus* status);
 
 // One status object per thread, reused: calls are per row, an allocation each would show.
-Firebird::IStatus* threadStatus();
+Firebird::IStatus* ThreadStatus();
 
 template <typename F>
-auto call(F&& f) {
-  Firebird::ThrowStatusWrapper status(threadStatus());
+auto Call(F&& f) {
+  Firebird::ThrowStatusWrapper status(ThreadStatus());
   status.init();
   try {
     return f(&status);
   } catch (const Firebird::FbException& e) {
-    throw toError(e.getStatus());
+    throw ToError(e.getStatus());
   }
 }
 
@@ -41,19 +41,19 @@ struct Ref {
   Ref(Ref&& o) noexcept : p(o.p) { o.p = nullptr; }
   Ref& operator=(Ref&& o) noexcept {
     if (this != &o) {
-      reset();
+      Reset();
       p = o.p;
       o.p = nullptr;
     }
     return *this;
   }
-  ~Ref() { reset(); }
-  void reset() {
+  ~Ref() { Reset(); }
+  void Reset() {
     if (p) p->release();
     p = nullptr;
   }
   T* operator->() const { return p; }
-  T* get() const { return p; }
+  T* Get() const { return p; }
   explicit operator bool() const { return p != nullptr; }
 };
 

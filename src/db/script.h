@@ -9,6 +9,6 @@
 namespace devir::db {
 
 // Throws DbError with the failing statement's number and first line added to the message.
-void runScript(Transaction& tr, std::string_view script);
+void RunScript(Transaction& tr, std::string_view script);
 
 }  // namespace devir::db

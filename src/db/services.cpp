@@ -8,8 +8,8 @@ namespace devir::db {
 
 using Firebird::ThrowStatusWrapper;
 
-void setForcedWrites(const std::string& database, bool on, const ConnectParams& params) {
-  const bool remote = isRemotePath(database);
+void SetForcedWrites(const std::string& database, bool on, const ConnectParams& params) {
+  const bool remote = IsRemotePath(database);
   std::string service = "service_mgr";
   std::string file = database;
   if (remote) {
@@ -17,9 +17,9 @@ void setForcedWrites(const std::string& database, bool on, const ConnectParams& 
     service = database.substr(0, colon) + ":service_mgr";
     file = database.substr(colon + 1);
   }
-  fb::call([&](ThrowStatusWrapper* st) {
-    auto* spb = fb::util()->getXpbBuilder(st, Firebird::IXpbBuilder::SPB_ATTACH, nullptr, 0);
-    fb::Ref<Firebird::IProvider> provider(fb::master()->getDispatcher());
+  fb::Call([&](ThrowStatusWrapper* st) {
+    auto* spb = fb::Util()->getXpbBuilder(st, Firebird::IXpbBuilder::SPB_ATTACH, nullptr, 0);
+    fb::Ref<Firebird::IProvider> provider(fb::Master()->getDispatcher());
     Firebird::IService* svc = nullptr;
     try {
       spb->insertString(st, isc_spb_user_name, params.user.c_str());
@@ -34,7 +34,7 @@ void setForcedWrites(const std::string& database, bool on, const ConnectParams& 
     spb->dispose();
     fb::Ref<Firebird::IService> guard(svc);
 
-    auto* start = fb::util()->getXpbBuilder(st, Firebird::IXpbBuilder::SPB_START, nullptr, 0);
+    auto* start = fb::Util()->getXpbBuilder(st, Firebird::IXpbBuilder::SPB_START, nullptr, 0);
     try {
       start->insertTag(st, isc_action_svc_properties);
       start->insertString(st, isc_spb_dbname, file.c_str());
@@ -62,11 +62,11 @@ void setForcedWrites(const std::string& database, bool on, const ConnectParams& 
   });
 }
 
-bool forcedWrites(Attachment& attachment) {
+bool ForcedWrites(Attachment& attachment) {
   Transaction tr(attachment);
-  const Value v = tr.queryValue("SELECT MON$FORCED_WRITES FROM MON$DATABASE");
-  tr.commit();
-  return v.asInt() != 0;
+  const Value v = tr.QueryValue("SELECT MON$FORCED_WRITES FROM MON$DATABASE");
+  tr.Commit();
+  return v.AsInt() != 0;
 }
 
 }  // namespace devir::db

@@ -8,10 +8,10 @@
 
 namespace devir::db {
 
-void setForcedWrites(const std::string& database, bool on,
-                     const ConnectParams& params = ConnectParams::fromSettings());
+void SetForcedWrites(const std::string& database, bool on,
+                     const ConnectParams& params = ConnectParams::FromSettings());
 
 // Whether forced writes are on, read from the database header.
-bool forcedWrites(Attachment& attachment);
+bool ForcedWrites(Attachment& attachment);
 
 }  // namespace devir::db

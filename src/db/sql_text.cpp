@@ -5,18 +5,18 @@
 namespace devir::db {
 namespace {
 
-bool isWordChar(char c) {
+bool IsWordChar(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$';
 }
 
-std::string upper(std::string_view s) {
+std::string Upper(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return out;
 }
 
 // Length of a string literal, quoted name or comment starting at i, or 0 when none starts there.
-size_t skippable(std::string_view s, size_t i) {
+size_t Skippable(std::string_view s, size_t i) {
   const size_t n = s.size();
   if (s[i] == '\'' || s[i] == '"') {
     const char q = s[i];
@@ -45,16 +45,16 @@ size_t skippable(std::string_view s, size_t i) {
 }
 
 // The leading words of a statement, comments skipped, upper-cased, at most `count`.
-std::vector<std::string> leadingWords(std::string_view s, size_t count) {
+std::vector<std::string> LeadingWords(std::string_view s, size_t count) {
   std::vector<std::string> words;
   size_t i = 0;
   while (i < s.size() && words.size() < count) {
-    if (const size_t k = skippable(s, i); k > 0 && s[i] != '\'' && s[i] != '"') {
+    if (const size_t k = Skippable(s, i); k > 0 && s[i] != '\'' && s[i] != '"') {
       i += k;
-    } else if (isWordChar(s[i])) {
+    } else if (IsWordChar(s[i])) {
       size_t j = i;
-      while (j < s.size() && isWordChar(s[j])) ++j;
-      words.push_back(upper(s.substr(i, j - i)));
+      while (j < s.size() && IsWordChar(s[j])) ++j;
+      words.push_back(Upper(s.substr(i, j - i)));
       i = j;
     } else if (std::isspace(static_cast<unsigned char>(s[i]))) {
       ++i;
@@ -66,8 +66,8 @@ std::vector<std::string> leadingWords(std::string_view s, size_t count) {
 }
 
 // True when the statement text begun so far opens a PSQL body.
-bool startsPsql(std::string_view s) {
-  const auto w = leadingWords(s, 5);
+bool StartsPsql(std::string_view s) {
+  const auto w = LeadingWords(s, 5);
   if (w.empty()) return false;
   if (w[0] == "EXECUTE") return w.size() > 1 && w[1] == "BLOCK";
   if (w[0] != "CREATE" && w[0] != "ALTER" && w[0] != "RECREATE") return false;
@@ -81,9 +81,9 @@ bool startsPsql(std::string_view s) {
 
 }  // namespace
 
-ParsedSql parseParameters(std::string_view sql) {
+ParsedSql ParseParameters(std::string_view sql) {
   ParsedSql out;
-  if (startsPsql(sql)) {
+  if (StartsPsql(sql)) {
     out.sql = std::string(sql);
     return out;
   }
@@ -91,18 +91,18 @@ ParsedSql parseParameters(std::string_view sql) {
   size_t i = 0;
   const size_t n = sql.size();
   while (i < n) {
-    if (const size_t k = skippable(sql, i); k > 0) {
+    if (const size_t k = Skippable(sql, i); k > 0) {
       out.sql.append(sql.substr(i, k));
       i += k;
     } else if (sql[i] == '?') {
       out.names.emplace_back();
       out.sql += '?';
       ++i;
-    } else if (sql[i] == ':' && i + 1 < n && isWordChar(sql[i + 1]) &&
-               (i == 0 || !isWordChar(sql[i - 1]))) {
+    } else if (sql[i] == ':' && i + 1 < n && IsWordChar(sql[i + 1]) &&
+               (i == 0 || !IsWordChar(sql[i - 1]))) {
       size_t j = i + 1;
-      while (j < n && isWordChar(sql[j])) ++j;
-      out.names.push_back(upper(sql.substr(i + 1, j - i - 1)));
+      while (j < n && IsWordChar(sql[j])) ++j;
+      out.names.push_back(Upper(sql.substr(i + 1, j - i - 1)));
       out.sql += '?';
       i = j;
     } else {
@@ -112,7 +112,7 @@ ParsedSql parseParameters(std::string_view sql) {
   return out;
 }
 
-std::vector<std::string> splitScript(std::string_view script) {
+std::vector<std::string> SplitScript(std::string_view script) {
   std::vector<std::string> out;
   size_t start = 0, i = 0;
   const size_t n = script.size();
@@ -128,7 +128,8 @@ std::vector<std::string> splitScript(std::string_view script) {
       while (a < stmt.size()) {
         if (std::isspace(static_cast<unsigned char>(stmt[a]))) {
           ++a;
-        } else if (const size_t k = skippable(stmt, a); k > 0 && stmt[a] != '\'' && stmt[a] != '"') {
+        } else if (const size_t k = Skippable(stmt, a);
+                   k > 0 && stmt[a] != '\'' && stmt[a] != '"') {
           a += k;
         } else {
           break;
@@ -145,16 +146,16 @@ std::vector<std::string> splitScript(std::string_view script) {
     depth = 0;
   };
   while (i < n) {
-    if (const size_t k = skippable(script, i); k > 0) {
+    if (const size_t k = Skippable(script, i); k > 0) {
       i += k;
       continue;
     }
     const char c = script[i];
-    if (isWordChar(c) && (i == 0 || !isWordChar(script[i - 1]))) {
+    if (IsWordChar(c) && (i == 0 || !IsWordChar(script[i - 1]))) {
       size_t j = i;
-      while (j < n && isWordChar(script[j])) ++j;
-      const std::string w = upper(script.substr(i, j - i));
-      if (!psql && !inBody) psql = startsPsql(script.substr(start, j - start));
+      while (j < n && IsWordChar(script[j])) ++j;
+      const std::string w = Upper(script.substr(i, j - i));
+      if (!psql && !inBody) psql = StartsPsql(script.substr(start, j - start));
       if (psql) {
         if (w == "AS") {
           asSeen = true;

@@ -15,11 +15,11 @@ struct ParsedSql {
   std::string sql;
   std::vector<std::string> names;
 };
-ParsedSql parseParameters(std::string_view sql);
+ParsedSql ParseParameters(std::string_view sql);
 
 // Splits a script at ";" outside strings, quoted names and comments. A CREATE [OR ALTER] /
 // ALTER / RECREATE PROCEDURE, TRIGGER or FUNCTION, or an EXECUTE BLOCK, runs to the END that
 // closes its body, nested BEGIN/END and CASE/END included. Empty statements are dropped.
-std::vector<std::string> splitScript(std::string_view script);
+std::vector<std::string> SplitScript(std::string_view script);
 
 }  // namespace devir::db

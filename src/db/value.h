@@ -14,42 +14,42 @@ struct Decimal {
   int64_t units = 0;
   int scale = 0;
 
-  double toDouble() const;
-  std::string toString() const;            // "12.5000", "-0.0100"
-  Decimal rescaled(int newScale) const;    // half away from zero when digits are dropped
-  static Decimal fromDouble(double v, int scale);  // half away from zero
-  static Decimal parse(const std::string& text);   // "12.50" -> {1250, 2}; throws on bad text
-  bool operator==(const Decimal& o) const;  // by value: 1.50 == 1.5
+  double ToDouble() const;
+  std::string ToString() const;                    // "12.5000", "-0.0100"
+  Decimal Rescaled(int newScale) const;            // half away from zero when digits are dropped
+  static Decimal FromDouble(double v, int scale);  // half away from zero
+  static Decimal Parse(const std::string& text);   // "12.50" -> {1250, 2}; throws on bad text
+  bool operator==(const Decimal& o) const;         // by value: 1.50 == 1.5
 };
 
 struct Date {
   int year = 1900, month = 1, day = 1;
 
-  std::chrono::sys_days days() const;
-  static Date fromDays(std::chrono::sys_days d);
-  Date addDays(int n) const { return fromDays(days() + std::chrono::days(n)); }
-  std::string toString() const;            // 2026-01-31
-  static Date parse(const std::string& text);  // YYYY-MM-DD; throws on bad text
+  std::chrono::sys_days Days() const;
+  static Date FromDays(std::chrono::sys_days d);
+  Date AddDays(int n) const { return FromDays(Days() + std::chrono::days(n)); }
+  std::string ToString() const;                // 2026-01-31
+  static Date Parse(const std::string& text);  // YYYY-MM-DD; throws on bad text
   auto operator<=>(const Date&) const = default;
 };
 
 // Time of day in ten-thousandths of a second, as Firebird keeps it.
 struct Time {
   uint32_t fractions = 0;
-  int hour() const { return static_cast<int>(fractions / 36000000); }
-  int minute() const { return static_cast<int>(fractions / 600000 % 60); }
-  int second() const { return static_cast<int>(fractions / 10000 % 60); }
-  static Time of(int h, int m, int s, int tenThousandths = 0) {
+  int Hour() const { return static_cast<int>(fractions / 36000000); }
+  int Minute() const { return static_cast<int>(fractions / 600000 % 60); }
+  int Second() const { return static_cast<int>(fractions / 10000 % 60); }
+  static Time Of(int h, int m, int s, int tenThousandths = 0) {
     return {static_cast<uint32_t>(((h * 60 + m) * 60 + s) * 10000 + tenThousandths)};
   }
-  std::string toString() const;  // 13:05:09
+  std::string ToString() const;  // 13:05:09
   auto operator<=>(const Time&) const = default;
 };
 
 struct Timestamp {
   Date date;
   Time time;
-  std::string toString() const;  // 2026-01-31 13:05:09
+  std::string ToString() const;  // 2026-01-31 13:05:09
   auto operator<=>(const Timestamp&) const = default;
 };
 
@@ -79,24 +79,24 @@ class Value {
   Value(Time v) : v_(v) {}
   Value(Timestamp v) : v_(v) {}
 
-  Kind kind() const { return static_cast<Kind>(v_.index()); }
-  bool isNull() const { return kind() == Kind::Null; }
+  Kind GetKind() const { return static_cast<Kind>(v_.index()); }
+  bool IsNull() const { return GetKind() == Kind::Null; }
 
   // Conversions; a NULL gives the fallback. Text is parsed where it is a number or date.
   // Throws std::runtime_error when the value cannot be converted.
-  int64_t asInt64(int64_t fallback = 0) const;
-  int asInt(int fallback = 0) const { return static_cast<int>(asInt64(fallback)); }
-  double asDouble(double fallback = 0) const;
-  Decimal asDecimal() const;
-  std::string asString() const;  // NULL -> ""; numbers and dates in the formats above
-  const std::string& text() const;  // the Text (or Bytes) payload itself; throws otherwise
-  Date asDate() const;
-  Time asTime() const;
-  Timestamp asTimestamp() const;
-  bool asBool() const;
+  int64_t AsInt64(int64_t fallback = 0) const;
+  int AsInt(int fallback = 0) const { return static_cast<int>(AsInt64(fallback)); }
+  double AsDouble(double fallback = 0) const;
+  Decimal AsDecimal() const;
+  std::string AsString() const;     // NULL -> ""; numbers and dates in the formats above
+  const std::string& Text() const;  // the Text (or Bytes) payload itself; throws otherwise
+  Date AsDate() const;
+  Time AsTime() const;
+  Timestamp AsTimestamp() const;
+  bool AsBool() const;
 
   // The form test fixtures compare with: "<null>" for NULL, numbers and dates as asString().
-  std::string display() const { return isNull() ? "<null>" : asString(); }
+  std::string Display() const { return IsNull() ? "<null>" : AsString(); }
 
   bool operator==(const Value& o) const;
 

@@ -13,7 +13,7 @@ void Connection::Connect(const std::string& path, const db::ConnectParams& param
   Disconnect();
   path_ = path;
   params_ = params;
-  database_ = db::Attachment::open(path, params);
+  database_ = db::Attachment::Open(path, params);
   ++generation_;
   transaction_ = std::make_unique<db::Transaction>(database_);
 }
@@ -24,31 +24,31 @@ void Connection::Reconnect() {
 }
 
 void Connection::Disconnect() {
-  if (transaction_ && transaction_->active()) transaction_->rollback();
+  if (transaction_ && transaction_->Active()) transaction_->Rollback();
   transaction_.reset();
-  if (database_.isOpen()) {
+  if (database_.IsOpen()) {
     ++generation_;
-    database_.close();
+    database_.Close();
   }
 }
 
 db::Attachment& Connection::Database() {
-  if (!database_.isOpen()) throw std::logic_error("no connection to " + path_);
+  if (!database_.IsOpen()) throw std::logic_error("no connection to " + path_);
   return database_;
 }
 
 db::Transaction& Connection::Transaction() {
   Database();
   if (!transaction_) transaction_ = std::make_unique<db::Transaction>(database_);
-  if (!transaction_->active()) transaction_->start();
+  if (!transaction_->Active()) transaction_->Start();
   return *transaction_;
 }
 
 void Connection::CommitRetaining() {
-  Transaction().commitRetaining();
+  Transaction().CommitRetaining();
   ++commits_;
 }
 
-void Connection::RollbackRetaining() { Transaction().rollbackRetaining(); }
+void Connection::RollbackRetaining() { Transaction().RollbackRetaining(); }
 
 }  // namespace devir

@@ -20,23 +20,23 @@ class Connection {
 
   // Attaches to `path` and starts the transaction (write, nowait, read committed).
   void Connect(const std::string& path,
-               const db::ConnectParams& params = db::ConnectParams::fromSettings());
+               const db::ConnectParams& params = db::ConnectParams::FromSettings());
   // Attaches again to the path and account of the last Connect.
   void Reconnect();
   // Rolls back an active transaction and detaches. Statements prepared on this connection
   // become invalid (WorkQuery notices through Generation()).
   void Disconnect();
-  bool Connected() const { return database_.isOpen(); }
+  bool Connected() const { return database_.IsOpen(); }
 
   const std::string& Path() const { return path_; }
   const db::ConnectParams& Params() const { return params_; }
-  db::Attachment& Database();        // throws std::logic_error when not connected
-  db::Transaction& Transaction();    // started when it was not active
+  db::Attachment& Database();      // throws std::logic_error when not connected
+  db::Transaction& Transaction();  // started when it was not active
 
   // Commit/rollback with retaining: the transaction stays open.
   void CommitRetaining();
   void RollbackRetaining();
-  bool TransactionActive() const { return transaction_ && transaction_->active(); }
+  bool TransactionActive() const { return transaction_ && transaction_->Active(); }
 
   // Commits that succeeded through this object; grows monotonically, also across reconnects.
   uint64_t CommitCount() const { return commits_; }

@@ -37,7 +37,7 @@ class FileDescriptor {
   ~FileDescriptor() {
     if (fd_ >= 0) ::close(fd_);
   }
-  int get() const { return fd_; }
+  int Get() const { return fd_; }
   // Closes and reports a failure of the last write-back.
   void Close(const std::filesystem::path& file) {
     const int fd = fd_;
@@ -53,8 +53,8 @@ unsigned ReadU16(const unsigned char* p) { return p[0] | (p[1] << 8); }
 
 void ExecuteDdl(db::Attachment& att, const std::string& sql) {
   db::Transaction tr(att);
-  tr.execute(sql);
-  tr.commit();
+  tr.Execute(sql);
+  tr.Commit();
 }
 
 // The database in backup mode for the length of a scope.
@@ -72,7 +72,7 @@ class BackupMode {
       End();
     } catch (const std::exception& e) {
       // The database stays usable (changes go to its delta file); `devir recover` ends the mode.
-      std::cerr << "devir: " << att_.database() << " is left in backup mode: " << e.what() << "\n";
+      std::cerr << "devir: " << att_.Database() << " is left in backup mode: " << e.what() << "\n";
     }
   }
   void End() {
@@ -107,30 +107,30 @@ class PartialFile {
 void CopyBytes(const std::filesystem::path& sourceFile, const std::filesystem::path& destFile,
                const CopyProgress& progress) {
   FileDescriptor in(::open(sourceFile.c_str(), O_RDONLY | O_CLOEXEC));
-  if (in.get() < 0) throw SystemError("cannot open", sourceFile);
+  if (in.Get() < 0) throw SystemError("cannot open", sourceFile);
   struct stat st {};
-  if (::fstat(in.get(), &st) != 0) throw SystemError("cannot read the size of", sourceFile);
+  if (::fstat(in.Get(), &st) != 0) throw SystemError("cannot read the size of", sourceFile);
   const mode_t mode = st.st_mode & 07777;
   FileDescriptor out(::open(destFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode));
-  if (out.get() < 0) throw SystemError("cannot create", destFile);
-  if (::fchmod(out.get(), mode) != 0) throw SystemError("cannot set the mode of", destFile);
+  if (out.Get() < 0) throw SystemError("cannot create", destFile);
+  if (::fchmod(out.Get(), mode) != 0) throw SystemError("cannot set the mode of", destFile);
   // Root copies for a server account: the copy belongs to whom the source belongs.
   if (::geteuid() == 0 && (st.st_uid != 0 || st.st_gid != 0) &&
-      ::fchown(out.get(), st.st_uid, st.st_gid) != 0)
+      ::fchown(out.Get(), st.st_uid, st.st_gid) != 0)
     throw SystemError("cannot set the owner of", destFile);
 
   const uint64_t total = static_cast<uint64_t>(st.st_size);
   std::vector<char> buffer(1 << 20);
   uint64_t done = 0;
   for (;;) {
-    const ssize_t n = ::read(in.get(), buffer.data(), buffer.size());
+    const ssize_t n = ::read(in.Get(), buffer.data(), buffer.size());
     if (n < 0) {
       if (errno == EINTR) continue;
       throw SystemError("cannot read", sourceFile);
     }
     if (n == 0) break;
     for (ssize_t written = 0; written < n;) {
-      const ssize_t w = ::write(out.get(), buffer.data() + written, n - written);
+      const ssize_t w = ::write(out.Get(), buffer.data() + written, n - written);
       if (w < 0) {
         if (errno == EINTR) continue;
         throw SystemError("cannot write", destFile);
@@ -140,7 +140,7 @@ void CopyBytes(const std::filesystem::path& sourceFile, const std::filesystem::p
     done += static_cast<uint64_t>(n);
     if (progress) progress(done, total);
   }
-  if (::fsync(out.get()) != 0) throw SystemError("cannot flush", destFile);
+  if (::fsync(out.Get()) != 0) throw SystemError("cannot flush", destFile);
   out.Close(destFile);
 }
 
@@ -148,9 +148,9 @@ void CopyBytes(const std::filesystem::path& sourceFile, const std::filesystem::p
 
 void MarkCopyAsNormal(const std::filesystem::path& file) {
   FileDescriptor fd(::open(file.c_str(), O_RDWR | O_CLOEXEC));
-  if (fd.get() < 0) throw SystemError("cannot open", file);
+  if (fd.Get() < 0) throw SystemError("cannot open", file);
   unsigned char header[kHeaderBytes];
-  if (::pread(fd.get(), header, sizeof header, 0) != static_cast<ssize_t>(sizeof header))
+  if (::pread(fd.Get(), header, sizeof header, 0) != static_cast<ssize_t>(sizeof header))
     throw SystemError("cannot read the header of", file);
   const unsigned pageSize = ReadU16(header + kPageSizeOffset);
   const unsigned ods = ReadU16(header + kOdsOffset);
@@ -166,34 +166,34 @@ void MarkCopyAsNormal(const std::filesystem::path& file) {
   const unsigned normal = flags & ~kBackupMask;
   const unsigned char bytes[2] = {static_cast<unsigned char>(normal & 0xFF),
                                   static_cast<unsigned char>(normal >> 8)};
-  if (::pwrite(fd.get(), bytes, 2, kFlagsOffset) != 2)
+  if (::pwrite(fd.Get(), bytes, 2, kFlagsOffset) != 2)
     throw SystemError("cannot write the header of", file);
-  if (::fsync(fd.get()) != 0) throw SystemError("cannot flush", file);
+  if (::fsync(fd.Get()) != 0) throw SystemError("cannot flush", file);
   fd.Close(file);
 }
 
 void CopyDatabaseFile(const std::string& connectPath, const std::filesystem::path& sourceFile,
                       const std::filesystem::path& destFile, const CopyProgress& progress) {
-  db::Attachment source = db::Attachment::open(connectPath);
+  db::Attachment source = db::Attachment::Open(connectPath);
   PartialFile partial(destFile);
   {
     BackupMode backup(source);
     CopyBytes(sourceFile, destFile, progress);
     backup.End();
   }
-  source.close();
+  source.Close();
   MarkCopyAsNormal(destFile);
   partial.Keep();
 }
 
 bool InBackupMode(db::Transaction& tr) {
-  return tr.queryValue("SELECT MON$BACKUP_STATE FROM MON$DATABASE").asInt() != 0;
+  return tr.QueryValue("SELECT MON$BACKUP_STATE FROM MON$DATABASE").AsInt() != 0;
 }
 
 bool EndLeftBackupMode(db::Transaction& tr) {
   if (!InBackupMode(tr)) return false;
-  tr.execute("ALTER DATABASE END BACKUP");
-  tr.commitRetaining();
+  tr.Execute("ALTER DATABASE END BACKUP");
+  tr.CommitRetaining();
   return true;
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 // FilterTree rows by their numbers ("8.2" is Row(c, 8, 2)).
 const OptionNode& Row(const TransferContext& c, int top, int child = 0) {
-  return c.Options.trees().cards.row(top, child);
+  return c.Options.Trees().cards.Row(top, child);
 }
 bool Is(const TransferContext& c, int top, int child, std::string_view word) {
   return RowValue(Row(c, top, child)) == word;
@@ -25,7 +25,7 @@ int Days(const TransferContext& c, int top, int child) { return DayCount(Row(c, 
 
 // Steps whose routine needs more than the context.
 void StockBalances(TransferContext& c) {
-  TransferStockBalances(c, c.Options.trees().cards, Row(c, 2, 2), 'S');
+  TransferStockBalances(c, c.Options.Trees().cards, Row(c, 2, 2), 'S');
 }
 void CariBalances(TransferContext& c) { TransferCariBalances(c, RowValue(Row(c, 5, 2))); }
 void CustomerCheques(TransferContext& c) {

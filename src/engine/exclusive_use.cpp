@@ -8,14 +8,14 @@ bool IsHeldByAnotherProcess(const db::DbError& error) {
   // The engine refuses the file lock: 'I/O error during "lock" operation for file ...' followed
   // by "Database already opened with engine instance, incompatible with current".
   const std::string_view text = error.what();
-  return error.code() == db::codes::kIoError &&
+  return error.Code() == db::codes::kIoError &&
          (text.find("\"lock\" operation") != std::string_view::npos ||
           text.find("already opened") != std::string_view::npos);
 }
 
 bool HeldByAnotherProcess(const std::string& database) {
   try {
-    db::Attachment::open(database).close();
+    db::Attachment::Open(database).Close();
     return false;
   } catch (const db::DbError& e) {
     if (!IsHeldByAnotherProcess(e)) throw;
@@ -24,7 +24,7 @@ bool HeldByAnotherProcess(const std::string& database) {
 }
 
 bool UsedByOthers(db::Attachment& attachment, size_t ownAttachments) {
-  return attachment.attachedUserNames().size() > ownAttachments;
+  return attachment.AttachedUserNames().size() > ownAttachments;
 }
 
 }  // namespace devir

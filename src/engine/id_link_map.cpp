@@ -66,7 +66,7 @@ int IdLinkMap::Find(std::unordered_map<Key, Known, KeyHash>& cache, const char* 
   const db::Value params[] = {key.tableNo, id};
   q.Open(sql, params);
   int found = -1;
-  if (q.Next() && !q[0].isNull()) found = q[0].asInt();
+  if (q.Next() && !q[0].IsNull()) found = q[0].AsInt();
   q.Close();
 
   const uint64_t now = ctx_.New.CommitCount();
@@ -83,14 +83,14 @@ void IdLinkMap::ClearCache() {
 }
 
 bool IdLinkMap::LinkTableExists(db::Transaction& tr) {
-  return !tr.queryValue("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'LINKTABLE'")
-              .isNull();
+  return !tr.QueryValue("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'LINKTABLE'")
+              .IsNull();
 }
 
 void IdLinkMap::DropLinkTable(Connection& target) {
   target.Reconnect();
   try {
-    target.Transaction().execute("DROP TABLE LINKTABLE");
+    target.Transaction().Execute("DROP TABLE LINKTABLE");
     target.CommitRetaining();
   } catch (...) {
     target.Disconnect();
@@ -101,8 +101,8 @@ void IdLinkMap::DropLinkTable(Connection& target) {
 
 bool IdLinkMap::DropLeftLinkTable(db::Transaction& tr) {
   if (!LinkTableExists(tr)) return false;
-  tr.execute("DROP TABLE LINKTABLE");
-  tr.commitRetaining();
+  tr.Execute("DROP TABLE LINKTABLE");
+  tr.CommitRetaining();
   return true;
 }
 

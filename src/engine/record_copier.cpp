@@ -23,13 +23,13 @@ std::string Str(std::string_view s) { return std::string(s); }
 
 // A value as the look-ups bind it: text, NULL kept.
 db::Value AsText(const db::Value& v) {
-  if (v.isNull() || v.kind() == db::Value::Kind::Text) return v;
-  return v.asString();
+  if (v.IsNull() || v.GetKind() == db::Value::Kind::Text) return v;
+  return v.AsString();
 }
 
 // A value as the updates and deletes bind it: a date as a date, everything else as text.
 db::Value DateOrText(const db::Value& v) {
-  if (v.kind() == db::Value::Kind::Date) return v;
+  if (v.GetKind() == db::Value::Kind::Date) return v;
   return AsText(v);
 }
 
@@ -48,7 +48,7 @@ std::vector<std::string> TriggerNames(WorkQuery& ds, const std::string& relation
   const db::Value params[] = {relation};
   ds.Open(kListTriggers, params);
   while (ds.Next()) {
-    std::string name = ds[0].asString();
+    std::string name = ds[0].AsString();
     while (!name.empty() && name.back() == ' ') name.pop_back();
     if (name.rfind("CHECK", 0) != 0) names.push_back(std::move(name));
   }
@@ -71,7 +71,7 @@ int RecordCopier::CountRows(WorkQuery& ds, std::string_view table, std::string_v
   std::string sql = "Select Count(*) From " + Str(table);
   if (!where.empty()) sql += " Where " + Str(where);
   ds.Open(sql);
-  const int n = ds.Next() ? ds[0].asInt() : 0;
+  const int n = ds.Next() ? ds[0].AsInt() : 0;
   ds.Close();
   return n;
 }
@@ -80,10 +80,10 @@ int RecordCopier::LookupId(WorkQuery& ds, std::string_view table, std::string_vi
                            std::string_view idColumn, std::span<const db::Value> values) {
   db::Statement& s =
       ds.Prepare("Select " + Str(idColumn) + " From " + Str(table) + " Where " + Str(where));
-  for (size_t i = 0; i < values.size(); ++i) s.set(i, AsText(values[i]));
+  for (size_t i = 0; i < values.size(); ++i) s.Set(i, AsText(values[i]));
   ds.OpenPrepared();
   int id = -1;
-  if (ds.Next() && !ds[0].isNull()) id = ds[0].asInt();
+  if (ds.Next() && !ds[0].IsNull()) id = ds[0].AsInt();
   ds.Close();
   return id;
 }
@@ -94,7 +94,7 @@ std::string RecordCopier::SelectField(WorkQuery& ds, std::string_view table,
   if (id < 0) return {};
   const db::Value params[] = {id};
   ds.Open("Select " + Str(column) + " From " + Str(table) + " Where ID=:ID", params);
-  std::string text = ds.Next() ? ds[0].asString() : std::string();
+  std::string text = ds.Next() ? ds[0].AsString() : std::string();
   ds.Close();
   return text;
 }
@@ -120,16 +120,16 @@ void RecordCopier::CopyFieldValues(const WorkQuery& source, WorkQuery& target) {
   WorkQuery::BindPlan* plan = target.FindBindPlan(from);
   if (!plan) {
     // Marker names of the target statement, in marker order.
-    const auto markers = db::parseParameters(to.sql()).names;
-    WorkQuery::BindPlan fresh{from, from->sql(), {}};
-    for (const auto& c : from->columns()) {
+    const auto markers = db::ParseParameters(to.Sql()).names;
+    WorkQuery::BindPlan fresh{from, from->Sql(), {}};
+    for (const auto& c : from->Columns()) {
       std::vector<size_t> at;
       if (!c.readOnly) {
         const std::string name = Upper(c.name);
         for (size_t p = 0; p < markers.size(); ++p)
           if (markers[p] == name) at.push_back(p);
         if (at.empty())
-          throw db::DbError(0, 0, "the statement has no parameter :" + name + ": " + to.sql());
+          throw db::DbError(0, 0, "the statement has no parameter :" + name + ": " + to.Sql());
       }
       fresh.targets.push_back(std::move(at));
     }
@@ -137,12 +137,12 @@ void RecordCopier::CopyFieldValues(const WorkQuery& source, WorkQuery& target) {
   }
   const auto& row = source.Row();
   for (size_t i = 0; i < plan->targets.size(); ++i)
-    for (size_t p : plan->targets[i]) to.set(p, row[i]);
+    for (size_t p : plan->targets[i]) to.Set(p, row[i]);
 }
 
 int64_t RecordCopier::GetGenerator(WorkQuery& ds, std::string_view generator) {
   ds.Open("SELECT GEN_ID(" + Str(generator) + ", 0) FROM RDB$GENERATORS");
-  const int64_t v = ds.Next() ? ds[0].asInt64() : 0;
+  const int64_t v = ds.Next() ? ds[0].AsInt64() : 0;
   ds.Close();
   return v;
 }
@@ -156,7 +156,7 @@ void RecordCopier::SetGenerator(WorkQuery& ds, std::string_view generator, int64
 // per generator instead of a DDL statement per ID, and no ID is handed out twice.
 int RecordCopier::NextId(WorkQuery& ds, std::string_view generator) {
   ds.Open("SELECT GEN_ID(" + Str(generator) + ", 1) FROM RDB$DATABASE");
-  const int64_t v = ds.Next() ? ds[0].asInt64() : 0;
+  const int64_t v = ds.Next() ? ds[0].AsInt64() : 0;
   ds.Close();
   ds.Commit();
   return static_cast<int>(v);
@@ -176,16 +176,15 @@ std::vector<std::string> RecordCopier::ListTriggers(WorkQuery& ds, std::string_v
   return names;
 }
 
-void RecordCopier::SetTriggers(WorkQuery& ds, const std::vector<std::string>& names,
-                               bool active) {
+void RecordCopier::SetTriggers(WorkQuery& ds, const std::vector<std::string>& names, bool active) {
   ds.Close();
-  SwitchTriggers(ds.connection(), names, active);
+  SwitchTriggers(ds.Connection(), names, active);
 }
 
 bool RecordCopier::OptionOn(WorkQuery& ds, std::string_view table, const OptionNode* row,
                             bool switchTriggersOff, TriggerSwitch& triggers) {
   const bool on = row == nullptr || RowValue(*row) == words::kTransfer;
-  if (on && switchTriggersOff) triggers.SwitchOff(ds.connection(), ListTriggers(ds, table));
+  if (on && switchTriggersOff) triggers.SwitchOff(ds.Connection(), ListTriggers(ds, table));
   return on;
 }
 
@@ -198,8 +197,8 @@ void RecordCopier::FinishTable(WorkQuery& ds, std::string_view label, bool commi
   ds.Close();
   if (!ok) {
     ctx_.ReportLines.push_back(Str(label) + " tanımları aktarılamadı!");
-    if (commit && ds.connection().TransactionActive()) ds.Rollback();
-  } else if (commit && ds.connection().TransactionActive()) {
+    if (commit && ds.Connection().TransactionActive()) ds.Rollback();
+  } else if (commit && ds.Connection().TransactionActive()) {
     ds.Commit();
   }
 }
@@ -217,45 +216,45 @@ void RecordCopier::UpdateWithProgress(WorkQuery& ds, std::string_view table,
                                       std::span<const db::Value> params, std::string_view where) {
   ctx_.Progress.Report("", Str(label) + " Güncelleniyor...", 0, 0, 0, 0);
   TriggerSwitch triggers(&ctx_.Warnings);
-  triggers.SwitchOff(ds.connection(), ListTriggers(ds, table));
-  db::Statement& s = ds.Prepare("update " + Str(table) + " set " + Str(setClause) + " Where " +
-                                Str(where));
-  for (size_t i = 0; i < params.size(); ++i) s.set(i, DateOrText(params[i]));
+  triggers.SwitchOff(ds.Connection(), ListTriggers(ds, table));
+  db::Statement& s =
+      ds.Prepare("update " + Str(table) + " set " + Str(setClause) + " Where " + Str(where));
+  for (size_t i = 0; i < params.size(); ++i) s.Set(i, DateOrText(params[i]));
   ds.ExecutePrepared();
   triggers.Restore();
 }
 
-void RecordCopier::DeleteWithProgress(WorkQuery& ds, std::string_view table,
-                                      std::string_view where, bool countAsStep,
-                                      std::string_view label, std::span<const db::Value> params) {
+void RecordCopier::DeleteWithProgress(WorkQuery& ds, std::string_view table, std::string_view where,
+                                      bool countAsStep, std::string_view label,
+                                      std::span<const db::Value> params) {
   if (countAsStep) {
     ++ctx_.StepCounter;
     ctx_.Progress.Report(Str(label) + " siliniyor..", "", 0, 0, ctx_.StepCounter, 0);
   }
   const std::string_view triggerTable = table.substr(0, table.find(' '));
   TriggerSwitch triggers(&ctx_.Warnings);
-  triggers.SwitchOff(ds.connection(), ListTriggers(ds, triggerTable));
+  triggers.SwitchOff(ds.Connection(), ListTriggers(ds, triggerTable));
   db::Statement& s = ds.Prepare("delete from " + Str(table) + " where " + Str(where));
-  for (size_t i = 0; i < params.size(); ++i) s.set(i, DateOrText(params[i]));
+  for (size_t i = 0; i < params.size(); ++i) s.Set(i, DateOrText(params[i]));
   ds.ExecutePrepared();
   triggers.Restore();
 }
 
 bool RecordCopier::CopyTable(std::string_view sourceTable, std::string_view targetTable,
-                             bool switchTriggers, bool resyncGenerator,
-                             std::string_view generator, std::string_view idColumn) {
+                             bool switchTriggers, bool resyncGenerator, std::string_view generator,
+                             std::string_view idColumn) {
   WorkQuery& from = ctx_.OldQuery;
   WorkQuery& to = ctx_.NewQuery;
   // The source table's trigger names, the name taken as given.
   const auto names = TriggerNames(from, Str(sourceTable));
   TriggerSwitch triggers(&ctx_.Warnings);
-  if (switchTriggers) triggers.SwitchOff(to.connection(), names);
+  if (switchTriggers) triggers.SwitchOff(to.Connection(), names);
 
   to.Execute("DELETE FROM " + Str(targetTable));
   to.Commit();
 
   from.Open("Select Count(*) From " + Str(sourceTable) + " ");
-  const int n = from.Next() ? from[0].asInt() : 0;
+  const int n = from.Next() ? from[0].AsInt() : 0;
   from.Open("Select * From " + Str(sourceTable) + " ");
   if (from.Next()) {
     std::string names, markers;
@@ -273,7 +272,7 @@ bool RecordCopier::CopyTable(std::string_view sourceTable, std::string_view targ
       ctx_.Progress.Report("", "", i, n, 0, 0);
       // The markers follow the columns one to one.
       const auto& row = from.Row();
-      for (size_t c = 0; c < row.size(); ++c) insert.set(c, row[c]);
+      for (size_t c = 0; c < row.size(); ++c) insert.Set(c, row[c]);
       to.ExecutePrepared();
       if (i % 300 == 0) to.Commit();
     } while (from.Next());
@@ -283,7 +282,7 @@ bool RecordCopier::CopyTable(std::string_view sourceTable, std::string_view targ
   if (resyncGenerator) {
     to.Open("SELECT MAX(" + Str(idColumn) + ") FROM " + Str(targetTable));
     // An empty table has no largest ID: the generator starts again from 0.
-    const int64_t m = to.Next() && !to[0].isNull() ? to[0].asInt64() : 0;
+    const int64_t m = to.Next() && !to[0].IsNull() ? to[0].AsInt64() : 0;
     to.Close();
     to.Execute("SET GENERATOR " + Str(generator) + " TO " + std::to_string(m));
     to.Commit();
@@ -301,7 +300,7 @@ std::string RecordCopier::NextDocumentNumber(WorkQuery& proc, int userId, int se
         params);
     const auto& columns = proc.Columns();
     for (size_t i = 0; i < columns.size() && i < row.size(); ++i)
-      if (Upper(columns[i].name) == "STARTVALUE") return row[i].isNull() ? "0" : row[i].asString();
+      if (Upper(columns[i].name) == "STARTVALUE") return row[i].IsNull() ? "0" : row[i].AsString();
     return "0";
   } catch (const std::exception&) {
     return "0";  // the number is then drawn by hand in the voucher

@@ -51,14 +51,14 @@ void RunCardsPhases(TransferContext& ctx) {
   MandatoryCards(ctx);
   if (!ctx.MandatoryDone) WriteTransferMark(ctx.New.Transaction(), kTransferMarkKey, "1");
   DispatchCardsAndBalances(ctx);
-  if (ctx.Options.userSettings().checked) TransferUserSettings(ctx);
+  if (ctx.Options.UserSettings().checked) TransferUserSettings(ctx);
 }
 
 void RunMovementPhases(TransferContext& ctx) {
-  const OptionTree& tree = ctx.Options.trees().movements;
-  auto days = [&](int top, int child) { return DayCount(tree.row(top, child)); };
+  const OptionTree& tree = ctx.Options.Trees().movements;
+  auto days = [&](int top, int child) { return DayCount(tree.Row(top, child)); };
   auto transferred = [&](int top, int child) {
-    return RowValue(tree.row(top, child)) == words::kTransfer;
+    return RowValue(tree.Row(top, child)) == words::kTransfer;
   };
 
   UpdateChequeMovementDates(ctx);
@@ -78,8 +78,8 @@ void RunMovementPhases(TransferContext& ctx) {
 
   PruneMovements(ctx);
   CreateAccountingOpeningVoucher(ctx);
-  TransferStockBalances(ctx, tree, tree.row(1, 1), 'S');
-  TransferCariBalances(ctx, RowValue(tree.row(2, 1)));
+  TransferStockBalances(ctx, tree, tree.Row(1, 1), 'S');
+  TransferCariBalances(ctx, RowValue(tree.Row(2, 1)));
   TransferCashBalances(ctx);
   TransferBankBalances(ctx);
   TransferPosPending(ctx);

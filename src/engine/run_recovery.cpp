@@ -19,16 +19,16 @@ RunTraces FindRunTraces(db::Transaction& tr) {
 RecoveryReport RecoverCompanyDatabase(const std::string& path) {
   RecoveryReport report;
   {
-    db::Attachment att = db::Attachment::open(path);
+    db::Attachment att = db::Attachment::Open(path);
     db::Transaction tr(att);
     report.linkTableDropped = IdLinkMap::DropLeftLinkTable(tr);
     report.proceduresDropped = DropLeftHelperProcedures(tr);
     report.triggersReactivated = ReactivateJournaledTriggers(tr);
     report.backupModeEnded = EndLeftBackupMode(tr);
-    tr.commit();
-    att.close();
+    tr.Commit();
+    att.Close();
   }
-  db::setForcedWrites(path, true);
+  db::SetForcedWrites(path, true);
   return report;
 }
 

@@ -66,21 +66,21 @@ TransferRequest MakeTransferRequest(const CompanySelection& selection,
                                     const TransferOptions& options,
                                     std::filesystem::path programFolder) {
   TransferRequest r;
-  r.sourceCode = selection.source().selector;
-  r.sourcePath = selection.source().path;
-  r.sourceCompanyName = selection.sourceCompanyName();
-  r.sourceHidden = selection.sourceHidden();
-  r.sourceUser = selection.source().user;
-  r.sourcePassword = selection.source().password;
+  r.sourceCode = selection.Source().selector;
+  r.sourcePath = selection.Source().path;
+  r.sourceCompanyName = selection.SourceCompanyName();
+  r.sourceHidden = selection.SourceHidden();
+  r.sourceUser = selection.Source().user;
+  r.sourcePassword = selection.Source().password;
   // An unknown period start lets every date pass, as the date check has nothing to hold to.
-  r.sourcePeriodStart = selection.sourcePeriodStart().value_or(db::Date{});
-  r.targetCode = selection.target().selector;
-  r.targetPath = selection.target().path;
-  r.targetUser = selection.target().user;
-  r.targetPassword = selection.target().password;
-  r.targetUserId = selection.targetUserId();
-  r.newCompanyCode = selection.newCompanyCode();
-  r.transferDate = selection.transferDate();
+  r.sourcePeriodStart = selection.SourcePeriodStart().value_or(db::Date{});
+  r.targetCode = selection.Target().selector;
+  r.targetPath = selection.Target().path;
+  r.targetUser = selection.Target().user;
+  r.targetPassword = selection.Target().password;
+  r.targetUserId = selection.TargetUserId();
+  r.newCompanyCode = selection.NewCompanyCode();
+  r.transferDate = selection.TransferDate();
   r.options = options;
   r.programFolder = std::move(programFolder);
   return r;
@@ -119,7 +119,7 @@ class TransferRun {
   void Attempt(std::string_view what, const std::function<void()>& step);
   void Fail(const std::exception& error);
 
-  bool movementRun() const { return ctx_.Options.movementRun(); }
+  bool MovementRun() const { return ctx_.Options.MovementRun(); }
 
   TransferRunner& runner_;
   ProgressReporter& progress_;
@@ -161,7 +161,7 @@ RunResult TransferRun::Execute() {
   try {
     Prepare();
     PauseForTestsAt(kPauseAfterPreparation);
-    if (movementRun())
+    if (MovementRun())
       runner_.phases_.movement(ctx_);
     else
       runner_.phases_.cards(ctx_);
@@ -203,7 +203,7 @@ void TransferRun::Fail(const std::exception& error) {
   result_.outcome = RunOutcome::kFailed;
   result_.message = error.what();
   if (const auto* dbError = dynamic_cast<const db::DbError*>(&error))
-    result_.errorCode = dbError->code();
+    result_.errorCode = dbError->Code();
 }
 
 void TransferRun::Attempt(std::string_view what, const std::function<void()>& step) {
@@ -218,7 +218,7 @@ void TransferRun::Attempt(std::string_view what, const std::function<void()>& st
 bool TransferRun::Connect(Connection& connection, const std::string& path,
                           void (RunFrontEnd::*clear)()) {
   try {
-    connection.Connect(path, db::ConnectParams::forTransferRun());
+    connection.Connect(path, db::ConnectParams::ForTransferRun());
     return true;
   } catch (const db::DbError& e) {
     if (!IsHeldByAnotherProcess(e)) throw;
@@ -235,7 +235,7 @@ bool TransferRun::FreeOfTraces(db::Transaction& tr, std::string_view code) {
 bool TransferRun::Validate() {
   runner_.Mismatches().Clear();
   ctx_.Options = request_.options;
-  ctx_.CardsMode = !movementRun();
+  ctx_.CardsMode = !MovementRun();
   ctx_.SourcePath = request_.sourcePath;
   ctx_.SourceUser = request_.sourceUser;
   ctx_.SourcePassword = request_.sourcePassword;
@@ -243,7 +243,7 @@ bool TransferRun::Validate() {
   ctx_.SourceCompanyName = request_.sourceCompanyName;
   ctx_.SourceHidden = request_.sourceHidden;
   ctx_.TransferDate = request_.transferDate;
-  if (!movementRun()) {
+  if (!MovementRun()) {
     ctx_.TargetPath = request_.targetPath;
     ctx_.TargetUser = request_.targetUser;
     ctx_.TargetPassword = request_.targetPassword;
@@ -254,7 +254,7 @@ bool TransferRun::Validate() {
   if (!(ctx_.TransferDate > ctx_.SourcePeriodStart))
     return Refuse(run_text::kErrorCaption, run_text::kDateNotLater);
 
-  if (movementRun() && !CopyAndRegister()) return false;
+  if (MovementRun() && !CopyAndRegister()) return false;
 
   if (!Connect(ctx_.Old, ctx_.SourcePath, &RunFrontEnd::ClearSourceSelection)) return false;
   ctx_.New.Disconnect();
@@ -278,13 +278,13 @@ bool TransferRun::Validate() {
     return Refuse(run_text::kErrorCaption, run_text::kWrongVersion);
   }
   if (!FreeOfTraces(ctx_.Old.Transaction(), request_.sourceCode)) return false;
-  const std::string& targetCode = movementRun() ? ctx_.NewFirmaName : request_.targetCode;
+  const std::string& targetCode = MovementRun() ? ctx_.NewFirmaName : request_.targetCode;
   if (!FreeOfTraces(ctx_.New.Transaction(), targetCode)) return false;
 
   const int unbilledPrepaid =
       ctx_.Old.Transaction()
-          .queryValue("Select Count(*) From Siparis Where ONODEMELISIPARIS=1 and FATURAID <= 0")
-          .asInt();
+          .QueryValue("Select Count(*) From Siparis Where ONODEMELISIPARIS=1 and FATURAID <= 0")
+          .AsInt();
   if (unbilledPrepaid > 0)
     return Refuse(run_text::kWarningCaption, run_text::kUnbilledPrepaidOrders);
 
@@ -302,7 +302,7 @@ bool TransferRun::CopyAndRegister() {
   if (code.empty() || code == "." || code == ".." ||
       code.find_first_of("/\\:") != std::string::npos)
     return Refuse(run_text::kErrorCaption, run_text::kUnusableNewCompanyCode);
-  if (integration_.listed().find(code) != nullptr)
+  if (integration_.Listed().Find(code) != nullptr)
     return Refuse(run_text::kErrorCaption, run_text::kCodeExists);
 
   ctx_.NewFirmaName = code;
@@ -322,7 +322,7 @@ bool TransferRun::CopyAndRegister() {
   if (PathExists(newFile)) {
     frontEnd_.ClearNewCompanyCode();
     return Refuse(run_text::kErrorCaption,
-                  run_text::TargetFileExists(folder, ctx_.Options.newCompanyLabel()));
+                  run_text::TargetFileExists(folder, ctx_.Options.NewCompanyLabel()));
   }
 
   // Nothing of a killed run may travel into the copy.
@@ -352,11 +352,11 @@ bool TransferRun::CopyAndRegister() {
 
 bool TransferRun::Register(const std::string& folder, const std::string& code,
                            const std::string& ext) {
-  db::Transaction tr(integration_.attachment());
+  db::Transaction tr(integration_.Attachment());
   const int64_t last =
-      tr.queryValue("SELECT GEN_ID(FIRMA_ID_GEN, 0) FROM RDB$GENERATORS").asInt64();
-  tr.execute("SET GENERATOR FIRMA_ID_GEN TO " + std::to_string(last + 1));
-  tr.commit();
+      tr.QueryValue("SELECT GEN_ID(FIRMA_ID_GEN, 0) FROM RDB$GENERATORS").AsInt64();
+  tr.Execute("SET GENERATOR FIRMA_ID_GEN TO " + std::to_string(last + 1));
+  tr.Commit();
   ctx_.NewCompanyId = static_cast<int>(last + 1);
   result_.newCompanyId = ctx_.NewCompanyId;
   ctx_.TargetPath = folder + code + ext;
@@ -364,16 +364,16 @@ bool TransferRun::Register(const std::string& folder, const std::string& code,
     db::Statement insert(tr,
                          "INSERT INTO FIRMA (ID, KOD, ADI, GIZLE, DEVIRTARIHI, PATH) VALUES "
                          "(:ID,:KOD,:ADI,:GIZLE,:DEVIRTARIHI,:PATH)");
-    insert.set("ID", ctx_.NewCompanyId)
-        .set("KOD", code)
-        .set("ADI", ctx_.SourceCompanyName)
-        .set("GIZLE", ctx_.SourceHidden)
-        .set("DEVIRTARIHI", ctx_.TransferDate)
-        .set("PATH", EncodeStoredPath(ctx_.TargetPath));
-    insert.execute();
-    tr.commit();
+    insert.Set("ID", ctx_.NewCompanyId)
+        .Set("KOD", code)
+        .Set("ADI", ctx_.SourceCompanyName)
+        .Set("GIZLE", ctx_.SourceHidden)
+        .Set("DEVIRTARIHI", ctx_.TransferDate)
+        .Set("PATH", EncodeStoredPath(ctx_.TargetPath));
+    insert.Execute();
+    tr.Commit();
   } catch (const db::DbError&) {
-    if (tr.active()) tr.rollback();
+    if (tr.Active()) tr.Rollback();
     return Refuse(run_text::kErrorCaption, run_text::RegistrationFailed(ctx_.NewCompanyId));
   }
   integration_.Refresh();
@@ -388,7 +388,7 @@ void TransferRun::Prepare() {
     runner_.singleCurrencyCheck_ = !(ParamFlag(source, "22") && ParamFlag(source, "44"));
   ctx_.SingleCurrencyCheck = runner_.singleCurrencyCheck_;
 
-  db::setForcedWrites(ctx_.TargetPath, false);
+  db::SetForcedWrites(ctx_.TargetPath, false);
   forcedWritesOff_ = true;
 
   ctx_.Links.CreateLinkTable();
@@ -399,10 +399,10 @@ void TransferRun::Prepare() {
   ctx_.StepCounter = 0;
 
   int steps = 0;
-  for (const OptionNode& row : ctx_.Options.activeTree().rows)
+  for (const OptionNode& row : ctx_.Options.ActiveTree().rows)
     if (RowValue(row) == words::kTransfer || RowValue(row) == words::kCreate) ++steps;
   steps += 10;
-  if (ctx_.Options.userSettings().checked) steps += 6;
+  if (ctx_.Options.UserSettings().checked) steps += 6;
   steps += 1;
   progress_.ResetBars();
   progress_.Report("", "", 0, 0, 0, steps);
@@ -415,7 +415,7 @@ void TransferRun::Prepare() {
   ctx_.AmountDecimals = static_cast<int16_t>(ParamInt(general, "33", 0));
   ctx_.LocalAmountDecimals = static_cast<int16_t>(ParamInt(general, "34", 0));
 
-  ctx_.CardsMode = !movementRun();
+  ctx_.CardsMode = !MovementRun();
   ctx_.EndMessage1.clear();
   ctx_.EndMessage2.clear();
 
@@ -443,21 +443,21 @@ void TransferRun::Finish() {
 
 // The target's own FIRMA row: a new one when the table is empty, else every row's period start.
 void TransferRun::WriteTargetFirmaRow() {
-  const std::string& code = movementRun() ? ctx_.NewFirmaName : ctx_.TargetCompanyCode;
+  const std::string& code = MovementRun() ? ctx_.NewFirmaName : ctx_.TargetCompanyCode;
   db::Transaction& tr = ctx_.New.Transaction();
   try {
-    if (tr.queryValue("SELECT COUNT(*) FROM FIRMA").asInt() == 0) {
+    if (tr.QueryValue("SELECT COUNT(*) FROM FIRMA").AsInt() == 0) {
       db::Statement insert(tr,
                            "INSERT INTO FIRMA (KOD,ADI,DEVIRTARIHI) VALUES "
                            "(:KOD,:ADI,:DEVIRTARIHI)");
-      insert.set("KOD", code)
-          .set("ADI", ctx_.SourceCompanyName)
-          .set("DEVIRTARIHI", ctx_.TransferDate);
-      insert.execute();
+      insert.Set("KOD", code)
+          .Set("ADI", ctx_.SourceCompanyName)
+          .Set("DEVIRTARIHI", ctx_.TransferDate);
+      insert.Execute();
     } else {
       db::Statement update(tr, "Update Firma Set DevirTarihi = :DevirTarihi");
-      update.set("DevirTarihi", ctx_.TransferDate);
-      update.execute();
+      update.Set("DevirTarihi", ctx_.TransferDate);
+      update.Execute();
     }
     ctx_.New.CommitRetaining();
   } catch (const db::DbError& e) {
@@ -468,13 +468,13 @@ void TransferRun::WriteTargetFirmaRow() {
 }
 
 void TransferRun::ReactivateJournaledTriggersOn(const std::string& path) {
-  db::Attachment att = db::Attachment::open(path);
+  db::Attachment att = db::Attachment::Open(path);
   {
     db::Transaction tr(att);
     ReactivateJournaledTriggers(tr);
-    tr.commit();
+    tr.Commit();
   }
-  att.close();
+  att.Close();
 }
 
 void TransferRun::CleanUp() {
@@ -497,7 +497,7 @@ void TransferRun::CleanUp() {
   }
   if (forcedWritesOff_) {
     Attempt("zorunlu yazma (forced writes)", [&] {
-      db::setForcedWrites(ctx_.TargetPath, true);
+      db::SetForcedWrites(ctx_.TargetPath, true);
       forcedWritesOff_ = false;
     });
   }
@@ -510,7 +510,7 @@ void TransferRun::OfferMaintenance() {
   const std::filesystem::path program = FindMaintenanceProgram(request_.programFolder);
   if (program.empty() || !frontEnd_.AskMaintenance(run_text::kMaintenanceQuestion)) return;
   const std::vector<std::string> arguments =
-      movementRun()
+      MovementRun()
           ? std::vector<std::string>{ctx_.NewFirmaName, ctx_.SourceUser, ctx_.SourcePassword}
           : std::vector<std::string>{ctx_.TargetCompanyCode, ctx_.TargetUser, ctx_.TargetPassword};
   try {

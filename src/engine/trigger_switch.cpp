@@ -8,19 +8,19 @@ namespace devir {
 namespace {
 
 bool JournalExists(db::Transaction& tr) {
-  return !tr.queryValue("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ?",
+  return !tr.QueryValue("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ?",
                         {kTriggerJournalTable})
-              .isNull();
+              .IsNull();
 }
 
 void CreateJournal(db::Transaction& tr) {
-  tr.execute(std::string("CREATE TABLE ") + kTriggerJournalTable +
+  tr.Execute(std::string("CREATE TABLE ") + kTriggerJournalTable +
              " (TRIGGER_NAME VARCHAR(63) NOT NULL PRIMARY KEY, SWITCHED_AT TIMESTAMP)");
-  tr.commitRetaining();  // the table exists only after the commit
+  tr.CommitRetaining();  // the table exists only after the commit
 }
 
 bool TriggerExists(db::Transaction& tr, const std::string& name) {
-  return !tr.queryValue("SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = ?", {name}).isNull();
+  return !tr.QueryValue("SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = ?", {name}).IsNull();
 }
 
 // The journal row goes into the same commit as the ALTER TRIGGER it records.
@@ -34,16 +34,16 @@ void Switch(db::Transaction& tr, const std::vector<std::string>& names, bool act
   }
   for (const auto& name : names) {
     if (active) {
-      tr.execute("ALTER TRIGGER " + name + " ACTIVE");
+      tr.Execute("ALTER TRIGGER " + name + " ACTIVE");
       if (journal)
-        tr.execute(std::string("DELETE FROM ") + kTriggerJournalTable + " WHERE TRIGGER_NAME = ?",
+        tr.Execute(std::string("DELETE FROM ") + kTriggerJournalTable + " WHERE TRIGGER_NAME = ?",
                    {name});
     } else {
-      tr.execute(std::string("UPDATE OR INSERT INTO ") + kTriggerJournalTable +
+      tr.Execute(std::string("UPDATE OR INSERT INTO ") + kTriggerJournalTable +
                      " (TRIGGER_NAME, SWITCHED_AT) VALUES (?, CURRENT_TIMESTAMP)"
                      " MATCHING (TRIGGER_NAME)",
                  {name});
-      tr.execute("ALTER TRIGGER " + name + " INACTIVE");
+      tr.Execute("ALTER TRIGGER " + name + " INACTIVE");
     }
     commit();
   }
@@ -56,15 +56,15 @@ void SwitchTriggers(Connection& connection, const std::vector<std::string>& name
 }
 
 void SwitchTriggers(db::Transaction& tr, const std::vector<std::string>& names, bool active) {
-  Switch(tr, names, active, [&] { tr.commitRetaining(); });
+  Switch(tr, names, active, [&] { tr.CommitRetaining(); });
 }
 
 std::vector<std::string> JournaledTriggers(db::Transaction& tr) {
   std::vector<std::string> names;
   if (!JournalExists(tr)) return names;
-  for (const auto& row : db::queryAll(tr, std::string("SELECT TRIM(TRIGGER_NAME) FROM ") +
+  for (const auto& row : db::QueryAll(tr, std::string("SELECT TRIM(TRIGGER_NAME) FROM ") +
                                               kTriggerJournalTable + " ORDER BY TRIGGER_NAME"))
-    names.push_back(row[0].asString());
+    names.push_back(row[0].AsString());
   return names;
 }
 
@@ -74,25 +74,25 @@ std::vector<std::string> ReactivateJournaledTriggers(db::Transaction& tr) {
   for (const auto& name : JournaledTriggers(tr)) {
     // A trigger dropped since it was journaled has nothing to switch on.
     if (TriggerExists(tr, name)) {
-      tr.execute("ALTER TRIGGER " + name + " ACTIVE");
+      tr.Execute("ALTER TRIGGER " + name + " ACTIVE");
       switchedOn.push_back(name);
     }
-    tr.execute(std::string("DELETE FROM ") + kTriggerJournalTable + " WHERE TRIGGER_NAME = ?",
+    tr.Execute(std::string("DELETE FROM ") + kTriggerJournalTable + " WHERE TRIGGER_NAME = ?",
                {name});
-    tr.commitRetaining();
+    tr.CommitRetaining();
   }
-  tr.execute(std::string("DROP TABLE ") + kTriggerJournalTable);
-  tr.commitRetaining();
+  tr.Execute(std::string("DROP TABLE ") + kTriggerJournalTable);
+  tr.CommitRetaining();
   return switchedOn;
 }
 
 std::vector<std::string> TableTriggers(db::Transaction& tr, const std::string& table) {
   std::vector<std::string> names;
-  for (const auto& row : db::queryAll(tr,
+  for (const auto& row : db::QueryAll(tr,
                                       "SELECT TRIM(RDB$TRIGGER_NAME) FROM RDB$TRIGGERS "
                                       "WHERE RDB$RELATION_NAME = ? ORDER BY RDB$TRIGGER_NAME",
                                       {table})) {
-    std::string name = row[0].asString();
+    std::string name = row[0].AsString();
     if (name.rfind("CHECK", 0) != 0) names.push_back(std::move(name));
   }
   return names;
@@ -100,11 +100,11 @@ std::vector<std::string> TableTriggers(db::Transaction& tr, const std::string& t
 
 std::vector<std::string> InactiveTriggers(db::Transaction& tr) {
   std::vector<std::string> names;
-  for (const auto& row : db::queryAll(
+  for (const auto& row : db::QueryAll(
            tr,
            "SELECT TRIM(RDB$TRIGGER_NAME) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_INACTIVE = 1 "
            "AND COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY RDB$TRIGGER_NAME"))
-    names.push_back(row[0].asString());
+    names.push_back(row[0].AsString());
   return names;
 }
 

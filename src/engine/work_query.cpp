@@ -9,7 +9,7 @@ namespace {
 constexpr size_t kKeptStatements = 48;
 }  // namespace
 
-WorkQuery::WorkQuery(Connection& connection, std::string role)
+WorkQuery::WorkQuery(devir::Connection& connection, std::string role)
     : connection_(&connection), role_(std::move(role)) {}
 
 WorkQuery::~WorkQuery() { Free(); }
@@ -38,8 +38,8 @@ db::Statement& WorkQuery::Prepare(std::string_view sql) {
   }
   current_ = nullptr;
   currentEntry_ = nullptr;
-  auto statement = std::make_unique<db::Statement>(transaction(), sql);
-  if (statement->isDdl()) {
+  auto statement = std::make_unique<db::Statement>(Transaction(), sql);
+  if (statement->IsDdl()) {
     // DDL would hold its objects in use while kept; it runs once anyway.
     oneShot_ = std::move(statement);
     current_ = oneShot_.get();
@@ -63,31 +63,30 @@ db::Statement& WorkQuery::Statement() {
 
 void WorkQuery::Open(std::string_view sql, std::span<const db::Value> params) {
   db::Statement& s = Prepare(sql);
-  for (size_t i = 0; i < params.size(); ++i) s.set(i, params[i]);
+  for (size_t i = 0; i < params.size(); ++i) s.Set(i, params[i]);
   OpenPrepared();
 }
 
 void WorkQuery::OpenPrepared() {
   db::Statement& s = Statement();
   cursor_.reset();
-  cursor_.emplace(s.open());
+  cursor_.emplace(s.Open());
 }
 
-std::vector<db::Value> WorkQuery::Execute(std::string_view sql,
-                                          std::span<const db::Value> params) {
+std::vector<db::Value> WorkQuery::Execute(std::string_view sql, std::span<const db::Value> params) {
   db::Statement& s = Prepare(sql);
-  for (size_t i = 0; i < params.size(); ++i) s.set(i, params[i]);
+  for (size_t i = 0; i < params.size(); ++i) s.Set(i, params[i]);
   return ExecutePrepared();
 }
 
 std::vector<db::Value> WorkQuery::ExecutePrepared() {
   cursor_.reset();
-  return Statement().execute();
+  return Statement().Execute();
 }
 
 bool WorkQuery::Next() {
   if (!cursor_) return false;
-  if (cursor_->next()) return true;
+  if (cursor_->Next()) return true;
   cursor_.reset();
   return false;
 }
@@ -99,14 +98,14 @@ const db::Cursor& WorkQuery::Cursor() const {
 
 const std::vector<db::Column>& WorkQuery::Columns() const {
   if (!current_) throw std::logic_error(role_ + " has no statement");
-  return current_->columns();
+  return current_->Columns();
 }
 
 void WorkQuery::Close() {
   if (!cursor_) return;
   // A cursor that cannot be closed (its attachment is gone) is dropped all the same.
   try {
-    cursor_->close();
+    cursor_->Close();
   } catch (const db::DbError&) {
     cursor_.reset();
     throw;
@@ -126,7 +125,7 @@ void WorkQuery::Free() {
 WorkQuery::BindPlan* WorkQuery::FindBindPlan(const db::Statement* source) {
   if (!currentEntry_) return nullptr;
   for (auto& p : currentEntry_->plans)
-    if (p.source == source && p.sourceSql == source->sql()) return &p;
+    if (p.source == source && p.sourceSql == source->Sql()) return &p;
   return nullptr;
 }
 

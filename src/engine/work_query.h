@@ -21,14 +21,14 @@ namespace devir {
 
 class WorkQuery {
  public:
-  WorkQuery(Connection& connection, std::string role);
+  WorkQuery(devir::Connection& connection, std::string role);
   WorkQuery(const WorkQuery&) = delete;
   WorkQuery& operator=(const WorkQuery&) = delete;
   ~WorkQuery();
 
   const std::string& Role() const { return role_; }
-  Connection& connection() const { return *connection_; }
-  db::Transaction& transaction() const { return connection_->Transaction(); }
+  devir::Connection& Connection() const { return *connection_; }
+  db::Transaction& Transaction() const { return connection_->Transaction(); }
 
   // Closes the open cursor, then prepares `sql` (or takes the statement prepared earlier for the
   // same text) and makes it the current statement. Parameters are left unset.
@@ -55,7 +55,7 @@ class WorkQuery {
   const std::vector<db::Column>& Columns() const;      // of the current statement
   const db::Value& operator[](size_t index) const { return Cursor()[index]; }
   const db::Value& operator[](std::string_view name) const { return Cursor()[name]; }
-  const std::vector<db::Value>& Row() const { return Cursor().row(); }
+  const std::vector<db::Value>& Row() const { return Cursor().Row(); }
 
   void Close();  // closes the cursor; the prepared statements stay
   void Free();   // closes and frees every statement this dataset prepared
@@ -83,7 +83,7 @@ class WorkQuery {
   void Sync();  // drops statements of an earlier attachment
   Entry* Find(std::string_view sql);
 
-  Connection* connection_;
+  devir::Connection* connection_;
   std::string role_;
   uint64_t generation_ = 0;
   std::list<Entry> cache_;  // most recently used first

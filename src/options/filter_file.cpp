@@ -15,16 +15,16 @@ std::string_view FilterTreeLabel(const OptionTree& tree) {
 
 std::string FilterFileBytes(const OptionTree& tree) {
   NameValueLines lines{tree.name};
-  for (const OptionNode* row : tree.depthFirst()) lines.push_back(row->value);
-  return db::utf8ToWin1254(JoinLines(lines));
+  for (const OptionNode* row : tree.DepthFirst()) lines.push_back(row->value);
+  return db::Utf8ToWin1254(JoinLines(lines));
 }
 
 void LoadFilterBytes(OptionTree& tree, std::string_view bytes) {
-  const NameValueLines lines = SplitLines(db::win1254ToUtf8(bytes));
+  const NameValueLines lines = SplitLines(db::Win1254ToUtf8(bytes));
   if (lines.empty() || lines.front() != tree.name)
     throw FilterFileRefused("Yüklenenecek filitre " + std::string(FilterTreeLabel(tree)) +
                             " Aktarılsına ait değildir!");
-  const std::vector<OptionNode*> rows = tree.depthFirst();
+  const std::vector<OptionNode*> rows = tree.DepthFirst();
   for (size_t i = 0; i < rows.size(); ++i) {
     if (i + 1 >= lines.size())
       throw std::runtime_error("Filtre dosyası eksik: " + std::to_string(rows.size()) +

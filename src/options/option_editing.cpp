@@ -21,15 +21,15 @@ bool NeedsNegativeStockWarning(const OptionTree& tree, const OptionNode& row,
     return &r == &row ? editorText : std::string_view(r.value);
   };
   if (tree.kind == TreeKind::kCards) {
-    const OptionNode& balances = tree.row(2, 1);  // Stok Bakiyeleri
-    const OptionNode& negative = tree.row(2, 2);  // Eksi Bakiyeler
-    const OptionNode& perDepot = tree.row(2, 4);  // Depo Bazında Maliyetlendir
+    const OptionNode& balances = tree.Row(2, 1);  // Stok Bakiyeleri
+    const OptionNode& negative = tree.Row(2, 2);  // Eksi Bakiyeler
+    const OptionNode& perDepot = tree.Row(2, 4);  // Depo Bazında Maliyetlendir
     if (&row != &balances && &row != &negative && &row != &perDepot) return false;
     return valueOf(balances) == words::kTransfer && valueOf(perDepot) == words::kYes &&
            valueOf(negative) == words::kNoTransfer;
   }
-  const OptionNode& negative = tree.row(1, 1);  // Eksi Bakiyeler
-  const OptionNode& perDepot = tree.row(1, 3);  // Depo Bazında Maliyetlendir
+  const OptionNode& negative = tree.Row(1, 1);  // Eksi Bakiyeler
+  const OptionNode& perDepot = tree.Row(1, 3);  // Depo Bazında Maliyetlendir
   if (&row != &negative && &row != &perDepot) return false;
   return valueOf(negative) == words::kNoTransfer && valueOf(perDepot) == words::kYes;
 }

@@ -181,11 +181,11 @@ std::vector<Node*> Walk(Tree& tree) {
 
 }  // namespace
 
-OptionNode& OptionTree::row(int top, int child) {
-  return const_cast<OptionNode&>(std::as_const(*this).row(top, child));
+OptionNode& OptionTree::Row(int top, int child) {
+  return const_cast<OptionNode&>(std::as_const(*this).Row(top, child));
 }
 
-const OptionNode& OptionTree::row(int top, int child) const {
+const OptionNode& OptionTree::Row(int top, int child) const {
   if (top < 1 || static_cast<size_t>(top) > rows.size())
     throw std::out_of_range(name + " has no row " + std::to_string(top));
   const OptionNode& parent = rows[static_cast<size_t>(top) - 1];
@@ -196,9 +196,9 @@ const OptionNode& OptionTree::row(int top, int child) const {
   return parent.children[static_cast<size_t>(child) - 1];
 }
 
-std::vector<OptionNode*> OptionTree::depthFirst() { return Walk<OptionNode>(*this); }
+std::vector<OptionNode*> OptionTree::DepthFirst() { return Walk<OptionNode>(*this); }
 
-std::vector<const OptionNode*> OptionTree::depthFirst() const {
+std::vector<const OptionNode*> OptionTree::DepthFirst() const {
   return Walk<const OptionNode>(*this);
 }
 

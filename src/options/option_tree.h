@@ -41,7 +41,7 @@ struct OptionNode {
   std::vector<std::string> allowedValues;  // the list editor's items, in order
   std::vector<OptionNode> children;
 
-  bool editable() const { return editor != EditorKind::kNone; }
+  bool Editable() const { return editor != EditorKind::kNone; }
 };
 
 enum class TreeKind { kCards, kMovements };
@@ -53,12 +53,12 @@ struct OptionTree {
 
   // A row by its number as the option tables write it: row(2) is "Stok Kartları" of FilterTree,
   // row(2, 1) its first child "Stok Bakiyeleri". Throws std::out_of_range.
-  OptionNode& row(int top, int child = 0);
-  const OptionNode& row(int top, int child = 0) const;
+  OptionNode& Row(int top, int child = 0);
+  const OptionNode& Row(int top, int child = 0) const;
 
   // Every row, each top-level row followed by its children: the order of a filter file.
-  std::vector<OptionNode*> depthFirst();
-  std::vector<const OptionNode*> depthFirst() const;
+  std::vector<OptionNode*> DepthFirst();
+  std::vector<const OptionNode*> DepthFirst() const;
 };
 
 struct OptionTrees {

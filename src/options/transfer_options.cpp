@@ -21,12 +21,12 @@ void TransferOptions::ClickBalances(bool checked) {
   OptionTree& tree = trees_.cards;
   const std::string_view create = checked ? words::kCreate : words::kNoCreate;
   const std::string_view transfer = checked ? words::kTransfer : words::kNoTransfer;
-  tree.row(1, 1).value = create;    // Açılış Fişi
-  tree.row(16, 1).value = create;   // Dönem Başı Envanter
-  tree.row(2, 1).value = transfer;  // Stok Bakiyeleri
-  tree.row(5, 1).value = transfer;  // Cari Bakiyeleri
-  tree.row(6, 1).value = transfer;  // Kasa Bakiyeleri
-  tree.row(7, 1).value = transfer;  // Banka Kartı Bakiyeleri
+  tree.Row(1, 1).value = create;    // Açılış Fişi
+  tree.Row(16, 1).value = create;   // Dönem Başı Envanter
+  tree.Row(2, 1).value = transfer;  // Stok Bakiyeleri
+  tree.Row(5, 1).value = transfer;  // Cari Bakiyeleri
+  tree.Row(6, 1).value = transfer;  // Kasa Bakiyeleri
+  tree.Row(7, 1).value = transfer;  // Banka Kartı Bakiyeleri
 }
 
 void TransferOptions::SetMovementRun(bool movementRun) {
@@ -37,11 +37,11 @@ void TransferOptions::SetMovementRun(bool movementRun) {
   }
 }
 
-std::string_view TransferOptions::activeTreeLabel() const {
+std::string_view TransferOptions::ActiveTreeLabel() const {
   return movementRun_ ? "Hareketler" : "Kart/Bakiye";
 }
 
-std::string_view TransferOptions::newCompanyLabel() const {
+std::string_view TransferOptions::NewCompanyLabel() const {
   return movementRun_ ? "Yeni Çalışılacak Firma Kodu" : "Yeni Çalışılacak Firma";
 }
 

@@ -18,13 +18,13 @@ class TransferOptions {
  public:
   TransferOptions();
 
-  OptionTrees& trees() { return trees_; }
-  const OptionTrees& trees() const { return trees_; }
+  OptionTrees& Trees() { return trees_; }
+  const OptionTrees& Trees() const { return trees_; }
 
-  const CheckBoxState& userSettings() const { return userSettings_; }  // cbKullaniciAyar
-  const CheckBoxState& cards() const { return cards_; }                // cbKartlar
-  const CheckBoxState& balances() const { return balances_; }          // cbBakiyeler
-  bool movementRun() const { return movementRun_; }                    // cbHareketler
+  const CheckBoxState& UserSettings() const { return userSettings_; }  // cbKullaniciAyar
+  const CheckBoxState& Cards() const { return cards_; }                // cbKartlar
+  const CheckBoxState& Balances() const { return balances_; }          // cbBakiyeler
+  bool MovementRun() const { return movementRun_; }                    // cbHareketler
 
   // A user's clicks; a click on a disabled box changes nothing.
   void ClickUserSettings(bool checked);
@@ -39,10 +39,10 @@ class TransferOptions {
   void SetMovementRun(bool movementRun);
 
   // The tree in force and the texts that follow the kind of run.
-  OptionTree& activeTree() { return movementRun_ ? trees_.movements : trees_.cards; }
-  const OptionTree& activeTree() const { return movementRun_ ? trees_.movements : trees_.cards; }
-  std::string_view activeTreeLabel() const;  // "Hareketler" / "Kart/Bakiye"
-  std::string_view newCompanyLabel() const;  // label over the new-company field or selector
+  OptionTree& ActiveTree() { return movementRun_ ? trees_.movements : trees_.cards; }
+  const OptionTree& ActiveTree() const { return movementRun_ ? trees_.movements : trees_.cards; }
+  std::string_view ActiveTreeLabel() const;  // "Hareketler" / "Kart/Bakiye"
+  std::string_view NewCompanyLabel() const;  // label over the new-company field or selector
 
  private:
   OptionTrees trees_;

@@ -7,8 +7,8 @@
 namespace devir {
 
 void RunStoredScript(db::Transaction& tr, std::string_view scriptName) {
-  db::runScript(tr, embeddedFile(scriptName));
-  tr.commitRetaining();
+  db::RunScript(tr, EmbeddedFileText(scriptName));
+  tr.CommitRetaining();
 }
 
 bool TryRunStoredScript(db::Transaction& tr, std::string_view scriptName) {
@@ -16,18 +16,18 @@ bool TryRunStoredScript(db::Transaction& tr, std::string_view scriptName) {
     RunStoredScript(tr, scriptName);
     return true;
   } catch (const db::DbError&) {
-    tr.rollbackRetaining();  // nothing of a failed script is committed later by accident
+    tr.RollbackRetaining();  // nothing of a failed script is committed later by accident
     return false;
   }
 }
 
 bool TryExecute(db::Transaction& tr, std::string_view sql) {
   try {
-    tr.execute(std::string(sql));
-    tr.commitRetaining();
+    tr.Execute(std::string(sql));
+    tr.CommitRetaining();
     return true;
   } catch (const db::DbError&) {
-    tr.rollbackRetaining();
+    tr.RollbackRetaining();
     return false;
   }
 }
@@ -51,12 +51,12 @@ void RunOdemeTahsilatSelectDelete(Connection& target, const db::Date& transferDa
   {
     TriggerSwitch triggers(warnings);
     triggers.SwitchOff(target, TableTriggers(target.Transaction(), "ODEMETAHSILAT"));
-    target.Transaction().execute("execute procedure ODEMETAHSILAT_SELECT_DELETE(:DEVIRTARIHI)",
+    target.Transaction().Execute("execute procedure ODEMETAHSILAT_SELECT_DELETE(:DEVIRTARIHI)",
                                  {transferDate});
     target.CommitRetaining();
     triggers.Restore();
   }
-  target.Transaction().execute("drop procedure ODEMETAHSILAT_SELECT_DELETE");
+  target.Transaction().Execute("drop procedure ODEMETAHSILAT_SELECT_DELETE");
   target.CommitRetaining();
 }
 
@@ -76,19 +76,25 @@ bool RemoveEmptyOpeningStockVouchers(db::Transaction& target) {
 }
 
 std::vector<std::string> DropLeftHelperProcedures(db::Transaction& tr) {
-  static const char* const kRunProcedures[] = {
-      "ODEMETAHSILAT_SELECT",  "ODEMETAHSILAT_SELECT_DELETE", "STK_FIS_DEL22",
-      "DEVIR_HAR_OLMAYAN_ODTAH_SIL", "UPD_BANKA_AYLIK",      "SET_BANKA_AYLIK_CEK",
-      "SET_BANKA_AYLIK_POS_KREDI",   "UPD_CARI_AYLIK",       "UPD_KASA_AYLIK",
-      "UPD_MUH_AYLIK",         "UPD_STK_AYLIK",               "SETCARICEKSENETRISK",
-      "UPD_STK_AYLIK_SIP_HAR"};
+  static const char* const kRunProcedures[] = {"ODEMETAHSILAT_SELECT",
+                                               "ODEMETAHSILAT_SELECT_DELETE",
+                                               "STK_FIS_DEL22",
+                                               "DEVIR_HAR_OLMAYAN_ODTAH_SIL",
+                                               "UPD_BANKA_AYLIK",
+                                               "SET_BANKA_AYLIK_CEK",
+                                               "SET_BANKA_AYLIK_POS_KREDI",
+                                               "UPD_CARI_AYLIK",
+                                               "UPD_KASA_AYLIK",
+                                               "UPD_MUH_AYLIK",
+                                               "UPD_STK_AYLIK",
+                                               "SETCARICEKSENETRISK",
+                                               "UPD_STK_AYLIK_SIP_HAR"};
   std::vector<std::string> dropped;
   for (const char* name : kRunProcedures) {
-    if (tr.queryValue("SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = ?", {name})
-            .isNull())
+    if (tr.QueryValue("SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = ?", {name}).IsNull())
       continue;
-    tr.execute(std::string("DROP PROCEDURE ") + name);
-    tr.commitRetaining();
+    tr.Execute(std::string("DROP PROCEDURE ") + name);
+    tr.CommitRetaining();
     dropped.emplace_back(name);
   }
   return dropped;

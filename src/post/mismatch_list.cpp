@@ -87,7 +87,7 @@ std::string MismatchListText(const MismatchList& list) {
   std::string out =
       line([&](int i) { return FitToWidth(fields[i].label, fields[i].width, fields[i].amount); });
   out += line([&](int i) { return std::string(static_cast<size_t>(fields[i].width), '-'); });
-  for (const MismatchRow& row : list.rows())
+  for (const MismatchRow& row : list.Rows())
     out += line([&](int i) {
       const std::string text = MismatchFieldText(row, i);
       // An amount cut to its column would read as another amount: it overflows instead.
@@ -110,7 +110,7 @@ std::string CsvField(const std::string& text) {
 }
 
 void WriteBytes(const std::filesystem::path& file, const std::string& utf8) {
-  const std::string bytes = db::utf8ToWin1254(utf8);
+  const std::string bytes = db::Utf8ToWin1254(utf8);
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   if (!out) throw std::runtime_error("Cannot write " + file.string());
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -126,7 +126,7 @@ std::string MismatchListCsv(const MismatchList& list) {
   for (int i = 0; i < kMismatchFieldCount; ++i)
     out += (i > 0 ? ";" : "") + CsvField(std::string(fields[i].label));
   out += "\r\n";
-  for (const MismatchRow& row : list.rows()) {
+  for (const MismatchRow& row : list.Rows()) {
     for (int i = 0; i < kMismatchFieldCount; ++i)
       out += (i > 0 ? ";" : "") + CsvField(MismatchFieldText(row, i));
     out += "\r\n";
@@ -165,13 +165,13 @@ void AddMismatchRow(db::Transaction& source, MismatchList& list, char kind, int 
       throw std::invalid_argument(std::string("unknown card kind '") + kind +
                                   "' for the mismatched-balance list");
   }
-  const auto card = db::queryAll(source, sql, {cardId});
-  if (card.empty() || card[0][0].isNull()) return;
+  const auto card = db::QueryAll(source, sql, {cardId});
+  if (card.empty() || card[0][0].IsNull()) return;
 
   MismatchRow row;
-  row.kod = card[0][0].asString();
-  row.ad = card[0][1].asString();
-  row.Doviz = source.queryValue("SELECT SEMBOL FROM DOVIZ WHERE ID=?", {currencyId}).asString();
+  row.kod = card[0][0].AsString();
+  row.ad = card[0][1].AsString();
+  row.Doviz = source.QueryValue("SELECT SEMBOL FROM DOVIZ WHERE ID=?", {currencyId}).AsString();
   row.idb = RoundHalfAwayFromZero(decimals.amount, amount);
   row.ybakiye = RoundHalfAwayFromZero(decimals.localAmount, localAmount);
   row.rpbakiye = RoundHalfAwayFromZero(decimals.amount, reportingAmount);

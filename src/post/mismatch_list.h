@@ -45,7 +45,7 @@ class MismatchList {
   void Clear() { rows_.clear(); }
   void Add(MismatchRow row) { rows_.push_back(std::move(row)); }
 
-  const std::vector<MismatchRow>& rows() const { return rows_; }
+  const std::vector<MismatchRow>& Rows() const { return rows_; }
   bool empty() const { return rows_.empty(); }
   size_t size() const { return rows_.size(); }
 

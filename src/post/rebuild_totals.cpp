@@ -26,14 +26,14 @@ void RebuildRisks(TransferContext& ctx) {
     ctx.TargetProc.Prepare(
         "EXECUTE PROCEDURE CARI_RISK_INSUPD(:CARIID,:IRSALIYE_RISK,:CEK_RISK,:SENET_RISK)");
     while (waybills.Next()) {
-      db::Decimal amount = waybills[2].isNull() ? db::Decimal{} : waybills[2].asDecimal();
-      if (waybills[1].asInt() == 0) amount.units = -amount.units;
+      db::Decimal amount = waybills[2].IsNull() ? db::Decimal{} : waybills[2].AsDecimal();
+      if (waybills[1].AsInt() == 0) amount.units = -amount.units;
       db::Statement& call = ctx.TargetProc.Statement();
-      call.set(0, waybills[0]).set(1, amount).set(2, 0).set(3, 0);
+      call.Set(0, waybills[0]).Set(1, amount).Set(2, 0).Set(3, 0);
       ctx.TargetProc.ExecutePrepared();
     }
     ctx.New.CommitRetaining();
-    db::runScript(ctx.New.Transaction(), embeddedFile(scripts::kCekSenetRisk));
+    db::RunScript(ctx.New.Transaction(), EmbeddedFileText(scripts::kCekSenetRisk));
     ctx.New.CommitRetaining();
   } catch (const std::exception&) {
     ctx.TargetInsertQuery.Close();
@@ -52,16 +52,16 @@ void RebuildMonthlyTotals(TransferContext& ctx) {
   TriggerSwitch orders(&ctx.Warnings);
   db::Transaction& tr = ctx.New.Transaction();
   try {
-    db::runScript(tr, GuardProcedureDrops(tr, embeddedFile(scripts::kAylik)));
+    db::RunScript(tr, GuardProcedureDrops(tr, EmbeddedFileText(scripts::kAylik)));
     ctx.New.CommitRetaining();
     if (ctx.CardsMode) {
       orders.SwitchOff(ctx.New, orderTriggers);
-      db::runScript(tr, embeddedFile(scripts::kAylik2_1));
+      db::RunScript(tr, EmbeddedFileText(scripts::kAylik2_1));
       ctx.New.CommitRetaining();
       orders.Restore();
     }
     orders.SwitchOff(ctx.New, orderTriggers);
-    db::runScript(tr, embeddedFile(scripts::kAylik2_2));
+    db::RunScript(tr, EmbeddedFileText(scripts::kAylik2_2));
     ctx.New.CommitRetaining();
     orders.Restore();
   } catch (const std::exception&) {
@@ -79,8 +79,8 @@ void RebuildTotalsAndRisks(TransferContext& ctx) {
 
 std::string GuardProcedureDrops(db::Transaction& target, std::string_view monthlyScript) {
   std::set<std::string> existing;
-  for (const auto& row : db::queryAll(target, "Select RDB$PROCEDURE_NAME from RDB$PROCEDURES")) {
-    std::string name = row[0].asString();
+  for (const auto& row : db::QueryAll(target, "Select RDB$PROCEDURE_NAME from RDB$PROCEDURES")) {
+    std::string name = row[0].AsString();
     while (!name.empty() && name.back() == ' ') name.pop_back();
     existing.insert(std::move(name));
   }

@@ -9,10 +9,10 @@ namespace {
 // The first row's column of "SELECT * FROM GDBINFO"; nullopt without a row.
 std::optional<std::string> ReadGdbInfo(db::Transaction& tr, std::string_view column) {
   db::Statement query(tr, "SELECT * FROM GDBINFO");
-  db::Cursor rows = query.open();
-  if (!rows.next()) return std::nullopt;
-  std::string value = rows[column].asString();
-  rows.close();
+  db::Cursor rows = query.Open();
+  if (!rows.Next()) return std::nullopt;
+  std::string value = rows[column].AsString();
+  rows.Close();
   return value;
 }
 
@@ -20,11 +20,11 @@ std::optional<std::string> ReadGdbInfo(db::Transaction& tr, std::string_view col
 
 NameValueLines ReadParameterSection(db::Transaction& tr, int section) {
   db::Statement query(tr, "SELECT * FROM PARAMETRE_GET(?)");
-  query.set(0, section);
-  db::Cursor rows = query.open();
-  if (!rows.next()) return {};
-  NameValueLines lines = SplitLines(rows["PARAMETRE"].asString());
-  rows.close();
+  query.Set(0, section);
+  db::Cursor rows = query.Open();
+  if (!rows.Next()) return {};
+  NameValueLines lines = SplitLines(rows["PARAMETRE"].AsString());
+  rows.Close();
   return lines;
 }
 
@@ -52,8 +52,8 @@ void WriteTransferMark(db::Transaction& tr, std::string_view key, std::string_vi
   NameValueLines lines = SplitLines(*text);
   SetLineValue(lines, key, value);
   db::Statement update(tr, "UPDATE GDBINFO SET DEVIR = :DEVIR");
-  update.set("DEVIR", JoinLines(lines)).execute();
-  tr.commitRetaining();
+  update.Set("DEVIR", JoinLines(lines)).Execute();
+  tr.CommitRetaining();
 }
 
 }  // namespace devir

@@ -56,24 +56,24 @@ SignInResult SignIn(const std::string& userName, const std::string& password,
                     const std::string& companyPath, SelectionDialogs& dialogs,
                     const HostEnvironment& host) {
   try {
-    db::Attachment company = db::Attachment::open(ResolveServerPath(companyPath, host));
+    db::Attachment company = db::Attachment::Open(ResolveServerPath(companyPath, host));
     db::Transaction tr(company);
     // The name is compared here, exactly: letter case and trailing blanks count.
     db::Statement users(tr, "SELECT ID, USERNAME, PASWORD, ACCESS FROM USERS");
-    db::Cursor rows = users.open();
-    while (rows.next()) {
-      if (rows["USERNAME"].asString() != userName) continue;
+    db::Cursor rows = users.Open();
+    while (rows.Next()) {
+      if (rows["USERNAME"].AsString() != userName) continue;
       SignInResult result;
-      result.ok = DecodeStoredPassword(rows["PASWORD"].asString()) == password;
-      result.userId = result.ok ? rows["ID"].asInt() : -1;
+      result.ok = DecodeStoredPassword(rows["PASWORD"].AsString()) == password;
+      result.userId = result.ok ? rows["ID"].AsInt() : -1;
       const std::string right =
-          LineValue(SplitLines(rows["ACCESS"].asString()), TransferRightName());
+          LineValue(SplitLines(rows["ACCESS"].AsString()), TransferRightName());
       result.authorized = right.empty() || IsTrueWord(right);
       return result;
     }
     return {};
   } catch (const db::DbError& e) {
-    dialogs.ShowMessageBox(kErrorCaption, e.code() == db::codes::kIoError
+    dialogs.ShowMessageBox(kErrorCaption, e.Code() == db::codes::kIoError
                                               ? std::string(kCompanyFileMissingMessage)
                                               : ErrorClassName(e) + "\r\n" + e.what());
   } catch (const std::exception& e) {
@@ -83,16 +83,16 @@ SignInResult SignIn(const std::string& userName, const std::string& password,
 }
 
 std::optional<db::Date> ReadCompanyStartDate(const std::string& companyPath) {
-  db::Attachment company = db::Attachment::open(companyPath);
+  db::Attachment company = db::Attachment::Open(companyPath);
   db::Transaction tr(company);
   // A company database without its own FIRMA row or date leaves the date unknown.
   try {
     db::Statement query(tr, "SELECT * FROM FIRMA");
-    db::Cursor rows = query.open();
-    if (!rows.next()) return std::nullopt;
-    const int column = rows.find("DEVIRTARIHI");
-    if (column < 0 || rows[static_cast<size_t>(column)].isNull()) return std::nullopt;
-    return rows[static_cast<size_t>(column)].asDate();
+    db::Cursor rows = query.Open();
+    if (!rows.Next()) return std::nullopt;
+    const int column = rows.Find("DEVIRTARIHI");
+    if (column < 0 || rows[static_cast<size_t>(column)].IsNull()) return std::nullopt;
+    return rows[static_cast<size_t>(column)].AsDate();
   } catch (const std::runtime_error&) {
     return std::nullopt;
   }
@@ -101,11 +101,11 @@ std::optional<db::Date> ReadCompanyStartDate(const std::string& companyPath) {
 FoundCompany FindCompanyPath(const CompanyList& listed, const CompanyList& all,
                              std::string_view kod) {
   if (kod.empty()) return {};
-  if (const Company* row = listed.find(kod)) {
-    std::string path = row->path();
+  if (const Company* row = listed.Find(kod)) {
+    std::string path = row->Path();
     if (!path.empty()) return {std::move(path), row};
   }
-  if (const Company* row = all.find(kod)) return {row->path(), row};
+  if (const Company* row = all.Find(kod)) return {row->Path(), row};
   return {};
 }
 

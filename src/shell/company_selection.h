@@ -96,16 +96,16 @@ class CompanySelection {
   // The date field of a movement run; ignored (false) in a cards run, where it is disabled.
   bool SetTransferDateText(std::string_view text, db::Date today);
 
-  const Side& source() const { return source_; }
-  const Side& target() const { return target_; }
-  const std::string& sourceCompanyName() const { return sourceCompanyName_; }
-  int sourceHidden() const { return sourceHidden_; }
-  const std::optional<db::Date>& sourcePeriodStart() const { return sourcePeriodStart_; }
-  int targetUserId() const { return targetUserId_; }
-  db::Date transferDate() const { return transferDate_; }
-  const std::string& newCompanyCode() const { return newCompanyCode_; }
-  bool movementRun() const { return movementRun_; }
-  bool startEnabled() const { return startEnabled_; }
+  const Side& Source() const { return source_; }
+  const Side& Target() const { return target_; }
+  const std::string& SourceCompanyName() const { return sourceCompanyName_; }
+  int SourceHidden() const { return sourceHidden_; }
+  const std::optional<db::Date>& SourcePeriodStart() const { return sourcePeriodStart_; }
+  int TargetUserId() const { return targetUserId_; }
+  db::Date TransferDate() const { return transferDate_; }
+  const std::string& NewCompanyCode() const { return newCompanyCode_; }
+  bool MovementRun() const { return movementRun_; }
+  bool StartEnabled() const { return startEnabled_; }
 
  private:
   void UpdateStartButton();

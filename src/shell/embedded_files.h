@@ -15,11 +15,11 @@ struct EmbeddedFile {
 };
 
 // Null-terminated table, sorted by name.
-const EmbeddedFile* embeddedFileTable();
+const EmbeddedFile* EmbeddedFileTable();
 
 // The file's text; throws std::runtime_error when there is no such file.
-std::string_view embeddedFile(std::string_view name);
+std::string_view EmbeddedFileText(std::string_view name);
 // Names beginning with `prefix`, in name order.
-std::vector<std::string> embeddedFileNames(std::string_view prefix);
+std::vector<std::string> EmbeddedFileNames(std::string_view prefix);
 
 }  // namespace devir

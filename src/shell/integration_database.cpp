@@ -5,9 +5,9 @@
 
 namespace devir {
 
-std::string Company::path() const { return DecodeStoredPath(storedPath); }
+std::string Company::Path() const { return DecodeStoredPath(storedPath); }
 
-const Company* CompanyList::find(std::string_view kod) const {
+const Company* CompanyList::Find(std::string_view kod) const {
   for (const Company& c : rows_)
     if (c.kod == kod) return &c;
   return nullptr;
@@ -16,25 +16,25 @@ const Company* CompanyList::find(std::string_view kod) const {
 CompanyList ReadCompanies(db::Transaction& tr, bool listedOnly) {
   db::Statement query(
       tr, listedOnly ? "SELECT * FROM FIRMA\nWHERE GIZLE = :GIZLE" : "SELECT * FROM FIRMA");
-  if (listedOnly) query.set("GIZLE", 0);
+  if (listedOnly) query.Set("GIZLE", 0);
   std::vector<Company> rows;
-  db::Cursor cursor = query.open();
-  while (cursor.next()) {
+  db::Cursor cursor = query.Open();
+  while (cursor.Next()) {
     const db::Value& date = cursor["DEVIRTARIHI"];
     rows.push_back(Company{
-        .id = cursor["ID"].asInt(),
-        .kod = cursor["KOD"].asString(),
-        .adi = cursor["ADI"].asString(),
-        .gizle = cursor["GIZLE"].asInt(),
-        .devirTarihi = date.isNull() ? std::nullopt : std::optional(date.asDate()),
-        .storedPath = cursor["PATH"].asString(),
+        .id = cursor["ID"].AsInt(),
+        .kod = cursor["KOD"].AsString(),
+        .adi = cursor["ADI"].AsString(),
+        .gizle = cursor["GIZLE"].AsInt(),
+        .devirTarihi = date.IsNull() ? std::nullopt : std::optional(date.AsDate()),
+        .storedPath = cursor["PATH"].AsString(),
     });
   }
   return CompanyList(std::move(rows));
 }
 
 IntegrationDatabase IntegrationDatabase::Connect(const std::string& name) {
-  IntegrationDatabase db(db::Attachment::open(name));
+  IntegrationDatabase db(db::Attachment::Open(name));
   db.Refresh();
   return db;
 }
@@ -43,11 +43,12 @@ void IntegrationDatabase::Refresh() {
   db::Transaction tr(attachment_);
   listed_ = ReadCompanies(tr, true);
   all_ = ReadCompanies(tr, false);
-  tr.commit();
+  tr.Commit();
 }
 
 std::string IntegrationDatabaseNameFor(std::string_view programPath, const HostEnvironment& host) {
-  return IntegrationDatabaseName(programPath, host.computerName(), settings().integrationDatabase);
+  return IntegrationDatabaseName(programPath, host.computerName(),
+                                 CurrentSettings().integrationDatabase);
 }
 
 IntegrationDatabase ConnectIntegrationDatabase(std::string_view programPath,

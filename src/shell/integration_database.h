@@ -22,7 +22,7 @@ struct Company {
   std::string storedPath;  // FIRMA.PATH as stored: plain or enciphered
 
   // The company database's path; throws for a stored path that does not decode.
-  std::string path() const;
+  std::string Path() const;
 };
 
 class CompanyList {
@@ -30,9 +30,9 @@ class CompanyList {
   CompanyList() = default;
   explicit CompanyList(std::vector<Company> rows) : rows_(std::move(rows)) {}
 
-  const std::vector<Company>& rows() const { return rows_; }
+  const std::vector<Company>& Rows() const { return rows_; }
   // The first company whose code is exactly `kod`; nullptr when none.
-  const Company* find(std::string_view kod) const;
+  const Company* Find(std::string_view kod) const;
 
  private:
   std::vector<Company> rows_;
@@ -49,10 +49,10 @@ class IntegrationDatabase {
   IntegrationDatabase(IntegrationDatabase&&) = default;
   IntegrationDatabase& operator=(IntegrationDatabase&&) = default;
 
-  const std::string& name() const { return attachment_.database(); }
-  db::Attachment& attachment() { return attachment_; }
-  const CompanyList& listed() const { return listed_; }  // QryFirma
-  const CompanyList& all() const { return all_; }        // QryFirmaG
+  const std::string& Name() const { return attachment_.Database(); }
+  db::Attachment& Attachment() { return attachment_; }
+  const CompanyList& Listed() const { return listed_; }  // QryFirma
+  const CompanyList& All() const { return all_; }        // QryFirmaG
   // Reads both lists again, e.g. after a company was registered.
   void Refresh();
 

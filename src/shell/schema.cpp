@@ -7,16 +7,16 @@
 namespace devir {
 namespace {
 
-db::Attachment createWith(const std::string& path, const std::string& prefix) {
-  db::Attachment att = db::Attachment::create(path);
+db::Attachment CreateWith(const std::string& path, const std::string& prefix) {
+  db::Attachment att = db::Attachment::Create(path);
   try {
     // Hundreds of DDL commits: with forced writes on each one waits for the disk.
-    db::setForcedWrites(path, false);
-    loadSchema(att, prefix);
-    db::setForcedWrites(path, true);
+    db::SetForcedWrites(path, false);
+    LoadSchema(att, prefix);
+    db::SetForcedWrites(path, true);
   } catch (...) {
     try {
-      att.dropDatabase();
+      att.DropDatabase();
     } catch (const db::DbError&) {
       // The schema error is the one worth reporting.
     }
@@ -27,24 +27,24 @@ db::Attachment createWith(const std::string& path, const std::string& prefix) {
 
 }  // namespace
 
-void loadSchema(db::Attachment& att, const std::string& prefix) {
+void LoadSchema(db::Attachment& att, const std::string& prefix) {
   db::Transaction tr(att);
-  for (const auto& name : embeddedFileNames(prefix)) {
+  for (const auto& name : EmbeddedFileNames(prefix)) {
     try {
-      db::runScript(tr, embeddedFile(name));
+      db::RunScript(tr, EmbeddedFileText(name));
     } catch (const db::DbError& e) {
-      throw db::DbError(e.code(), e.sqlCode(), name + ": " + e.what());
+      throw db::DbError(e.Code(), e.SqlCode(), name + ": " + e.what());
     }
   }
-  tr.commit();
+  tr.Commit();
 }
 
-db::Attachment createCompanyDatabase(const std::string& path) {
-  return createWith(path, "schema/company/");
+db::Attachment CreateCompanyDatabase(const std::string& path) {
+  return CreateWith(path, "schema/company/");
 }
 
-db::Attachment createIntegrationDatabase(const std::string& path) {
-  return createWith(path, "schema/integration.sql");
+db::Attachment CreateIntegrationDatabase(const std::string& path) {
+  return CreateWith(path, "schema/integration.sql");
 }
 
 }  // namespace devir

@@ -10,10 +10,10 @@ namespace devir {
 
 // Create `path` and load the schema into it. Throws DbError naming the failing statement;
 // a database left half-built is dropped again.
-db::Attachment createCompanyDatabase(const std::string& path);
-db::Attachment createIntegrationDatabase(const std::string& path);
+db::Attachment CreateCompanyDatabase(const std::string& path);
+db::Attachment CreateIntegrationDatabase(const std::string& path);
 
 // Loads the built-in schema files under `prefix` ("schema/company/") in name order.
-void loadSchema(db::Attachment& att, const std::string& prefix);
+void LoadSchema(db::Attachment& att, const std::string& prefix);
 
 }  // namespace devir

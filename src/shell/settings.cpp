@@ -9,19 +9,19 @@
 namespace devir {
 namespace {
 
-std::string trim(const std::string& s) {
+std::string Trim(const std::string& s) {
   const auto b = s.find_first_not_of(" \t\r");
   if (b == std::string::npos) return "";
   const auto e = s.find_last_not_of(" \t\r");
   return s.substr(b, e - b + 1);
 }
 
-void fromEnv(const char* name, std::string& value) {
+void FromEnv(const char* name, std::string& value) {
   if (const char* v = std::getenv(name); v != nullptr && *v != '\0') value = v;
 }
 
 // A page count between 0 and the engine's limit; `where` names the file line or variable.
-int pageCount(const std::string& value, const std::string& where) {
+int PageCount(const std::string& value, const std::string& where) {
   constexpr int kMost = std::numeric_limits<int>::max() / 8192;  // 2 GiB of 8 KiB pages
   int n = -1;
   const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
@@ -33,7 +33,7 @@ int pageCount(const std::string& value, const std::string& where) {
 
 }  // namespace
 
-void Settings::readFile(const std::string& path) {
+void Settings::ReadFile(const std::string& path) {
   std::ifstream in(path);
   if (!in) return;
   settingsFile = path;
@@ -42,47 +42,53 @@ void Settings::readFile(const std::string& path) {
   while (std::getline(in, line)) {
     ++number;
     if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-    line = trim(line);
+    line = Trim(line);
     if (line.empty()) continue;
     const auto eq = line.find('=');
     if (eq == std::string::npos)
       throw std::runtime_error(path + ":" + std::to_string(number) + ": expected key = value");
-    const std::string key = trim(line.substr(0, eq));
-    const std::string value = trim(line.substr(eq + 1));
-    if (key == "server_user") serverUser = value;
-    else if (key == "server_password") serverPassword = value;
-    else if (key == "suite_key_word") suiteKeyWord = value;
-    else if (key == "integration_database") integrationDatabase = value;
-    else if (key == "page_buffers") pageBuffers = pageCount(value, path + ":" + std::to_string(number));
+    const std::string key = Trim(line.substr(0, eq));
+    const std::string value = Trim(line.substr(eq + 1));
+    if (key == "server_user")
+      serverUser = value;
+    else if (key == "server_password")
+      serverPassword = value;
+    else if (key == "suite_key_word")
+      suiteKeyWord = value;
+    else if (key == "integration_database")
+      integrationDatabase = value;
+    else if (key == "page_buffers")
+      pageBuffers = PageCount(value, path + ":" + std::to_string(number));
     else
       throw std::runtime_error(path + ":" + std::to_string(number) + ": unknown setting '" + key +
                                "'");
   }
 }
 
-Settings Settings::load() {
+Settings Settings::Load() {
   Settings s;
   std::string file;
-  fromEnv("DEVIR_SETTINGS", file);
+  FromEnv("DEVIR_SETTINGS", file);
   if (file.empty()) {
-    if (const char* home = std::getenv("HOME")) file = std::string(home) + "/.config/devir/devir.conf";
+    if (const char* home = std::getenv("HOME"))
+      file = std::string(home) + "/.config/devir/devir.conf";
   }
-  if (!file.empty()) s.readFile(file);
-  fromEnv("DEVIR_SERVER_USER", s.serverUser);
-  fromEnv("DEVIR_SERVER_PASSWORD", s.serverPassword);
-  fromEnv("DEVIR_SUITE_KEY_WORD", s.suiteKeyWord);
-  fromEnv("DEVIR_INTEGRATION_DB", s.integrationDatabase);
+  if (!file.empty()) s.ReadFile(file);
+  FromEnv("DEVIR_SERVER_USER", s.serverUser);
+  FromEnv("DEVIR_SERVER_PASSWORD", s.serverPassword);
+  FromEnv("DEVIR_SUITE_KEY_WORD", s.suiteKeyWord);
+  FromEnv("DEVIR_INTEGRATION_DB", s.integrationDatabase);
   std::string buffers;
-  fromEnv("DEVIR_PAGE_BUFFERS", buffers);
-  if (!buffers.empty()) s.pageBuffers = pageCount(buffers, "DEVIR_PAGE_BUFFERS");
+  FromEnv("DEVIR_PAGE_BUFFERS", buffers);
+  if (!buffers.empty()) s.pageBuffers = PageCount(buffers, "DEVIR_PAGE_BUFFERS");
   if (s.suiteKeyWord.size() != 6)
     throw std::runtime_error("suite_key_word must be six ASCII letters, got '" + s.suiteKeyWord +
                              "'");
   return s;
 }
 
-const Settings& settings() {
-  static const Settings loaded = Settings::load();
+const Settings& CurrentSettings() {
+  static const Settings loaded = Settings::Load();
   return loaded;
 }
 

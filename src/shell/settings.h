@@ -23,12 +23,12 @@ struct Settings {
   // overridden in turn by DEVIR_SERVER_USER, DEVIR_SERVER_PASSWORD, DEVIR_SUITE_KEY_WORD,
   // DEVIR_INTEGRATION_DB and DEVIR_PAGE_BUFFERS. Throws std::runtime_error naming the file and
   // line of a bad entry.
-  static Settings load();
+  static Settings Load();
   // Reads "key = value" lines ('#' starts a comment) over the current values.
-  void readFile(const std::string& path);
+  void ReadFile(const std::string& path);
 };
 
 // The settings of this process, loaded once on first use.
-const Settings& settings();
+const Settings& CurrentSettings();
 
 }  // namespace devir

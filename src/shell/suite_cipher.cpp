@@ -89,7 +89,7 @@ SuiteKey MakeSuiteKey(std::string_view word) {
   return key;
 }
 
-SuiteKey DefaultSuiteKey() { return MakeSuiteKey(settings().suiteKeyWord); }
+SuiteKey DefaultSuiteKey() { return MakeSuiteKey(CurrentSettings().suiteKeyWord); }
 
 std::string EncipherHex(std::string_view plain, const SuiteKey& key) {
   const auto length = static_cast<uint32_t>(plain.size());
@@ -118,18 +118,18 @@ bool IsPlainStoredPath(std::string_view stored) {
 
 std::string DecodeStoredPath(std::string_view stored, const SuiteKey& key) {
   if (IsPlainStoredPath(stored)) return std::string(stored);
-  return db::win1254ToUtf8(DecipherHex(stored, key));
+  return db::Win1254ToUtf8(DecipherHex(stored, key));
 }
 
 std::string EncodeStoredPath(std::string_view path, const SuiteKey& key) {
-  return EncipherHex(db::utf8ToWin1254(path), key);
+  return EncipherHex(db::Utf8ToWin1254(path), key);
 }
 
 // The conversion errors quote the text; a password must not appear in a message.
 std::string DecodeStoredPassword(std::string_view stored, const SuiteKey& key) {
   const std::string bytes = DecipherHex(stored, key);
   try {
-    return db::win1254ToUtf8(bytes);
+    return db::Win1254ToUtf8(bytes);
   } catch (const std::runtime_error&) {
     throw std::runtime_error("Stored password does not decode to code page 1254 text");
   }
@@ -138,7 +138,7 @@ std::string DecodeStoredPassword(std::string_view stored, const SuiteKey& key) {
 std::string EncodeStoredPassword(std::string_view password, const SuiteKey& key) {
   std::string bytes;
   try {
-    bytes = db::utf8ToWin1254(password);
+    bytes = db::Utf8ToWin1254(password);
   } catch (const std::runtime_error&) {
     throw std::runtime_error("Password has a character that code page 1254 cannot hold");
   }

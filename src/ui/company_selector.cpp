@@ -35,7 +35,7 @@ CompanySelector::CompanySelector(QWidget* parent) : QComboBox(parent) {
 void CompanySelector::SetCompanies(const CompanyList& companies) {
   const QSignalBlocker quiet(this);
   model_->removeRows(0, model_->rowCount());
-  for (const Company& company : companies.rows()) {
+  for (const Company& company : companies.Rows()) {
     model_->appendRow(
         {new QStandardItem(ToQString(company.kod)), new QStandardItem(ToQString(company.adi))});
   }
@@ -54,7 +54,7 @@ void CompanySelector::SetValue(const QString& code) {
 void CompanySelector::Commit(const QString& code) {
   if (code == value_) return;
   value_ = code;
-  emit valueChanged(code);
+  emit ValueChanged(code);
 }
 
 }  // namespace devir::ui

@@ -18,12 +18,12 @@ class CompanySelector : public QComboBox {
 
   // The rows of the drop-down list.
   void SetCompanies(const CompanyList& companies);
-  QString value() const { return value_; }
+  QString Value() const { return value_; }
   // Sets the code without running the change handler (the program mirrors the selection).
   void SetValue(const QString& code);
 
  signals:
-  void valueChanged(const QString& code);
+  void ValueChanged(const QString& code);
 
  private:
   void Commit(const QString& code);

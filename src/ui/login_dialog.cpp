@@ -50,7 +50,7 @@ LoginDialog::LoginDialog(QWidget* parent) : QDialog(parent) {
   setFixedWidth(260);
 }
 
-QString LoginDialog::userName() const { return userNameEdit_->text(); }
-QString LoginDialog::password() const { return passwordEdit_->text(); }
+QString LoginDialog::UserName() const { return userNameEdit_->text(); }
+QString LoginDialog::Password() const { return passwordEdit_->text(); }
 
 }  // namespace devir::ui

@@ -15,12 +15,12 @@ class LoginDialog : public QDialog {
  public:
   explicit LoginDialog(QWidget* parent = nullptr);
 
-  QString userName() const;
-  QString password() const;
+  QString UserName() const;
+  QString Password() const;
 
-  QLineEdit* userNameEdit() const { return userNameEdit_; }  // UserNameEdit
-  QLineEdit* passwordEdit() const { return passwordEdit_; }  // PasswordEdit
-  QPushButton* okButton() const { return okButton_; }
+  QLineEdit* UserNameEdit() const { return userNameEdit_; }  // UserNameEdit
+  QLineEdit* PasswordEdit() const { return passwordEdit_; }  // PasswordEdit
+  QPushButton* OkButton() const { return okButton_; }
 
  private:
   QLineEdit* userNameEdit_;

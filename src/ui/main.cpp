@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
 
   devir::ui::QtWindowDialogs dialogs;
   devir::ui::TransferWindow window(dialogs);
-  dialogs.setParentWidget(&window);
+  dialogs.SetParentWidget(&window);
   devir::ui::WindowTransfer transfer(window, dialogs,
                                      QCoreApplication::applicationDirPath().toStdString());
   window.show();

@@ -47,7 +47,7 @@ QVariant MismatchTableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
   const int field = kGridColumns[static_cast<size_t>(index.column())];
   if (role == Qt::DisplayRole)
-    return ToQString(MismatchFieldText(list_.rows()[static_cast<size_t>(index.row())], field));
+    return ToQString(MismatchFieldText(list_.Rows()[static_cast<size_t>(index.row())], field));
   if (role == Qt::TextAlignmentRole && MismatchFields()[static_cast<size_t>(field)].amount)
     return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
   return {};

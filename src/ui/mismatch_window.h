@@ -34,8 +34,8 @@ class MismatchWindow : public QDialog {
   // `list` must outlive the window.
   explicit MismatchWindow(const MismatchList& list, QWidget* parent = nullptr);
 
-  QToolButton* saveButton() const { return save_; }
-  QTableView* grid() const { return grid_; }
+  QToolButton* SaveButton() const { return save_; }
+  QTableView* Grid() const { return grid_; }
 
   // Writes the list; errors are shown to the user.
   void SaveText(const QString& file);

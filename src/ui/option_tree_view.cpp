@@ -32,7 +32,7 @@ OptionEditorDelegate::OptionEditorDelegate(OptionTreeView* view)
 QWidget* OptionEditorDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
                                             const QModelIndex& index) const {
   OptionNode* node = NodeOfIndex(index);
-  if (index.column() != OptionTreeView::kValueColumn || node == nullptr || !node->editable())
+  if (index.column() != OptionTreeView::kValueColumn || node == nullptr || !node->Editable())
     return nullptr;
   QWidget* editor = nullptr;
   if (node->editor == EditorKind::kList) {
@@ -41,7 +41,7 @@ QWidget* OptionEditorDelegate::createEditor(QWidget* parent, const QStyleOptionV
     for (const std::string& word : node->allowedValues) list->addItem(ToQString(word));
     OptionTreeView* view = view_;
     connect(list, &QComboBox::currentTextChanged, view,
-            [view, node](const QString& text) { emit view->listChoiceChanged(node, text); });
+            [view, node](const QString& text) { emit view->ListChoiceChanged(node, text); });
     editor = list;
   } else {
     auto* number = new QSpinBox(parent);
@@ -108,7 +108,7 @@ bool OptionEditorDelegate::eventFilter(QObject* object, QEvent* event) {
   return QStyledItemDelegate::eventFilter(object, event);
 }
 
-OptionTreeView::OptionTreeView(OptionTree& tree, QWidget* parent)
+OptionTreeView::OptionTreeView(devir::OptionTree& tree, QWidget* parent)
     : QTreeWidget(parent), tree_(tree) {
   setObjectName(QString::fromStdString(tree.name));
   setColumnCount(2);
@@ -145,7 +145,7 @@ void OptionTreeView::AddRows(QTreeWidgetItem* parent, std::vector<OptionNode>& r
     item->setBackground(kCaptionColumn, kCaptionBackground);
     if (topLevel) item->setIcon(kCaptionColumn, OptionIcon(node.imageIndex));
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (node.editable()) flags |= Qt::ItemIsEditable;
+    if (node.Editable()) flags |= Qt::ItemIsEditable;
     item->setFlags(flags);
     AddRows(item, node.children, false);
   }
@@ -153,7 +153,7 @@ void OptionTreeView::AddRows(QTreeWidgetItem* parent, std::vector<OptionNode>& r
 
 void OptionTreeView::RefreshValues() {
   for (QTreeWidgetItemIterator it(this); *it; ++it)
-    if (const OptionNode* node = nodeOf(*it)) (*it)->setText(kValueColumn, ToQString(node->value));
+    if (const OptionNode* node = NodeOf(*it)) (*it)->setText(kValueColumn, ToQString(node->value));
   viewport()->update();
 }
 
@@ -164,37 +164,37 @@ void OptionTreeView::CloseEditor() {
   closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
-const OptionNode* OptionTreeView::editedRow() const {
+const OptionNode* OptionTreeView::EditedRow() const {
   return editor_ ? NodeOfIndex(editorIndex_) : nullptr;
 }
 
-OptionNode* OptionTreeView::nodeOf(const QTreeWidgetItem* item) const {
+OptionNode* OptionTreeView::NodeOf(const QTreeWidgetItem* item) const {
   if (item == nullptr) return nullptr;
   return reinterpret_cast<OptionNode*>(item->data(kCaptionColumn, Qt::UserRole).value<quintptr>());
 }
 
-QTreeWidgetItem* OptionTreeView::itemOf(const OptionNode& node) const {
+QTreeWidgetItem* OptionTreeView::ItemOf(const OptionNode& node) const {
   for (QTreeWidgetItemIterator it(const_cast<OptionTreeView*>(this)); *it; ++it)
-    if (nodeOf(*it) == &node) return *it;
+    if (NodeOf(*it) == &node) return *it;
   return nullptr;
 }
 
-bool OptionTreeView::inEditedRow(const QModelIndex& index) const {
+bool OptionTreeView::InEditedRow(const QModelIndex& index) const {
   return editor_ && editorIndex_.isValid() && index.isValid() &&
          index.parent() == editorIndex_.parent() && index.row() == editorIndex_.row();
 }
 
 void OptionTreeView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
   QTreeWidget::currentChanged(current, previous);
-  if (editor_ && !inEditedRow(current)) CloseEditor();
+  if (editor_ && !InEditedRow(current)) CloseEditor();
   if (!current.isValid() || editor_) return;
   const OptionNode* node = NodeOfIndex(current);
-  if (node != nullptr && node->editable()) edit(current.siblingAtColumn(kValueColumn));
+  if (node != nullptr && node->Editable()) edit(current.siblingAtColumn(kValueColumn));
 }
 
 void OptionTreeView::mousePressEvent(QMouseEvent* event) {
   const QModelIndex index = indexAt(event->position().toPoint());
-  if (inEditedRow(index)) {
+  if (InEditedRow(index)) {
     // A click inside the row being edited keeps the editor open.
     editor_->setFocus(Qt::MouseFocusReason);
     event->accept();

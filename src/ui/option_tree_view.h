@@ -43,26 +43,26 @@ class OptionTreeView : public QTreeWidget {
   static constexpr int kValueColumn = 1;
 
   // `tree` must outlive the view.
-  OptionTreeView(OptionTree& tree, QWidget* parent = nullptr);
+  OptionTreeView(devir::OptionTree& tree, QWidget* parent = nullptr);
 
-  OptionTree& optionTree() { return tree_; }
+  devir::OptionTree& OptionTree() { return tree_; }
 
   // Shows the rows' values again, after they were changed outside the view.
   void RefreshValues();
   // Ends an open edit, storing its value.
   void CloseEditor();
   // The editor open on a row's value, or nullptr.
-  QWidget* openEditor() const { return editor_; }
-  const OptionNode* editedRow() const;
+  QWidget* OpenEditor() const { return editor_; }
+  const OptionNode* EditedRow() const;
 
-  OptionNode* nodeOf(const QTreeWidgetItem* item) const;
-  QTreeWidgetItem* itemOf(const OptionNode& node) const;
+  OptionNode* NodeOf(const QTreeWidgetItem* item) const;
+  QTreeWidgetItem* ItemOf(const OptionNode& node) const;
   // Whether the value of `node` can be changed in this tree.
-  static bool valueEditable(const OptionNode& node) { return node.editable(); }
+  static bool ValueEditable(const OptionNode& node) { return node.Editable(); }
 
  signals:
   // The user picked another word in the drop-down of `row` (not yet stored).
-  void listChoiceChanged(const devir::OptionNode* row, const QString& text);
+  void ListChoiceChanged(const devir::OptionNode* row, const QString& text);
 
  protected:
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
@@ -74,9 +74,9 @@ class OptionTreeView : public QTreeWidget {
  private:
   friend class OptionEditorDelegate;
   void AddRows(QTreeWidgetItem* parent, std::vector<OptionNode>& rows, bool topLevel);
-  bool inEditedRow(const QModelIndex& index) const;
+  bool InEditedRow(const QModelIndex& index) const;
 
-  OptionTree& tree_;
+  devir::OptionTree& tree_;
   QPointer<QWidget> editor_;
   QPersistentModelIndex editorIndex_;
 };

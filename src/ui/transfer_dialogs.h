@@ -19,8 +19,8 @@ class WarningDialog : public QDialog {
   static QString FirstBlock();
   static QString SecondBlock();
 
-  QPushButton* continueButton() const { return continue_; }
-  QPushButton* giveUpButton() const { return giveUp_; }
+  QPushButton* ContinueButton() const { return continue_; }
+  QPushButton* GiveUpButton() const { return giveUp_; }
 
  private:
   QPushButton* continue_;
@@ -35,7 +35,7 @@ class ReportDialog : public QDialog {
  public:
   explicit ReportDialog(const QStringList& lines, QWidget* parent = nullptr);
 
-  QPlainTextEdit* memo() const { return memo_; }  // ReportMemo
+  QPlainTextEdit* Memo() const { return memo_; }  // ReportMemo
 
  private:
   QPlainTextEdit* memo_;

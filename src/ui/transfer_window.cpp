@@ -99,8 +99,8 @@ void TransferWindow::BuildControls() {
   auto* close = new QPushButton(QStringLiteral("Kapat"), central);
   close->setObjectName(QStringLiteral("btnClose"));
 
-  cardsTree_ = new OptionTreeView(options_.trees().cards, central);
-  movementsTree_ = new OptionTreeView(options_.trees().movements, central);
+  cardsTree_ = new OptionTreeView(options_.Trees().cards, central);
+  movementsTree_ = new OptionTreeView(options_.Trees().movements, central);
   treeStack_ = new QStackedWidget(central);
   treeStack_->addWidget(cardsTree_);
   treeStack_->addWidget(movementsTree_);
@@ -160,8 +160,8 @@ void TransferWindow::BuildControls() {
   layout->addLayout(progress);
   resize(860, 600);
 
-  connect(oldCompany_, &CompanySelector::valueChanged, this, &TransferWindow::SourceChanged);
-  connect(newCompany_, &CompanySelector::valueChanged, this, &TransferWindow::TargetChanged);
+  connect(oldCompany_, &CompanySelector::ValueChanged, this, &TransferWindow::SourceChanged);
+  connect(newCompany_, &CompanySelector::ValueChanged, this, &TransferWindow::TargetChanged);
   connect(newFirmaName_, &QLineEdit::textChanged, this, [this](const QString& code) {
     selection_.SetNewCompanyCode(code.toStdString());
     UpdateStartButton();
@@ -184,7 +184,7 @@ void TransferWindow::BuildControls() {
   connect(movementsBox_, &QCheckBox::toggled, this, &TransferWindow::MovementRunChanged);
 
   for (OptionTreeView* view : {cardsTree_, movementsTree_})
-    connect(view, &OptionTreeView::listChoiceChanged, this,
+    connect(view, &OptionTreeView::ListChoiceChanged, this,
             [this, view](const OptionNode* row, const QString& text) {
               ListChoiceChanged(view, row, text);
             });
@@ -206,20 +206,20 @@ void TransferWindow::ConnectIntegrationDatabase(const std::string& programPath) 
     UseIntegrationDatabase(devir::ConnectIntegrationDatabase(programPath, SystemHostEnvironment()));
   } catch (const db::DbError& e) {
     // The database's code alone first, then its message; the window goes on without companies.
-    dialogs_.ShowPlainMessage(std::to_string(e.code()));
+    dialogs_.ShowPlainMessage(std::to_string(e.Code()));
     dialogs_.ShowMessageBox(kErrorCaption, e.what());
   } catch (const std::exception& e) {
     dialogs_.ShowMessageBox(kErrorCaption, e.what());
   }
 }
 
-void TransferWindow::UseIntegrationDatabase(IntegrationDatabase database) {
+void TransferWindow::UseIntegrationDatabase(devir::IntegrationDatabase database) {
   integration_.emplace(std::move(database));
   ReloadCompanies();
 }
 
 void TransferWindow::ReloadCompanies() {
-  if (integration_) SetCompanies(integration_->listed(), integration_->all());
+  if (integration_) SetCompanies(integration_->Listed(), integration_->All());
 }
 
 void TransferWindow::SetCompanies(CompanyList listed, CompanyList all) {
@@ -229,8 +229,8 @@ void TransferWindow::SetCompanies(CompanyList listed, CompanyList all) {
   newCompany_->SetCompanies(listed_);
 }
 
-OptionTreeView* TransferWindow::activeTreeView() const {
-  return options_.movementRun() ? movementsTree_ : cardsTree_;
+OptionTreeView* TransferWindow::ActiveTreeView() const {
+  return options_.MovementRun() ? movementsTree_ : cardsTree_;
 }
 
 void TransferWindow::SetPart(const QString& text) { part_->setText(text); }
@@ -251,7 +251,7 @@ void TransferWindow::CloseEditors() {
   movementsTree_->CloseEditor();
 }
 
-void TransferWindow::UpdateStartButton() { start_->setEnabled(selection_.startEnabled()); }
+void TransferWindow::UpdateStartButton() { start_->setEnabled(selection_.StartEnabled()); }
 
 void TransferWindow::SourceChanged(const QString& code) {
   try {
@@ -285,9 +285,9 @@ void TransferWindow::ClearTarget() {
 void TransferWindow::ClearNewCompanyCode() { newFirmaName_->clear(); }
 
 void TransferWindow::ShowSelection() {
-  oldCompany_->SetValue(ToQString(selection_.source().selector));
-  newCompany_->SetValue(ToQString(selection_.target().selector));
-  transferDate_->setText(FormatDate(selection_.transferDate()));
+  oldCompany_->SetValue(ToQString(selection_.Source().selector));
+  newCompany_->SetValue(ToQString(selection_.Target().selector));
+  transferDate_->setText(FormatDate(selection_.TransferDate()));
   UpdateStartButton();
 }
 
@@ -299,16 +299,16 @@ void TransferWindow::MovementRunChanged(bool movementRun) {
 }
 
 void TransferWindow::ShowRunKind() {
-  const bool movementRun = options_.movementRun();
+  const bool movementRun = options_.MovementRun();
   treeStack_->setCurrentWidget(movementRun ? movementsTree_ : cardsTree_);
   targetStack_->setCurrentWidget(movementRun ? static_cast<QWidget*>(newFirmaName_)
                                              : static_cast<QWidget*>(newCompany_));
-  newCompanyLabel_->setText(ToQString(options_.newCompanyLabel()));
+  newCompanyLabel_->setText(ToQString(options_.NewCompanyLabel()));
   transferDate_->setEnabled(movementRun);
   const std::pair<QCheckBox*, const CheckBoxState*> boxes[] = {
-      {userSettingsBox_, &options_.userSettings()},
-      {cardsBox_, &options_.cards()},
-      {balancesBox_, &options_.balances()}};
+      {userSettingsBox_, &options_.UserSettings()},
+      {cardsBox_, &options_.Cards()},
+      {balancesBox_, &options_.Balances()}};
   for (const auto& [box, state] : boxes) {
     const QSignalBlocker quiet(box);
     box->setChecked(state->checked);
@@ -323,13 +323,13 @@ void TransferWindow::ShowRunKind() {
 
 void TransferWindow::TransferDateEdited() {
   if (selection_.SetTransferDateText(transferDate_->text().toStdString(), LocalToday()))
-    transferDate_->setText(FormatDate(selection_.transferDate()));
+    transferDate_->setText(FormatDate(selection_.TransferDate()));
 }
 
 void TransferWindow::ListChoiceChanged(OptionTreeView* view, const OptionNode* row,
                                        const QString& text) {
   view->viewport()->update();
-  if (NeedsNegativeStockWarning(view->optionTree(), *row, text.toStdString()))
+  if (NeedsNegativeStockWarning(view->OptionTree(), *row, text.toStdString()))
     dialogs_.ShowMessageBox(kUyariCaption.toStdString(), kNegativeStockWarning);
 }
 
@@ -339,26 +339,26 @@ void TransferWindow::RefreshTrees() {
 }
 
 void TransferWindow::SaveFilter() {
-  OptionTreeView* view = activeTreeView();
+  OptionTreeView* view = ActiveTreeView();
   view->CloseEditor();
   const std::string file =
       dialogs_.AskSaveFilterFile(QCoreApplication::applicationDirPath().toStdString());
   if (file.empty()) return;
   try {
-    SaveFilterFile(view->optionTree(), file);
+    SaveFilterFile(view->OptionTree(), file);
   } catch (const std::exception& e) {
     dialogs_.ShowMessageBox(kErrorCaption, e.what());
   }
 }
 
 void TransferWindow::LoadFilter() {
-  OptionTreeView* view = activeTreeView();
+  OptionTreeView* view = ActiveTreeView();
   view->CloseEditor();
   const std::string file =
       dialogs_.AskOpenFilterFile(QCoreApplication::applicationDirPath().toStdString());
   if (file.empty()) return;
   try {
-    LoadFilterFile(view->optionTree(), file);
+    LoadFilterFile(view->OptionTree(), file);
   } catch (const FilterFileRefused& e) {
     dialogs_.ShowPlainMessage(e.what());
   } catch (const std::exception& e) {

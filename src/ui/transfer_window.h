@@ -42,22 +42,24 @@ class TransferWindow : public QMainWindow {
   // stays usable without companies.
   void ConnectIntegrationDatabase(const std::string& programPath);
   // Takes `database` as the company list of the window and lists its companies.
-  void UseIntegrationDatabase(IntegrationDatabase database);
+  void UseIntegrationDatabase(devir::IntegrationDatabase database);
   // The company lists of both selectors (listed companies, and all for typed codes).
   void SetCompanies(CompanyList listed, CompanyList all);
   // Lists the integration database's companies again (a run registered a new one).
   void ReloadCompanies();
-  IntegrationDatabase* integrationDatabase() { return integration_ ? &*integration_ : nullptr; }
+  devir::IntegrationDatabase* IntegrationDatabase() {
+    return integration_ ? &*integration_ : nullptr;
+  }
 
   // A failed check of a run clears a choice, so that the user has to make it again.
   void ClearSource();
   void ClearTarget();
   void ClearNewCompanyCode();
 
-  TransferOptions& options() { return options_; }
-  CompanySelection& selection() { return selection_; }
+  TransferOptions& Options() { return options_; }
+  CompanySelection& Selection() { return selection_; }
   // The mismatched-balance list of the last run.
-  MismatchList& mismatches() { return mismatches_; }
+  MismatchList& Mismatches() { return mismatches_; }
 
   // What the start button runs. Until a handler is set the button says that no transfer can
   // be run from this build.
@@ -79,28 +81,28 @@ class TransferWindow : public QMainWindow {
   void SaveFilter();
   void LoadFilter();
   void ShowHelp();
-  QString helpFile() const { return helpFile_; }
+  QString HelpFile() const { return helpFile_; }
   void SetHelpFile(const QString& file) { helpFile_ = file; }
 
   // Controls, by their names in the window.
-  CompanySelector* cbOldCompany() const { return oldCompany_; }
-  CompanySelector* cbNewCompany() const { return newCompany_; }
+  CompanySelector* CbOldCompany() const { return oldCompany_; }
+  CompanySelector* CbNewCompany() const { return newCompany_; }
   QLineEdit* NewFirmaName() const { return newFirmaName_; }
-  QLineEdit* deDevirTarihi() const { return transferDate_; }
-  QLabel* lblNewCompany() const { return newCompanyLabel_; }
-  QCheckBox* cbKullaniciAyar() const { return userSettingsBox_; }
-  QCheckBox* cbKartlar() const { return cardsBox_; }
-  QCheckBox* cbBakiyeler() const { return balancesBox_; }
-  QCheckBox* cbHareketler() const { return movementsBox_; }
+  QLineEdit* DeDevirTarihi() const { return transferDate_; }
+  QLabel* LblNewCompany() const { return newCompanyLabel_; }
+  QCheckBox* CbKullaniciAyar() const { return userSettingsBox_; }
+  QCheckBox* CbKartlar() const { return cardsBox_; }
+  QCheckBox* CbBakiyeler() const { return balancesBox_; }
+  QCheckBox* CbHareketler() const { return movementsBox_; }
   OptionTreeView* FilterTree() const { return cardsTree_; }
   OptionTreeView* HareketFilterTree() const { return movementsTree_; }
-  OptionTreeView* activeTreeView() const;
-  QPushButton* btnStart() const { return start_; }
-  QPushButton* btnSaveFilter() const { return saveFilter_; }
-  QPushButton* btnLoadFilter() const { return loadFilter_; }
-  QPushButton* btnHelp() const { return help_; }
-  QLabel* lblPart() const { return part_; }
-  QLabel* lblInfo() const { return info_; }
+  OptionTreeView* ActiveTreeView() const;
+  QPushButton* BtnStart() const { return start_; }
+  QPushButton* BtnSaveFilter() const { return saveFilter_; }
+  QPushButton* BtnLoadFilter() const { return loadFilter_; }
+  QPushButton* BtnHelp() const { return help_; }
+  QLabel* LblPart() const { return part_; }
+  QLabel* LblInfo() const { return info_; }
   QProgressBar* TotalProgress() const { return totalProgress_; }
   QProgressBar* CurrentProgress() const { return currentProgress_; }
 
@@ -121,7 +123,7 @@ class TransferWindow : public QMainWindow {
   void RefreshTrees();
 
   WindowDialogs& dialogs_;
-  std::optional<IntegrationDatabase> integration_;
+  std::optional<devir::IntegrationDatabase> integration_;
   CompanyList listed_;
   CompanyList all_;
   CompanySelection selection_;

@@ -17,7 +17,7 @@ const QString kFilterFileFilter = QStringLiteral("Devir Filtre Dosyası (*.dfd)"
 std::optional<Credentials> QtWindowDialogs::AskCredentials() {
   LoginDialog dialog(parent_);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-  return Credentials{dialog.userName().toStdString(), dialog.password().toStdString()};
+  return Credentials{dialog.UserName().toStdString(), dialog.Password().toStdString()};
 }
 
 void QtWindowDialogs::ShowMessageBox(std::string_view caption, std::string_view text) {

@@ -26,7 +26,7 @@ class WindowDialogs : public SelectionDialogs {
 class QtWindowDialogs : public WindowDialogs {
  public:
   explicit QtWindowDialogs(QWidget* parent = nullptr) : parent_(parent) {}
-  void setParentWidget(QWidget* parent) { parent_ = parent; }
+  void SetParentWidget(QWidget* parent) { parent_ = parent; }
 
   std::optional<Credentials> AskCredentials() override;
   void ShowMessageBox(std::string_view caption, std::string_view text) override;

@@ -70,7 +70,7 @@ WindowTransfer::WindowTransfer(TransferWindow& window, WindowDialogs& dialogs,
       progress_(window, dialogs),
       frontEnd_(window, dialogs),
       runner_(progress_, frontEnd_, std::move(phases)) {
-  runner_.UseMismatchList(window_.mismatches());
+  runner_.UseMismatchList(window_.Mismatches());
   window_.SetStartTransferHandler([this](TransferWindow&) { Start(); });
   window_.installEventFilter(this);
 }
@@ -82,14 +82,14 @@ WindowTransfer::~WindowTransfer() {
 
 std::optional<RunResult> WindowTransfer::Start() {
   if (running_) return std::nullopt;
-  IntegrationDatabase* integration = window_.integrationDatabase();
+  IntegrationDatabase* integration = window_.IntegrationDatabase();
   if (integration == nullptr) {
     dialogs_.ShowMessageBox(run_text::kErrorCaption,
                             "Firma listesinin veri tabanına bağlanılamadı; devir başlatılamıyor.");
     return std::nullopt;
   }
   const TransferRequest request =
-      MakeTransferRequest(window_.selection(), window_.options(), programFolder_);
+      MakeTransferRequest(window_.Selection(), window_.Options(), programFolder_);
 
   // No control may react while the checks run (a movement run copies a whole file meanwhile);
   // the run enables the window when it stops being active, and this at the latest.

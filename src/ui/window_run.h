@@ -61,8 +61,8 @@ class WindowTransfer : public QObject {
   // One run with what the window shows, as the start button runs it. A press while a run is
   // under way (the maintenance program may still run) is ignored and gives std::nullopt.
   std::optional<RunResult> Start();
-  bool running() const { return running_; }
-  TransferRunner& runner() { return runner_; }
+  bool Running() const { return running_; }
+  TransferRunner& Runner() { return runner_; }
 
  protected:
   // While the window is disabled for a run it cannot be closed either.

@@ -53,8 +53,8 @@ std::vector<Row> ParseList(const std::string& out) {
 
 TEST(CompaniesCommand, ListsCompaniesWithDecodedPaths) {
   test::TempDir dir;
-  const std::string integration = dir.file("integration.fdb");
-  test::copyTemplate("integration.fdb", integration);
+  const std::string integration = dir.File("integration.fdb");
+  test::CopyTemplate("integration.fdb", integration);
   struct Firma {
     std::string kod, adi;
     int gizle;
@@ -70,16 +70,16 @@ TEST(CompaniesCommand, ListsCompaniesWithDecodedPaths) {
       {"GİZLİ", "Gizli Firma", 1, EncodeStoredPath("/veri/gizli.fdb"), "/veri/gizli.fdb"},
   };
   {
-    db::Attachment att = db::Attachment::open(integration);
+    db::Attachment att = db::Attachment::Open(integration);
     db::Transaction tr(att);
     for (const Firma& f : firms)
-      tr.execute("INSERT INTO FIRMA (KOD, ADI, GIZLE, PATH) VALUES (?, ?, ?, ?)",
+      tr.Execute("INSERT INTO FIRMA (KOD, ADI, GIZLE, PATH) VALUES (?, ?, ?, ?)",
                  {f.kod, f.adi, f.gizle, f.storedPath});
-    tr.commit();
+    tr.Commit();
   }
 
   // The child must decode with the key this process enciphered with.
-  const std::string key = "DEVIR_SUITE_KEY_WORD=" + settings().suiteKeyWord;
+  const std::string key = "DEVIR_SUITE_KEY_WORD=" + CurrentSettings().suiteKeyWord;
   struct Case {
     std::vector<std::string> args;
     std::vector<std::string> env;
@@ -93,7 +93,7 @@ TEST(CompaniesCommand, ListsCompaniesWithDecodedPaths) {
     SCOPED_TRACE(testing::PrintToString(c.args));
     std::vector<std::string> args{"companies"};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    const test::CommandResult r = test::runDevir(args, c.env);
+    const test::CommandResult r = test::RunDevir(args, c.env);
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<Row> rows = ParseList(r.out);
     size_t listed = 0;
@@ -119,8 +119,8 @@ TEST(CompaniesCommand, ListsCompaniesWithDecodedPaths) {
 
 TEST(CompaniesCommand, MissingIntegrationDatabaseIsNamed) {
   test::TempDir dir;
-  const std::string missing = dir.file("yok.fdb");
-  const test::CommandResult r = test::runDevir({"companies", "--integration", missing});
+  const std::string missing = dir.File("yok.fdb");
+  const test::CommandResult r = test::RunDevir({"companies", "--integration", missing});
   EXPECT_EQ(r.status, 3);
   EXPECT_NE(r.err.find(missing), std::string::npos) << r.err;
   EXPECT_EQ(r.out, "");

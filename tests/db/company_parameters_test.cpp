@@ -11,9 +11,9 @@ namespace {
 class CompanyParametersTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    path_ = dir_.file("company.fdb");
-    test::copyTemplate("company.fdb", path_);
-    att_ = db::Attachment::open(path_);
+    path_ = dir_.File("company.fdb");
+    test::CopyTemplate("company.fdb", path_);
+    att_ = db::Attachment::Open(path_);
   }
 
   test::TempDir dir_;
@@ -23,9 +23,9 @@ class CompanyParametersTest : public ::testing::Test {
 
 TEST_F(CompanyParametersTest, SectionsFlagsAndNumbers) {
   db::Transaction tr(att_);
-  tr.execute("INSERT INTO PARAMETRE (BOLUMID, PARAMETRE) VALUES (?, ?)",
+  tr.Execute("INSERT INTO PARAMETRE (BOLUMID, PARAMETRE) VALUES (?, ?)",
              {10000, "22=T\r\n36=2\r\n44=yes\r\n33=x"});
-  tr.execute("INSERT INTO PARAMETRE (BOLUMID, PARAMETRE) VALUES (?, ?)", {11000, "006=1"});
+  tr.Execute("INSERT INTO PARAMETRE (BOLUMID, PARAMETRE) VALUES (?, ?)", {11000, "006=1"});
   EXPECT_EQ(ReadParameterSection(tr, 10000), (NameValueLines{"22=T", "36=2", "44=yes", "33=x"}));
   EXPECT_EQ(ReadParameterSection(tr, 11000), NameValueLines{"006=1"});
   EXPECT_TRUE(ReadParameterSection(tr, 13050).empty()) << "a section never saved";
@@ -39,16 +39,16 @@ TEST_F(CompanyParametersTest, SectionsFlagsAndNumbers) {
 
 TEST_F(CompanyParametersTest, VersionAndTransferMarks) {
   db::Transaction tr(att_);
-  tr.execute("UPDATE GDBINFO SET VERSIYON = '4.0.5', DEVIR = ?", {"900=A\r\n1000=0"});
+  tr.Execute("UPDATE GDBINFO SET VERSIYON = '4.0.5', DEVIR = ?", {"900=A\r\n1000=0"});
   EXPECT_EQ(ReadDatabaseVersion(tr), "4.0.5");
   EXPECT_EQ(ReadTransferMark(tr, "1000"), "0");
   EXPECT_EQ(ReadTransferMark(tr, "2000"), "");
 
   WriteTransferMark(tr, "1000", "1");
   WriteTransferMark(tr, "2000", "İŞ");
-  db::Attachment other = db::Attachment::open(path_);
+  db::Attachment other = db::Attachment::Open(path_);
   db::Transaction check(other);
-  EXPECT_EQ(check.queryValue("SELECT DEVIR FROM GDBINFO").asString(),
+  EXPECT_EQ(check.QueryValue("SELECT DEVIR FROM GDBINFO").AsString(),
             "900=A\r\n1000=1\r\n2000=İŞ\r\n")
       << "committed, other lines kept";
   EXPECT_EQ(ReadTransferMark(check, "2000"), "İŞ");
@@ -56,15 +56,15 @@ TEST_F(CompanyParametersTest, VersionAndTransferMarks) {
 
 TEST_F(CompanyParametersTest, MissingRowsAndTables) {
   db::Transaction tr(att_);
-  tr.execute("DELETE FROM GDBINFO");
+  tr.Execute("DELETE FROM GDBINFO");
   EXPECT_EQ(ReadDatabaseVersion(tr), "");
   EXPECT_EQ(ReadTransferMark(tr, "1000"), "");
   EXPECT_THROW(WriteTransferMark(tr, "1000", "1"), std::runtime_error);
 
   // The integration database has neither GDBINFO nor PARAMETRE_GET.
-  const std::string integration = dir_.file("integration.fdb");
-  test::copyTemplate("integration.fdb", integration);
-  db::Attachment att = db::Attachment::open(integration);
+  const std::string integration = dir_.File("integration.fdb");
+  test::CopyTemplate("integration.fdb", integration);
+  db::Attachment att = db::Attachment::Open(integration);
   db::Transaction other(att);
   EXPECT_THROW(ReadParameterSection(other, 10000), db::DbError);
   EXPECT_THROW(ReadDatabaseVersion(other), db::DbError);

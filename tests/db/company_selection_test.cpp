@@ -44,25 +44,25 @@ class CompanySelectionTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = new test::TempDir();
-    source_ = dir_->file("source.fdb");
-    target_ = dir_->file("target.fdb");
-    makeCompany(source_, kSourceStart);
-    makeCompany(target_, kTargetStart);
-    const std::string integration = dir_->file("integration.fdb");
-    test::copyTemplate("integration.fdb", integration);
+    source_ = dir_->File("source.fdb");
+    target_ = dir_->File("target.fdb");
+    MakeCompany(source_, kSourceStart);
+    MakeCompany(target_, kTargetStart);
+    const std::string integration = dir_->File("integration.fdb");
+    test::CopyTemplate("integration.fdb", integration);
     {
-      db::Attachment att = db::Attachment::open(integration);
+      db::Attachment att = db::Attachment::Open(integration);
       db::Transaction tr(att);
       const std::vector<std::vector<db::Value>> rows = {
           {"SRC", "Kaynak Ticaret A.Ş.", 0, EncodeStoredPath(source_)},
           {"TGT", "Hedef Ltd.", 0, target_},  // a plain path: it ends in .fdb
           {"GIZLI", "Gizli Firma", 1, EncodeStoredPath(source_)},
           {"BOS", "Listed without a path", 0, ""},
-          {"YOK", "Missing file", 0, dir_->file("missing.fdb")},
+          {"YOK", "Missing file", 0, dir_->File("missing.fdb")},
       };
       for (const auto& r : rows)
-        tr.execute("INSERT INTO FIRMA (KOD, ADI, GIZLE, PATH) VALUES (?, ?, ?, ?)", r);
-      tr.commit();
+        tr.Execute("INSERT INTO FIRMA (KOD, ADI, GIZLE, PATH) VALUES (?, ?, ?, ?)", r);
+      tr.Commit();
     }
     integration_ = new IntegrationDatabase(IntegrationDatabase::Connect(integration));
   }
@@ -71,12 +71,12 @@ class CompanySelectionTest : public ::testing::Test {
     delete dir_;
   }
 
-  static void makeCompany(const std::string& path, db::Date start) {
-    test::copyTemplate("company.fdb", path);
-    db::Attachment att = db::Attachment::open(path);
+  static void MakeCompany(const std::string& path, db::Date start) {
+    test::CopyTemplate("company.fdb", path);
+    db::Attachment att = db::Attachment::Open(path);
     db::Transaction tr(att);
-    tr.execute("DELETE FROM FIRMA");
-    tr.execute("INSERT INTO FIRMA (ID, KOD, ADI, DEVIRTARIHI) VALUES (1, 'X', 'X', ?)", {start});
+    tr.Execute("DELETE FROM FIRMA");
+    tr.Execute("INSERT INTO FIRMA (ID, KOD, ADI, DEVIRTARIHI) VALUES (1, 'X', 'X', ?)", {start});
     struct User {
       const char* name;
       const char* password;
@@ -93,13 +93,13 @@ class CompanySelectionTest : public ::testing::Test {
         {"BOZUK", nullptr, ""},
     };
     for (const User& u : users)
-      tr.execute("INSERT INTO USERS (USERNAME, PASWORD, ACCESS) VALUES (?, ?, ?)",
+      tr.Execute("INSERT INTO USERS (USERNAME, PASWORD, ACCESS) VALUES (?, ?, ?)",
                  {u.name, u.password ? EncodeStoredPassword(u.password) : "NOT-HEX", u.access});
-    tr.commit();
+    tr.Commit();
   }
 
   CompanySelection Selection(db::Date transferDate = {2026, 3, 15}) {
-    return CompanySelection(integration_->listed(), integration_->all(), dialogs_,
+    return CompanySelection(integration_->Listed(), integration_->All(), dialogs_,
                             SystemHostEnvironment(), transferDate);
   }
   void Answer(const char* user, const char* password) {
@@ -120,8 +120,8 @@ std::string CompanySelectionTest::target_;
 IntegrationDatabase* CompanySelectionTest::integration_ = nullptr;
 
 TEST_F(CompanySelectionTest, ListsAndLookUp) {
-  EXPECT_EQ(integration_->listed().rows().size(), 4u);
-  EXPECT_EQ(integration_->all().rows().size(), 5u);
+  EXPECT_EQ(integration_->Listed().Rows().size(), 4u);
+  EXPECT_EQ(integration_->All().Rows().size(), 5u);
   struct Case {
     const char* kod;
     std::string path;
@@ -136,7 +136,7 @@ TEST_F(CompanySelectionTest, ListsAndLookUp) {
       {"", "", nullptr},
   };
   for (const Case& c : cases) {
-    const FoundCompany found = FindCompanyPath(integration_->listed(), integration_->all(), c.kod);
+    const FoundCompany found = FindCompanyPath(integration_->Listed(), integration_->All(), c.kod);
     EXPECT_EQ(found.path, c.path) << c.kod;
     EXPECT_EQ(found.row ? found.row->adi : "<none>", c.adi ? c.adi : "<none>") << c.kod;
   }
@@ -170,7 +170,7 @@ TEST_F(CompanySelectionTest, SignInChecksPasswordAndTransferRight) {
 
 TEST_F(CompanySelectionTest, SignInFailuresAreShown) {
   SignInResult r =
-      SignIn("ADMIN", "1234", dir_->file("missing.fdb"), dialogs_, SystemHostEnvironment());
+      SignIn("ADMIN", "1234", dir_->File("missing.fdb"), dialogs_, SystemHostEnvironment());
   EXPECT_FALSE(r.ok || r.authorized);
   EXPECT_EQ(dialogs_.TakeMessages(), std::vector{Error(kCompanyFileMissingMessage)});
 
@@ -185,20 +185,20 @@ TEST_F(CompanySelectionTest, SourceSignInUpperCasesTypedTextAndReadsThePeriodSta
   CompanySelection s = Selection();
   Answer("admın", "1234");  // typed with a dotless ı: "admin" would read "ADMİN"
   s.SourceChanged("SRC");
-  EXPECT_TRUE(s.source().ready);
-  EXPECT_EQ(s.source().path, source_);
-  EXPECT_EQ(s.source().user, "ADMIN");
-  EXPECT_EQ(s.sourceCompanyName(), "Kaynak Ticaret A.Ş.");
-  EXPECT_EQ(s.sourceHidden(), 0);
-  EXPECT_EQ(s.sourcePeriodStart(), kSourceStart);
-  EXPECT_FALSE(s.startEnabled()) << "no target yet";
+  EXPECT_TRUE(s.Source().ready);
+  EXPECT_EQ(s.Source().path, source_);
+  EXPECT_EQ(s.Source().user, "ADMIN");
+  EXPECT_EQ(s.SourceCompanyName(), "Kaynak Ticaret A.Ş.");
+  EXPECT_EQ(s.SourceHidden(), 0);
+  EXPECT_EQ(s.SourcePeriodStart(), kSourceStart);
+  EXPECT_FALSE(s.StartEnabled()) << "no target yet";
 
   Answer("şeref", "iğne");
   s.SourceChanged("GIZLI");
-  EXPECT_TRUE(s.source().ready);
-  EXPECT_EQ(s.source().user, "ŞEREF");
-  EXPECT_EQ(s.source().password, "İĞNE");
-  EXPECT_EQ(s.sourceHidden(), 1);
+  EXPECT_TRUE(s.Source().ready);
+  EXPECT_EQ(s.Source().user, "ŞEREF");
+  EXPECT_EQ(s.Source().password, "İĞNE");
+  EXPECT_EQ(s.SourceHidden(), 1);
   EXPECT_TRUE(dialogs_.TakeMessages().empty());
 }
 
@@ -207,35 +207,35 @@ TEST_F(CompanySelectionTest, SourceFailuresClearWhatTheTableSays) {
   Answer("ADMIN", "yanlis");
   s.SourceChanged("SRC");
   EXPECT_EQ(dialogs_.TakeMessages(), std::vector{Error(kWrongCredentialsMessage)});
-  EXPECT_EQ(s.source().selector, "");
-  EXPECT_EQ(s.source().path, "");
-  EXPECT_EQ(s.source().user, "");
-  EXPECT_EQ(s.source().password, "");
-  EXPECT_FALSE(s.source().ready);
+  EXPECT_EQ(s.Source().selector, "");
+  EXPECT_EQ(s.Source().path, "");
+  EXPECT_EQ(s.Source().user, "");
+  EXPECT_EQ(s.Source().password, "");
+  EXPECT_FALSE(s.Source().ready);
 
   Answer("sıfır", "1");
   s.SourceChanged("SRC");
   EXPECT_EQ(dialogs_.TakeMessages(), std::vector{Error(kNoTransferRightMessage)});
-  EXPECT_EQ(s.source().selector, "");
-  EXPECT_EQ(s.source().path, "");
-  EXPECT_EQ(s.source().user, "SIFIR") << "a known user keeps the typed name";
+  EXPECT_EQ(s.Source().selector, "");
+  EXPECT_EQ(s.Source().path, "");
+  EXPECT_EQ(s.Source().user, "SIFIR") << "a known user keeps the typed name";
 
   Cancel();
   s.SourceChanged("SRC");
   EXPECT_TRUE(dialogs_.TakeMessages().empty());
-  EXPECT_EQ(s.source().selector, "");
-  EXPECT_EQ(s.source().path, "");
+  EXPECT_EQ(s.Source().selector, "");
+  EXPECT_EQ(s.Source().path, "");
 
   Answer("ADMIN", "1234");
   s.SourceChanged("YOK");
   EXPECT_EQ(dialogs_.TakeMessages(),
             (std::vector{Error(kCompanyFileMissingMessage), Error(kWrongCredentialsMessage)}));
-  EXPECT_EQ(s.source().selector, "");
+  EXPECT_EQ(s.Source().selector, "");
 
   s.SourceChanged("NONE");  // an unknown code asks nothing
-  EXPECT_EQ(s.source().selector, "NONE");
-  EXPECT_EQ(s.source().path, "");
-  EXPECT_FALSE(s.startEnabled());
+  EXPECT_EQ(s.Source().selector, "NONE");
+  EXPECT_EQ(s.Source().path, "");
+  EXPECT_FALSE(s.StartEnabled());
 }
 
 TEST_F(CompanySelectionTest, SameCompanyInBothClearsOnlyTheChangedSelector) {
@@ -244,95 +244,95 @@ TEST_F(CompanySelectionTest, SameCompanyInBothClearsOnlyTheChangedSelector) {
   s.SourceChanged("SRC");
   s.TargetChanged("SRC");
   EXPECT_EQ(dialogs_.TakeMessages(), std::vector{Error(kSameCompanyMessage)});
-  EXPECT_EQ(s.target().selector, "");
-  EXPECT_EQ(s.target().path, "");
-  EXPECT_EQ(s.source().selector, "SRC");
-  EXPECT_TRUE(s.source().ready);
+  EXPECT_EQ(s.Target().selector, "");
+  EXPECT_EQ(s.Target().path, "");
+  EXPECT_EQ(s.Source().selector, "SRC");
+  EXPECT_TRUE(s.Source().ready);
 
   Answer("ADMIN", "1234");
   s.TargetChanged("TGT");
-  EXPECT_TRUE(s.target().ready);
-  EXPECT_TRUE(s.startEnabled());
+  EXPECT_TRUE(s.Target().ready);
+  EXPECT_TRUE(s.StartEnabled());
   s.SourceChanged("TGT");
   EXPECT_EQ(dialogs_.TakeMessages(), std::vector{Error(kSameCompanyMessage)});
-  EXPECT_EQ(s.source().selector, "");
-  EXPECT_FALSE(s.source().ready);
-  EXPECT_EQ(s.target().selector, "TGT");
-  EXPECT_TRUE(s.target().ready);
-  EXPECT_FALSE(s.startEnabled());
+  EXPECT_EQ(s.Source().selector, "");
+  EXPECT_FALSE(s.Source().ready);
+  EXPECT_EQ(s.Target().selector, "TGT");
+  EXPECT_TRUE(s.Target().ready);
+  EXPECT_FALSE(s.StartEnabled());
 }
 
 TEST_F(CompanySelectionTest, TargetDateComesFromTheCompanyAndStaysOnTheFirstOfAMonth) {
   CompanySelection s = Selection({2026, 3, 15});
   Cancel();
   s.TargetChanged("TGT");
-  EXPECT_EQ(s.transferDate(), (db::Date{2026, 3, 1})) << "a cancelled sign-in keeps the month";
-  EXPECT_EQ(s.target().selector, "");
-  EXPECT_FALSE(s.startEnabled());
+  EXPECT_EQ(s.TransferDate(), (db::Date{2026, 3, 1})) << "a cancelled sign-in keeps the month";
+  EXPECT_EQ(s.Target().selector, "");
+  EXPECT_FALSE(s.StartEnabled());
 
   Answer("DOGRU", "1");
   s.TargetChanged("TGT");
-  EXPECT_TRUE(s.target().ready);
-  EXPECT_EQ(s.target().user, "DOGRU");
-  EXPECT_GE(s.targetUserId(), 1);
-  EXPECT_EQ(s.transferDate(), FirstOfMonth(kTargetStart));
+  EXPECT_TRUE(s.Target().ready);
+  EXPECT_EQ(s.Target().user, "DOGRU");
+  EXPECT_GE(s.TargetUserId(), 1);
+  EXPECT_EQ(s.TransferDate(), FirstOfMonth(kTargetStart));
 
   Answer("FALSE", "1");
   s.TargetChanged("TGT");
   EXPECT_EQ(dialogs_.TakeMessages(), std::vector{Error(kNoTransferRightMessage)});
-  EXPECT_FALSE(s.target().ready);
-  EXPECT_EQ(s.target().selector, "");
-  EXPECT_EQ(s.transferDate(), FirstOfMonth(kTargetStart));
+  EXPECT_FALSE(s.Target().ready);
+  EXPECT_EQ(s.Target().selector, "");
+  EXPECT_EQ(s.TransferDate(), FirstOfMonth(kTargetStart));
 }
 
 TEST_F(CompanySelectionTest, StartButtonFollowsTheKindOfRun) {
   CompanySelection s = Selection();
   s.SetMovementRun(true, {2026, 5, 20});
-  EXPECT_EQ(s.transferDate(), (db::Date{2026, 5, 1}));
+  EXPECT_EQ(s.TransferDate(), (db::Date{2026, 5, 1}));
   s.SetNewCompanyCode("YENI");
-  EXPECT_FALSE(s.startEnabled()) << "no source yet";
+  EXPECT_FALSE(s.StartEnabled()) << "no source yet";
   Answer("ADMIN", "1234");
   s.SourceChanged("SRC");
-  EXPECT_TRUE(s.startEnabled());
+  EXPECT_TRUE(s.StartEnabled());
   s.SetNewCompanyCode("   ");
-  EXPECT_FALSE(s.startEnabled());
+  EXPECT_FALSE(s.StartEnabled());
   s.SetNewCompanyCode(" Y ");
-  EXPECT_TRUE(s.startEnabled());
+  EXPECT_TRUE(s.StartEnabled());
   EXPECT_TRUE(s.SetTransferDateText("15.03.2026", {2026, 5, 20}));
-  EXPECT_EQ(s.transferDate(), (db::Date{2026, 3, 1}));
+  EXPECT_EQ(s.TransferDate(), (db::Date{2026, 3, 1}));
 
   s.SetMovementRun(false, {2026, 5, 20});
-  EXPECT_FALSE(s.startEnabled()) << "a cards run needs a target";
+  EXPECT_FALSE(s.StartEnabled()) << "a cards run needs a target";
   EXPECT_FALSE(s.SetTransferDateText("15.04.2026", {2026, 5, 20}));
-  EXPECT_EQ(s.transferDate(), (db::Date{2026, 3, 1}));
+  EXPECT_EQ(s.TransferDate(), (db::Date{2026, 3, 1}));
   Answer("ADMIN", "1234");
   s.TargetChanged("TGT");
-  EXPECT_TRUE(s.startEnabled());
+  EXPECT_TRUE(s.StartEnabled());
 }
 
 TEST(IntegrationDatabase, RefusedConnectionCarriesTheDatabaseCode) {
   test::TempDir dir;
   try {
-    IntegrationDatabase::Connect(dir.file("sarvum.fdb"));
+    IntegrationDatabase::Connect(dir.File("sarvum.fdb"));
     FAIL() << "connected to a missing database";
   } catch (const db::DbError& e) {
-    EXPECT_EQ(e.code(), db::codes::kIoError);
+    EXPECT_EQ(e.Code(), db::codes::kIoError);
   }
 }
 
 TEST(ReadCompanyStartDate, UnknownWithoutTheColumnOrRow) {
   test::TempDir dir;
-  const std::string path = dir.file("c.fdb");
-  test::copyTemplate("company.fdb", path);
+  const std::string path = dir.File("c.fdb");
+  test::CopyTemplate("company.fdb", path);
   EXPECT_EQ(ReadCompanyStartDate(path), std::nullopt) << "FIRMA has no row";
   {
-    db::Attachment att = db::Attachment::open(path);
+    db::Attachment att = db::Attachment::Open(path);
     db::Transaction tr(att);
-    tr.execute("INSERT INTO FIRMA (ID, KOD, ADI) VALUES (1, 'X', 'X')");
-    tr.commit();
+    tr.Execute("INSERT INTO FIRMA (ID, KOD, ADI) VALUES (1, 'X', 'X')");
+    tr.Commit();
   }
   EXPECT_EQ(ReadCompanyStartDate(path), std::nullopt) << "no date";
-  EXPECT_THROW(ReadCompanyStartDate(dir.file("none.fdb")), db::DbError);
+  EXPECT_THROW(ReadCompanyStartDate(dir.File("none.fdb")), db::DbError);
 }
 
 }  // namespace

@@ -19,9 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-DemoResult generateInto(const test::TempDir& dir, uint64_t seed) {
+DemoResult GenerateInto(const test::TempDir& dir, uint64_t seed) {
   DemoOptions o;
-  o.folder = dir.path().string();
+  o.folder = dir.Path().string();
   o.scale = 1;
   o.seed = seed;
   // The test templates hold the same schema; copying them is faster than loading it.
@@ -29,23 +29,23 @@ DemoResult generateInto(const test::TempDir& dir, uint64_t seed) {
   if (fs::exists(data / "company.fdb")) o.blankCompany = (data / "company.fdb").string();
   if (fs::exists(data / "integration.fdb"))
     o.blankIntegration = (data / "integration.fdb").string();
-  return generateDemo(o);
+  return GenerateDemo(o);
 }
 
-int64_t count(db::Transaction& tr, const std::string& sql) { return tr.queryValue(sql).asInt64(); }
+int64_t Count(db::Transaction& tr, const std::string& sql) { return tr.QueryValue(sql).AsInt64(); }
 
-std::multiset<std::string> rows(db::Transaction& tr, const std::string& sql) {
+std::multiset<std::string> QueryRows(db::Transaction& tr, const std::string& sql) {
   std::multiset<std::string> out;
-  for (const auto& row : db::queryAll(tr, sql)) {
+  for (const auto& row : db::QueryAll(tr, sql)) {
     std::string line;
-    for (const db::Value& v : row) line += v.display() + "|";
+    for (const db::Value& v : row) line += v.Display() + "|";
     out.insert(line);
   }
   return out;
 }
 
 // Rows in one set and not in the other, for the failure message.
-std::string difference(const std::multiset<std::string>& a, const std::multiset<std::string>& b) {
+std::string Difference(const std::multiset<std::string>& a, const std::multiset<std::string>& b) {
   std::vector<std::string> onlyA, onlyB;
   std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(onlyA));
   std::set_difference(b.begin(), b.end(), a.begin(), a.end(), std::back_inserter(onlyB));
@@ -59,7 +59,7 @@ class Demo : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = std::make_unique<test::TempDir>();
-    result_ = std::make_unique<DemoResult>(generateInto(*dir_, 7));
+    result_ = std::make_unique<DemoResult>(GenerateInto(*dir_, 7));
   }
   static void TearDownTestSuite() {
     result_.reset();
@@ -67,12 +67,12 @@ class Demo : public ::testing::Test {
   }
 
   void SetUp() override {
-    att_ = db::Attachment::open(result_->source.file);
+    att_ = db::Attachment::Open(result_->source.file);
     tr_ = std::make_unique<db::Transaction>(att_);
   }
   void TearDown() override {
     tr_.reset();
-    att_.close();
+    att_.Close();
   }
 
   static std::unique_ptr<test::TempDir> dir_;
@@ -85,7 +85,7 @@ std::unique_ptr<test::TempDir> Demo::dir_;
 std::unique_ptr<DemoResult> Demo::result_;
 
 // Every reference points to an existing row or is -1.
-void checkReferences(db::Transaction& tr) {
+void CheckReferences(db::Transaction& tr) {
   struct Ref {
     const char* table;
     const char* column;
@@ -204,17 +204,17 @@ void checkReferences(db::Transaction& tr) {
                             r.where + ") AND C." + r.column +
                             " <> -1 AND NOT EXISTS (SELECT 1 FROM " + r.parent +
                             " P WHERE P.ID = C." + r.column + ")";
-    EXPECT_EQ(count(tr, sql), 0) << r.table << "." << r.column << " -> " << r.parent;
+    EXPECT_EQ(Count(tr, sql), 0) << r.table << "." << r.column << " -> " << r.parent;
   }
   // Department numbers, not IDs, are what stock cards keep.
-  EXPECT_EQ(count(tr,
+  EXPECT_EQ(Count(tr,
                   "SELECT COUNT(*) FROM STOK S WHERE S.DEPARTMANID <> -1 AND NOT EXISTS "
                   "(SELECT 1 FROM DEPARTMAN D WHERE D.NOSU = S.DEPARTMANID)"),
             0);
 }
 
 // The monthly totals and risks are what the movements add up to.
-void checkTotals(db::Transaction& tr) {
+void CheckTotals(db::Transaction& tr) {
   struct Case {
     const char* name;
     const char* movements;  // per key and month, summed from the movements
@@ -261,10 +261,10 @@ void checkTotals(db::Transaction& tr) {
        "(GIREN_MIKTAR <> 0 OR CIKAN_MIKTAR <> 0 OR GIREN_TUTAR <> 0 OR CIKAN_TUTAR <> 0)"},
   };
   for (const Case& c : cases) {
-    const auto moves = rows(tr, c.movements);
-    const auto totals = rows(tr, c.totals);
+    const auto moves = QueryRows(tr, c.movements);
+    const auto totals = QueryRows(tr, c.totals);
     EXPECT_FALSE(moves.empty()) << c.name;
-    EXPECT_TRUE(moves == totals) << c.name << difference(moves, totals);
+    EXPECT_TRUE(moves == totals) << c.name << Difference(moves, totals);
   }
   // The running rows (YIL 0, AY 0) hold the sum of the months.
   const char* running[][2] = {{"CARI_AYLIK", "KARTID, DOVIZID, SUBEID"},
@@ -278,49 +278,50 @@ void checkTotals(db::Transaction& tr) {
                                                                     : "BORC_TUTAR";
     const std::string byKey = std::string("SELECT ") + key + ", SUM(" + value + ") FROM " + table;
     const std::string nonZero = " HAVING SUM(" + value + ") <> 0";
-    EXPECT_TRUE(rows(tr, byKey + " WHERE YIL > 0 AND AY > 0 GROUP BY " + key + nonZero) ==
-                rows(tr, byKey + " WHERE YIL = 0 AND AY = 0 GROUP BY " + key + nonZero))
+    EXPECT_TRUE(QueryRows(tr, byKey + " WHERE YIL > 0 AND AY > 0 GROUP BY " + key + nonZero) ==
+                QueryRows(tr, byKey + " WHERE YIL = 0 AND AY = 0 GROUP BY " + key + nonZero))
         << table;
   }
   // Depot -2 holds the sum over the depots.
-  EXPECT_TRUE(rows(tr,
-                   "SELECT KARTID, YIL, AY, SUM(MEVCUT) FROM STK_AYLIK WHERE DEPOID <> -2 "
-                   "GROUP BY 1, 2, 3") ==
-              rows(tr,
-                   "SELECT KARTID, YIL, AY, SUM(MEVCUT) FROM STK_AYLIK WHERE DEPOID = -2 "
-                   "GROUP BY 1, 2, 3"));
+  EXPECT_TRUE(QueryRows(tr,
+                        "SELECT KARTID, YIL, AY, SUM(MEVCUT) FROM STK_AYLIK WHERE DEPOID <> -2 "
+                        "GROUP BY 1, 2, 3") ==
+              QueryRows(tr,
+                        "SELECT KARTID, YIL, AY, SUM(MEVCUT) FROM STK_AYLIK WHERE DEPOID = -2 "
+                        "GROUP BY 1, 2, 3"));
   // The waybill risk of each account is what its waybills without an invoice add up to.
-  EXPECT_TRUE(rows(tr,
-                   "SELECT CARIID, SUM(IIF(ISLEMTIPI = 0, -1, 1) * (KDVMATRAHI + KDVTUTARI)) "
-                   "FROM STK_FIS_HAR WHERE FATFISID = -1 AND CARIID > -1 AND BOLUMID = 12600 "
-                   "GROUP BY 1") ==
-              rows(tr, "SELECT CARIID, IRSALIYE_RISK FROM CARI_RISK WHERE IRSALIYE_RISK <> 0"));
+  EXPECT_TRUE(
+      QueryRows(tr,
+                "SELECT CARIID, SUM(IIF(ISLEMTIPI = 0, -1, 1) * (KDVMATRAHI + KDVTUTARI)) "
+                "FROM STK_FIS_HAR WHERE FATFISID = -1 AND CARIID > -1 AND BOLUMID = 12600 "
+                "GROUP BY 1") ==
+      QueryRows(tr, "SELECT CARIID, IRSALIYE_RISK FROM CARI_RISK WHERE IRSALIYE_RISK <> 0"));
 }
 
 // Paid and remaining amounts of the open items agree with their matchings.
-void checkOpenItems(db::Transaction& tr) {
+void CheckOpenItems(db::Transaction& tr) {
   // Paid and remaining amounts of an item are what its matchings closed.
-  EXPECT_EQ(count(tr,
+  EXPECT_EQ(Count(tr,
                   "SELECT COUNT(*) FROM ODEMETAHSILAT I WHERE I.BA <> 2 AND ("
                   "I.ODENENTUTAR <> COALESCE((SELECT SUM(M.TUTAR) FROM ODEMETAHSILAT M "
                   "WHERE M.BA = 2 AND (M.OWNERID = I.ID OR M.SUBOWNERID = I.ID)), 0) "
                   "OR I.KALANTUTAR <> I.TUTAR - I.ODENENTUTAR OR I.KALANTUTAR < 0)"),
             0);
   // A matching pairs a debit item with a credit item of the same account and currency.
-  EXPECT_EQ(count(tr,
+  EXPECT_EQ(Count(tr,
                   "SELECT COUNT(*) FROM ODEMETAHSILAT M JOIN ODEMETAHSILAT D ON D.ID = "
                   "M.OWNERID JOIN ODEMETAHSILAT C ON C.ID = M.SUBOWNERID WHERE M.BA = 2 AND "
                   "(D.BA <> 0 OR C.BA <> 1 OR D.CARIID <> C.CARIID OR D.DOVIZID <> C.DOVIZID "
                   "OR M.CARIID <> D.CARIID)"),
             0);
   // Every movement has its items, and they add up to its amount.
-  EXPECT_EQ(count(tr,
+  EXPECT_EQ(Count(tr,
                   "SELECT COUNT(*) FROM CARI_HAREKET H WHERE H.TUTAR <> (SELECT SUM(I.TUTAR) "
                   "FROM ODEMETAHSILAT I WHERE I.BA <> 2 AND I.OWN_BOLUMID <> 13050 AND "
                   "I.FISHARID = H.ID) AND H.OWN_BOLUMID <> 13050"),
             0);
-  EXPECT_GT(count(tr, "SELECT COUNT(*) FROM ODEMETAHSILAT WHERE BA <> 2 AND KALANTUTAR = 0"), 0);
-  EXPECT_GT(count(tr,
+  EXPECT_GT(Count(tr, "SELECT COUNT(*) FROM ODEMETAHSILAT WHERE BA <> 2 AND KALANTUTAR = 0"), 0);
+  EXPECT_GT(Count(tr,
                   "SELECT COUNT(*) FROM ODEMETAHSILAT WHERE BA <> 2 AND ODENENTUTAR > 0 AND "
                   "KALANTUTAR > 0"),
             0);
@@ -329,15 +330,15 @@ void checkOpenItems(db::Transaction& tr) {
 TEST_F(Demo, SourceIsInternallyConsistent) {
   {
     SCOPED_TRACE("references");
-    checkReferences(*tr_);
+    CheckReferences(*tr_);
   }
   {
     SCOPED_TRACE("monthly totals and risks");
-    checkTotals(*tr_);
+    CheckTotals(*tr_);
   }
   {
     SCOPED_TRACE("open items");
-    checkOpenItems(*tr_);
+    CheckOpenItems(*tr_);
   }
 }
 
@@ -345,7 +346,7 @@ TEST_F(Demo, HoldsEveryFamilyAndTheCasesATransferMustMeet) {
   // Every table of the schema has rows; tables a transfer writes itself (none so far) would be
   // left out here.
   const std::set<std::string> writtenByARun = {};
-  for (const auto& [table, n] : tableRowCounts(att_)) {
+  for (const auto& [table, n] : TableRowCounts(att_)) {
     if (writtenByARun.count(table)) continue;
     EXPECT_GT(n, 0) << table << " is empty in the demo source";
   }
@@ -415,43 +416,43 @@ TEST_F(Demo, HoldsEveryFamilyAndTheCasesATransferMustMeet) {
       {"payroll of the year with cumulative rows of the year before",
        "SELECT COUNT(*) FROM PERS_PUANTAJ_AYLIK WHERE AY = -1 AND YIL = 2024"},
   };
-  for (const Case& c : cases) EXPECT_GT(count(*tr_, c.sql), 0) << c.what;
+  for (const Case& c : cases) EXPECT_GT(Count(*tr_, c.sql), 0) << c.what;
 
-  db::Attachment hidden = db::Attachment::open(result_->hidden.file);
+  db::Attachment hidden = db::Attachment::Open(result_->hidden.file);
   {
     db::Transaction tr(hidden);
-    EXPECT_EQ(count(tr, "SELECT COUNT(*) FROM MUH_FIS WHERE FISTIP = 50"), 0)
+    EXPECT_EQ(Count(tr, "SELECT COUNT(*) FROM MUH_FIS WHERE FISTIP = 50"), 0)
         << "the second company keeps no closing voucher";
-    EXPECT_GT(count(tr, "SELECT COUNT(*) FROM ISLDEFTER WHERE TIP = 13"), 0)
+    EXPECT_GT(Count(tr, "SELECT COUNT(*) FROM ISLDEFTER WHERE TIP = 13"), 0)
         << "the second company records its period-end inventory";
-    EXPECT_EQ(count(tr, "SELECT COUNT(*) FROM ODEMETAHSILAT WHERE TAKSITNO > -1 AND BA <> 2"), 0)
+    EXPECT_EQ(Count(tr, "SELECT COUNT(*) FROM ODEMETAHSILAT WHERE TAKSITNO > -1 AND BA <> 2"), 0)
         << "the second company sells on no instalments";
   }
-  hidden.close();
-  db::Attachment target = db::Attachment::open(result_->target.file);
+  hidden.Close();
+  db::Attachment target = db::Attachment::Open(result_->target.file);
   {
     db::Transaction tr(target);
-    EXPECT_EQ(count(tr, "SELECT COUNT(*) FROM DOVIZ WHERE ADI = 'EURO' AND SEMBOL <> 'EUR'"), 1)
+    EXPECT_EQ(Count(tr, "SELECT COUNT(*) FROM DOVIZ WHERE ADI = 'EURO' AND SEMBOL <> 'EUR'"), 1)
         << "the target knows the euro's name under another symbol";
-    EXPECT_EQ(count(tr, "SELECT COUNT(*) FROM DEPO WHERE ID = 1 AND KOD <> 'D01'"), 1)
+    EXPECT_EQ(Count(tr, "SELECT COUNT(*) FROM DEPO WHERE ID = 1 AND KOD <> 'D01'"), 1)
         << "the target's depot 1 has a code of its own";
   }
-  target.close();
+  target.Close();
   // Cards of the target with the source's codes.
   const char* matched[][2] = {{"STOK", "KOD"}, {"CARI", "KOD"},       {"BANKA_HESAP", "HESNO"},
                               {"KASA", "KOD"}, {"USERS", "USERNAME"}, {"PERSONEL", "KOD"}};
   for (const auto& [table, key] : matched) {
     std::set<std::string> source, target;
-    for (const auto& row : db::queryAll(*tr_, std::string("SELECT ") + key + " FROM " + table))
-      source.insert(row[0].asString());
-    db::Attachment t = db::Attachment::open(result_->target.file);
+    for (const auto& row : db::QueryAll(*tr_, std::string("SELECT ") + key + " FROM " + table))
+      source.insert(row[0].AsString());
+    db::Attachment t = db::Attachment::Open(result_->target.file);
     {
       db::Transaction tr(t);
-      for (const auto& row : db::queryAll(tr, std::string("SELECT ") + key + " FROM " + table)) {
-        target.insert(row[0].asString());
+      for (const auto& row : db::QueryAll(tr, std::string("SELECT ") + key + " FROM " + table)) {
+        target.insert(row[0].AsString());
       }
     }
-    t.close();
+    t.Close();
     std::vector<std::string> both;
     std::set_intersection(source.begin(), source.end(), target.begin(), target.end(),
                           std::back_inserter(both));
@@ -460,7 +461,7 @@ TEST_F(Demo, HoldsEveryFamilyAndTheCasesATransferMustMeet) {
 }
 
 TEST_F(Demo, PathsAndPasswordsDecodeBack) {
-  const std::vector<ListedCompany> list = listCompanies(result_->integration);
+  const std::vector<ListedCompany> list = ListCompanies(result_->integration);
   ASSERT_EQ(list.size(), 3u);
   for (const DemoCompany* c : {&result_->source, &result_->target, &result_->hidden}) {
     const auto it = std::find_if(list.begin(), list.end(),
@@ -470,16 +471,16 @@ TEST_F(Demo, PathsAndPasswordsDecodeBack) {
     EXPECT_EQ(it->hidden, c->hidden) << c->code;
     EXPECT_EQ(DecodeStoredPath(c->storedPath), c->file) << c->code;
 
-    db::Attachment att = db::Attachment::open(c->file);
+    db::Attachment att = db::Attachment::Open(c->file);
     {
       db::Transaction tr(att);
-      EXPECT_EQ(tr.queryValue("SELECT VERSIYON FROM GDBINFO").asString(), "4.0.5") << c->code;
-      EXPECT_EQ(tr.queryValue("SELECT DEVIRTARIHI FROM FIRMA").asDate(), c->periodStart) << c->code;
+      EXPECT_EQ(tr.QueryValue("SELECT VERSIYON FROM GDBINFO").AsString(), "4.0.5") << c->code;
+      EXPECT_EQ(tr.QueryValue("SELECT DEVIRTARIHI FROM FIRMA").AsDate(), c->periodStart) << c->code;
       const std::string stored =
-          tr.queryValue("SELECT PASWORD FROM USERS WHERE USERNAME = ?", {kAdmin.name}).asString();
+          tr.QueryValue("SELECT PASWORD FROM USERS WHERE USERNAME = ?", {kAdmin.name}).AsString();
       EXPECT_EQ(DecodeStoredPassword(stored), kAdmin.password) << c->code;
     }
-    att.close();
+    att.Close();
   }
   EXPECT_TRUE(IsPlainStoredPath(result_->source.storedPath));
   EXPECT_FALSE(IsPlainStoredPath(result_->target.storedPath));
@@ -492,10 +493,10 @@ TEST_F(Demo, PathsAndPasswordsDecodeBack) {
   const User users[] = {{kAdmin, "15_0_0S=1"}, {kAccountant, ""}, {kSales, "15_0_0S=0"}};
   for (const User& u : users) {
     const auto row =
-        db::queryAll(*tr_, "SELECT PASWORD, ACCESS FROM USERS WHERE USERNAME = ?", {u.user.name});
+        db::QueryAll(*tr_, "SELECT PASWORD, ACCESS FROM USERS WHERE USERNAME = ?", {u.user.name});
     ASSERT_EQ(row.size(), 1u) << u.user.name;
-    EXPECT_EQ(DecodeStoredPassword(row[0][0].asString()), u.user.password);
-    const std::string access = row[0][1].asString();
+    EXPECT_EQ(DecodeStoredPassword(row[0][0].AsString()), u.user.password);
+    const std::string access = row[0][1].AsString();
     if (*u.access) {
       EXPECT_NE(access.find(u.access), std::string::npos) << u.user.name << ": " << access;
     } else {
@@ -505,15 +506,15 @@ TEST_F(Demo, PathsAndPasswordsDecodeBack) {
 }
 
 // A checksum of a table's rows; the record dates the triggers stamp are left out.
-uint64_t checksum(db::Transaction& tr, const std::string& table) {
+uint64_t Checksum(db::Transaction& tr, const std::string& table) {
   db::Statement st(tr, "SELECT * FROM " + table + " ORDER BY ID");
-  db::Cursor c = st.open();
+  db::Cursor c = st.Open();
   uint64_t h = 1469598103934665603ull;
-  while (c.next()) {
-    for (size_t i = 0; i < c.columns().size(); ++i) {
-      const std::string& name = c.columns()[i].name;
+  while (c.Next()) {
+    for (size_t i = 0; i < c.Columns().size(); ++i) {
+      const std::string& name = c.Columns()[i].name;
       if (name == "KAYIT_TARIHI" || name == "DEGISTIRME_TARIHI") continue;
-      for (char ch : c[i].display() + "|")
+      for (char ch : c[i].Display() + "|")
         h = (h ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
     }
   }
@@ -522,17 +523,17 @@ uint64_t checksum(db::Transaction& tr, const std::string& table) {
 
 TEST_F(Demo, SameSeedGivesTheSameData) {
   test::TempDir again;
-  const DemoResult second = generateInto(again, 7);
-  db::Attachment other = db::Attachment::open(second.source.file);
+  const DemoResult second = GenerateInto(again, 7);
+  db::Attachment other = db::Attachment::Open(second.source.file);
   {
     db::Transaction tr(other);
     for (const char* table :
          {"STOK", "CARI", "STK_FIS_HAR", "CARI_HAREKET", "ODEMETAHSILAT", "MUH_HAREKET",
           "CSB_HAREKET", "PERS_PUANTAJ_AYLIK", "STK_AYLIK", "PARAMETRE"}) {
-      EXPECT_EQ(checksum(*tr_, table), checksum(tr, table)) << table;
+      EXPECT_EQ(Checksum(*tr_, table), Checksum(tr, table)) << table;
     }
   }
-  other.close();
+  other.Close();
 }
 
 }  // namespace

@@ -14,16 +14,16 @@ namespace {
 class MismatchRowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::copyTemplate("company.fdb", dir_.file("source.fdb"));
-    att_ = db::Attachment::open(dir_.file("source.fdb"));
+    test::CopyTemplate("company.fdb", dir_.File("source.fdb"));
+    att_ = db::Attachment::Open(dir_.File("source.fdb"));
     tr_.emplace(att_);
-    db::runScript(*tr_, R"(
+    db::RunScript(*tr_, R"(
       INSERT INTO DOVIZ (ID, SEMBOL, ADI) VALUES (901, 'USD', 'Amerikan Doları');
       INSERT INTO CARI (ID, KOD, ADI) VALUES (11, 'C-001', 'Işık Gıda Ltd');
       INSERT INTO KASA (ID, KOD, ADI) VALUES (12, 'K-01', 'Merkez Kasa');
       INSERT INTO BANKA_HESAP (ID, HESNO, BANKAADI) VALUES (13, '1234-567', 'Çınar Bankası');
     )");
-    tr_->commitRetaining();
+    tr_->CommitRetaining();
   }
 
   test::TempDir dir_;
@@ -47,9 +47,9 @@ TEST_F(MismatchRowTest, EachKindReadsItsCardAndTheCurrencySymbol) {
     list_.Clear();
     AddMismatchRow(*tr_, list_, c.kind, c.id, 1, 2, 3, 0, 901, decimals_);
     ASSERT_EQ(list_.size(), 1u) << c.kind;
-    EXPECT_EQ(list_.rows()[0].kod, c.kod);
-    EXPECT_EQ(list_.rows()[0].ad, c.ad);
-    EXPECT_EQ(list_.rows()[0].Doviz, "USD");
+    EXPECT_EQ(list_.Rows()[0].kod, c.kod);
+    EXPECT_EQ(list_.Rows()[0].ad, c.ad);
+    EXPECT_EQ(list_.Rows()[0].Doviz, "USD");
   }
 }
 
@@ -57,12 +57,12 @@ TEST_F(MismatchRowTest, AmountsRoundedToTheRunsDecimalsAndSideNamed) {
   AddMismatchRow(*tr_, list_, kMismatchCari, 11, 12.125, 1234.5, -12.125, 0, 901, decimals_);
   AddMismatchRow(*tr_, list_, kMismatchCari, 11, 1, 1, 1, 1, 901, decimals_);
   ASSERT_EQ(list_.size(), 2u);
-  const MismatchRow& debit = list_.rows()[0];
+  const MismatchRow& debit = list_.Rows()[0];
   EXPECT_DOUBLE_EQ(debit.idb, 12.13);
   EXPECT_DOUBLE_EQ(debit.ybakiye, 1235);  // local amounts to their own decimals
   EXPECT_DOUBLE_EQ(debit.rpbakiye, -12.13);
   EXPECT_EQ(debit.tipi, "BORÇ");
-  EXPECT_EQ(list_.rows()[1].tipi, "ALACAK");
+  EXPECT_EQ(list_.Rows()[1].tipi, "ALACAK");
 }
 
 TEST_F(MismatchRowTest, MissingCardAddsNothingAndUnknownCurrencyHasNoSymbol) {
@@ -70,7 +70,7 @@ TEST_F(MismatchRowTest, MissingCardAddsNothingAndUnknownCurrencyHasNoSymbol) {
   EXPECT_TRUE(list_.empty());
   AddMismatchRow(*tr_, list_, kMismatchKasa, 12, 1, 1, 1, 0, -1, decimals_);
   ASSERT_EQ(list_.size(), 1u);
-  EXPECT_EQ(list_.rows()[0].Doviz, "");
+  EXPECT_EQ(list_.Rows()[0].Doviz, "");
   EXPECT_THROW(AddMismatchRow(*tr_, list_, 'X', 12, 1, 1, 1, 0, 901, decimals_),
                std::invalid_argument);
 }

@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> fixtureNames() {
+std::vector<std::string> FixtureNames() {
   std::vector<std::string> names;
   const fs::path dir = fs::path(DEVIR_TESTS_DIR) / "fixtures" / "routines";
   if (fs::exists(dir))
@@ -25,9 +25,9 @@ std::vector<std::string> fixtureNames() {
   return names;
 }
 
-std::string joinRow(const std::vector<Value>& row) {
+std::string JoinRow(const std::vector<Value>& row) {
   std::string out;
-  for (size_t i = 0; i < row.size(); ++i) out += (i ? "|" : "") + row[i].display();
+  for (size_t i = 0; i < row.size(); ++i) out += (i ? "|" : "") + row[i].Display();
   return out;
 }
 
@@ -35,18 +35,18 @@ class RoutineFixture : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(RoutineFixture, Holds) {
   test::TempDir dir;
-  test::copyTemplate("company.fdb", dir.file("c.fdb"));
-  Attachment att = Attachment::open(dir.file("c.fdb"));
+  test::CopyTemplate("company.fdb", dir.File("c.fdb"));
+  Attachment att = Attachment::Open(dir.File("c.fdb"));
   Transaction tr(att);
 
-  std::istringstream in(test::readTestFile("fixtures/routines/" + GetParam() + ".sql"));
+  std::istringstream in(test::ReadTestFile("fixtures/routines/" + GetParam() + ".sql"));
   std::string line, pending, query;
   std::vector<std::string> expected;
   int queryLine = 0, lineNo = 0;
   auto check = [&] {
     if (query.empty()) return;
     std::vector<std::string> actual;
-    for (const auto& row : queryAll(tr, query)) actual.push_back(joinRow(row));
+    for (const auto& row : QueryAll(tr, query)) actual.push_back(JoinRow(row));
     EXPECT_EQ(actual, expected) << "line " << queryLine << ": " << query;
     query.clear();
     expected.clear();
@@ -56,7 +56,7 @@ TEST_P(RoutineFixture, Holds) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.rfind("--@", 0) == 0) {
       check();
-      runScript(tr, pending);
+      RunScript(tr, pending);
       pending.clear();
       query = line.substr(3);
       queryLine = lineNo;
@@ -70,10 +70,10 @@ TEST_P(RoutineFixture, Holds) {
     }
   }
   check();
-  runScript(tr, pending);
+  RunScript(tr, pending);
 }
 
-INSTANTIATE_TEST_SUITE_P(Routines, RoutineFixture, ::testing::ValuesIn(fixtureNames()),
+INSTANTIATE_TEST_SUITE_P(Routines, RoutineFixture, ::testing::ValuesIn(FixtureNames()),
                          [](const auto& info) { return info.param; });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(RoutineFixture);
 

@@ -47,76 +47,77 @@ class ChartTest : public CardsTest {
  protected:
   void SetUp() override {
     CardsTest::SetUp();
-    sourceSql(kSource);
-    targetSql(kTarget);
+    SourceSql(kSource);
+    TargetSql(kTarget);
   }
 };
 
 TEST_F(ChartTest, CopyReplacesTheChartAndRestoresTheCardsThatStay) {
-  setOption("Stok Kartları", "Aktarılmayacak");
-  setOption("Cari Kartları", "Aktarılmayacak");
+  SetOption("Stok Kartları", "Aktarılmayacak");
+  SetOption("Cari Kartları", "Aktarılmayacak");
   EXPECT_TRUE(TransferChartOfAccounts(ctx));
   EXPECT_TRUE(ctx.ChartCopied);
   EXPECT_EQ(ctx.ReportLines, Rows{});
 
-  EXPECT_EQ(committed("SELECT ID, KOD, MUHHES_OWNERID FROM MUH_HESAP ORDER BY ID"),
+  EXPECT_EQ(Committed("SELECT ID, KOD, MUHHES_OWNERID FROM MUH_HESAP ORDER BY ID"),
             (Rows{"1|100|-1", "2|120|-1", "5|600.01|2"}));
-  EXPECT_EQ(count(target(), "SELECT COUNT(*) FROM MUH_AYLIK"), 0);
+  EXPECT_EQ(Count(Target(), "SELECT COUNT(*) FROM MUH_AYLIK"), 0);
   EXPECT_EQ(RecordCopier(ctx).GetGenerator(ctx.TargetLookupQuery, "MUH_HESAP_ID_GEN"), 6);
   EXPECT_EQ(ctx.Links.LinkTarget("5", 5), 5);
-  EXPECT_EQ(rows(target(), "SELECT ID, KOD FROM MUH_BILANCO ORDER BY ID"), (Rows{"3|A", "7|B"}));
+  EXPECT_EQ(QueryRows(Target(), "SELECT ID, KOD FROM MUH_BILANCO ORDER BY ID"),
+            (Rows{"3|A", "7|B"}));
   EXPECT_EQ(RecordCopier(ctx).GetGenerator(ctx.TargetLookupQuery, "GEN_MUH_BILANCO_ID"), 7);
   // Declarations of the chart come from the source; those of the other ledger stay.
-  EXPECT_EQ(rows(target(),
-                 "SELECT DEFTERTURU, SATIRKODU, KARTID FROM MUH_BEYANNAME_TANIMI "
-                 "ORDER BY DEFTERTURU"),
+  EXPECT_EQ(QueryRows(Target(),
+                      "SELECT DEFTERTURU, SATIRKODU, KARTID FROM MUH_BEYANNAME_TANIMI "
+                      "ORDER BY DEFTERTURU"),
             (Rows{"0|KDV1|5", "1|KALIR|3"}));
 
   // Stock cards stay: the card with the source's code takes the source's accounts, the one
   // without a source counterpart keeps -1. Service cards are carried: they restore their own.
-  EXPECT_EQ(rows(target(),
-                 "SELECT KOD, MUHHES_YI_ALIS, MUHHES_YI_SATIS, MUHHES_FFARK_ALIS, "
-                 "MUHHES_YD_SATIS FROM STOK ORDER BY ID"),
+  EXPECT_EQ(QueryRows(Target(),
+                      "SELECT KOD, MUHHES_YI_ALIS, MUHHES_YI_SATIS, MUHHES_FFARK_ALIS, "
+                      "MUHHES_YD_SATIS FROM STOK ORDER BY ID"),
             (Rows{"S'1|1|2|5|-1", "T9|-1|-1|-1|-1", "H1|-1|-1|-1|-1"}));
-  EXPECT_EQ(rows(target(), "SELECT MUHHES_ALIS, MUHHES_SATIS FROM CARI"), Rows{"2|5"});
-  EXPECT_EQ(rows(target(), "SELECT HESID FROM MUH_HAREKET"), Rows{"-1"});
+  EXPECT_EQ(QueryRows(Target(), "SELECT MUHHES_ALIS, MUHHES_SATIS FROM CARI"), Rows{"2|5"});
+  EXPECT_EQ(QueryRows(Target(), "SELECT HESID FROM MUH_HAREKET"), Rows{"-1"});
 
-  const auto accounting = ReadParameterSection(target(), 10300);
+  const auto accounting = ReadParameterSection(Target(), 10300);
   for (const char* key : {"001", "002", "036", "038", "071", "087"})
     EXPECT_EQ(LineValue(accounting, key), "-1") << key;
   EXPECT_EQ(LineValue(accounting, "ABC"), "x");
   EXPECT_EQ(LineValue(accounting, "003"), "");
-  const auto ledger = ReadParameterSection(target(), 13401);
+  const auto ledger = ReadParameterSection(Target(), 13401);
   for (const char* key : {"001", "005", "033"}) EXPECT_EQ(LineValue(ledger, key), "-1") << key;
-  EXPECT_EQ(count(target(), "SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_INACTIVE = 1"), 0);
+  EXPECT_EQ(Count(Target(), "SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_INACTIVE = 1"), 0);
 }
 
 TEST_F(ChartTest, AFailingAccountIsReportedAndLeavesTheGeneratorAlone) {
-  targetSql("ALTER TABLE MUH_HESAP ADD CONSTRAINT MUH_HESAP_DENEME CHECK (KOD <> '600.01');");
+  TargetSql("ALTER TABLE MUH_HESAP ADD CONSTRAINT MUH_HESAP_DENEME CHECK (KOD <> '600.01');");
   RecordCopier(ctx).SetGenerator(ctx.TargetLookupQuery, "MUH_HESAP_ID_GEN", 41);
   EXPECT_FALSE(TransferChartOfAccounts(ctx));
   EXPECT_FALSE(ctx.ChartCopied);
   EXPECT_EQ(ctx.ReportLines, Rows{"MUH_HESAP tanımları aktarılamadı!"});
   EXPECT_EQ(RecordCopier(ctx).GetGenerator(ctx.TargetLookupQuery, "MUH_HESAP_ID_GEN"), 41);
   // The declaration copy still ran.
-  EXPECT_EQ(committed("SELECT SATIRKODU FROM MUH_BEYANNAME_TANIMI WHERE DEFTERTURU = 0"),
+  EXPECT_EQ(Committed("SELECT SATIRKODU FROM MUH_BEYANNAME_TANIMI WHERE DEFTERTURU = 0"),
             Rows{"KDV1"});
 }
 
 TEST_F(ChartTest, LinkModeMatchesByCodeAndChangesNothing) {
-  setOption("Muhasebe Hesap Kartları", "Aktarılmayacak");
+  SetOption("Muhasebe Hesap Kartları", "Aktarılmayacak");
   EXPECT_TRUE(TransferChartOfAccounts(ctx));
   EXPECT_FALSE(ctx.ChartCopied);
   EXPECT_EQ(ctx.Links.LinkTarget("5", 1), 1);
   EXPECT_EQ(ctx.Links.LinkTarget("5", 2), 41);
   EXPECT_EQ(ctx.Links.LinkTarget("5", 5), -1);
-  EXPECT_EQ(rows(target(), "SELECT ID FROM MUH_HESAP ORDER BY ID"), (Rows{"1", "40", "41"}));
-  EXPECT_EQ(count(target(), "SELECT COUNT(*) FROM MUH_AYLIK"), 1);
-  EXPECT_EQ(rows(target(), "SELECT MUHHES_YI_ALIS FROM STOK WHERE ID = 11"), Rows{"40"});
+  EXPECT_EQ(QueryRows(Target(), "SELECT ID FROM MUH_HESAP ORDER BY ID"), (Rows{"1", "40", "41"}));
+  EXPECT_EQ(Count(Target(), "SELECT COUNT(*) FROM MUH_AYLIK"), 1);
+  EXPECT_EQ(QueryRows(Target(), "SELECT MUHHES_YI_ALIS FROM STOK WHERE ID = 11"), Rows{"40"});
 
   // A new VAT rate translates its accounts through these links.
   TransferVatRates(ctx);
-  EXPECT_EQ(rows(target(), "SELECT MUHHES_ALIS, MUHHES_SATIS FROM KDV"), Rows{"41|-1"});
+  EXPECT_EQ(QueryRows(Target(), "SELECT MUHHES_ALIS, MUHHES_SATIS FROM KDV"), Rows{"41|-1"});
 }
 
 }  // namespace

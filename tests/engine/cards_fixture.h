@@ -21,17 +21,17 @@ class CardsTest : public EngineTest {
     ctx.Links.CreateLinkTable();
   }
 
-  void sourceSql(std::string_view script) { load(source(), script); }
-  void targetSql(std::string_view script) { load(target(), script); }
+  void SourceSql(std::string_view script) { Load(Source(), script); }
+  void TargetSql(std::string_view script) { Load(Target(), script); }
 
   // A row of the cards tree set as the user would ("Stok Kartları", "Aktarılmayacak").
-  void setOption(std::string_view caption, std::string_view value) {
-    SetValueByPath(ctx.Options.trees().cards, caption, value);
+  void SetOption(std::string_view caption, std::string_view value) {
+    SetValueByPath(ctx.Options.Trees().cards, caption, value);
   }
 
   // Ends the run as the transfer run does (target committed, link table dropped, both databases
   // detached) and starts the next one on the same databases.
-  void startNextRun(bool repeat) {
+  void StartNextRun(bool repeat) {
     ctx.New.CommitRetaining();
     ctx.FreeDatasets();
     IdLinkMap::DropLinkTable(ctx.New);
@@ -45,15 +45,15 @@ class CardsTest : public EngineTest {
   }
 
   // What the target holds once the run's work is committed.
-  std::vector<std::string> committed(const std::string& sql) {
+  std::vector<std::string> Committed(const std::string& sql) {
     ctx.New.CommitRetaining();
-    return rows(target(), sql);
+    return QueryRows(Target(), sql);
   }
 
  private:
-  static void load(db::Transaction& tr, std::string_view script) {
-    db::runScript(tr, script);
-    tr.commitRetaining();
+  static void Load(db::Transaction& tr, std::string_view script) {
+    db::RunScript(tr, script);
+    tr.CommitRetaining();
   }
 };
 

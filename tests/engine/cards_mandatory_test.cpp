@@ -129,8 +129,8 @@ class MandatoryCardsTest : public CardsTest {
  protected:
   void SetUp() override {
     CardsTest::SetUp();
-    sourceSql(kSource);
-    targetSql(kTarget);
+    SourceSql(kSource);
+    TargetSql(kTarget);
   }
 };
 
@@ -143,43 +143,44 @@ TEST_F(MandatoryCardsTest, FirstRunLeavesNoUntranslatedSourceIdInTheCarriedRows)
     const std::string sql = std::string("SELECT COUNT(*) FROM ") + r.table + " R WHERE " + r.where +
                             " AND R." + r.column + " <> -1 AND NOT EXISTS (SELECT 1 FROM " +
                             r.target + " T WHERE T.ID = R." + r.column + ")";
-    EXPECT_EQ(count(target(), sql), 0) << r.table << "." << r.column;
+    EXPECT_EQ(Count(Target(), sql), 0) << r.table << "." << r.column;
   }
 
   // The references land on the cards with the same natural keys.
-  EXPECT_EQ(committed("SELECT D.ID, D.KOD, G1.KOD, G2.KOD, S.KOD, Y.ADI FROM DEPO D "
+  EXPECT_EQ(Committed("SELECT D.ID, D.KOD, G1.KOD, G2.KOD, S.KOD, Y.ADI FROM DEPO D "
                       "LEFT JOIN GRUP G1 ON G1.ID = D.OZELGRUP1 LEFT JOIN GRUP G2 ON G2.ID = "
                       "D.OZELGRUP2 LEFT JOIN SUBE S ON S.ID = D.SUBEID LEFT JOIN YETKIKODU Y ON "
                       "Y.ID = D.YETKIKODID ORDER BY D.ID"),
             (Rows{"1|ANA|G1|IST|MRK|Muhasebe", "501|D'2|IST|<null>|SB'2|<null>"}));
-  EXPECT_EQ(rows(target(),
-                 "SELECT D.NOSU, K.ADI FROM DEPARTMAN D JOIN KDV K ON K.ID = D.KDVID "
-                 "ORDER BY D.NOSU"),
+  EXPECT_EQ(QueryRows(Target(),
+                      "SELECT D.NOSU, K.ADI FROM DEPARTMAN D JOIN KDV K ON K.ID = D.KDVID "
+                      "ORDER BY D.NOSU"),
             (Rows{"2|KDV 8"}));
-  EXPECT_EQ(rows(target(), "SELECT ID, NOSU FROM DEPARTMAN ORDER BY NOSU"), (Rows{"95|1", "2|2"}));
-  EXPECT_EQ(rows(target(), "SELECT ID, ONKOD FROM BARKOD_PLU"), (Rows{"4|27"}));
-  EXPECT_EQ(rows(target(),
-                 "SELECT P.ID, H.ID, H.SIRANO, H.GUN FROM OT_PLAN P JOIN OT_PLAN_HAR H "
-                 "ON H.OTPLANID = P.ID ORDER BY H.SIRANO"),
+  EXPECT_EQ(QueryRows(Target(), "SELECT ID, NOSU FROM DEPARTMAN ORDER BY NOSU"),
+            (Rows{"95|1", "2|2"}));
+  EXPECT_EQ(QueryRows(Target(), "SELECT ID, ONKOD FROM BARKOD_PLU"), (Rows{"4|27"}));
+  EXPECT_EQ(QueryRows(Target(),
+                      "SELECT P.ID, H.ID, H.SIRANO, H.GUN FROM OT_PLAN P JOIN OT_PLAN_HAR H "
+                      "ON H.OTPLANID = P.ID ORDER BY H.SIRANO"),
             (Rows{"501|501|1|30", "501|502|2|60"}));
-  EXPECT_EQ(count(target(), "SELECT COUNT(*) FROM OT_PLAN WHERE KOD = 'P2'"), 0);
-  EXPECT_EQ(rows(target(), "SELECT ID, KOD FROM PERS_SSK_KESINTI"), (Rows{"1|S1"}));
+  EXPECT_EQ(Count(Target(), "SELECT COUNT(*) FROM OT_PLAN WHERE KOD = 'P2'"), 0);
+  EXPECT_EQ(QueryRows(Target(), "SELECT ID, KOD FROM PERS_SSK_KESINTI"), (Rows{"1|S1"}));
   // The rights with an unlinked branch or authorization code are left out.
-  EXPECT_EQ(rows(target(),
-                 "SELECT U.USERNAME, S.KOD, D.KOD FROM SUBE_DEPO_KULLANICI R JOIN "
-                 "USERS U ON U.ID = R.USERSID JOIN SUBE S ON S.ID = R.SUBEID JOIN DEPO "
-                 "D ON D.ID = R.DEPOID ORDER BY U.USERNAME"),
+  EXPECT_EQ(QueryRows(Target(),
+                      "SELECT U.USERNAME, S.KOD, D.KOD FROM SUBE_DEPO_KULLANICI R JOIN "
+                      "USERS U ON U.ID = R.USERSID JOIN SUBE S ON S.ID = R.SUBEID JOIN DEPO "
+                      "D ON D.ID = R.DEPOID ORDER BY U.USERNAME"),
             (Rows{"ADMIN|MRK|ANA", "O'NEIL|SB'2|D'2"}));
-  EXPECT_EQ(rows(target(),
-                 "SELECT R.USERSID, S.KOD FROM SUBE_KULLANICI_YETKI R JOIN SUBE S ON "
-                 "S.ID = R.SUBEID ORDER BY S.KOD"),
+  EXPECT_EQ(QueryRows(Target(),
+                      "SELECT R.USERSID, S.KOD FROM SUBE_KULLANICI_YETKI R JOIN SUBE S ON "
+                      "S.ID = R.SUBEID ORDER BY S.KOD"),
             (Rows{"30|MRK", "501|SB'2"}));
-  EXPECT_EQ(rows(target(),
-                 "SELECT U.USERNAME, Y.ADI FROM USERS_YETKIKODU R JOIN USERS U ON "
-                 "U.ID = R.USERSID JOIN YETKIKODU Y ON Y.ID = R.YETKIKODUID"),
+  EXPECT_EQ(QueryRows(Target(),
+                      "SELECT U.USERNAME, Y.ADI FROM USERS_YETKIKODU R JOIN USERS U ON "
+                      "U.ID = R.USERSID JOIN YETKIKODU Y ON Y.ID = R.YETKIKODUID"),
             (Rows{"O'NEIL|Muhasebe"}));
   // The rights write no links; the cards do.
-  EXPECT_EQ(count(target(),
+  EXPECT_EQ(Count(Target(),
                   "SELECT COUNT(*) FROM LINKTABLE WHERE TBLNO NOT IN ('1','2','3','4',"
                   "'5','6','7','8','9','40','213','214')"),
             0);
@@ -188,7 +189,7 @@ TEST_F(MandatoryCardsTest, FirstRunLeavesNoUntranslatedSourceIdInTheCarriedRows)
 
 TEST_F(MandatoryCardsTest, CurrenciesMatchBySymbolAndANameClashTakesTheSymbolCutTo30) {
   MandatoryCards(ctx);
-  EXPECT_EQ(committed("SELECT ID, SEMBOL, ADI FROM DOVIZ ORDER BY ID"),
+  EXPECT_EQ(Committed("SELECT ID, SEMBOL, ADI FROM DOVIZ ORDER BY ID"),
             (Rows{"7|TL|Türk Lirası", "8|EURO|Avro", "9|STG|İngiliz Sterlini Şğüöç Türü",
                   "501|USD|Amerikan Doları", "502|EUR|Avro_EUR",
                   "503|GBP|İngiliz Sterlini Şğüöç Türü_GB"}));
@@ -199,7 +200,7 @@ TEST_F(MandatoryCardsTest, CurrenciesMatchBySymbolAndANameClashTakesTheSymbolCut
 TEST_F(MandatoryCardsTest, UsersMatchedInTheFirstRunTakeTheSourceValuesQuotesIncluded) {
   MandatoryCards(ctx);
   EXPECT_EQ(
-      committed("SELECT ID, USERNAME, PASWORD, NAMESURNAME, ACCESS, WALLPAPER FROM USERS "
+      Committed("SELECT ID, USERNAME, PASWORD, NAMESURNAME, ACCESS, WALLPAPER FROM USERS "
                 "ORDER BY ID"),
       (Rows{"30|ADMIN|A1B2|Yönetici|STOK=1|mavi.jpg", "31|D'ARCY|p'w|Jean D'Arcy|KASA=1|<null>",
             "501|O'NEIL|C3'D4|Ayşe O'Neil|CARI=1|<null>"}));
@@ -207,23 +208,25 @@ TEST_F(MandatoryCardsTest, UsersMatchedInTheFirstRunTakeTheSourceValuesQuotesInc
 
 TEST_F(MandatoryCardsTest, MainDepotIsRefreshedFromSourceDepotOneWithItsSubRecords) {
   MandatoryCards(ctx);
-  EXPECT_EQ(committed("SELECT ID, KOD, ADI, OZELALAN1, NOTLAR FROM DEPO WHERE ID = 1"),
+  EXPECT_EQ(Committed("SELECT ID, KOD, ADI, OZELALAN1, NOTLAR FROM DEPO WHERE ID = 1"),
             (Rows{"1|ANA|Ana Depo|Raf A|ana not"}));
   EXPECT_EQ(ctx.Links.LinkTarget("4", 1), 1);
   // The target's own authorised person and address of depot 1 are replaced by the source's.
-  EXPECT_EQ(rows(target(), "SELECT KARTID, ADI FROM YETKILI WHERE BOLUMID = 11500 ORDER BY ID"),
-            (Rows{"1|Ali", "501|Veli"}));
-  EXPECT_EQ(rows(target(),
-                 "SELECT A.KARTID, A.ADRES1, Y.ADI, G.KOD FROM ADRES A LEFT JOIN "
-                 "YETKILI Y ON Y.ID = A.SUBID LEFT JOIN GRUP G ON G.ID = A.SEHIRID "
-                 "WHERE A.BOLUMID = 11500 ORDER BY A.ID"),
+  EXPECT_EQ(
+      QueryRows(Target(), "SELECT KARTID, ADI FROM YETKILI WHERE BOLUMID = 11500 ORDER BY ID"),
+      (Rows{"1|Ali", "501|Veli"}));
+  EXPECT_EQ(QueryRows(Target(),
+                      "SELECT A.KARTID, A.ADRES1, Y.ADI, G.KOD FROM ADRES A LEFT JOIN "
+                      "YETKILI Y ON Y.ID = A.SUBID LEFT JOIN GRUP G ON G.ID = A.SEHIRID "
+                      "WHERE A.BOLUMID = 11500 ORDER BY A.ID"),
             (Rows{"1|Ana cadde|<null>|IST", "501|Veli sokak|Veli|IST"}));
-  EXPECT_EQ(rows(target(), "SELECT G.KOD FROM ADRES A JOIN GRUP G ON G.ID = A.ULKEID"), Rows{"G1"});
+  EXPECT_EQ(QueryRows(Target(), "SELECT G.KOD FROM ADRES A JOIN GRUP G ON G.ID = A.ULKEID"),
+            Rows{"G1"});
 }
 
 TEST_F(MandatoryCardsTest, VatRateMatchedInTheFirstRunTakesTheSourceAccounts) {
   MandatoryCards(ctx);
-  EXPECT_EQ(committed("SELECT K.ID, A1.KOD, A2.KOD, A3.KOD, A4.KOD FROM KDV K "
+  EXPECT_EQ(Committed("SELECT K.ID, A1.KOD, A2.KOD, A3.KOD, A4.KOD FROM KDV K "
                       "JOIN MUH_HESAP A1 ON A1.ID = K.MUHHES_ALIS "
                       "JOIN MUH_HESAP A2 ON A2.ID = K.MUHHES_ALISIADE "
                       "JOIN MUH_HESAP A3 ON A3.ID = K.MUHHES_SATIS "
@@ -233,9 +236,9 @@ TEST_F(MandatoryCardsTest, VatRateMatchedInTheFirstRunTakesTheSourceAccounts) {
 
 TEST_F(MandatoryCardsTest, RepeatRunOnlyLinksExceptCurrenciesDepotsAndDeductions) {
   MandatoryCards(ctx);
-  startNextRun(true);
+  StartNextRun(true);
   // New source cards of every family, changed values of cards carried before.
-  sourceSql(R"(
+  SourceSql(R"(
 INSERT INTO DOVIZ (ID, SEMBOL, ADI) VALUES (5, 'CHF', 'İsviçre Frangı');
 UPDATE USERS SET PASWORD = 'YENI' WHERE USERNAME = 'ADMIN';
 INSERT INTO USERS (ID, USERNAME) VALUES (4, 'YENI');
@@ -253,7 +256,7 @@ DELETE FROM PERS_SSK_KESINTI;
 INSERT INTO PERS_SSK_KESINTI (ID, KOD, ADI) VALUES (2, 'S2', 'Yeni oran');
 )");
   const auto before = [&](const char* table) {
-    return count(target(), std::string("SELECT COUNT(*) FROM ") + table);
+    return Count(Target(), std::string("SELECT COUNT(*) FROM ") + table);
   };
   const char* unchanged[] = {"USERS",
                              "GRUP",
@@ -277,15 +280,17 @@ INSERT INTO PERS_SSK_KESINTI (ID, KOD, ADI) VALUES (2, 'S2', 'Yeni oran');
   ctx.New.CommitRetaining();
   for (size_t i = 0; i < std::size(unchanged); ++i)
     EXPECT_EQ(before(unchanged[i]), counts[i]) << unchanged[i];
-  EXPECT_EQ(rows(target(), "SELECT PASWORD FROM USERS WHERE USERNAME = 'ADMIN'"), Rows{"A1B2"});
-  EXPECT_EQ(rows(target(), "SELECT SEMBOL FROM DOVIZ WHERE ID > 500 ORDER BY ID"),
+  EXPECT_EQ(QueryRows(Target(), "SELECT PASWORD FROM USERS WHERE USERNAME = 'ADMIN'"),
+            Rows{"A1B2"});
+  EXPECT_EQ(QueryRows(Target(), "SELECT SEMBOL FROM DOVIZ WHERE ID > 500 ORDER BY ID"),
             (Rows{"USD", "EUR", "GBP", "CHF"}));
-  EXPECT_EQ(rows(target(), "SELECT ID, KOD, ADI FROM DEPO ORDER BY ID"),
+  EXPECT_EQ(QueryRows(Target(), "SELECT ID, KOD, ADI FROM DEPO ORDER BY ID"),
             (Rows{"1|ANA|Ana Depo 2", "501|D'2|Yan Depo", "502|D3|Üçüncü Depo"}));
-  EXPECT_EQ(rows(target(), "SELECT ID, KOD FROM PERS_SSK_KESINTI"), (Rows{"2|S2"}));
+  EXPECT_EQ(QueryRows(Target(), "SELECT ID, KOD FROM PERS_SSK_KESINTI"), (Rows{"2|S2"}));
   // The chart was copied again, which reset every account reference: the matched VAT rate
   // takes its accounts again although nothing else of it changes in a repeat run.
-  EXPECT_EQ(rows(target(), "SELECT MUHHES_ALIS, MUHHES_SATIS FROM KDV WHERE ID = 90"), Rows{"3|2"});
+  EXPECT_EQ(QueryRows(Target(), "SELECT MUHHES_ALIS, MUHHES_SATIS FROM KDV WHERE ID = 90"),
+            Rows{"3|2"});
   // The links are rebuilt by matching, quotes in codes included.
   EXPECT_EQ(ctx.Links.LinkTarget("1", 1), 30);
   EXPECT_EQ(ctx.Links.LinkTarget("213", 2), 501);
@@ -298,20 +303,20 @@ INSERT INTO PERS_SSK_KESINTI (ID, KOD, ADI) VALUES (2, 'S2', 'Yeni oran');
 
 TEST_F(MandatoryCardsTest, GroupWithoutCodeIsInsertedInEveryFirstRun) {
   MandatoryCards(ctx);
-  EXPECT_EQ(committed("SELECT ID FROM GRUP WHERE TIP = 1 AND KOD = '' ORDER BY ID"),
+  EXPECT_EQ(Committed("SELECT ID FROM GRUP WHERE TIP = 1 AND KOD = '' ORDER BY ID"),
             (Rows{"41", "502"}));
   EXPECT_EQ(ctx.Links.LinkTarget("3", 3), 502);
   // Another first run on the same target (its mark not yet written) inserts it again.
-  startNextRun(false);
+  StartNextRun(false);
   TransferGroups(ctx);
-  EXPECT_EQ(committed("SELECT COUNT(*) FROM GRUP WHERE TIP = 1 AND KOD = ''"), Rows{"3"});
-  EXPECT_EQ(committed("SELECT COUNT(*) FROM GRUP WHERE KOD = 'G1'"), Rows{"1"});
+  EXPECT_EQ(Committed("SELECT COUNT(*) FROM GRUP WHERE TIP = 1 AND KOD = ''"), Rows{"3"});
+  EXPECT_EQ(Committed("SELECT COUNT(*) FROM GRUP WHERE KOD = 'G1'"), Rows{"1"});
 }
 
 class FailingRowsTest : public CardsTest {};
 
 TEST_F(FailingRowsTest, AFailingGroupIsSkippedAndAFailingCurrencyEndsItsFamily) {
-  sourceSql(R"(
+  SourceSql(R"(
 INSERT INTO DOVIZ (ID, SEMBOL, ADI) VALUES (1, 'USD', 'Dolar');
 INSERT INTO DOVIZ (ID, SEMBOL, ADI) VALUES (2, 'XXX', 'Bozuk');
 INSERT INTO DOVIZ (ID, SEMBOL, ADI) VALUES (3, 'EUR', 'Avro');
@@ -319,7 +324,7 @@ INSERT INTO GRUP (ID, TIP, KOD) VALUES (1, 1, 'G1');
 INSERT INTO GRUP (ID, TIP, KOD) VALUES (2, 1, 'BOZUK');
 INSERT INTO GRUP (ID, TIP, KOD) VALUES (3, 1, 'G3');
 )");
-  targetSql(R"(
+  TargetSql(R"(
 ALTER TABLE DOVIZ ADD CONSTRAINT DOVIZ_DENEME CHECK (SEMBOL <> 'XXX');
 ALTER TABLE GRUP ADD CONSTRAINT GRUP_DENEME CHECK (KOD <> 'BOZUK');
 )");
@@ -327,8 +332,8 @@ ALTER TABLE GRUP ADD CONSTRAINT GRUP_DENEME CHECK (KOD <> 'BOZUK');
   EXPECT_TRUE(TransferGroups(ctx));
   EXPECT_EQ(ctx.ReportLines, Rows{"DOVIZ tanımları aktarılamadı!"});
   // The currency before the failing one was committed with the next ID drawn.
-  EXPECT_EQ(committed("SELECT SEMBOL FROM DOVIZ"), Rows{"USD"});
-  EXPECT_EQ(rows(target(), "SELECT KOD FROM GRUP ORDER BY KOD"), (Rows{"G1", "G3"}));
+  EXPECT_EQ(Committed("SELECT SEMBOL FROM DOVIZ"), Rows{"USD"});
+  EXPECT_EQ(QueryRows(Target(), "SELECT KOD FROM GRUP ORDER BY KOD"), (Rows{"G1", "G3"}));
   EXPECT_EQ(ctx.Links.LinkTarget("3", 2), -1);
   // Both failures leave the database's message.
   ASSERT_EQ(ctx.Warnings.size(), 2u);
@@ -338,10 +343,10 @@ ALTER TABLE GRUP ADD CONSTRAINT GRUP_DENEME CHECK (KOD <> 'BOZUK');
 }
 
 TEST_F(FailingRowsTest, AFailureInARepeatRunIsReportedWithoutRollingBack) {
-  sourceSql(
+  SourceSql(
       "INSERT INTO SUBE (ID, KOD) VALUES (1, 'A'); INSERT INTO SUBE (ID, KOD) VALUES (2, 'B');");
   // Two target branches under one source's pair: the second link repeats the target ID.
-  targetSql(
+  TargetSql(
       "INSERT INTO SUBE (ID, KOD) VALUES (10, 'A'); INSERT INTO SUBE (ID, KOD) VALUES (11, 'B');");
   ctx.Links.LinkAdd("213", 9, 11);
   ctx.MandatoryDone = true;
@@ -353,7 +358,7 @@ TEST_F(FailingRowsTest, AFailureInARepeatRunIsReportedWithoutRollingBack) {
 TEST_F(FailingRowsTest, EmptySourceTableWritesNoLinksAndNoReportLine) {
   EXPECT_TRUE(TransferBranches(ctx));
   EXPECT_EQ(ctx.ReportLines, Rows{});
-  EXPECT_EQ(count(target(), "SELECT COUNT(*) FROM LINKTABLE"), 0);
+  EXPECT_EQ(Count(Target(), "SELECT COUNT(*) FROM LINKTABLE"), 0);
 }
 
 }  // namespace

@@ -15,10 +15,10 @@ class CardPatternTest : public CardsTest {
  protected:
   void SetUp() override {
     CardsTest::SetUp();
-    sourceSql(
+    SourceSql(
         "INSERT INTO KASA (ID, KOD, ADI, DOVIZID) VALUES (1, 'K1', 'Merkez', 1);"
         "INSERT INTO KASA (ID, KOD, ADI, DOVIZID) VALUES (2, 'K''2', 'Şube', 5);");
-    targetSql(
+    TargetSql(
         "SET GENERATOR KASA_ID_GEN TO 500;"
         "INSERT INTO KASA (ID, KOD, ADI) VALUES (20, 'K1', 'Merkez');");
     ctx.Links.LinkAdd("2", 1, 7);
@@ -36,7 +36,7 @@ class CardPatternTest : public CardsTest {
     family.tableNo = "70";
     family.foreignKeys = {{"DOVIZID", "2"}};
     family.auditId = 1008;
-    family.beforeInsert = [this](CardRow&) { inactiveDuringCopy = InactiveTriggers(target()); };
+    family.beforeInsert = [this](CardRow&) { inactiveDuringCopy = InactiveTriggers(Target()); };
     return family;
   }
 
@@ -57,12 +57,13 @@ class CardPatternModeTest : public CardPatternTest,
 
 TEST_P(CardPatternModeTest, InsertsOnlyInTransferModeAndLinksInBoth) {
   const ModeCase& c = GetParam();
-  setOption("Kasa Kartları", c.value);
+  SetOption("Kasa Kartları", c.value);
   EXPECT_TRUE(CopyCards(ctx, CashBoxes()));
-  EXPECT_EQ(committed("SELECT ID, KOD, DOVIZID FROM KASA ORDER BY ID"), c.cashBoxes);
-  EXPECT_EQ(rows(target(), "SELECT TABLEID, RECORDID, TIP, KULLANICI_ADI FROM RECINFO"), c.audit);
+  EXPECT_EQ(Committed("SELECT ID, KOD, DOVIZID FROM KASA ORDER BY ID"), c.cashBoxes);
+  EXPECT_EQ(QueryRows(Target(), "SELECT TABLEID, RECORDID, TIP, KULLANICI_ADI FROM RECINFO"),
+            c.audit);
   EXPECT_EQ(inactiveDuringCopy, c.inactiveDuringCopy);
-  EXPECT_EQ(InactiveTriggers(target()), Rows{});
+  EXPECT_EQ(InactiveTriggers(Target()), Rows{});
   EXPECT_EQ(ctx.Links.LinkTarget("70", 1), 20);
   EXPECT_EQ(ctx.Links.LinkTarget("70", 2), c.secondLink);
   EXPECT_EQ(progress.State().info, c.info);
@@ -81,15 +82,15 @@ INSTANTIATE_TEST_SUITE_P(
                           "Aktarılmayacak", {"20|K1|-1"}, {}, {}, -1, "Karşılıkları bulunuyor"}));
 
 TEST_F(CardPatternTest, AFailingRowEndsTheFamilyWithItsTriggersOnAgain) {
-  sourceSql(
+  SourceSql(
       "INSERT INTO KASA (ID, KOD) VALUES (3, 'BOZUK'); INSERT INTO KASA (ID, KOD) VALUES (4, "
       "'K4');");
-  targetSql("ALTER TABLE KASA ADD CONSTRAINT KASA_DENEME CHECK (KOD <> 'BOZUK');");
+  TargetSql("ALTER TABLE KASA ADD CONSTRAINT KASA_DENEME CHECK (KOD <> 'BOZUK');");
   EXPECT_FALSE(CopyCards(ctx, CashBoxes()));
   EXPECT_EQ(ctx.ReportLines, Rows{"KASA tanımları aktarılamadı!"});
   // The card before the failing one was committed when the failing one drew its ID.
-  EXPECT_EQ(committed("SELECT KOD FROM KASA ORDER BY ID"), (Rows{"K1", "K'2"}));
-  EXPECT_EQ(InactiveTriggers(target()), Rows{});
+  EXPECT_EQ(Committed("SELECT KOD FROM KASA ORDER BY ID"), (Rows{"K1", "K'2"}));
+  EXPECT_EQ(InactiveTriggers(Target()), Rows{});
 }
 
 }  // namespace

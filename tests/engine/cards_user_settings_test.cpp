@@ -21,7 +21,7 @@ class UserSettingsTest : public CardsTest {
  protected:
   void SetUp() override {
     CardsTest::SetUp();
-    targetSql(kTarget);
+    TargetSql(kTarget);
     // Source user 1 and branch 1 were carried by the mandatory cards.
     ctx.Links.LinkAdd("1", 1, 30);
     ctx.Links.LinkAdd("213", 1, 60);
@@ -29,7 +29,7 @@ class UserSettingsTest : public CardsTest {
 };
 
 TEST_F(UserSettingsTest, SourceRowsReplaceTheTargetsWithUsersAndBranchesTranslated) {
-  sourceSql(R"(
+  SourceSql(R"(
 INSERT INTO NUMARA (ID, USERID, SUBEID, BOLUMID, ONEK, DEGER) VALUES (4, 1, 1, 12700, 'F''T', 120);
 INSERT INTO NUMARA (ID, USERID, SUBEID, BOLUMID, ONEK, DEGER) VALUES (5, 8, 2, 12500, 'SIP', 9);
 INSERT INTO GRIDFILTER (ID, FORMADI, ADI) VALUES (3, 'frmStok', 'a');
@@ -46,41 +46,41 @@ INSERT INTO RAPORDEFAULT (ID, USERID, BOLUMID, RAPORID) VALUES (1, 1, 12700, 6);
   EXPECT_EQ(ctx.ReportLines, Rows{});
   EXPECT_EQ(ctx.StepCounter, 5);
 
-  EXPECT_EQ(committed("SELECT ID, USERID, SUBEID, ONEK, DEGER FROM NUMARA ORDER BY ID"),
+  EXPECT_EQ(Committed("SELECT ID, USERID, SUBEID, ONEK, DEGER FROM NUMARA ORDER BY ID"),
             (Rows{"4|30|60|F'T|120", "5|-1|-1|SIP|9"}));
-  EXPECT_EQ(rows(target(), "SELECT ID FROM GRIDFILTER ORDER BY ID"), (Rows{"3", "12"}));
+  EXPECT_EQ(QueryRows(Target(), "SELECT ID FROM GRIDFILTER ORDER BY ID"), (Rows{"3", "12"}));
   EXPECT_EQ(RecordCopier(ctx).GetGenerator(ctx.TargetLookupQuery, "GRIDFILTER_ID_GEN"), 12);
-  EXPECT_EQ(rows(target(),
-                 "SELECT R.ADI, F.ADI FROM RAPOR R JOIN RAPORFILTRE F ON F.RAPORID = "
-                 "R.ID"),
+  EXPECT_EQ(QueryRows(Target(),
+                      "SELECT R.ADI, F.ADI FROM RAPOR R JOIN RAPORFILTRE F ON F.RAPORID = "
+                      "R.ID"),
             Rows{"Fatura|Bu ay"});
   // The second unlinked user's screen settings repeat the first's key: that row alone is
   // passed over, the others are written and committed.
-  EXPECT_EQ(rows(target(), "SELECT ID, USERID, FORMADI FROM FORMSETTINGS ORDER BY ID"),
+  EXPECT_EQ(QueryRows(Target(), "SELECT ID, USERID, FORMADI FROM FORMSETTINGS ORDER BY ID"),
             (Rows{"1|30|frmStok", "2|-1|frmCari", "4|30|frmKasa"}));
   ASSERT_EQ(ctx.Warnings.size(), 1u);
   EXPECT_EQ(ctx.Warnings[0].rfind("FORMSETTINGS: ", 0), 0u) << ctx.Warnings[0];
-  EXPECT_EQ(rows(target(), "SELECT USERID, RAPORID FROM RAPORDEFAULT"), Rows{"30|6"});
-  EXPECT_EQ(count(target(), "SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_INACTIVE = 1"), 0);
+  EXPECT_EQ(QueryRows(Target(), "SELECT USERID, RAPORID FROM RAPORDEFAULT"), Rows{"30|6"});
+  EXPECT_EQ(Count(Target(), "SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_INACTIVE = 1"), 0);
 }
 
 TEST_F(UserSettingsTest, EmptySourceLeavesTheTargetsRows) {
   TransferUserSettings(ctx);
-  EXPECT_EQ(committed("SELECT ID FROM NUMARA ORDER BY ID"), (Rows{"10", "11"}));
-  EXPECT_EQ(rows(target(), "SELECT ID FROM FORMSETTINGS"), Rows{"50"});
+  EXPECT_EQ(Committed("SELECT ID FROM NUMARA ORDER BY ID"), (Rows{"10", "11"}));
+  EXPECT_EQ(QueryRows(Target(), "SELECT ID FROM FORMSETTINGS"), Rows{"50"});
   // The whole-table copies empty the target even from an empty source.
-  EXPECT_EQ(count(target(), "SELECT COUNT(*) FROM GRIDFILTER"), 0);
+  EXPECT_EQ(Count(Target(), "SELECT COUNT(*) FROM GRIDFILTER"), 0);
 }
 
 TEST_F(UserSettingsTest, AFailingNumberRowEndsTheTableAndBringsTheTargetsRowsBack) {
-  sourceSql(R"(
+  SourceSql(R"(
 INSERT INTO NUMARA (ID, USERID, BOLUMID, ONEK) VALUES (4, 1, 12700, 'IYI');
 INSERT INTO NUMARA (ID, USERID, BOLUMID, ONEK) VALUES (5, 1, 12700, 'BOZUK');
 )");
-  targetSql("ALTER TABLE NUMARA ADD CONSTRAINT NUMARA_DENEME CHECK (ONEK <> 'BOZUK');");
+  TargetSql("ALTER TABLE NUMARA ADD CONSTRAINT NUMARA_DENEME CHECK (ONEK <> 'BOZUK');");
   TransferUserSettings(ctx);
   EXPECT_EQ(ctx.ReportLines, Rows{"NUMARA tanımları aktarılamadı!"});
-  EXPECT_EQ(committed("SELECT ID FROM NUMARA ORDER BY ID"), (Rows{"10", "11"}));
+  EXPECT_EQ(Committed("SELECT ID FROM NUMARA ORDER BY ID"), (Rows{"10", "11"}));
 }
 
 }  // namespace

@@ -25,70 +25,70 @@ const char* kInsertCompany = "INSERT INTO FIRMA (ID, KOD) VALUES (?, ?)";
 
 TEST(DatabaseCopyTest, CopyHoldsWhatWasCommittedWhenItBegan) {
   TempDir dir;
-  const std::string source = dir.file("source.fdb"), copy = dir.file("copy.fdb");
-  copyTemplate("company.fdb", source);
-  db::Attachment writer = db::Attachment::open(source);
+  const std::string source = dir.File("source.fdb"), copy = dir.File("copy.fdb");
+  CopyTemplate("company.fdb", source);
+  db::Attachment writer = db::Attachment::Open(source);
   {
     db::Transaction tr(writer);
-    tr.execute(kInsertCompany, {1, "ONCE"});
-    tr.commit();
+    tr.Execute(kInsertCompany, {1, "ONCE"});
+    tr.Commit();
   }
   db::Transaction pending(writer);  // still open when the copy begins
-  pending.execute(kInsertCompany, {2, "ACIK"});
+  pending.Execute(kInsertCompany, {2, "ACIK"});
 
   int calls = 0;
   uint64_t lastDone = 0, size = 0;
   CopyDatabaseFile(source, source, copy, [&](uint64_t done, uint64_t total) {
     if (calls++ == 0) {  // another attachment writes while the file is being copied
       db::Transaction during(writer);
-      during.execute(kInsertCompany, {3, "SIRADA"});
-      during.commit();
+      during.Execute(kInsertCompany, {3, "SIRADA"});
+      during.Commit();
     }
     lastDone = done;
     size = total;
   });
-  pending.commit();
+  pending.Commit();
 
   EXPECT_GT(calls, 1);
   EXPECT_EQ(lastDone, size);
-  db::Attachment copied = db::Attachment::open(copy);
+  db::Attachment copied = db::Attachment::Open(copy);
   {
     db::Transaction tr(copied);
-    const auto rows = db::queryAll(tr, "SELECT KOD FROM FIRMA ORDER BY ID");
+    const auto rows = db::QueryAll(tr, "SELECT KOD FROM FIRMA ORDER BY ID");
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0][0].asString(), "ONCE");
+    EXPECT_EQ(rows[0][0].AsString(), "ONCE");
     // The copy is a normal database that takes writes of its own.
-    tr.execute(kInsertCompany, {9, "YENI"});
-    tr.commit();
+    tr.Execute(kInsertCompany, {9, "YENI"});
+    tr.Commit();
   }
-  copied.close();
+  copied.Close();
   {
     db::Transaction tr(writer);
-    EXPECT_EQ(tr.queryValue("SELECT COUNT(*) FROM FIRMA").asInt(), 3);
-    EXPECT_EQ(tr.queryValue("SELECT MON$BACKUP_STATE FROM MON$DATABASE").asInt(), 0);
+    EXPECT_EQ(tr.QueryValue("SELECT COUNT(*) FROM FIRMA").AsInt(), 3);
+    EXPECT_EQ(tr.QueryValue("SELECT MON$BACKUP_STATE FROM MON$DATABASE").AsInt(), 0);
   }
-  writer.close();
+  writer.Close();
   EXPECT_FALSE(fs::exists(source + ".delta"));
   EXPECT_EQ(fs::status(copy).permissions(), fs::status(source).permissions());
 }
 
 TEST(DatabaseCopyTest, FailedCopyLeavesNoFileAndEndsTheBackupMode) {
   TempDir dir;
-  const std::string source = dir.file("source.fdb"), copy = dir.file("copy.fdb");
-  copyTemplate("company.fdb", source);
+  const std::string source = dir.File("source.fdb"), copy = dir.File("copy.fdb");
+  CopyTemplate("company.fdb", source);
 
   EXPECT_THROW(CopyDatabaseFile(source, source, copy,
                                 [](uint64_t, uint64_t) { throw std::runtime_error("disk full"); }),
                std::runtime_error);
 
   EXPECT_FALSE(fs::exists(copy));
-  EXPECT_EQ(Query(source, "SELECT MON$BACKUP_STATE FROM MON$DATABASE").asInt(), 0);
+  EXPECT_EQ(Query(source, "SELECT MON$BACKUP_STATE FROM MON$DATABASE").AsInt(), 0);
 }
 
 TEST(DatabaseCopyTest, MarkingAsNormalLeavesOtherFilesAlone) {
   TempDir dir;
-  const std::string database = dir.file("normal.fdb"), text = dir.file("note.fdb");
-  copyTemplate("company.fdb", database);
+  const std::string database = dir.File("normal.fdb"), text = dir.File("note.fdb");
+  CopyTemplate("company.fdb", database);
   std::ofstream(text) << std::string(100, 'x');
   const std::string before = FileBytes(database);
 

@@ -41,7 +41,7 @@ std::set<int> AllBut(std::initializer_list<int> left) {
 }
 
 void Set(TransferContext& ctx, int top, int child, std::string_view value) {
-  ctx.Options.trees().cards.row(top, child).value = value;
+  ctx.Options.Trees().cards.Row(top, child).value = value;
 }
 // Every top-level row and every balance row off, as unchecking both boxes and the POS row does.
 void NothingChosen(TransferContext& ctx) {
@@ -180,8 +180,8 @@ TEST_F(PayrollStepTest, CommitsBothPassesOrRollsBackWithTheEmptying) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    target().execute("DELETE FROM PERS_PUANTAJ_AYLIK_DEVIR");
-    target().execute(
+    Target().Execute("DELETE FROM PERS_PUANTAJ_AYLIK_DEVIR");
+    Target().Execute(
         "INSERT INTO PERS_PUANTAJ_AYLIK_DEVIR (ID, PERSONELID, YIL, AY) "
         "VALUES (1, 7, 2024, 12)");
     ctx.New.CommitRetaining();
@@ -194,15 +194,15 @@ TEST_F(PayrollStepTest, CommitsBothPassesOrRollsBackWithTheEmptying) {
 
     EXPECT_EQ(passesRun, c.passes);
     EXPECT_EQ(ctx.ReportLines, c.report);
-    db::Attachment other = db::Attachment::open(targetPath);
+    db::Attachment other = db::Attachment::Open(targetPath);
     std::vector<std::string> ids;
     {
       db::Transaction tr(other);
       for (const auto& row :
-           db::queryAll(tr, "SELECT ID FROM PERS_PUANTAJ_AYLIK_DEVIR ORDER BY ID"))
-        ids.push_back(row[0].asString());
+           db::QueryAll(tr, "SELECT ID FROM PERS_PUANTAJ_AYLIK_DEVIR ORDER BY ID"))
+        ids.push_back(row[0].AsString());
     }
-    other.close();
+    other.Close();
     EXPECT_EQ(ids, c.carried);
   }
 }
@@ -210,7 +210,7 @@ TEST_F(PayrollStepTest, CommitsBothPassesOrRollsBackWithTheEmptying) {
 class ChequeMovementDatesTest : public EngineTest {};
 
 TEST_F(ChequeMovementDatesTest, PayrollMovementsTakeThePayrollsDate) {
-  source().execute("INSERT INTO CSB_KART (ID, ISLEMTARIHI) VALUES (5, '2025-03-10')");
+  Source().Execute("INSERT INTO CSB_KART (ID, ISLEMTARIHI) VALUES (5, '2025-03-10')");
   const char* insert =
       "INSERT INTO CSB_HAREKET (ID, CSKARTID, POZISYON, BORDROID, BORDROTARIHI, OWN_BOLUMID, "
       "OWN_FISTIP) VALUES (?, 1, 20, ?, '2025-01-01', ?, ?)";
@@ -221,15 +221,15 @@ TEST_F(ChequeMovementDatesTest, PayrollMovementsTakeThePayrollsDate) {
       {3, -2, -1, -1},   // an endorsement written by a transfer
       {4, 5, 13050, 1},  // owned by a voucher
   };
-  for (const auto& movement : movements) source().execute(insert, movement);
+  for (const auto& movement : movements) Source().Execute(insert, movement);
   ctx.Old.CommitRetaining();
 
   UpdateChequeMovementDates(ctx);
 
   EXPECT_EQ(
-      rows(source(), "SELECT ID, BORDROTARIHI FROM CSB_HAREKET ORDER BY ID"),
+      QueryRows(Source(), "SELECT ID, BORDROTARIHI FROM CSB_HAREKET ORDER BY ID"),
       (std::vector<std::string>{"1|2025-03-10", "2|2025-01-01", "3|2025-01-01", "4|2025-01-01"}));
-  EXPECT_EQ(count(source(), "SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_INACTIVE = 1"), 0);
+  EXPECT_EQ(Count(Source(), "SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_INACTIVE = 1"), 0);
   EXPECT_EQ(progress.State().info,
             std::string(run_text::kChequeMovementsLabel) + " Güncelleniyor...");
 }

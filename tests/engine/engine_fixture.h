@@ -17,39 +17,39 @@ namespace devir::test {
 class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    copyTemplate("company.fdb", sourcePath);
-    copyTemplate("company.fdb", targetPath);
+    CopyTemplate("company.fdb", sourcePath);
+    CopyTemplate("company.fdb", targetPath);
     ctx.Old.Connect(sourcePath);
     ctx.New.Connect(targetPath);
   }
   void TearDown() override { ctx.CloseConnections(); }
 
-  db::Transaction& source() { return ctx.Old.Transaction(); }
-  db::Transaction& target() { return ctx.New.Transaction(); }
+  db::Transaction& Source() { return ctx.Old.Transaction(); }
+  db::Transaction& Target() { return ctx.New.Transaction(); }
 
   // Rows of a query as "a|b|c" lines, NULL as <null>.
-  static std::vector<std::string> rows(db::Transaction& tr, const std::string& sql) {
+  static std::vector<std::string> QueryRows(db::Transaction& tr, const std::string& sql) {
     std::vector<std::string> out;
-    for (const auto& row : db::queryAll(tr, sql)) {
+    for (const auto& row : db::QueryAll(tr, sql)) {
       std::string line;
-      for (size_t i = 0; i < row.size(); ++i) line += (i ? "|" : "") + row[i].display();
+      for (size_t i = 0; i < row.size(); ++i) line += (i ? "|" : "") + row[i].Display();
       out.push_back(line);
     }
     return out;
   }
-  static int count(db::Transaction& tr, const std::string& sql) {
-    return tr.queryValue(sql).asInt();
+  static int Count(db::Transaction& tr, const std::string& sql) {
+    return tr.QueryValue(sql).AsInt();
   }
   // What another attachment sees: the committed state.
-  int committedCount(const std::string& path, const std::string& sql) {
-    db::Attachment other = db::Attachment::open(path);
+  int CommittedCount(const std::string& path, const std::string& sql) {
+    db::Attachment other = db::Attachment::Open(path);
     db::Transaction tr(other);
-    return tr.queryValue(sql).asInt();
+    return tr.QueryValue(sql).AsInt();
   }
 
   TempDir dir;
-  std::string sourcePath = dir.file("source.fdb");
-  std::string targetPath = dir.file("target.fdb");
+  std::string sourcePath = dir.File("source.fdb");
+  std::string targetPath = dir.File("target.fdb");
   RecordingReporter progress;
   TransferContext ctx{progress};
 };

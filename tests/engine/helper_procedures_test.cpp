@@ -14,14 +14,14 @@ const db::Date kTransferDate{2026, 1, 1};
 
 class HelperProceduresTest : public EngineTest {
  protected:
-  void fixture(const std::string& script) {
-    db::runScript(target(), script);
+  void Fixture(const std::string& script) {
+    db::RunScript(Target(), script);
     ctx.New.CommitRetaining();
   }
-  bool procedureExists(const std::string& name) {
-    return !target()
-                .queryValue("SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = ?", {name})
-                .isNull();
+  bool ProcedureExists(const std::string& name) {
+    return !Target()
+                .QueryValue("SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = ?", {name})
+                .IsNull();
   }
 };
 
@@ -88,11 +88,11 @@ const char* const kOpenItems =
     "TAKSITCSKARTID) VALUES (14, 13100, 1, 5, 400, '2026-01-10', 0, 15, 6);";
 
 TEST_F(HelperProceduresTest, OpenItemsCarriedIntoTheNewPeriod) {
-  fixture(kOpenItems);
-  InstallOdemeTahsilatSelect(target());
-  EXPECT_EQ(rows(target(),
-                 "SELECT ID, TUTAR, ODENENTUTAR, FISTARIHI FROM ODEMETAHSILAT_SELECT(5, "
-                 "'2026-01-01') ORDER BY ID"),
+  Fixture(kOpenItems);
+  InstallOdemeTahsilatSelect(Target());
+  EXPECT_EQ(QueryRows(Target(),
+                      "SELECT ID, TUTAR, ODENENTUTAR, FISTARIHI FROM ODEMETAHSILAT_SELECT(5, "
+                      "'2026-01-01') ORDER BY ID"),
             (std::vector<std::string>{
                 "1|100.0000|0.0000|2025-12-15",  // unpaid December invoice
                 "2|70.0000|0.0000|2025-12-20",   // due later, documented in December
@@ -100,31 +100,31 @@ TEST_F(HelperProceduresTest, OpenItemsCarriedIntoTheNewPeriod) {
                 "6|40.0000|0.0000|2025-11-01",   // the part closed in November taken off
                 "9|30.0000|0.0000|2026-01-05",   // moved to the bank in December
             }));
-  EXPECT_TRUE(rows(target(), "SELECT ID FROM ODEMETAHSILAT_SELECT(6, '2026-01-01')").empty());
+  EXPECT_TRUE(QueryRows(Target(), "SELECT ID FROM ODEMETAHSILAT_SELECT(6, '2026-01-01')").empty());
   // Created or altered: installing again replaces it.
-  EXPECT_NO_THROW(InstallOdemeTahsilatSelect(target()));
-  EXPECT_TRUE(DropOdemeTahsilatSelect(target()));
-  EXPECT_FALSE(DropOdemeTahsilatSelect(target()));  // a failed drop is only reported
+  EXPECT_NO_THROW(InstallOdemeTahsilatSelect(Target()));
+  EXPECT_TRUE(DropOdemeTahsilatSelect(Target()));
+  EXPECT_FALSE(DropOdemeTahsilatSelect(Target()));  // a failed drop is only reported
 }
 
 TEST_F(HelperProceduresTest, ClosedPeriodItemsAreDeletedFromACopiedDatabase) {
-  fixture(kOpenItems);
-  InstallOdemeTahsilatSelectDelete(target());
+  Fixture(kOpenItems);
+  InstallOdemeTahsilatSelectDelete(Target());
   RunOdemeTahsilatSelectDelete(ctx.New, kTransferDate, &ctx.Warnings);
   // Left: January documents, the matching of two January documents, the collection of
   // 5 January, the instalment dated by its January voucher.
-  EXPECT_EQ(rows(target(), "SELECT ID FROM ODEMETAHSILAT ORDER BY ID"),
+  EXPECT_EQ(QueryRows(Target(), "SELECT ID FROM ODEMETAHSILAT ORDER BY ID"),
             (std::vector<std::string>{"4", "9", "10", "11", "12", "14"}));
   // With the triggers off the remaining items keep their paid amounts.
-  EXPECT_EQ(rows(target(), "SELECT ODENENTUTAR FROM ODEMETAHSILAT WHERE ID = 4"),
+  EXPECT_EQ(QueryRows(Target(), "SELECT ODENENTUTAR FROM ODEMETAHSILAT WHERE ID = 4"),
             std::vector<std::string>{"50.0000"});
-  EXPECT_FALSE(procedureExists("ODEMETAHSILAT_SELECT_DELETE"));
-  EXPECT_TRUE(InactiveTriggers(target()).empty());
+  EXPECT_FALSE(ProcedureExists("ODEMETAHSILAT_SELECT_DELETE"));
+  EXPECT_TRUE(InactiveTriggers(Target()).empty());
   EXPECT_TRUE(ctx.Warnings.empty());
 }
 
 TEST_F(HelperProceduresTest, ItemsThatLostTheirOriginAreDeletedWithTheirMatchings) {
-  fixture(
+  Fixture(
       "INSERT INTO CARI_HAREKET (ID, CARIID) VALUES (78, 5);"
       "INSERT INTO FATURA (ID, IPTAL) VALUES (500, 1);"
       "INSERT INTO FATURA (ID, IPTAL) VALUES (501, 0);"
@@ -153,14 +153,14 @@ TEST_F(HelperProceduresTest, ItemsThatLostTheirOriginAreDeletedWithTheirMatching
       "INSERT INTO ODEMETAHSILAT (ID, OWN_BOLUMID, FISID, BA) VALUES (11, 13130, 600, 0);"
       "INSERT INTO ODEMETAHSILAT (ID, OWN_BOLUMID, FISID, BA) VALUES (12, 13160, 601, 1);"
       "INSERT INTO ODEMETAHSILAT (ID, OWN_BOLUMID, FISID, BA) VALUES (13, 13160, 602, 1);");
-  RemoveItemsWithoutOrigin(target());
-  EXPECT_EQ(rows(target(), "SELECT ID FROM ODEMETAHSILAT ORDER BY ID"),
+  RemoveItemsWithoutOrigin(Target());
+  EXPECT_EQ(QueryRows(Target(), "SELECT ID FROM ODEMETAHSILAT ORDER BY ID"),
             (std::vector<std::string>{"3", "4", "7", "9", "10", "13"}));
-  EXPECT_FALSE(procedureExists("DEVIR_HAR_OLMAYAN_ODTAH_SIL"));
+  EXPECT_FALSE(ProcedureExists("DEVIR_HAR_OLMAYAN_ODTAH_SIL"));
 }
 
 TEST_F(HelperProceduresTest, OpeningStockLinesGoWithTheirSerialNumbers) {
-  fixture(
+  Fixture(
       "INSERT INTO STK_SERI (ID, STOKID, SERINO, DURUM, GIRISDEPOID, CIKISDEPOID) "
       "VALUES (1, 3, 'S1', 0, 1, -1);"
       "INSERT INTO STK_SERI (ID, STOKID, SERINO, DURUM, GIRISDEPOID, CIKISDEPOID) "
@@ -185,49 +185,48 @@ TEST_F(HelperProceduresTest, OpeningStockLinesGoWithTheirSerialNumbers) {
       "VALUES (12, 11002, 4, 52, 3, 2, '2026-01-06');"
       "INSERT INTO STK_SERIHAR (BOLUMID, FISID, FISHARID, SERIID, DEPOID, DURUM) "
       "VALUES (11002, 52, 12, 3, 2, 1);");
-  InstallStkFisDel22(target());
+  InstallStkFisDel22(Target());
   const std::string state =
       "SELECT (SELECT LIST(ID) FROM (SELECT ID FROM STK_FIS_HAR ORDER BY ID)), "
       "(SELECT COUNT(*) FROM STK_SERIHAR), "
       "(SELECT LIST(ID || ':' || DURUM || ':' || GIRISDEPOID || ':' || CIKISDEPOID) "
       "FROM (SELECT * FROM STK_SERI ORDER BY ID)) FROM RDB$DATABASE";
-  const auto before = rows(target(), state);
+  const auto before = QueryRows(Target(), state);
 
   // Another card, depot or type: nothing changes.
   for (const char* call : {"EXECUTE PROCEDURE STK_FIS_DEL22(11002, 10, 4, 1)",
                            "EXECUTE PROCEDURE STK_FIS_DEL22(11002, 10, 3, 2)",
                            "EXECUTE PROCEDURE STK_FIS_DEL22(11002, 11, 3, 1)"}) {
-    target().execute(call);
-    EXPECT_EQ(rows(target(), state), before) << call;
+    Target().Execute(call);
+    EXPECT_EQ(QueryRows(Target(), state), before) << call;
   }
 
-  target().execute("EXECUTE PROCEDURE STK_FIS_DEL22(11002, 10, 3, 1)");
+  Target().Execute("EXECUTE PROCEDURE STK_FIS_DEL22(11002, 10, 3, 1)");
   // S1 back to the supplier's return (no entry depot), S2 gone, S3 as its sale left it.
-  EXPECT_EQ(rows(target(), state),
-            std::vector<std::string>{"11,12|2|1:3:-1:-1,3:1:2:2"});
-  EXPECT_TRUE(DropStkFisDel22(target()));
+  EXPECT_EQ(QueryRows(Target(), state), std::vector<std::string>{"11,12|2|1:3:-1:-1,3:1:2:2"});
+  EXPECT_TRUE(DropStkFisDel22(Target()));
 }
 
 TEST_F(HelperProceduresTest, EmptyOpeningStockVouchersAreRemoved) {
-  fixture(
+  Fixture(
       "INSERT INTO STK_FIS (ID, BOLUMID, TIP) VALUES (1, 11002, 10);"
       "INSERT INTO STK_FIS (ID, BOLUMID, TIP) VALUES (2, 11002, 10);"
       "INSERT INTO STK_FIS (ID, BOLUMID, TIP) VALUES (3, 11002, 1);"
       "INSERT INTO STK_FIS_HAR (BOLUMID, FISTIP, STKFISID) VALUES (11002, 10, 2);");
-  EXPECT_TRUE(RemoveEmptyOpeningStockVouchers(target()));
-  EXPECT_EQ(rows(target(), "SELECT ID FROM STK_FIS ORDER BY ID"),
+  EXPECT_TRUE(RemoveEmptyOpeningStockVouchers(Target()));
+  EXPECT_EQ(QueryRows(Target(), "SELECT ID FROM STK_FIS ORDER BY ID"),
             (std::vector<std::string>{"2", "3"}));
 }
 
 TEST_F(HelperProceduresTest, RecoveryDropsWhatAKilledRunLeft) {
-  InstallOdemeTahsilatSelect(target());
-  InstallStkFisDel22(target());
-  fixture("CREATE PROCEDURE UPD_CARI_AYLIK AS BEGIN END;");
-  EXPECT_EQ(DropLeftHelperProcedures(target()),
+  InstallOdemeTahsilatSelect(Target());
+  InstallStkFisDel22(Target());
+  Fixture("CREATE PROCEDURE UPD_CARI_AYLIK AS BEGIN END;");
+  EXPECT_EQ(DropLeftHelperProcedures(Target()),
             (std::vector<std::string>{"ODEMETAHSILAT_SELECT", "STK_FIS_DEL22", "UPD_CARI_AYLIK"}));
-  EXPECT_TRUE(DropLeftHelperProcedures(target()).empty());
+  EXPECT_TRUE(DropLeftHelperProcedures(Target()).empty());
   // The installs work again afterwards, as in a second run.
-  EXPECT_NO_THROW(InstallStkFisDel22(target()));
+  EXPECT_NO_THROW(InstallStkFisDel22(Target()));
 }
 
 }  // namespace

@@ -15,23 +15,23 @@ class IdLinkMapTest : public EngineTest {
     EngineTest::SetUp();
     ctx.Links.CreateLinkTable();
   }
-  IdLinkMap& links() { return ctx.Links; }
-  int pairs() { return count(target(), "SELECT COUNT(*) FROM LINKTABLE"); }
+  IdLinkMap& Links() { return ctx.Links; }
+  int Pairs() { return Count(Target(), "SELECT COUNT(*) FROM LINKTABLE"); }
 };
 
 TEST_F(IdLinkMapTest, NegativeIdsAreNeverLinked) {
-  EXPECT_FALSE(links().LinkAdd("2", -1, 7));
-  EXPECT_FALSE(links().LinkAdd("2", 7, -1));
-  EXPECT_EQ(pairs(), 0);
-  EXPECT_TRUE(links().LinkAdd("2", 7, 0));
-  EXPECT_EQ(rows(target(), "SELECT TBLNO, KAYNAKID, HEDEFID FROM LINKTABLE"),
+  EXPECT_FALSE(Links().LinkAdd("2", -1, 7));
+  EXPECT_FALSE(Links().LinkAdd("2", 7, -1));
+  EXPECT_EQ(Pairs(), 0);
+  EXPECT_TRUE(Links().LinkAdd("2", 7, 0));
+  EXPECT_EQ(QueryRows(Target(), "SELECT TBLNO, KAYNAKID, HEDEFID FROM LINKTABLE"),
             std::vector<std::string>{"2|7|0"});
 }
 
 TEST_F(IdLinkMapTest, CardsRunTranslatesBothWays) {
   ctx.CardsMode = true;
-  ASSERT_TRUE(links().LinkAdd("60", 10, 110));
-  ASSERT_TRUE(links().LinkAdd("2_1", 10, 210));
+  ASSERT_TRUE(Links().LinkAdd("60", 10, 110));
+  ASSERT_TRUE(Links().LinkAdd("2_1", 10, 210));
   struct Case {
     const char* table;
     int id, target, source;
@@ -39,107 +39,107 @@ TEST_F(IdLinkMapTest, CardsRunTranslatesBothWays) {
                {"60", 110, -1, 10}, {"60", -3, -1, -1},   {"2", 10, -1, -1}};
   for (int pass = 0; pass < 2; ++pass)  // the second pass is answered partly from memory
     for (const auto& c : cases) {
-      EXPECT_EQ(links().LinkTarget(c.table, c.id), c.target) << c.table << " " << c.id;
-      EXPECT_EQ(links().LinkSource(c.table, c.id), c.source) << c.table << " " << c.id;
+      EXPECT_EQ(Links().LinkTarget(c.table, c.id), c.target) << c.table << " " << c.id;
+      EXPECT_EQ(Links().LinkSource(c.table, c.id), c.source) << c.table << " " << c.id;
     }
 }
 
 TEST_F(IdLinkMapTest, MovementRunKeepsIdsUnlessForced) {
   ctx.CardsMode = false;
-  ASSERT_TRUE(links().LinkAdd("180", 123, 500));
-  EXPECT_EQ(links().LinkTarget("60", 123, false), 123);
-  EXPECT_EQ(links().LinkTarget("60", -4, false), -4);
-  EXPECT_EQ(links().LinkSource("60", 77), 77);
-  EXPECT_EQ(links().LinkTarget("180", 123, true), 500);
-  EXPECT_EQ(links().LinkTarget("180", 124, true), -1);
+  ASSERT_TRUE(Links().LinkAdd("180", 123, 500));
+  EXPECT_EQ(Links().LinkTarget("60", 123, false), 123);
+  EXPECT_EQ(Links().LinkTarget("60", -4, false), -4);
+  EXPECT_EQ(Links().LinkSource("60", 77), 77);
+  EXPECT_EQ(Links().LinkTarget("180", 123, true), 500);
+  EXPECT_EQ(Links().LinkTarget("180", 124, true), -1);
 
   // Without a LINKTABLE the identity and negative answers need no database.
   ctx.FreeDatasets();
-  ASSERT_TRUE(IdLinkMap::DropLeftLinkTable(target()));
-  links().ClearCache();
-  EXPECT_EQ(links().LinkTarget("60", 123, false), 123);
-  EXPECT_EQ(links().LinkTarget("180", -1, true), -1);
+  ASSERT_TRUE(IdLinkMap::DropLeftLinkTable(Target()));
+  Links().ClearCache();
+  EXPECT_EQ(Links().LinkTarget("60", 123, false), 123);
+  EXPECT_EQ(Links().LinkTarget("180", -1, true), -1);
   ctx.CardsMode = true;
-  EXPECT_EQ(links().LinkTarget("60", -1), -1);
-  EXPECT_EQ(links().LinkSource("60", -1), -1);
-  EXPECT_THROW(links().LinkTarget("60", 5), db::DbError);
+  EXPECT_EQ(Links().LinkTarget("60", -1), -1);
+  EXPECT_EQ(Links().LinkSource("60", -1), -1);
+  EXPECT_THROW(Links().LinkTarget("60", 5), db::DbError);
 }
 
 TEST_F(IdLinkMapTest, ASecondPairForEitherIdViolatesTheKey) {
-  ASSERT_TRUE(links().LinkAdd("3", 1, 7));
+  ASSERT_TRUE(Links().LinkAdd("3", 1, 7));
   for (auto [source, target] : {std::pair{2, 7}, std::pair{1, 8}}) {
     try {
-      links().LinkAdd("3", source, target);
+      Links().LinkAdd("3", source, target);
       ADD_FAILURE() << source << "->" << target << " was accepted";
     } catch (const db::DbError& e) {
       // The primary key reports a key violation, the unique index a duplicate value.
       constexpr long kDuplicateInUniqueIndex = 335544349;  // isc_no_dup
-      EXPECT_TRUE(e.code() == db::codes::kUniqueViolation || e.code() == kDuplicateInUniqueIndex)
-          << e.code() << " " << e.what();
+      EXPECT_TRUE(e.Code() == db::codes::kUniqueViolation || e.Code() == kDuplicateInUniqueIndex)
+          << e.Code() << " " << e.what();
     }
   }
   ctx.CardsMode = true;
-  EXPECT_EQ(links().LinkTarget("3", 1), 7);
-  EXPECT_EQ(links().LinkTarget("3", 2), -1);
-  EXPECT_TRUE(links().LinkAdd("4", 2, 7));  // another table number may reuse the IDs
+  EXPECT_EQ(Links().LinkTarget("3", 1), 7);
+  EXPECT_EQ(Links().LinkTarget("3", 2), -1);
+  EXPECT_TRUE(Links().LinkAdd("4", 2, 7));  // another table number may reuse the IDs
 }
 
 TEST_F(IdLinkMapTest, RolledBackPairsAreForgottenCommittedOnesKept) {
   ctx.CardsMode = true;
-  ASSERT_TRUE(links().LinkAdd("50", 1, 11));
-  EXPECT_EQ(links().LinkTarget("50", 1), 11);
+  ASSERT_TRUE(Links().LinkAdd("50", 1, 11));
+  EXPECT_EQ(Links().LinkTarget("50", 1), 11);
   ctx.New.RollbackRetaining();
-  EXPECT_EQ(links().LinkTarget("50", 1), -1);
-  EXPECT_EQ(links().LinkSource("50", 11), -1);
+  EXPECT_EQ(Links().LinkTarget("50", 1), -1);
+  EXPECT_EQ(Links().LinkSource("50", 11), -1);
 
-  ASSERT_TRUE(links().LinkAdd("50", 1, 12));
+  ASSERT_TRUE(Links().LinkAdd("50", 1, 12));
   ctx.New.CommitRetaining();
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(links().LinkTarget("50", 1), 12);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Links().LinkTarget("50", 1), 12);
   ctx.New.RollbackRetaining();
-  EXPECT_EQ(links().LinkTarget("50", 1), 12);
+  EXPECT_EQ(Links().LinkTarget("50", 1), 12);
 
   // A rollback the map never hears of (straight on the transaction) is still seen.
-  ASSERT_TRUE(links().LinkAdd("50", 2, 22));
-  EXPECT_EQ(links().LinkTarget("50", 2), 22);
-  target().rollbackRetaining();
-  EXPECT_EQ(links().LinkTarget("50", 2), -1);
-  ASSERT_TRUE(links().LinkAdd("50", 2, 23));
-  target().rollbackRetaining();
+  ASSERT_TRUE(Links().LinkAdd("50", 2, 22));
+  EXPECT_EQ(Links().LinkTarget("50", 2), 22);
+  Target().RollbackRetaining();
+  EXPECT_EQ(Links().LinkTarget("50", 2), -1);
+  ASSERT_TRUE(Links().LinkAdd("50", 2, 23));
+  Target().RollbackRetaining();
   ctx.New.CommitRetaining();
-  EXPECT_EQ(links().LinkTarget("50", 2), -1);
-  EXPECT_EQ(links().LinkTarget("50", 2), -1);
+  EXPECT_EQ(Links().LinkTarget("50", 2), -1);
+  EXPECT_EQ(Links().LinkTarget("50", 2), -1);
 }
 
 TEST_F(IdLinkMapTest, LinkTableLivesForOneRun) {
-  EXPECT_TRUE(IdLinkMap::LinkTableExists(target()));
+  EXPECT_TRUE(IdLinkMap::LinkTableExists(Target()));
   // A second run cannot start over a table left by the first.
-  EXPECT_THROW(links().CreateLinkTable(), db::DbError);
+  EXPECT_THROW(Links().CreateLinkTable(), db::DbError);
 
   ctx.FreeDatasets();
   IdLinkMap::DropLinkTable(ctx.New);
   EXPECT_FALSE(ctx.New.Connected());
   ctx.New.Reconnect();
-  EXPECT_FALSE(IdLinkMap::LinkTableExists(target()));
+  EXPECT_FALSE(IdLinkMap::LinkTableExists(Target()));
   // Dropping what is not there fails and still leaves the target detached.
   EXPECT_THROW(IdLinkMap::DropLinkTable(ctx.New), db::DbError);
   EXPECT_FALSE(ctx.New.Connected());
 }
 
 TEST_F(IdLinkMapTest, ATableLeftByAKilledRunIsDroppedByRecovery) {
-  links().LinkAdd("60", 1, 2);
+  Links().LinkAdd("60", 1, 2);
   ctx.New.CommitRetaining();
   ctx.CloseConnections();  // the run ends without its clean-up
 
-  db::Attachment att = db::Attachment::open(targetPath);
+  db::Attachment att = db::Attachment::Open(targetPath);
   db::Transaction tr(att);
   EXPECT_TRUE(IdLinkMap::DropLeftLinkTable(tr));
   EXPECT_FALSE(IdLinkMap::LinkTableExists(tr));
   EXPECT_FALSE(IdLinkMap::DropLeftLinkTable(tr));
-  tr.commit();
-  att.close();
+  tr.Commit();
+  att.Close();
 
   ctx.New.Connect(targetPath);
-  EXPECT_NO_THROW(links().CreateLinkTable());
+  EXPECT_NO_THROW(Links().CreateLinkTable());
 }
 
 }  // namespace

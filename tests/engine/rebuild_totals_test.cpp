@@ -13,23 +13,24 @@ namespace {
 
 class RebuildTest : public EngineTest {
  protected:
-  void fixture(const std::string& script) {
-    db::runScript(target(), script);
+  void Fixture(const std::string& script) {
+    db::RunScript(Target(), script);
     ctx.New.CommitRetaining();
   }
-  void rebuild() { RebuildTotalsAndRisks(ctx); }
-  std::vector<std::string> risks() {
-    return rows(target(),
-                "SELECT CARIID, IRSALIYE_RISK, CEK_RISK, SENET_RISK FROM CARI_RISK ORDER BY CARIID");
+  void Rebuild() { RebuildTotalsAndRisks(ctx); }
+  std::vector<std::string> Risks() {
+    return QueryRows(
+        Target(),
+        "SELECT CARIID, IRSALIYE_RISK, CEK_RISK, SENET_RISK FROM CARI_RISK ORDER BY CARIID");
   }
-  void expectNoMessage() {
+  void ExpectNoMessage() {
     EXPECT_TRUE(progress.messageBoxes.empty())
         << progress.messageBoxes.front().first << ": " << progress.messageBoxes.front().second;
   }
 };
 
 TEST_F(RebuildTest, OpenWaybillsMakeTheWaybillRisk) {
-  fixture(
+  Fixture(
       // a customer's output waybill of 1 000.00 + 180.00 VAT, not invoiced
       "INSERT INTO STK_FIS_HAR (BOLUMID, ISLEMTIPI, CARIID, KDVMATRAHI, KDVTUTARI, FATFISID) "
       "VALUES (12600, 1, 5, 1000, 180, -1);"
@@ -42,15 +43,15 @@ TEST_F(RebuildTest, OpenWaybillsMakeTheWaybillRisk) {
       "INSERT INTO STK_FIS_HAR (BOLUMID, ISLEMTIPI, CARIID, KDVMATRAHI, KDVTUTARI, FATFISID) "
       "VALUES (12700, 1, 5, 10, 1, -1);"
       "INSERT INTO CARI_RISK (ID, CARIID, IRSALIYE_RISK) VALUES (1, 9, 55);");
-  rebuild();
-  expectNoMessage();
-  EXPECT_EQ(risks(), (std::vector<std::string>{"5|1180.0000|0.0000|0.0000",
-                                               "6|-590.0000|0.0000|0.0000"}));
+  Rebuild();
+  ExpectNoMessage();
+  EXPECT_EQ(Risks(),
+            (std::vector<std::string>{"5|1180.0000|0.0000|0.0000", "6|-590.0000|0.0000|0.0000"}));
   EXPECT_EQ(ctx.StepCounter, 2);
 }
 
 TEST_F(RebuildTest, ChequeAndBondRiskFollowsThePositions) {
-  fixture(
+  Fixture(
       // cards: 1 customer cheque of account 7, 2 customer bond of account 7, 3 carried-over
       // cheque of account 8 whose first move was to clearing, 4 company cheque
       "INSERT INTO CSKART (ID, TIP, CARIID, TUTAR_YEREL, DEVIR) VALUES (1, '0', 7, 100, 0);"
@@ -77,9 +78,9 @@ TEST_F(RebuildTest, ChequeAndBondRiskFollowsThePositions) {
       "BORDROTARIHI) VALUES (40, 4, 50, 'C', 12, 40, '2025-03-01');"
       "INSERT INTO CSB_HAREKET (ID, CSKARTID, POZISYON, CARIBANKA, CARIBANKAID, TUTAR_YEREL, "
       "BORDROTARIHI) VALUES (41, 4, 160, 'B', 1, 40, '2025-04-01');");
-  rebuild();
-  expectNoMessage();
-  EXPECT_EQ(risks(), (std::vector<std::string>{
+  Rebuild();
+  ExpectNoMessage();
+  EXPECT_EQ(Risks(), (std::vector<std::string>{
                          // cheque: +100 in portfolio, -100 collected; bond: +300, -120 collected
                          "7|0.0000|0.0000|180.0000",
                          // carried-over cheque at clearing
@@ -91,23 +92,27 @@ TEST_F(RebuildTest, ChequeAndBondRiskFollowsThePositions) {
 }
 
 TEST_F(RebuildTest, StockTotalsIgnoreCancelledAndComponentLines) {
-  fixture(
+  Fixture(
       "INSERT INTO STK_FIS_HAR (BOLUMID, FISTIP, KARTID, DEPOID, FISTAR, ISLEMTIPI, MIKTAR, "
-      "BIRIM1KATSAYI, KDVMATRAHI, KUR_RAPOR) VALUES (11002, 1, 3, 1, '2025-02-10', 0, 4, 12, 480, 2);"
+      "BIRIM1KATSAYI, KDVMATRAHI, KUR_RAPOR) VALUES (11002, 1, 3, 1, '2025-02-10', 0, 4, 12, 480, "
+      "2);"
       // cancelled, and a component line of a combined product
       "INSERT INTO STK_FIS_HAR (BOLUMID, FISTIP, KARTID, DEPOID, FISTAR, ISLEMTIPI, MIKTAR, IPTAL) "
       "VALUES (11002, 1, 3, 1, '2025-02-11', 0, 100, 1);"
-      "INSERT INTO STK_FIS_HAR (BOLUMID, FISTIP, KARTID, DEPOID, FISTAR, ISLEMTIPI, MIKTAR, USETRG) "
+      "INSERT INTO STK_FIS_HAR (BOLUMID, FISTIP, KARTID, DEPOID, FISTAR, ISLEMTIPI, MIKTAR, "
+      "USETRG) "
       "VALUES (11002, 1, 3, 1, '2025-02-12', 0, 100, 0);"
       // a value-only invoice line: value, no quantity
       "INSERT INTO STK_FIS_HAR (BOLUMID, FISTIP, KARTID, DEPOID, FISTAR, ISLEMTIPI, MIKTAR, "
       "KDVMATRAHI) VALUES (12700, 50, 3, 1, '2025-02-13', 0, 5, 20);");
-  rebuild();
-  expectNoMessage();
-  EXPECT_EQ(rows(target(),
-                 "SELECT GIREN_MIKTAR, GIREN_TUTAR, GIREN_TUTAR_RAPOR FROM STK_AYLIK WHERE KARTID = 3 "
-                 "AND DEPOID = 1 AND YIL = 2025 AND AY = 2"),
-            std::vector<std::string>{"48.0000|500.0000|240.0000"});
+  Rebuild();
+  ExpectNoMessage();
+  EXPECT_EQ(
+      QueryRows(
+          Target(),
+          "SELECT GIREN_MIKTAR, GIREN_TUTAR, GIREN_TUTAR_RAPOR FROM STK_AYLIK WHERE KARTID = 3 "
+          "AND DEPOID = 1 AND YIL = 2025 AND AY = 2"),
+      std::vector<std::string>{"48.0000|500.0000|240.0000"});
 }
 
 TEST_F(RebuildTest, PendingOrderQuantitiesInBothKindsOfRun) {
@@ -136,20 +141,21 @@ TEST_F(RebuildTest, PendingOrderQuantitiesInBothKindsOfRun) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.cardsMode ? "cards run" : "movement run");
-    fixture("DELETE FROM STK_FIS_HAR; DELETE FROM SIP_HAR;" + orders);
+    Fixture("DELETE FROM STK_FIS_HAR; DELETE FROM SIP_HAR;" + orders);
     ctx.CardsMode = c.cardsMode;
     progress.messageBoxes.clear();
-    rebuild();
-    expectNoMessage();
-    EXPECT_EQ(rows(target(), "SELECT TESLIM_ED_MIKTAR, TESLIMEDILDI FROM SIP_HAR WHERE ID = 1"),
-              c.line1);
-    EXPECT_EQ(rows(target(), pending), c.totals);
-    EXPECT_TRUE(InactiveTriggers(target()).empty());
+    Rebuild();
+    ExpectNoMessage();
+    EXPECT_EQ(
+        QueryRows(Target(), "SELECT TESLIM_ED_MIKTAR, TESLIMEDILDI FROM SIP_HAR WHERE ID = 1"),
+        c.line1);
+    EXPECT_EQ(QueryRows(Target(), pending), c.totals);
+    EXPECT_TRUE(InactiveTriggers(Target()).empty());
   }
 }
 
 TEST_F(RebuildTest, CompanyChequesAreBookedOnlyOnAMatchingBankAccount) {
-  fixture(
+  Fixture(
       // record the bookings instead of adding them up
       "CREATE TABLE T_CALLS (N INTEGER, BOLUM INTEGER, TIPI SMALLINT, HESAPID INTEGER, "
       "TARIH DATE, TUTAR NUMERIC(15,4), YON SMALLINT);"
@@ -178,37 +184,37 @@ TEST_F(RebuildTest, CompanyChequesAreBookedOnlyOnAMatchingBankAccount) {
       "POSAKTARFISID) VALUES (1, 13160, 18, 99, 4, '2025-03-05', 60, -1);"
       "INSERT INTO CARI_FIS (ID, BOLUMID, FISTIP, OWN_FISTIP, KARTID, FISTAR, TUTAR, "
       "POSAKTARFISID) VALUES (2, 13160, 21, -1, 4, '2025-03-06', 70, 9);");
-  rebuild();
-  expectNoMessage();
-  EXPECT_EQ(rows(target(), "SELECT BOLUM, TIPI, HESAPID, TARIH, TUTAR, YON FROM T_CALLS ORDER BY N"),
-            (std::vector<std::string>{"13050|20|3|2025-03-01|100.0000|0",
-                                      "13050|0|4|2025-01-01|200.0000|2",
-                                      "13160|99|4|2025-03-05|60.0000|0",
-                                      "13160|21|4|2025-03-06|70.0000|0",
-                                      "13160|21|4|2025-03-06|70.0000|1"}));
+  Rebuild();
+  ExpectNoMessage();
+  EXPECT_EQ(
+      QueryRows(Target(), "SELECT BOLUM, TIPI, HESAPID, TARIH, TUTAR, YON FROM T_CALLS ORDER BY N"),
+      (std::vector<std::string>{
+          "13050|20|3|2025-03-01|100.0000|0", "13050|0|4|2025-01-01|200.0000|2",
+          "13160|99|4|2025-03-05|60.0000|0", "13160|21|4|2025-03-06|70.0000|0",
+          "13160|21|4|2025-03-06|70.0000|1"}));
 }
 
 TEST_F(RebuildTest, ALeftOverProcedureIsDroppedFirstForThisRunOnly) {
-  fixture(
+  Fixture(
       "CREATE PROCEDURE UPD_CARI_AYLIK AS BEGIN END;"
       "CREATE PROCEDURE UPD_BANKA_AYLIK AS BEGIN END;"
       "INSERT INTO CARI_HAREKET (CARIID, ISLEMTARIHI, ISLEMTIPI, TUTAR, YEREL_TUTAR) "
       "VALUES (5, '2025-02-01', 0, 10, 10);");
-  const std::string stored(embeddedFile(scripts::kAylik));
-  EXPECT_EQ(GuardProcedureDrops(target(), stored),
+  const std::string stored(EmbeddedFileText(scripts::kAylik));
+  EXPECT_EQ(GuardProcedureDrops(Target(), stored),
             "DROP PROCEDURE UPD_CARI_AYLIK;\nDROP PROCEDURE UPD_BANKA_AYLIK;\n" + stored);
 
-  rebuild();
-  expectNoMessage();
-  EXPECT_EQ(rows(target(), "SELECT BORC_TUTAR FROM CARI_AYLIK WHERE KARTID = 5 AND YIL = 0"),
+  Rebuild();
+  ExpectNoMessage();
+  EXPECT_EQ(QueryRows(Target(), "SELECT BORC_TUTAR FROM CARI_AYLIK WHERE KARTID = 5 AND YIL = 0"),
             std::vector<std::string>{"10.0000"});
-  EXPECT_TRUE(DropLeftHelperProcedures(target()).empty());  // nothing of the rebuild is left
-  EXPECT_EQ(GuardProcedureDrops(target(), stored), stored);
+  EXPECT_TRUE(DropLeftHelperProcedures(Target()).empty());  // nothing of the rebuild is left
+  EXPECT_EQ(GuardProcedureDrops(Target(), stored), stored);
 }
 
 TEST_F(RebuildTest, EachSectionFailsOnItsOwnAndTheOrderTriggersComeBack) {
   // Risks fail at the first waybill; the pending orders fail while the triggers are off.
-  fixture(
+  Fixture(
       "CREATE EXCEPTION T_FAILS 'fails';"
       "CREATE OR ALTER PROCEDURE CARI_RISK_INSUPD (CARIID INTEGER, IRSALIYE_RISK NUMERIC(15,4), "
       "CEK_RISK NUMERIC(15,4), SENET_RISK NUMERIC(15,4)) AS BEGIN "
@@ -218,18 +224,18 @@ TEST_F(RebuildTest, EachSectionFailsOnItsOwnAndTheOrderTriggersComeBack) {
       "INSERT INTO SIP_HAR (ID, FISTIP, KARTID, DEPOID, FISTAR, MIKTAR) "
       "VALUES (1, 1, 3, 1, '2025-05-05', 10);"
       "INSERT INTO CARI_RISK (ID, CARIID, IRSALIYE_RISK) VALUES (1, 9, 55);");
-  db::runScript(target(),
+  db::RunScript(Target(),
                 "CREATE OR ALTER TRIGGER T_STK_AYLIK_FAILS FOR STK_AYLIK BEFORE INSERT AS BEGIN "
                 "IF (NEW.ALINAN_SIPARIS <> 0) THEN EXCEPTION T_FAILS; END;");
   ctx.New.CommitRetaining();
-  rebuild();
+  Rebuild();
   EXPECT_EQ(progress.messageBoxes,
             (std::vector<std::pair<std::string, std::string>>{
                 {"Hata", "Cari risk değerleri yeniden oluşurken hata oluştu!"},
                 {"Hata", "Aylık dosyaları yeniden oluşurken hata oluştu!"}}));
-  EXPECT_EQ(risks(), std::vector<std::string>{"9|55.0000|0.0000|0.0000"});  // rolled back
-  EXPECT_TRUE(InactiveTriggers(target()).empty());
-  EXPECT_TRUE(JournaledTriggers(target()).empty());
+  EXPECT_EQ(Risks(), std::vector<std::string>{"9|55.0000|0.0000|0.0000"});  // rolled back
+  EXPECT_TRUE(InactiveTriggers(Target()).empty());
+  EXPECT_TRUE(JournaledTriggers(Target()).empty());
   EXPECT_TRUE(ctx.Warnings.empty());
 }
 

@@ -17,32 +17,32 @@ class RecordCopierTest : public EngineTest {
   // A small table of our own on both sides: ID, a key, a name, and a computed last column.
   void SetUp() override {
     EngineTest::SetUp();
-    for (db::Transaction* tr : {&source(), &target()}) {
-      db::runScript(*tr,
+    for (db::Transaction* tr : {&Source(), &Target()}) {
+      db::RunScript(*tr,
                     "CREATE TABLE T_KART (ID INTEGER NOT NULL, KOD VARCHAR(10), ADI VARCHAR(40), "
                     "TUTAR NUMERIC(15,4), TARIH DATE, UZUN COMPUTED BY (KOD || '-' || ADI));"
                     "CREATE GENERATOR T_KART_ID_GEN;"
                     "CREATE TABLE T_LOG (OLAY VARCHAR(40));"
                     "CREATE TRIGGER T_KART_AI FOR T_KART AFTER INSERT AS BEGIN "
                     "INSERT INTO T_LOG VALUES ('insert ' || NEW.KOD); END;");
-      tr->commitRetaining();
+      tr->CommitRetaining();
     }
   }
   RecordCopier copy{ctx};
 };
 
 TEST_F(RecordCopierTest, CountRowsWithAndWithoutWhere) {
-  db::runScript(source(),
+  db::RunScript(Source(),
                 "INSERT INTO T_KART (ID, KOD) VALUES (1, 'A'); INSERT INTO T_KART (ID, KOD) "
                 "VALUES (2, 'B'); INSERT INTO T_KART (ID, KOD) VALUES (3, 'B');");
   EXPECT_EQ(copy.CountRows(ctx.SourceCountQuery, "T_KART"), 3);
-  EXPECT_EQ(ctx.SourceCountQuery.Statement().sql(), "Select Count(*) From T_KART");
+  EXPECT_EQ(ctx.SourceCountQuery.Statement().Sql(), "Select Count(*) From T_KART");
   EXPECT_EQ(copy.CountRows(ctx.SourceCountQuery, "T_KART", "KOD='B'"), 2);
-  EXPECT_EQ(ctx.SourceCountQuery.Statement().sql(), "Select Count(*) From T_KART Where KOD='B'");
+  EXPECT_EQ(ctx.SourceCountQuery.Statement().Sql(), "Select Count(*) From T_KART Where KOD='B'");
 }
 
 TEST_F(RecordCopierTest, InsertBuiltFromCursorSkipsReadOnlyLastColumnAndCopiesValues) {
-  source().execute(
+  Source().Execute(
       "INSERT INTO T_KART (ID, KOD, ADI, TUTAR, TARIH) VALUES (7, 'K1', 'Şeker İçecek', "
       "12.3456, '2025-12-15')");
   copy.OpenTable(ctx.SourceQuery, "T_KART", "1=1");
@@ -52,9 +52,9 @@ TEST_F(RecordCopierTest, InsertBuiltFromCursorSkipsReadOnlyLastColumnAndCopiesVa
   ctx.TargetInsertQuery.Prepare(sql);
   ASSERT_TRUE(ctx.SourceQuery.Next());
   RecordCopier::CopyFieldValues(ctx.SourceQuery, ctx.TargetInsertQuery);
-  ctx.TargetInsertQuery.Statement().set("ID", 70);
+  ctx.TargetInsertQuery.Statement().Set("ID", 70);
   ctx.TargetInsertQuery.ExecutePrepared();
-  EXPECT_EQ(rows(target(), "SELECT ID, KOD, ADI, TUTAR, TARIH, UZUN FROM T_KART"),
+  EXPECT_EQ(QueryRows(Target(), "SELECT ID, KOD, ADI, TUTAR, TARIH, UZUN FROM T_KART"),
             std::vector<std::string>{"70|K1|Şeker İçecek|12.3456|2025-12-15|K1-Şeker İçecek"});
 
   // An expression as the last column of a SELECT is read-only too.
@@ -64,25 +64,23 @@ TEST_F(RecordCopierTest, InsertBuiltFromCursorSkipsReadOnlyLastColumnAndCopiesVa
 }
 
 TEST_F(RecordCopierTest, CopyFieldValuesNeedsAParameterForEveryWritableColumn) {
-  source().execute("INSERT INTO T_KART (ID, KOD) VALUES (1, 'A')");
+  Source().Execute("INSERT INTO T_KART (ID, KOD) VALUES (1, 'A')");
   copy.OpenTable(ctx.SourceQuery, "T_KART", "1=1");
   ASSERT_TRUE(ctx.SourceQuery.Next());
   ctx.TargetInsertQuery.Prepare("Insert Into T_KART (ID,KOD) VALUES (:ID,:KOD)");
-  EXPECT_THROW(RecordCopier::CopyFieldValues(ctx.SourceQuery, ctx.TargetInsertQuery),
-               db::DbError);
+  EXPECT_THROW(RecordCopier::CopyFieldValues(ctx.SourceQuery, ctx.TargetInsertQuery), db::DbError);
 }
 
 TEST_F(RecordCopierTest, LookupIdTakesTheFirstOfTwoDuplicatesAndMinusOneOtherwise) {
-  db::runScript(target(),
+  db::RunScript(Target(),
                 "INSERT INTO T_KART (ID, KOD) VALUES (9, 'DUP'); INSERT INTO T_KART (ID, KOD) "
                 "VALUES (4, 'DUP');");
   // T_KART.ID is NOT NULL; a NULL ID comes from an expression instead.
   const Value dup[] = {"DUP"}, none[] = {"HIC"}, nullId[] = {"DUP"};
   EXPECT_EQ(copy.LookupId(ctx.TargetLookupQuery, "T_KART", "KOD=?", "ID", dup), 9);
   EXPECT_EQ(copy.LookupId(ctx.TargetLookupQuery, "T_KART", "KOD=?", "ID", none), -1);
-  EXPECT_EQ(copy.LookupId(ctx.TargetLookupQuery, "T_KART", "KOD=?", "CAST(NULL AS INTEGER)",
-                          nullId),
-            -1);
+  EXPECT_EQ(
+      copy.LookupId(ctx.TargetLookupQuery, "T_KART", "KOD=?", "CAST(NULL AS INTEGER)", nullId), -1);
   // Values are bound as text, also into a numeric column.
   const Value byNumber[] = {4};
   EXPECT_EQ(copy.LookupId(ctx.TargetLookupQuery, "T_KART", "ID=:ID", "ID", byNumber), 4);
@@ -91,41 +89,41 @@ TEST_F(RecordCopierTest, LookupIdTakesTheFirstOfTwoDuplicatesAndMinusOneOtherwis
 TEST_F(RecordCopierTest, NextIdMovesTheGeneratorFrom41To42AndCommits) {
   copy.SetGenerator(ctx.TargetLookupQuery, "T_KART_ID_GEN", 41);
   EXPECT_EQ(copy.GetGenerator(ctx.TargetLookupQuery, "T_KART_ID_GEN"), 41);
-  target().execute("INSERT INTO T_KART (ID, KOD) VALUES (1, 'A')");
+  Target().Execute("INSERT INTO T_KART (ID, KOD) VALUES (1, 'A')");
   EXPECT_EQ(copy.NextId(ctx.TargetLookupQuery, "T_KART_ID_GEN"), 42);
   EXPECT_EQ(copy.GetGenerator(ctx.TargetLookupQuery, "T_KART_ID_GEN"), 42);
   // The insert before it was committed with the ID.
-  EXPECT_EQ(committedCount(targetPath, "SELECT COUNT(*) FROM T_KART"), 1);
+  EXPECT_EQ(CommittedCount(targetPath, "SELECT COUNT(*) FROM T_KART"), 1);
 }
 
 TEST_F(RecordCopierTest, FinishTableReportsAndRollsBackOrCommits) {
-  target().execute("INSERT INTO T_KART (ID, KOD) VALUES (1, 'A')");
+  Target().Execute("INSERT INTO T_KART (ID, KOD) VALUES (1, 'A')");
   copy.FinishTable(ctx.TargetInsertQuery, "Deneme", true, false);
   EXPECT_EQ(ctx.ReportLines, std::vector<std::string>{"Deneme tanımları aktarılamadı!"});
-  EXPECT_EQ(count(target(), "SELECT COUNT(*) FROM T_KART"), 0);
+  EXPECT_EQ(Count(Target(), "SELECT COUNT(*) FROM T_KART"), 0);
 
-  target().execute("INSERT INTO T_KART (ID, KOD) VALUES (2, 'B')");
+  Target().Execute("INSERT INTO T_KART (ID, KOD) VALUES (2, 'B')");
   copy.FinishTable(ctx.TargetInsertQuery, "Deneme", true, true);
-  EXPECT_EQ(committedCount(targetPath, "SELECT COUNT(*) FROM T_KART"), 1);
+  EXPECT_EQ(CommittedCount(targetPath, "SELECT COUNT(*) FROM T_KART"), 1);
 
   // Without the commit flag nothing is rolled back, only reported.
-  target().execute("INSERT INTO T_KART (ID, KOD) VALUES (3, 'C')");
+  Target().Execute("INSERT INTO T_KART (ID, KOD) VALUES (3, 'C')");
   copy.FinishTable(ctx.TargetInsertQuery, "Diğer", false, false);
   EXPECT_EQ(ctx.ReportLines.back(), "Diğer tanımları aktarılamadı!");
-  EXPECT_EQ(count(target(), "SELECT COUNT(*) FROM T_KART"), 2);
+  EXPECT_EQ(Count(Target(), "SELECT COUNT(*) FROM T_KART"), 2);
 }
 
 TEST_F(RecordCopierTest, RecInfoRowCarriesTheTargetUserAndToday) {
   ctx.TargetUser = "O'NEIL";  // a quote in the name must not break the statement
   copy.WriteRecInfo(ctx.TargetLookupQuery, 1002, 55);
-  EXPECT_EQ(rows(target(),
-                 "SELECT TABLEID, RECORDID, TIP, KULLANICI_ADI, CAST(ZAMAN AS TIME), "
-                 "CAST(ZAMAN AS DATE) = CURRENT_DATE FROM RECINFO"),
+  EXPECT_EQ(QueryRows(Target(),
+                      "SELECT TABLEID, RECORDID, TIP, KULLANICI_ADI, CAST(ZAMAN AS TIME), "
+                      "CAST(ZAMAN AS DATE) = CURRENT_DATE FROM RECINFO"),
             std::vector<std::string>{"1002|55|I|O'NEIL|00:00:00|TRUE"});
 }
 
 TEST_F(RecordCopierTest, SelectFieldGivesTextAndNothingForNegativeIds) {
-  target().execute("INSERT INTO T_KART (ID, KOD, TUTAR) VALUES (5, 'K5', 2.5)");
+  Target().Execute("INSERT INTO T_KART (ID, KOD, TUTAR) VALUES (5, 'K5', 2.5)");
   EXPECT_EQ(copy.SelectField(ctx.TargetLookupQuery, "T_KART", "KOD", 5), "K5");
   EXPECT_EQ(copy.SelectField(ctx.TargetLookupQuery, "T_KART", "TUTAR", 5), "2.5000");
   EXPECT_EQ(copy.SelectField(ctx.TargetLookupQuery, "T_KART", "KOD", 6), "");
@@ -133,24 +131,24 @@ TEST_F(RecordCopierTest, SelectFieldGivesTextAndNothingForNegativeIds) {
 }
 
 TEST_F(RecordCopierTest, UpdateWithProgressRunsWithTriggersOffAndBindsDates) {
-  db::runScript(target(),
+  db::RunScript(Target(),
                 "CREATE TRIGGER T_KART_AU FOR T_KART AFTER UPDATE AS BEGIN "
                 "INSERT INTO T_LOG VALUES ('update ' || NEW.KOD); END;"
                 "INSERT INTO T_KART (ID, KOD, TARIH) VALUES (1, 'A', '2025-01-01');"
                 "INSERT INTO T_KART (ID, KOD, TARIH) VALUES (2, 'B', '2025-06-01');");
-  target().execute("DELETE FROM T_LOG");
+  Target().Execute("DELETE FROM T_LOG");
   const Value params[] = {db::Date{2026, 1, 1}, 2};
   copy.UpdateWithProgress(ctx.TargetLookupQuery, "T_KART", "TARIH = ?", "Kartlar", params,
                           "ID = ?");
-  EXPECT_EQ(rows(target(), "SELECT ID, TARIH FROM T_KART ORDER BY ID"),
+  EXPECT_EQ(QueryRows(Target(), "SELECT ID, TARIH FROM T_KART ORDER BY ID"),
             (std::vector<std::string>{"1|2025-01-01", "2|2026-01-01"}));
-  EXPECT_EQ(count(target(), "SELECT COUNT(*) FROM T_LOG"), 0);
+  EXPECT_EQ(Count(Target(), "SELECT COUNT(*) FROM T_LOG"), 0);
   EXPECT_EQ(progress.State().info, "Kartlar Güncelleniyor...");
-  EXPECT_TRUE(InactiveTriggers(target()).empty());
+  EXPECT_TRUE(InactiveTriggers(Target()).empty());
 }
 
 TEST_F(RecordCopierTest, DeleteWithProgressSwitchesTheTriggersOfTheTableBeforeItsAlias) {
-  db::runScript(target(),
+  db::RunScript(Target(),
                 "CREATE TRIGGER T_ODEME_LOG FOR ODEMETAHSILAT AFTER DELETE AS BEGIN "
                 "INSERT INTO T_LOG VALUES ('delete'); END;"
                 "INSERT INTO ODEMETAHSILAT (ID, CARIID, FISID, TAKSITNO) VALUES (1, 5, 100, 1);"
@@ -161,9 +159,9 @@ TEST_F(RecordCopierTest, DeleteWithProgressSwitchesTheTriggersOfTheTableBeforeIt
   copy.DeleteWithProgress(ctx.TargetLookupQuery, "ODEMETAHSILAT O",
                           "O.CARIID = ? AND NOT exists (SELECT ID FROM T_KART WHERE ID=O.FISID)",
                           true, "Fatura Taksit Hareketleri", params);
-  EXPECT_EQ(rows(target(), "SELECT ID FROM ODEMETAHSILAT"), std::vector<std::string>{"2"});
-  EXPECT_EQ(count(target(), "SELECT COUNT(*) FROM T_LOG WHERE OLAY = 'delete'"), 0);
-  EXPECT_TRUE(InactiveTriggers(target()).empty());
+  EXPECT_EQ(QueryRows(Target(), "SELECT ID FROM ODEMETAHSILAT"), std::vector<std::string>{"2"});
+  EXPECT_EQ(Count(Target(), "SELECT COUNT(*) FROM T_LOG WHERE OLAY = 'delete'"), 0);
+  EXPECT_TRUE(InactiveTriggers(Target()).empty());
   EXPECT_EQ(ctx.StepCounter, 5);
   EXPECT_EQ(progress.State().part, "Fatura Taksit Hareketleri siliniyor..");
   EXPECT_EQ(progress.State().totalPosition, 5);
@@ -173,33 +171,32 @@ TEST_F(RecordCopierTest, OptionOnSwitchesTriggersOnlyWhenTheRowIsToBeTransferred
   struct Case {
     const char* value;
     bool absent, on;
-  } cases[] = {{"Aktarılacak", false, true}, {"Aktarılmayacak", false, false},
-               {"", true, true}};
+  } cases[] = {{"Aktarılacak", false, true}, {"Aktarılmayacak", false, false}, {"", true, true}};
   for (const auto& c : cases) {
     OptionNode row;
     row.value = c.value;
     TriggerSwitch triggers;
-    EXPECT_EQ(copy.OptionOn(ctx.TargetLookupQuery, "t_kart", c.absent ? nullptr : &row, true,
-                            triggers),
-              c.on)
+    EXPECT_EQ(
+        copy.OptionOn(ctx.TargetLookupQuery, "t_kart", c.absent ? nullptr : &row, true, triggers),
+        c.on)
         << c.value;
-    EXPECT_EQ(InactiveTriggers(target()),
+    EXPECT_EQ(InactiveTriggers(Target()),
               c.on ? std::vector<std::string>{"T_KART_AI"} : std::vector<std::string>{})
         << c.value;
     copy.RestoreTriggers(ctx.TargetLookupQuery, triggers);
-    EXPECT_TRUE(InactiveTriggers(target()).empty()) << c.value;
+    EXPECT_TRUE(InactiveTriggers(Target()).empty()) << c.value;
   }
 }
 
 TEST_F(RecordCopierTest, DocumentNumbersComeFromTheTargetOrAreZero) {
   EXPECT_EQ(copy.NextDocumentNumber(ctx.TargetProc, 1, 10304, 10, -1), "1");
   EXPECT_EQ(copy.NextDocumentNumber(ctx.TargetProc, 1, 10304, 10, -1), "2");
-  db::runScript(target(),
+  db::RunScript(Target(),
                 "CREATE EXCEPTION T_NO_NUMBER 'no number';"
                 "CREATE OR ALTER PROCEDURE GEN_NUMARA_VALUE (PUSERID INTEGER, PBOLUMID INTEGER, "
                 "PFISTIPI SMALLINT, PSUBEID INTEGER, PINCVALUE INTEGER = 1) "
                 "RETURNS (STARTVALUE INTEGER) AS BEGIN EXCEPTION T_NO_NUMBER; END;");
-  target().commitRetaining();
+  Target().CommitRetaining();
   ctx.TargetProc.Free();
   EXPECT_EQ(copy.NextDocumentNumber(ctx.TargetProc, 1, 10304, 10, -1), "0");
 }
@@ -209,13 +206,13 @@ class CopyTableTest : public RecordCopierTest {
  protected:
   void SetUp() override {
     RecordCopierTest::SetUp();
-    for (db::Transaction* tr : {&source(), &target()}) {
-      db::runScript(*tr,
+    for (db::Transaction* tr : {&Source(), &Target()}) {
+      db::RunScript(*tr,
                     "DROP TABLE T_KART; CREATE TABLE T_KART (ID INTEGER NOT NULL, KOD VARCHAR(10), "
                     "ADI VARCHAR(40), TUTAR NUMERIC(15,4), TARIH DATE);"
                     "CREATE TRIGGER T_KART_AI FOR T_KART AFTER INSERT AS BEGIN "
                     "INSERT INTO T_LOG VALUES ('insert ' || NEW.KOD); END;");
-      tr->commitRetaining();
+      tr->CommitRetaining();
     }
   }
 };
@@ -225,49 +222,50 @@ TEST_F(CopyTableTest, ReplacesTheTargetRowsAndResynchronisesTheGenerator) {
   for (int i = 1; i <= 301; ++i)
     script += "INSERT INTO T_KART (ID, KOD, TUTAR) VALUES (" + std::to_string(i * 2) + ", 'K" +
               std::to_string(i) + "', 1.5);";
-  db::runScript(source(), script);
-  source().commitRetaining();
-  target().execute("INSERT INTO T_KART (ID, KOD) VALUES (9999, 'ESKI')");
-  target().execute("DELETE FROM T_LOG");
-  target().commitRetaining();
+  db::RunScript(Source(), script);
+  Source().CommitRetaining();
+  Target().Execute("INSERT INTO T_KART (ID, KOD) VALUES (9999, 'ESKI')");
+  Target().Execute("DELETE FROM T_LOG");
+  Target().CommitRetaining();
 
   EXPECT_TRUE(copy.CopyTable("T_KART", "T_KART", true, true, "T_KART_ID_GEN", "ID"));
-  EXPECT_EQ(committedCount(targetPath, "SELECT COUNT(*) FROM T_KART"), 301);
-  EXPECT_EQ(count(target(), "SELECT COUNT(*) FROM T_KART WHERE KOD = 'ESKI'"), 0);
+  EXPECT_EQ(CommittedCount(targetPath, "SELECT COUNT(*) FROM T_KART"), 301);
+  EXPECT_EQ(Count(Target(), "SELECT COUNT(*) FROM T_KART WHERE KOD = 'ESKI'"), 0);
   EXPECT_EQ(copy.GetGenerator(ctx.TargetLookupQuery, "T_KART_ID_GEN"), 602);
-  EXPECT_EQ(count(target(), "SELECT COUNT(*) FROM T_LOG"), 0);  // the trigger was off
-  EXPECT_TRUE(InactiveTriggers(target()).empty());
+  EXPECT_EQ(Count(Target(), "SELECT COUNT(*) FROM T_LOG"), 0);  // the trigger was off
+  EXPECT_TRUE(InactiveTriggers(Target()).empty());
   EXPECT_EQ(progress.State().currentPosition, 301);
   EXPECT_EQ(progress.State().currentMaximum, 301);
 }
 
 TEST_F(CopyTableTest, AnEmptySourceStillEmptiesTheTargetAndResetsTheGenerator) {
-  target().execute("INSERT INTO T_KART (ID, KOD) VALUES (50, 'ESKI')");
-  target().commitRetaining();
+  Target().Execute("INSERT INTO T_KART (ID, KOD) VALUES (50, 'ESKI')");
+  Target().CommitRetaining();
   copy.SetGenerator(ctx.TargetLookupQuery, "T_KART_ID_GEN", 50);
   EXPECT_TRUE(copy.CopyTable("T_KART", "T_KART", false, true, "T_KART_ID_GEN", "ID"));
-  EXPECT_EQ(committedCount(targetPath, "SELECT COUNT(*) FROM T_KART"), 0);
+  EXPECT_EQ(CommittedCount(targetPath, "SELECT COUNT(*) FROM T_KART"), 0);
   EXPECT_EQ(copy.GetGenerator(ctx.TargetLookupQuery, "T_KART_ID_GEN"), 0);
 }
 
 TEST_F(CopyTableTest, AFailingCopyLeavesNoTriggerInactive) {
   // The target's KOD is shorter than a source value: the insert fails half-way.
-  db::runScript(target(), "ALTER TABLE T_KART ALTER KOD TYPE VARCHAR(10);"
-                          "ALTER TABLE T_KART ADD CONSTRAINT T_KART_KOD CHECK (CHAR_LENGTH(KOD) < 3);");
-  db::runScript(source(),
+  db::RunScript(Target(),
+                "ALTER TABLE T_KART ALTER KOD TYPE VARCHAR(10);"
+                "ALTER TABLE T_KART ADD CONSTRAINT T_KART_KOD CHECK (CHAR_LENGTH(KOD) < 3);");
+  db::RunScript(Source(),
                 "INSERT INTO T_KART (ID, KOD) VALUES (1, 'A');"
                 "INSERT INTO T_KART (ID, KOD) VALUES (2, 'UZUN KOD');");
-  source().commitRetaining();
+  Source().CommitRetaining();
   EXPECT_THROW(copy.CopyTable("T_KART", "T_KART", true, false), db::DbError);
-  EXPECT_TRUE(InactiveTriggers(target()).empty());
-  EXPECT_TRUE(JournaledTriggers(target()).empty());
+  EXPECT_TRUE(InactiveTriggers(Target()).empty());
+  EXPECT_TRUE(JournaledTriggers(Target()).empty());
 }
 
 TEST(RecordCopierMath, RoundDecimalsHalfAwayFromZero) {
   struct Case {
     int digits;
     double value, expected;
-  } cases[] = {{0, 2.5, 3},     {0, -2.5, -3},    {0, 2.4999, 2},  {2, 0.125, 0.13},
+  } cases[] = {{0, 2.5, 3},        {0, -2.5, -3},      {0, 2.4999, 2},    {2, 0.125, 0.13},
                {2, -0.125, -0.13}, {2, 12.125, 12.13}, {0, 1234.5, 1235}, {0, 0, 0}};
   for (const auto& c : cases)
     EXPECT_DOUBLE_EQ(RecordCopier::RoundDecimals(c.digits, c.value), c.expected)

@@ -26,51 +26,51 @@ inline constexpr const char* kPassword = "SIFRE";
 // Statements run on a database and committed, in one short attachment.
 inline void Execute(const std::string& path, const std::vector<std::string>& statements,
                     const std::vector<std::vector<db::Value>>& params = {}) {
-  db::Attachment att = db::Attachment::open(path);
+  db::Attachment att = db::Attachment::Open(path);
   {
     db::Transaction tr(att);
     for (size_t i = 0; i < statements.size(); ++i)
-      tr.execute(statements[i], i < params.size() ? params[i] : std::vector<db::Value>{});
-    tr.commit();
+      tr.Execute(statements[i], i < params.size() ? params[i] : std::vector<db::Value>{});
+    tr.Commit();
   }
-  att.close();
+  att.Close();
 }
 
 // The first column of the first row, read in a short attachment.
 inline db::Value Query(const std::string& path, const std::string& sql) {
-  db::Attachment att = db::Attachment::open(path);
+  db::Attachment att = db::Attachment::Open(path);
   db::Value v;
   {
     db::Transaction tr(att);
-    v = tr.queryValue(sql);
-    tr.commit();
+    v = tr.QueryValue(sql);
+    tr.Commit();
   }
-  att.close();
+  att.Close();
   return v;
 }
 
 inline bool HasRelation(const std::string& path, const std::string& name) {
   return !Query(path, "SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = '" + name + "'")
-              .isNull();
+              .IsNull();
 }
 inline bool HasProcedure(const std::string& path, const std::string& name) {
   return !Query(path, "SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = '" + name + "'")
-              .isNull();
+              .IsNull();
 }
 inline int InactiveTriggerCount(const std::string& path) {
-  return Query(path, "SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_INACTIVE = 1").asInt();
+  return Query(path, "SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_INACTIVE = 1").AsInt();
 }
 inline bool ForcedWritesOn(const std::string& path) {
-  db::Attachment att = db::Attachment::open(path);
-  const bool on = db::forcedWrites(att);
-  att.close();
+  db::Attachment att = db::Attachment::Open(path);
+  const bool on = db::ForcedWrites(att);
+  att.Close();
   return on;
 }
 
 // A company database of the template with its user and its own FIRMA row.
 inline void MakeCompany(const std::string& path, const std::string& code, const std::string& name,
                         const db::Date& periodStart) {
-  copyTemplate("company.fdb", path);
+  CopyTemplate("company.fdb", path);
   Execute(path,
           {"INSERT INTO USERS (ID, USERNAME, PASWORD, ACCESS) VALUES (1, ?, ?, '15_0_0S=1')",
            "INSERT INTO FIRMA (ID, KOD, ADI, DEVIRTARIHI) VALUES (1, ?, ?, ?)"},
@@ -83,7 +83,7 @@ class SmallCompanies : public ::testing::Test {
     MakeCompany(source, "KAYNAK", "Kaynak Ticaret A.Ş.", {2025, 1, 1});
     MakeCompany(target, "HEDEF", "Hedef Ticaret A.Ş.", {2026, 1, 1});
     MakeCompany(hidden, "GIZLI", "Gizli Firma", {2025, 1, 1});
-    copyTemplate("integration.fdb", integration);
+    CopyTemplate("integration.fdb", integration);
     Execute(integration,
             {"INSERT INTO FIRMA (ID, KOD, ADI, GIZLE, DEVIRTARIHI, PATH) VALUES (1, 'KAYNAK', "
              "'Kaynak Ticaret A.Ş.', 0, '2025-01-01', ?)",
@@ -122,10 +122,10 @@ class SmallCompanies : public ::testing::Test {
   }
 
   TempDir dir;
-  std::string integration = dir.file("sarvum.fdb");
-  std::string source = dir.file("KAYNAK.fdb");
-  std::string target = dir.file("HEDEF.fdb");
-  std::string hidden = dir.file("gizli_firma.fdb");  // not where a GIZLI copy would go
+  std::string integration = dir.File("sarvum.fdb");
+  std::string source = dir.File("KAYNAK.fdb");
+  std::string target = dir.File("HEDEF.fdb");
+  std::string hidden = dir.File("gizli_firma.fdb");  // not where a GIZLI copy would go
 };
 
 }  // namespace devir::test

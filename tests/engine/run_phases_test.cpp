@@ -13,8 +13,8 @@ namespace {
 class OrphanedInstalmentsTest : public EngineTest {};
 
 TEST_F(OrphanedInstalmentsTest, GoWhenTheirVoucherIsGone) {
-  target().execute("INSERT INTO FATURA (ID) VALUES (10)");
-  target().execute("INSERT INTO CARI_FIS (ID) VALUES (20)");
+  Target().Execute("INSERT INTO FATURA (ID) VALUES (10)");
+  Target().Execute("INSERT INTO CARI_FIS (ID) VALUES (20)");
   const char* insert =
       "INSERT INTO ODEMETAHSILAT (ID, TAKSITNO, FISID, OWN_BOLUMID, BA, TUTAR) "
       "VALUES (?, ?, ?, ?, 0, 100)";
@@ -29,13 +29,13 @@ TEST_F(OrphanedInstalmentsTest, GoWhenTheirVoucherIsGone) {
       {7, 2, -1, 12700},   // no voucher at all
       {8, 1, 11, 12600},   // a waybill's: not looked at
   };
-  for (const auto& item : items) target().execute(insert, item);
+  for (const auto& item : items) Target().Execute(insert, item);
   ctx.New.CommitRetaining();
   ctx.StepCounter = 4;
 
   DeleteOrphanedInstalments(ctx);
 
-  EXPECT_EQ(rows(target(), "SELECT ID FROM ODEMETAHSILAT ORDER BY ID"),
+  EXPECT_EQ(QueryRows(Target(), "SELECT ID FROM ODEMETAHSILAT ORDER BY ID"),
             (std::vector<std::string>{"1", "3", "5", "7", "8"}));
   EXPECT_EQ(ctx.StepCounter, 6);
   std::vector<std::string> parts;
@@ -44,7 +44,7 @@ TEST_F(OrphanedInstalmentsTest, GoWhenTheirVoucherIsGone) {
   EXPECT_EQ(parts, (std::vector<std::string>{
                        std::string(run_text::kInvoiceInstalmentsLabel) + " siliniyor..",
                        std::string(run_text::kCariInstalmentsLabel) + " siliniyor.."}));
-  EXPECT_EQ(count(target(), "SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_INACTIVE = 1"), 0);
+  EXPECT_EQ(Count(Target(), "SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_INACTIVE = 1"), 0);
 }
 
 }  // namespace

@@ -109,8 +109,8 @@ class DevirProcess {
 
  private:
   TempDir files_;
-  std::string out_ = files_.file("stdout");
-  std::string err_ = files_.file("stderr");
+  std::string out_ = files_.File("stdout");
+  std::string err_ = files_.File("stderr");
   pid_t pid_ = -1;
 };
 
@@ -164,7 +164,7 @@ class TransferCommandTest : public SmallCompanies {
 };
 
 TEST_F(TransferCommandTest, CardsRunCompletesWithEmptyReport) {
-  const std::string report = dir.file("rapor.txt"), csv = dir.file("uyumsuz.csv");
+  const std::string report = dir.File("rapor.txt"), csv = dir.File("uyumsuz.csv");
   const Outcome r =
       RunDevir(Plus(CardsArgs(), {"--yes", "--report", report, "--mismatch-csv", csv}), passwords);
 
@@ -185,10 +185,10 @@ TEST_F(TransferCommandTest, MovementRunCreatesAndRegistersTheNewCompany) {
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_TRUE(Contains(r.err, run_text::kCopied));
   EXPECT_TRUE(Contains(r.err, run_text::kCompleted));
-  const std::string copy = dir.file("YENI.fdb");
+  const std::string copy = dir.File("YENI.fdb");
   ASSERT_TRUE(fs::exists(copy));
-  EXPECT_EQ(Query(integration, "SELECT COUNT(*) FROM FIRMA WHERE KOD = 'YENI'").asInt(), 1);
-  EXPECT_EQ(Query(copy, "SELECT DEVIRTARIHI FROM FIRMA").asDate(), (db::Date{2026, 1, 1}));
+  EXPECT_EQ(Query(integration, "SELECT COUNT(*) FROM FIRMA WHERE KOD = 'YENI'").AsInt(), 1);
+  EXPECT_EQ(Query(copy, "SELECT DEVIRTARIHI FROM FIRMA").AsDate(), (db::Date{2026, 1, 1}));
   EXPECT_FALSE(HasRelation(copy, "LINKTABLE"));
 }
 
@@ -232,7 +232,7 @@ TEST_F(TransferCommandTest, RefusalsEndWithStatusTwo) {
     EXPECT_EQ(r.status, 2) << r.out << r.err;
     EXPECT_TRUE(Contains(r.out + r.err, c.expected)) << r.out << r.err;
     EXPECT_FALSE(HasRelation(target, "LINKTABLE"));
-    EXPECT_FALSE(fs::exists(dir.file("YENI.fdb")));
+    EXPECT_FALSE(fs::exists(dir.File("YENI.fdb")));
   }
 }
 
@@ -286,13 +286,13 @@ TEST_F(TransferCommandTest, KilledRunIsRecoveredAndTheNextRunCompletes) {
   EXPECT_FALSE(ForcedWritesOn(target));
   EXPECT_TRUE(HasProcedure(target, "STK_FIS_DEL22"));
   {
-    db::Attachment att = db::Attachment::open(target);
+    db::Attachment att = db::Attachment::Open(target);
     {
       db::Transaction tr(att);
       SwitchTriggers(tr, {"FIRMA_BI"}, false);
-      tr.commit();
+      tr.Commit();
     }
-    att.close();
+    att.Close();
   }
 
   const Outcome refused = RunDevir(Plus(CardsArgs(), {"--yes"}), passwords);

@@ -104,19 +104,19 @@ TEST_P(FailedCheckTest, ShowsItsMessageAndChangesNothing) {
   EXPECT_EQ(HasRelation(target, "LINKTABLE"), linkTableBefore);
   EXPECT_TRUE(ForcedWritesOn(target));
   EXPECT_TRUE(ForcedWritesOn(source));
-  EXPECT_EQ(Query(integration, "SELECT COUNT(*) FROM FIRMA").asInt(), 3);
+  EXPECT_EQ(Query(integration, "SELECT COUNT(*) FROM FIRMA").AsInt(), 3);
 }
 
 Box Error(std::string_view text) { return {"Hata", std::string(text)}; }
 
 void SwitchOffBySomeRun(const std::string& path, const std::string& trigger) {
-  db::Attachment att = db::Attachment::open(path);
+  db::Attachment att = db::Attachment::Open(path);
   {
     db::Transaction tr(att);
     SwitchTriggers(tr, {trigger}, false);
-    tr.commit();
+    tr.Commit();
   }
-  att.close();
+  att.Close();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -143,9 +143,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {}},
         CheckCase{"NewCompanyFileExists",
                   [](const TransferRunTest& t) { return t.MovementRequest(" YENI "); },
-                  [](TransferRunTest& t) { std::ofstream(t.dir.file("YENI.fdb")) << "x"; },
+                  [](TransferRunTest& t) { std::ofstream(t.dir.File("YENI.fdb")) << "x"; },
                   [](const TransferRunTest& t) {
-                    return Error(run_text::TargetFileExists(t.dir.path().string() + "/",
+                    return Error(run_text::TargetFileExists(t.dir.Path().string() + "/",
                                                             "Yeni Çalışılacak Firma Kodu"));
                   },
                   {"code"}},
@@ -212,7 +212,7 @@ TEST_F(TransferRunTest, CardsRunCompletesAndRestoresTheTarget) {
   for (const char* name : {"ODEMETAHSILAT_SELECT", "DEVIR_HAR_OLMAYAN_ODTAH_SIL"})
     EXPECT_FALSE(HasProcedure(source, name)) << name;
   EXPECT_FALSE(HasProcedure(target, "STK_FIS_DEL22"));
-  EXPECT_EQ(Query(target, "SELECT DEVIR FROM GDBINFO").asString(), "1000=1\r\n");
+  EXPECT_EQ(Query(target, "SELECT DEVIR FROM GDBINFO").AsString(), "1000=1\r\n");
 }
 
 TEST_F(TransferRunTest, MovementRunUnderHiddenCompanysCodeCopiesAndRegisters) {
@@ -220,28 +220,28 @@ TEST_F(TransferRunTest, MovementRunUnderHiddenCompanysCodeCopiesAndRegisters) {
   const RunResult result = Run(MovementRequest("GIZLI"));
 
   ASSERT_EQ(result.outcome, RunOutcome::kCompleted) << result.message;
-  const std::string copy = dir.file("GIZLI.fdb");
+  const std::string copy = dir.File("GIZLI.fdb");
   ASSERT_TRUE(fs::exists(copy));
   EXPECT_EQ(result.newCompanyId, 4);
-  db::Attachment att = db::Attachment::open(integration);
+  db::Attachment att = db::Attachment::Open(integration);
   {
     db::Transaction tr(att);
     const auto rows =
-        db::queryAll(tr, "SELECT KOD, ADI, GIZLE, DEVIRTARIHI, PATH FROM FIRMA WHERE ID = 4");
+        db::QueryAll(tr, "SELECT KOD, ADI, GIZLE, DEVIRTARIHI, PATH FROM FIRMA WHERE ID = 4");
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0][0].asString(), "GIZLI");
-    EXPECT_EQ(rows[0][1].asString(), "Kaynak Ticaret A.Ş.");
-    EXPECT_EQ(rows[0][2].asInt(), 0);
-    EXPECT_EQ(rows[0][3].asDate(), (db::Date{2026, 1, 1}));
-    EXPECT_FALSE(IsPlainStoredPath(rows[0][4].asString()));
-    EXPECT_EQ(DecodeStoredPath(rows[0][4].asString()), copy);
-    EXPECT_EQ(tr.queryValue("SELECT GEN_ID(FIRMA_ID_GEN, 0) FROM RDB$DATABASE").asInt(), 4);
+    EXPECT_EQ(rows[0][0].AsString(), "GIZLI");
+    EXPECT_EQ(rows[0][1].AsString(), "Kaynak Ticaret A.Ş.");
+    EXPECT_EQ(rows[0][2].AsInt(), 0);
+    EXPECT_EQ(rows[0][3].AsDate(), (db::Date{2026, 1, 1}));
+    EXPECT_FALSE(IsPlainStoredPath(rows[0][4].AsString()));
+    EXPECT_EQ(DecodeStoredPath(rows[0][4].AsString()), copy);
+    EXPECT_EQ(tr.QueryValue("SELECT GEN_ID(FIRMA_ID_GEN, 0) FROM RDB$DATABASE").AsInt(), 4);
   }
-  att.close();
+  att.Close();
   // The copy is a database of its own, now of the new period; the source is as it was.
-  EXPECT_EQ(Query(copy, "SELECT DEVIRTARIHI FROM FIRMA").asDate(), (db::Date{2026, 1, 1}));
-  EXPECT_EQ(Query(source, "SELECT DEVIRTARIHI FROM FIRMA").asDate(), (db::Date{2025, 1, 1}));
-  EXPECT_EQ(Query(source, "SELECT MON$BACKUP_STATE FROM MON$DATABASE").asInt(), 0);
+  EXPECT_EQ(Query(copy, "SELECT DEVIRTARIHI FROM FIRMA").AsDate(), (db::Date{2026, 1, 1}));
+  EXPECT_EQ(Query(source, "SELECT DEVIRTARIHI FROM FIRMA").AsDate(), (db::Date{2025, 1, 1}));
+  EXPECT_EQ(Query(source, "SELECT MON$BACKUP_STATE FROM MON$DATABASE").AsInt(), 0);
   EXPECT_FALSE(fs::exists(source + ".delta"));
   ExpectTargetRestored(copy);
   const bool copyShown =
@@ -266,8 +266,8 @@ TEST_F(TransferRunTest, SecondRunCreatesTheHelperProceduresAgain) {
   RunPhases phases = RunPhases::Standard();
   phases.cards = [&](TransferContext& ctx) {
     const auto installed = [](db::Transaction& tr, const char* name) {
-      return !tr.queryValue("SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = ?", {name})
-                  .isNull();
+      return !tr.QueryValue("SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = ?", {name})
+                  .IsNull();
     };
     seen.push_back(
         std::string(installed(ctx.Old.Transaction(), "ODEMETAHSILAT_SELECT") ? "S" : "-") +
@@ -302,15 +302,15 @@ TEST_F(TransferRunTest, TargetsOwnFirmaRowTakesTheTransferDate) {
     MakeCompany(target, "HEDEF", "Hedef Ticaret A.Ş.", {2026, 1, 1});
     Execute(target, c.arrange);
     ASSERT_EQ(Run(CardsRequest()).outcome, RunOutcome::kCompleted);
-    db::Attachment att = db::Attachment::open(target);
+    db::Attachment att = db::Attachment::Open(target);
     std::vector<std::string> rows;
     {
       db::Transaction tr(att);
       for (const auto& row :
-           db::queryAll(tr, "SELECT KOD, ADI, DEVIRTARIHI FROM FIRMA ORDER BY KOD"))
-        rows.push_back(row[0].asString() + "|" + row[1].asString() + "|" + row[2].asString());
+           db::QueryAll(tr, "SELECT KOD, ADI, DEVIRTARIHI FROM FIRMA ORDER BY KOD"))
+        rows.push_back(row[0].AsString() + "|" + row[1].AsString() + "|" + row[2].AsString());
     }
-    att.close();
+    att.Close();
     EXPECT_EQ(rows, c.expected);
   }
 }
@@ -368,7 +368,7 @@ TEST_F(TransferRunTest, CompletedRunShowsItsReportLines) {
 }
 
 TEST_F(TransferRunTest, MaintenanceProgramIsOfferedAndRunWithTheTargetsSignIn) {
-  const fs::path folder = dir.path() / "program";
+  const fs::path folder = dir.Path() / "program";
   fs::create_directories(folder);
   const fs::path program = folder / "Bakim.Exe";
   std::ofstream(program) << "#!/bin/sh\necho \"$PWD|$1|$2|$3\" > ran.txt\n";
@@ -397,18 +397,18 @@ TEST_F(TransferRunTest, MaintenanceProgramIsOfferedAndRunWithTheTargetsSignIn) {
 
 TEST_F(TransferRunTest, TargetAttachedThroughTheServerByAnotherUserIsInUse) {
   TempDir shared(true);
-  const std::string file = shared.file("HEDEF.fdb");
+  const std::string file = shared.File("HEDEF.fdb");
   fs::copy_file(target, file);
   TransferRequest request = CardsRequest();
-  request.targetPath = throughServer(file);
-  db::Attachment other = db::Attachment::open(request.targetPath);
+  request.targetPath = ThroughServer(file);
+  db::Attachment other = db::Attachment::Open(request.targetPath);
 
   const RunResult result = Run(request);
 
   EXPECT_EQ(result.outcome, RunOutcome::kRefused);
   EXPECT_EQ(progress.messageBoxes, std::vector<Box>{Error(run_text::kInUse)});
   EXPECT_EQ(frontEnd.cleared, std::vector<std::string>{"target"});
-  other.close();
+  other.Close();
 }
 
 }  // namespace

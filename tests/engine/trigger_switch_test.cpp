@@ -13,12 +13,12 @@ class TriggerSwitchTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    db::runScript(target(),
+    db::RunScript(Target(),
                   "CREATE TABLE T_A (ID INTEGER); CREATE TABLE T_B (ID INTEGER);"
                   "CREATE TRIGGER T_A_BI FOR T_A BEFORE INSERT AS BEGIN END;"
                   "CREATE TRIGGER T_A_AI FOR T_A AFTER INSERT AS BEGIN END;"
                   "CREATE TRIGGER T_B_BI FOR T_B INACTIVE BEFORE INSERT AS BEGIN END;");
-    target().commitRetaining();
+    Target().CommitRetaining();
   }
 };
 
@@ -26,13 +26,13 @@ TEST_F(TriggerSwitchTest, AnErrorWhileSwitchedOffStillSwitchesThemOn) {
   auto failingCopy = [&] {
     TriggerSwitch triggers(&ctx.Warnings);
     triggers.SwitchOff(ctx.New, {"T_A_BI", "T_A_AI"});
-    EXPECT_EQ(InactiveTriggers(target()), (std::vector<std::string>{"T_A_AI", "T_A_BI", "T_B_BI"}));
-    EXPECT_EQ(JournaledTriggers(target()), (std::vector<std::string>{"T_A_AI", "T_A_BI"}));
-    target().execute("INSERT INTO T_NONE VALUES (1)");
+    EXPECT_EQ(InactiveTriggers(Target()), (std::vector<std::string>{"T_A_AI", "T_A_BI", "T_B_BI"}));
+    EXPECT_EQ(JournaledTriggers(Target()), (std::vector<std::string>{"T_A_AI", "T_A_BI"}));
+    Target().Execute("INSERT INTO T_NONE VALUES (1)");
   };
   EXPECT_THROW(failingCopy(), db::DbError);
-  EXPECT_EQ(InactiveTriggers(target()), std::vector<std::string>{"T_B_BI"});
-  EXPECT_TRUE(JournaledTriggers(target()).empty());
+  EXPECT_EQ(InactiveTriggers(Target()), std::vector<std::string>{"T_B_BI"});
+  EXPECT_TRUE(JournaledTriggers(Target()).empty());
   EXPECT_TRUE(ctx.Warnings.empty());
 }
 
@@ -42,19 +42,19 @@ TEST_F(TriggerSwitchTest, AKilledRunIsRecoveredFromTheJournal) {
     triggers.SwitchOff(ctx.New, {"T_A_BI", "T_A_AI"});
     triggers.Release();  // the process dies here: nothing is switched on
   }
-  db::runScript(target(), "DROP TRIGGER T_A_AI;");  // gone since: nothing to switch on
+  db::RunScript(Target(), "DROP TRIGGER T_A_AI;");  // gone since: nothing to switch on
   ctx.CloseConnections();
 
-  db::Attachment att = db::Attachment::open(targetPath);
+  db::Attachment att = db::Attachment::Open(targetPath);
   db::Transaction tr(att);
   EXPECT_EQ(JournaledTriggers(tr), (std::vector<std::string>{"T_A_AI", "T_A_BI"}));
   EXPECT_EQ(ReactivateJournaledTriggers(tr), std::vector<std::string>{"T_A_BI"});
   // A trigger that was inactive before the run stays so.
   EXPECT_EQ(InactiveTriggers(tr), std::vector<std::string>{"T_B_BI"});
   EXPECT_TRUE(JournaledTriggers(tr).empty());
-  EXPECT_TRUE(tr.queryValue("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = "
+  EXPECT_TRUE(tr.QueryValue("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = "
                             "'DEVIR_TRIGGER_JOURNAL'")
-                  .isNull());
+                  .IsNull());
   EXPECT_TRUE(ReactivateJournaledTriggers(tr).empty());  // again: nothing to do
 }
 
@@ -67,8 +67,8 @@ TEST_F(TriggerSwitchTest, ARestoreThatCannotRunIsLeftToTheJournalAndReported) {
   ASSERT_EQ(ctx.Warnings.size(), 1u);
   EXPECT_NE(ctx.Warnings[0].find("T_A_BI"), std::string::npos) << ctx.Warnings[0];
   ctx.New.Reconnect();
-  EXPECT_EQ(ReactivateJournaledTriggers(target()), std::vector<std::string>{"T_A_BI"});
-  EXPECT_EQ(InactiveTriggers(target()), std::vector<std::string>{"T_B_BI"});
+  EXPECT_EQ(ReactivateJournaledTriggers(Target()), std::vector<std::string>{"T_A_BI"});
+  EXPECT_EQ(InactiveTriggers(Target()), std::vector<std::string>{"T_B_BI"});
 }
 
 }  // namespace

@@ -11,8 +11,8 @@ namespace {
 class ThroughServer : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::copyTemplate("company.fdb", dir_.file("c.fdb"));
-    remote_ = test::throughServer(dir_.file("c.fdb"));
+    test::CopyTemplate("company.fdb", dir_.File("c.fdb"));
+    remote_ = test::ThroughServer(dir_.File("c.fdb"));
   }
 
   test::TempDir dir_{true};
@@ -20,56 +20,56 @@ class ThroughServer : public ::testing::Test {
 };
 
 TEST_F(ThroughServer, OpensAndRoundTripsTurkishText) {
-  Attachment att = Attachment::open(remote_);
+  Attachment att = Attachment::Open(remote_);
   Transaction tr(att);
-  EXPECT_EQ(tr.queryValue("SELECT VERSIYON FROM GDBINFO").asString(), "4.0.5");
-  EXPECT_EQ(tr.queryValue("SELECT CAST(? AS VARCHAR(20)) FROM RDB$DATABASE", {"Işık Çağ"})
-                .asString(),
-            "Işık Çağ");
+  EXPECT_EQ(tr.QueryValue("SELECT VERSIYON FROM GDBINFO").AsString(), "4.0.5");
+  EXPECT_EQ(
+      tr.QueryValue("SELECT CAST(? AS VARCHAR(20)) FROM RDB$DATABASE", {"Işık Çağ"}).AsString(),
+      "Işık Çağ");
 }
 
 TEST_F(ThroughServer, WrongPasswordIsRefusedWithTheLoginCode) {
-  ConnectParams bad = ConnectParams::fromSettings();
+  ConnectParams bad = ConnectParams::FromSettings();
   bad.password += "-wrong";
   try {
-    Attachment::open(remote_, bad);
+    Attachment::Open(remote_, bad);
     FAIL() << "expected an error";
   } catch (const DbError& e) {
-    EXPECT_EQ(e.code(), codes::kLoginFailed) << e.what();
+    EXPECT_EQ(e.Code(), codes::kLoginFailed) << e.what();
   }
 }
 
 TEST_F(ThroughServer, AttachedUserNamesListEveryAttachment) {
-  Attachment a = Attachment::open(remote_);
-  Attachment b = Attachment::open(remote_);
-  EXPECT_EQ(a.attachedUserNames().size(), 2u);
+  Attachment a = Attachment::Open(remote_);
+  Attachment b = Attachment::Open(remote_);
+  EXPECT_EQ(a.AttachedUserNames().size(), 2u);
 }
 
 TEST_F(ThroughServer, ForcedWritesSwitchThroughLocalhostServices) {
-  setForcedWrites(remote_, false);
+  SetForcedWrites(remote_, false);
   {
-    Attachment att = Attachment::open(remote_);
-    EXPECT_FALSE(forcedWrites(att));
+    Attachment att = Attachment::Open(remote_);
+    EXPECT_FALSE(ForcedWrites(att));
   }
   // Works while another attachment is open.
-  Attachment att = Attachment::open(remote_);
-  setForcedWrites(remote_, true);
-  EXPECT_TRUE(forcedWrites(att));
+  Attachment att = Attachment::Open(remote_);
+  SetForcedWrites(remote_, true);
+  EXPECT_TRUE(ForcedWrites(att));
 }
 
 // A run asks for a page cache; a server keeps its own setting for the database and does not
 // refuse the request.
 TEST_F(ThroughServer, PageCacheRequestLeavesTheServersOwnCache) {
-  ConnectParams cached = ConnectParams::fromSettings();
+  ConnectParams cached = ConnectParams::FromSettings();
   cached.pageBuffers = 5000;
-  Attachment att = Attachment::open(remote_, cached);
+  Attachment att = Attachment::Open(remote_, cached);
   Transaction tr(att);
-  EXPECT_NE(tr.queryValue("SELECT MON$PAGE_BUFFERS FROM MON$DATABASE").asInt(), 5000);
+  EXPECT_NE(tr.QueryValue("SELECT MON$PAGE_BUFFERS FROM MON$DATABASE").AsInt(), 5000);
 }
 
 TEST_F(ThroughServer, EmbeddedOpenOfAFileTheServerHoldsFails) {
-  Attachment held = Attachment::open(remote_);
-  EXPECT_THROW(Attachment::open(dir_.file("c.fdb")), DbError);
+  Attachment held = Attachment::Open(remote_);
+  EXPECT_THROW(Attachment::Open(dir_.File("c.fdb")), DbError);
 }
 
 }  // namespace

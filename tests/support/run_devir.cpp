@@ -18,14 +18,14 @@ extern char** environ;
 namespace devir::test {
 namespace {
 
-std::string readAll(const std::filesystem::path& file) {
+std::string ReadAll(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
 }
 
-std::string nameOf(const std::string& entry) { return entry.substr(0, entry.find('=')); }
+std::string NameOf(const std::string& entry) { return entry.substr(0, entry.find('=')); }
 
 // File actions that send the child's output to two files; destroyed with the scope.
 class Redirections {
@@ -38,7 +38,7 @@ class Redirections {
   ~Redirections() { posix_spawn_file_actions_destroy(&actions_); }
   Redirections(const Redirections&) = delete;
   Redirections& operator=(const Redirections&) = delete;
-  const posix_spawn_file_actions_t* get() const { return &actions_; }
+  const posix_spawn_file_actions_t* Get() const { return &actions_; }
 
  private:
   posix_spawn_file_actions_t actions_;
@@ -46,7 +46,7 @@ class Redirections {
 
 }  // namespace
 
-CommandResult runDevir(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+CommandResult RunDevir(const std::vector<std::string>& args, const std::vector<std::string>& env) {
   const std::string binary = DEVIR_BINARY;
   if (!std::filesystem::exists(binary))
     throw std::runtime_error("the devir binary is not built: " + binary);
@@ -56,7 +56,7 @@ CommandResult runDevir(const std::vector<std::string>& args, const std::vector<s
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry = *e;
     bool overridden = false;
-    for (const std::string& own : environment) overridden |= nameOf(own) == nameOf(entry);
+    for (const std::string& own : environment) overridden |= NameOf(own) == NameOf(entry);
     if (!overridden) environment.push_back(entry);
   }
   std::vector<char*> envp;
@@ -70,11 +70,11 @@ CommandResult runDevir(const std::vector<std::string>& args, const std::vector<s
   argv.push_back(nullptr);
 
   TempDir dir;
-  const std::string outFile = dir.file("stdout"), errFile = dir.file("stderr");
+  const std::string outFile = dir.File("stdout"), errFile = dir.File("stderr");
   Redirections redirections(outFile, errFile);
   pid_t pid = 0;
   if (const int rc =
-          posix_spawn(&pid, binary.c_str(), redirections.get(), nullptr, argv.data(), envp.data()))
+          posix_spawn(&pid, binary.c_str(), redirections.Get(), nullptr, argv.data(), envp.data()))
     throw std::runtime_error("cannot start " + binary + ": " + std::strerror(rc));
   int wstatus = 0;
   while (waitpid(pid, &wstatus, 0) < 0)
@@ -83,8 +83,8 @@ CommandResult runDevir(const std::vector<std::string>& args, const std::vector<s
 
   CommandResult result;
   result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-  result.out = readAll(outFile);
-  result.err = readAll(errFile);
+  result.out = ReadAll(outFile);
+  result.err = ReadAll(errFile);
   return result;
 }
 

@@ -15,7 +15,7 @@ struct CommandResult {
 // Runs devir with `args` and waits for it. The child reads no settings file (DEVIR_SETTINGS is
 // /dev/null) and gets `env` ("NAME=value") on top of this process's environment. Throws when
 // the binary is missing or cannot be started.
-CommandResult runDevir(const std::vector<std::string>& args,
+CommandResult RunDevir(const std::vector<std::string>& args,
                        const std::vector<std::string>& env = {});
 
 }  // namespace devir::test

@@ -33,7 +33,7 @@ TempDir::~TempDir() {
   fs::remove_all(path_, ec);
 }
 
-void copyTemplate(const std::string& templateName, const std::string& dest) {
+void CopyTemplate(const std::string& templateName, const std::string& dest) {
   const fs::path source = fs::path(DEVIR_TEST_DATA) / templateName;
   if (!fs::exists(source))
     throw std::runtime_error("template database " + source.string() +
@@ -41,7 +41,7 @@ void copyTemplate(const std::string& templateName, const std::string& dest) {
   fs::copy_file(source, dest, fs::copy_options::overwrite_existing);
 }
 
-void shareWithServer(const std::string& file) {
+void ShareWithServer(const std::string& file) {
   fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                             fs::perms::group_write | fs::perms::others_read |
                             fs::perms::others_write);
@@ -52,7 +52,7 @@ void shareWithServer(const std::string& file) {
   }
 }
 
-bool serverListening() {
+bool ServerListening() {
   const int s = socket(AF_INET, SOCK_STREAM, 0);
   if (s < 0) return false;
   sockaddr_in addr{};
@@ -64,14 +64,14 @@ bool serverListening() {
   return ok;
 }
 
-std::string throughServer(const std::string& file) {
-  if (!serverListening())
+std::string ThroughServer(const std::string& file) {
+  if (!ServerListening())
     throw std::runtime_error("no Firebird server on 127.0.0.1:3050 (scripts/test starts one)");
-  shareWithServer(file);
+  ShareWithServer(file);
   return "localhost:" + file;
 }
 
-std::string readTestFile(const std::string& relative) {
+std::string ReadTestFile(const std::string& relative) {
   std::ifstream in(fs::path(DEVIR_TESTS_DIR) / relative, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read tests/" + relative);
   std::stringstream ss;

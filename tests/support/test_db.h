@@ -17,8 +17,8 @@ class TempDir {
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
+  const std::filesystem::path& Path() const { return path_; }
+  std::string File(const std::string& name) const { return (path_ / name).string(); }
 
  private:
   std::filesystem::path path_;
@@ -26,16 +26,16 @@ class TempDir {
 
 // Copies template "company.fdb" or "integration.fdb" to `dest`; throws when the template is
 // missing (run the tests through ctest, which builds it first).
-void copyTemplate(const std::string& templateName, const std::string& dest);
+void CopyTemplate(const std::string& templateName, const std::string& dest);
 
 // Hands a database file to the server's account, so that a server can open it.
-void shareWithServer(const std::string& file);
+void ShareWithServer(const std::string& file);
 
 // "localhost:" + file when a Firebird server answers on 127.0.0.1:3050; throws otherwise.
-std::string throughServer(const std::string& file);
-bool serverListening();
+std::string ThroughServer(const std::string& file);
+bool ServerListening();
 
 // The text of a file under tests/.
-std::string readTestFile(const std::string& relative);
+std::string ReadTestFile(const std::string& relative);
 
 }  // namespace devir::test

@@ -27,8 +27,8 @@ TEST_F(MismatchWindowTest, SaveIsDisabledForAnEmptyList) {
   MismatchWindow window(list);
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  EXPECT_FALSE(window.saveButton()->isEnabled());
-  EXPECT_EQ(window.grid()->model()->rowCount(), 0);
+  EXPECT_FALSE(window.SaveButton()->isEnabled());
+  EXPECT_EQ(window.Grid()->model()->rowCount(), 0);
 }
 
 TEST_F(MismatchWindowTest, GridShowsTheRowsReadOnlyInItsColumnOrder) {
@@ -38,12 +38,12 @@ TEST_F(MismatchWindowTest, GridShowsTheRowsReadOnlyInItsColumnOrder) {
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   EXPECT_EQ(window.windowTitle(), "Uyarı");
-  EXPECT_TRUE(window.saveButton()->isEnabled());
-  EXPECT_EQ(window.saveButton()->text(), "&Kaydet");
-  ASSERT_EQ(window.saveButton()->menu()->actions().size(), 2);
-  EXPECT_EQ(window.saveButton()->menu()->defaultAction()->text(), "Text Dosya Olarak Kaydet");
+  EXPECT_TRUE(window.SaveButton()->isEnabled());
+  EXPECT_EQ(window.SaveButton()->text(), "&Kaydet");
+  ASSERT_EQ(window.SaveButton()->menu()->actions().size(), 2);
+  EXPECT_EQ(window.SaveButton()->menu()->defaultAction()->text(), "Text Dosya Olarak Kaydet");
 
-  const QAbstractItemModel* model = window.grid()->model();
+  const QAbstractItemModel* model = window.Grid()->model();
   const QStringList captions{"Cari/Kasa/Banka Kodu", "Cari/Kasa/Banka Adı", "Dövizi",
                              " İ.D.Bakiye ",         "Y.P.B.Bakiye",        "R.P.B.Bakiye",
                              "Borç/Alacak"};
@@ -54,12 +54,12 @@ TEST_F(MismatchWindowTest, GridShowsTheRowsReadOnlyInItsColumnOrder) {
     EXPECT_EQ(model->index(0, c).data().toString(), values[c]);
     EXPECT_FALSE(model->flags(model->index(0, c)) & Qt::ItemIsEditable);
   }
-  EXPECT_EQ(window.grid()->editTriggers(), QAbstractItemView::NoEditTriggers);
-  EXPECT_TRUE(window.grid()->verticalHeader()->isVisible());
+  EXPECT_EQ(window.Grid()->editTriggers(), QAbstractItemView::NoEditTriggers);
+  EXPECT_TRUE(window.Grid()->verticalHeader()->isVisible());
 
   devir::test::TempDir dir;
-  window.SaveText(QString::fromStdString(dir.file("Devir_Bakiye.TXT")));
-  std::ifstream in(dir.file("Devir_Bakiye.TXT"), std::ios::binary);
+  window.SaveText(QString::fromStdString(dir.File("Devir_Bakiye.TXT")));
+  std::ifstream in(dir.File("Devir_Bakiye.TXT"), std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
   EXPECT_NE(text.str().find("C01 "), std::string::npos);

@@ -43,12 +43,12 @@ class OptionEditorTest : public ::testing::Test {
 
   // Selecting a row starts editing its value.
   QWidget* Select(OptionNode& row) {
-    view_->setCurrentItem(view_->itemOf(row));
-    return view_->openEditor();
+    view_->setCurrentItem(view_->ItemOf(row));
+    return view_->OpenEditor();
   }
 
   void ClickOn(const OptionNode& row, int column) {
-    QTreeWidgetItem* item = view_->itemOf(row);
+    QTreeWidgetItem* item = view_->ItemOf(row);
     view_->scrollToItem(item);
     const QRect cell = view_->visualRect(view_->indexFromItem(item, column));
     QTest::mouseClick(view_->viewport(), Qt::LeftButton, {}, cell.center());
@@ -77,7 +77,7 @@ TEST_F(OptionEditorTest, EachRowGetsItsEditor) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    OptionTree& tree = c.movements ? options_.trees().movements : options_.trees().cards;
+    OptionTree& tree = c.movements ? options_.Trees().movements : options_.Trees().cards;
     Show(tree);
     OptionNode& row = Row(tree, c.path);
     QWidget* editor = Select(row);
@@ -97,7 +97,7 @@ TEST_F(OptionEditorTest, EachRowGetsItsEditor) {
 }
 
 TEST_F(OptionEditorTest, ListAcceptsOnlyItsItems) {
-  OptionTree& tree = options_.trees().cards;
+  OptionTree& tree = options_.Trees().cards;
   Show(tree);
   OptionNode& row = Row(tree, "Stok Kartları/Depo Bazında Maliyetlendir");
   auto* list = qobject_cast<QComboBox*>(Select(row));
@@ -112,7 +112,7 @@ TEST_F(OptionEditorTest, ListAcceptsOnlyItsItems) {
 }
 
 TEST_F(OptionEditorTest, ClickingAnotherRowStoresTheValueClickingTheEditedRowKeepsEditing) {
-  OptionTree& tree = options_.trees().cards;
+  OptionTree& tree = options_.Trees().cards;
   Show(tree);
   OptionNode& negative = Row(tree, "Stok Kartları/Eksi Bakiyeler");
   OptionNode& days = Row(tree, "Müşteri Çek Kartları/Vadesi Geçmiş Eldeki Çeklerin Gün Sayısı");
@@ -122,21 +122,21 @@ TEST_F(OptionEditorTest, ClickingAnotherRowStoresTheValueClickingTheEditedRowKee
   ASSERT_NE(list, nullptr);
   list->setCurrentText("Aktarılmayacak");
   ClickOn(negative, OptionTreeView::kCaptionColumn);  // inside the edited row
-  EXPECT_EQ(view_->openEditor(), list);
+  EXPECT_EQ(view_->OpenEditor(), list);
   EXPECT_EQ(negative.value, "Aktarılacak");  // not stored yet
 
   ClickOn(days, OptionTreeView::kCaptionColumn);  // another row
   EXPECT_EQ(negative.value, "Aktarılmayacak");
   EXPECT_TRUE(negative.edited);
-  EXPECT_EQ(view_->itemOf(negative)->text(OptionTreeView::kValueColumn), "Aktarılmayacak");
-  EXPECT_EQ(view_->editedRow(), &days);
+  EXPECT_EQ(view_->ItemOf(negative)->text(OptionTreeView::kValueColumn), "Aktarılmayacak");
+  EXPECT_EQ(view_->EditedRow(), &days);
 
-  auto* number = qobject_cast<QSpinBox*>(view_->openEditor());
+  auto* number = qobject_cast<QSpinBox*>(view_->OpenEditor());
   ASSERT_NE(number, nullptr);
   number->setValue(250);
   ClickOn(method, OptionTreeView::kValueColumn);
   EXPECT_EQ(days.value, "250");
-  EXPECT_EQ(view_->editedRow(), &method);
+  EXPECT_EQ(view_->EditedRow(), &method);
 
   // Passing through a row without choosing anything leaves it as it was.
   ClickOn(negative, OptionTreeView::kValueColumn);
@@ -145,24 +145,24 @@ TEST_F(OptionEditorTest, ClickingAnotherRowStoresTheValueClickingTheEditedRowKee
 }
 
 TEST_F(OptionEditorTest, MovementTreeTopRowsLockedExceptProductionPlanning) {
-  OptionTree& tree = options_.trees().movements;
+  OptionTree& tree = options_.Trees().movements;
   Show(tree);
   for (OptionNode& top : tree.rows) {
     SCOPED_TRACE(top.caption);
     const bool editable = top.caption == "Üretim Planlama Fişleri";
     EXPECT_EQ(Select(top) != nullptr, editable);
-    EXPECT_EQ(bool(view_->itemOf(top)->flags() & Qt::ItemIsEditable), editable);
+    EXPECT_EQ(bool(view_->ItemOf(top)->flags() & Qt::ItemIsEditable), editable);
     for (OptionNode& child : top.children) EXPECT_NE(Select(child), nullptr) << child.caption;
   }
   // Nothing lets the fixed value of "Teknik Servis Kartları" change.
   OptionNode& service = Row(tree, "Teknik Servis Kartları");
   ClickOn(service, OptionTreeView::kValueColumn);
-  EXPECT_EQ(view_->openEditor(), nullptr);
+  EXPECT_EQ(view_->OpenEditor(), nullptr);
   EXPECT_EQ(service.value, "Aktarılacak");
 }
 
 TEST_F(OptionEditorTest, UnknownLoadedValueSurvivesPassingThroughItsRow) {
-  OptionTree& tree = options_.trees().cards;
+  OptionTree& tree = options_.Trees().cards;
   Show(tree);
   OptionNode& method = Row(tree, "Stok Kartları/Stok Maliyet Yöntemi");
   method.value = "Son Alış";  // as a hand-edited filter file may bring it
@@ -176,7 +176,7 @@ TEST_F(OptionEditorTest, UnknownLoadedValueSurvivesPassingThroughItsRow) {
 }
 
 TEST_F(OptionEditorTest, TreeShowsCaptionsValuesIconsAndBoldTopRows) {
-  OptionTree& tree = options_.trees().cards;
+  OptionTree& tree = options_.Trees().cards;
   OptionTreeView& view = Show(tree);
   EXPECT_EQ(view.headerItem()->text(0), "Başlık");
   EXPECT_EQ(view.headerItem()->text(1), "Değer");

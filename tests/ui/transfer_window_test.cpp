@@ -38,17 +38,17 @@ class TransferWindowTest : public ::testing::Test {
 
   // A company database whose user "ALI" / "SIFRE1" holds the transfer right.
   Company MakeCompany(int id, const std::string& kod, db::Date periodStart) {
-    const std::string path = dir_.file(kod + ".fdb");
-    devir::test::copyTemplate("company.fdb", path);
-    db::Attachment att = db::Attachment::open(path);
+    const std::string path = dir_.File(kod + ".fdb");
+    devir::test::CopyTemplate("company.fdb", path);
+    db::Attachment att = db::Attachment::Open(path);
     db::Transaction tr(att);
-    tr.execute("DELETE FROM USERS");
-    tr.execute("DELETE FROM FIRMA");
-    tr.execute("INSERT INTO USERS (ID, USERNAME, PASWORD, ACCESS) VALUES (1, 'ALI', ?, '')",
+    tr.Execute("DELETE FROM USERS");
+    tr.Execute("DELETE FROM FIRMA");
+    tr.Execute("INSERT INTO USERS (ID, USERNAME, PASWORD, ACCESS) VALUES (1, 'ALI', ?, '')",
                {EncodeStoredPassword("SIFRE1")});
-    tr.execute("INSERT INTO FIRMA (ID, KOD, ADI, DEVIRTARIHI) VALUES (1, ?, ?, ?)",
+    tr.Execute("INSERT INTO FIRMA (ID, KOD, ADI, DEVIRTARIHI) VALUES (1, ?, ?, ?)",
                {kod, kod + " Ltd", periodStart});
-    tr.commit();
+    tr.Commit();
     Company company;
     company.id = id;
     company.kod = kod;
@@ -65,11 +65,11 @@ class TransferWindowTest : public ::testing::Test {
 
   // Chooses `value` in the list editor of a row of the tree in force.
   void Choose(const char* path, const QString& value) {
-    OptionTreeView* view = window_->activeTreeView();
-    OptionNode* row = FindRowByPath(view->optionTree(), path);
+    OptionTreeView* view = window_->ActiveTreeView();
+    OptionNode* row = FindRowByPath(view->OptionTree(), path);
     ASSERT_NE(row, nullptr) << path;
-    view->setCurrentItem(view->itemOf(*row));
-    auto* list = qobject_cast<QComboBox*>(view->openEditor());
+    view->setCurrentItem(view->ItemOf(*row));
+    auto* list = qobject_cast<QComboBox*>(view->OpenEditor());
     ASSERT_NE(list, nullptr) << path;
     list->setCurrentText(value);
   }
@@ -87,53 +87,53 @@ TEST_F(TransferWindowTest, StartsAsACardsRunWithTheCardsTree) {
   EXPECT_EQ(window_->windowTitle(), "Firma Devir İşlemi Versiyon 4.0.5");
   EXPECT_TRUE(window_->FilterTree()->isVisible());
   EXPECT_FALSE(window_->HareketFilterTree()->isVisible());
-  EXPECT_TRUE(window_->cbNewCompany()->isVisible());
+  EXPECT_TRUE(window_->CbNewCompany()->isVisible());
   EXPECT_FALSE(window_->NewFirmaName()->isVisible());
-  EXPECT_EQ(window_->lblNewCompany()->text(), "Yeni Çalışılacak Firma");
-  EXPECT_FALSE(window_->deDevirTarihi()->isEnabled());
-  EXPECT_TRUE(window_->cbKullaniciAyar()->isChecked());
-  EXPECT_TRUE(window_->cbKartlar()->isChecked());
-  EXPECT_TRUE(window_->cbBakiyeler()->isChecked());
-  EXPECT_FALSE(window_->cbHareketler()->isChecked());
-  EXPECT_FALSE(window_->btnStart()->isEnabled());
+  EXPECT_EQ(window_->LblNewCompany()->text(), "Yeni Çalışılacak Firma");
+  EXPECT_FALSE(window_->DeDevirTarihi()->isEnabled());
+  EXPECT_TRUE(window_->CbKullaniciAyar()->isChecked());
+  EXPECT_TRUE(window_->CbKartlar()->isChecked());
+  EXPECT_TRUE(window_->CbBakiyeler()->isChecked());
+  EXPECT_FALSE(window_->CbHareketler()->isChecked());
+  EXPECT_FALSE(window_->BtnStart()->isEnabled());
   EXPECT_EQ(window_->NewFirmaName()->maxLength(), 10);
 }
 
 TEST_F(TransferWindowTest, MovementRunSwapsTreeAndFieldsAndLocksTheCheckBoxes) {
-  window_->cbKartlar()->click();  // unchecked by the user
-  ASSERT_FALSE(window_->cbKartlar()->isChecked());
-  window_->cbHareketler()->click();
+  window_->CbKartlar()->click();  // unchecked by the user
+  ASSERT_FALSE(window_->CbKartlar()->isChecked());
+  window_->CbHareketler()->click();
   EXPECT_TRUE(window_->HareketFilterTree()->isVisible());
   EXPECT_FALSE(window_->FilterTree()->isVisible());
   EXPECT_TRUE(window_->NewFirmaName()->isVisible());
-  EXPECT_FALSE(window_->cbNewCompany()->isVisible());
-  EXPECT_EQ(window_->lblNewCompany()->text(), "Yeni Çalışılacak Firma Kodu");
-  EXPECT_TRUE(window_->deDevirTarihi()->isEnabled());
-  EXPECT_EQ(window_->deDevirTarihi()->text(), FormatDate(FirstOfMonth(LocalToday())));
+  EXPECT_FALSE(window_->CbNewCompany()->isVisible());
+  EXPECT_EQ(window_->LblNewCompany()->text(), "Yeni Çalışılacak Firma Kodu");
+  EXPECT_TRUE(window_->DeDevirTarihi()->isEnabled());
+  EXPECT_EQ(window_->DeDevirTarihi()->text(), FormatDate(FirstOfMonth(LocalToday())));
   for (QCheckBox* box :
-       {window_->cbKullaniciAyar(), window_->cbKartlar(), window_->cbBakiyeler()}) {
+       {window_->CbKullaniciAyar(), window_->CbKartlar(), window_->CbBakiyeler()}) {
     EXPECT_TRUE(box->isChecked()) << box->objectName().toStdString();
     EXPECT_FALSE(box->isEnabled()) << box->objectName().toStdString();
   }
   // Checking "Kartlar Aktarılsın" by program did not set the cards tree's rows back.
-  EXPECT_EQ(window_->options().trees().cards.row(1).value, "Aktarılmayacak");
+  EXPECT_EQ(window_->Options().Trees().cards.Row(1).value, "Aktarılmayacak");
 
-  window_->cbHareketler()->click();
+  window_->CbHareketler()->click();
   EXPECT_TRUE(window_->FilterTree()->isVisible());
-  EXPECT_TRUE(window_->cbKartlar()->isEnabled());
-  EXPECT_TRUE(window_->cbKartlar()->isChecked());
-  EXPECT_FALSE(window_->deDevirTarihi()->isEnabled());
+  EXPECT_TRUE(window_->CbKartlar()->isEnabled());
+  EXPECT_TRUE(window_->CbKartlar()->isChecked());
+  EXPECT_FALSE(window_->DeDevirTarihi()->isEnabled());
 }
 
 TEST_F(TransferWindowTest, CheckBoxClickSetsTheTreeShown) {
-  window_->cbKartlar()->click();
+  window_->CbKartlar()->click();
   EXPECT_EQ(window_->FilterTree()->topLevelItem(0)->text(1), "Aktarılmayacak");
-  window_->cbBakiyeler()->click();
+  window_->CbBakiyeler()->click();
   EXPECT_EQ(window_->FilterTree()->topLevelItem(0)->child(0)->text(1), "Oluşturulmayacak");
 }
 
 TEST_F(TransferWindowTest, TransferDateMovesToTheFirstOfItsMonth) {
-  window_->cbHareketler()->click();
+  window_->CbHareketler()->click();
   struct Case {
     QString typed;
     QString shown;
@@ -141,9 +141,9 @@ TEST_F(TransferWindowTest, TransferDateMovesToTheFirstOfItsMonth) {
                {"01.12.2025", "01.12.2025"},
                {"SALI", FormatDate(FirstOfMonth(LocalToday()))}};
   for (const Case& c : cases) {
-    window_->deDevirTarihi()->setText(c.typed);
-    emit window_->deDevirTarihi()->editingFinished();
-    EXPECT_EQ(window_->deDevirTarihi()->text(), c.shown) << c.typed.toStdString();
+    window_->DeDevirTarihi()->setText(c.typed);
+    emit window_->DeDevirTarihi()->editingFinished();
+    EXPECT_EQ(window_->DeDevirTarihi()->text(), c.shown) << c.typed.toStdString();
   }
 }
 
@@ -151,43 +151,43 @@ TEST_F(TransferWindowTest, StartButtonFollowsTheSelection) {
   const Company a = MakeCompany(1, "A", {2025, 1, 1});
   const Company b = MakeCompany(2, "B", {2026, 1, 15});
   window_->SetCompanies(CompanyList({a, b}), CompanyList({a, b}));
-  QPushButton* start = window_->btnStart();
+  QPushButton* start = window_->BtnStart();
 
-  Pick(window_->cbOldCompany(), "A");
-  ASSERT_TRUE(window_->selection().source().ready) << dialogs_.messages.size();
+  Pick(window_->CbOldCompany(), "A");
+  ASSERT_TRUE(window_->Selection().Source().ready) << dialogs_.messages.size();
   EXPECT_FALSE(start->isEnabled());  // a cards run needs its target
 
-  window_->cbHareketler()->click();
+  window_->CbHareketler()->click();
   EXPECT_FALSE(start->isEnabled());  // no new company code yet
   QTest::keyClicks(window_->NewFirmaName(), "  ");
   EXPECT_FALSE(start->isEnabled());  // blank after trimming
   QTest::keyClicks(window_->NewFirmaName(), "YENI");
   EXPECT_TRUE(start->isEnabled());
-  window_->cbHareketler()->click();
+  window_->CbHareketler()->click();
   EXPECT_FALSE(start->isEnabled());
 
-  Pick(window_->cbNewCompany(), "B");
-  EXPECT_TRUE(window_->selection().target().ready);
+  Pick(window_->CbNewCompany(), "B");
+  EXPECT_TRUE(window_->Selection().Target().ready);
   EXPECT_TRUE(start->isEnabled());
-  EXPECT_EQ(window_->deDevirTarihi()->text(), "01.01.2026");  // the target's start, first of month
+  EXPECT_EQ(window_->DeDevirTarihi()->text(), "01.01.2026");  // the target's start, first of month
 
   // The same company on both sides clears the selector just changed, not the other one.
-  Pick(window_->cbNewCompany(), "A");
+  Pick(window_->CbNewCompany(), "A");
   EXPECT_EQ(Count({"Hata", std::string(kSameCompanyMessage)}), 1u);
-  EXPECT_EQ(window_->cbNewCompany()->value(), "");
-  EXPECT_EQ(window_->cbOldCompany()->value(), "A");
+  EXPECT_EQ(window_->CbNewCompany()->Value(), "");
+  EXPECT_EQ(window_->CbOldCompany()->Value(), "A");
   EXPECT_FALSE(start->isEnabled());
 }
 
 TEST_F(TransferWindowTest, CancelledSignInClearsTheSelector) {
   const Company a = MakeCompany(1, "A", {2025, 1, 1});
   window_->SetCompanies(CompanyList({a}), CompanyList({a}));
-  window_->cbOldCompany()->setEditText("A");
-  emit window_->cbOldCompany()->lineEdit()->editingFinished();  // no answer queued: cancelled
+  window_->CbOldCompany()->setEditText("A");
+  emit window_->CbOldCompany()->lineEdit()->editingFinished();  // no answer queued: cancelled
   EXPECT_EQ(dialogs_.credentialRequests, 1);
-  EXPECT_EQ(window_->cbOldCompany()->value(), "");
-  EXPECT_FALSE(window_->selection().source().ready);
-  EXPECT_FALSE(window_->btnStart()->isEnabled());
+  EXPECT_EQ(window_->CbOldCompany()->Value(), "");
+  EXPECT_FALSE(window_->Selection().Source().ready);
+  EXPECT_FALSE(window_->BtnStart()->isEnabled());
 }
 
 TEST_F(TransferWindowTest, NegativeStockWarningAppearsOnceWhenTheCombinationIsChosen) {
@@ -199,22 +199,22 @@ TEST_F(TransferWindowTest, NegativeStockWarningAppearsOnceWhenTheCombinationIsCh
   for (const Case& c : cases) {
     SCOPED_TRACE(c.movements ? "HareketFilterTree" : "FilterTree");
     dialogs_.messages.clear();
-    if (window_->cbHareketler()->isChecked() != c.movements) window_->cbHareketler()->click();
+    if (window_->CbHareketler()->isChecked() != c.movements) window_->CbHareketler()->click();
     Choose(c.trigger, "Aktarılmayacak");
     EXPECT_EQ(Count(warning), 1u);
     // Per depot off: the combination is gone, nothing more is shown.
     Choose("Stok Kartları/Depo Bazında Maliyetlendir", "Hayır");
     EXPECT_EQ(dialogs_.messages.size(), 1u);
     // The choice that drew the warning was kept.
-    EXPECT_EQ(FindRowByPath(window_->activeTreeView()->optionTree(), c.trigger)->value,
+    EXPECT_EQ(FindRowByPath(window_->ActiveTreeView()->OptionTree(), c.trigger)->value,
               "Aktarılmayacak");
   }
 }
 
 TEST_F(TransferWindowTest, FilterOfTheOtherRunIsRefusedAndChangesNothing) {
   OptionTrees other = BuildOptionTrees();
-  other.movements.row(1, 1).value = "Aktarılmayacak";
-  dialogs_.fileName = dir_.file("hareket.dfd");
+  other.movements.Row(1, 1).value = "Aktarılmayacak";
+  dialogs_.fileName = dir_.File("hareket.dfd");
   SaveFilterFile(other.movements, dialogs_.fileName);
 
   window_->LoadFilter();  // a cards run is chosen
@@ -222,7 +222,7 @@ TEST_F(TransferWindowTest, FilterOfTheOtherRunIsRefusedAndChangesNothing) {
   EXPECT_EQ(dialogs_.messages[0],
             (test::Message{"", "Yüklenenecek filitre Kart/Bakiye Aktarılsına ait değildir!"}));
 
-  window_->cbHareketler()->click();
+  window_->CbHareketler()->click();
   window_->LoadFilter();
   EXPECT_EQ(dialogs_.messages.size(), 1u);
   EXPECT_EQ(window_->HareketFilterTree()->topLevelItem(0)->child(0)->text(1), "Aktarılmayacak");
@@ -230,16 +230,16 @@ TEST_F(TransferWindowTest, FilterOfTheOtherRunIsRefusedAndChangesNothing) {
 
 TEST_F(TransferWindowTest, SavedFilterHoldsTheValueBeingEdited) {
   Choose("Stok Kartları/Stok Maliyet Yöntemi", "Fifo");  // editor still open
-  dialogs_.fileName = dir_.file("kart.dfd");
+  dialogs_.fileName = dir_.File("kart.dfd");
   window_->SaveFilter();
   OptionTrees fresh = BuildOptionTrees();
   LoadFilterFile(fresh.cards, dialogs_.fileName);
-  EXPECT_EQ(fresh.cards.row(2, 3).value, "Fifo");
+  EXPECT_EQ(fresh.cards.Row(2, 3).value, "Fifo");
 }
 
 TEST_F(TransferWindowTest, MissingHelpFileIsSaidPlainly) {
-  window_->SetHelpFile(QString::fromStdString(dir_.file("Yardim/sarvum.hlp")));
-  window_->btnHelp()->click();
+  window_->SetHelpFile(QString::fromStdString(dir_.File("Yardim/sarvum.hlp")));
+  window_->BtnHelp()->click();
   ASSERT_EQ(dialogs_.messages.size(), 1u);
   EXPECT_EQ(dialogs_.messages[0].caption, "Uyarı");
   EXPECT_NE(dialogs_.messages[0].text.find("sarvum.hlp"), std::string::npos);
@@ -257,7 +257,7 @@ TEST_F(TransferWindowTest, UnreachableIntegrationDatabaseLeavesTheWindowUsable) 
       std::all_of(dialogs_.messages[0].text.begin(), dialogs_.messages[0].text.end(), ::isdigit));
   EXPECT_EQ(dialogs_.messages[1].caption, "Hata");
   EXPECT_TRUE(window_->isVisible());
-  EXPECT_EQ(window_->cbOldCompany()->count(), 0);
+  EXPECT_EQ(window_->CbOldCompany()->count(), 0);
 }
 
 }  // namespace

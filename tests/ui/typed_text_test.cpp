@@ -54,18 +54,18 @@ TEST_F(TypedTextTest, EveryFieldReceivesTurkishCapitals) {
 TEST_F(TypedTextTest, SignInDialogTakesUpperCaseNamesAndHiddenPasswords) {
   LoginDialog dialog;
   EXPECT_EQ(dialog.windowTitle(), "Kullanıcı Bilgileri");
-  EXPECT_EQ(dialog.userNameEdit()->maxLength(), 10);
-  EXPECT_EQ(dialog.passwordEdit()->maxLength(), 10);
-  EXPECT_EQ(dialog.passwordEdit()->echoMode(), QLineEdit::Password);
-  EXPECT_FALSE(dialog.okButton()->isEnabled());  // the user name is required
+  EXPECT_EQ(dialog.UserNameEdit()->maxLength(), 10);
+  EXPECT_EQ(dialog.PasswordEdit()->maxLength(), 10);
+  EXPECT_EQ(dialog.PasswordEdit()->echoMode(), QLineEdit::Password);
+  EXPECT_FALSE(dialog.OkButton()->isEnabled());  // the user name is required
 
-  Type(dialog.userNameEdit(), "ali");
-  Type(dialog.passwordEdit(), "şifre1");
-  EXPECT_EQ(dialog.userName(), "ALİ");
-  EXPECT_EQ(dialog.password(), "ŞİFRE1");
-  EXPECT_TRUE(dialog.okButton()->isEnabled());
-  Type(dialog.userNameEdit(), "abcdefghijkl");
-  EXPECT_EQ(dialog.userName().size(), 10);
+  Type(dialog.UserNameEdit(), "ali");
+  Type(dialog.PasswordEdit(), "şifre1");
+  EXPECT_EQ(dialog.UserName(), "ALİ");
+  EXPECT_EQ(dialog.Password(), "ŞİFRE1");
+  EXPECT_TRUE(dialog.OkButton()->isEnabled());
+  Type(dialog.UserNameEdit(), "abcdefghijkl");
+  EXPECT_EQ(dialog.UserName().size(), 10);
 }
 
 TEST_F(TypedTextTest, EscapeCancelsTheSignIn) {

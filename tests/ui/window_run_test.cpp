@@ -111,9 +111,9 @@ class WindowRunTest : public devir::test::SmallCompanies {
   // The start button runs `phases`; both companies picked and signed in to for a cards run.
   void PrepareCardsRun(RunPhases phases = RunPhases::Standard()) {
     transfer_ = std::make_unique<WindowTransfer>(*window_, dialogs_, programFolder_, phases);
-    Pick(window_->cbOldCompany(), "KAYNAK");
-    Pick(window_->cbNewCompany(), "HEDEF");
-    ASSERT_TRUE(window_->btnStart()->isEnabled()) << dialogs_.messages.size();
+    Pick(window_->CbOldCompany(), "KAYNAK");
+    Pick(window_->CbNewCompany(), "HEDEF");
+    ASSERT_TRUE(window_->BtnStart()->isEnabled()) << dialogs_.messages.size();
   }
 
   void Pick(CompanySelector* selector, const QString& code) {
@@ -133,7 +133,7 @@ class WindowRunTest : public devir::test::SmallCompanies {
     EXPECT_EQ(devir::test::InactiveTriggerCount(target), 0);
   }
 
-  fs::path programFolder_ = dir.path() / "program";
+  fs::path programFolder_ = dir.Path() / "program";
   test::RecordingDialogs dialogs_;
   std::unique_ptr<TransferWindow> window_;
   std::unique_ptr<WindowTransfer> transfer_;
@@ -172,7 +172,7 @@ TEST_F(WindowRunTest, CardsRunCompletesWithTheWindowDisabledAndPaintedMeanwhile)
     question = static_cast<QMessageBox*>(box)->text();
     EXPECT_EQ(static_cast<QMessageBox*>(box)->icon(), QMessageBox::Question);
   });
-  window_->btnStart()->click();
+  window_->BtnStart()->click();
   sampler.stop();
 
   EXPECT_EQ(answers.seen, (std::vector<QString>{"frmWarning", "Uyarı"}));
@@ -180,9 +180,9 @@ TEST_F(WindowRunTest, CardsRunCompletesWithTheWindowDisabledAndPaintedMeanwhile)
             "Devir işlemi tamamlandı!\nSilinen kayıtların temizlenmesi için dosya "
             "bakımı yapılsın mı?");
   EXPECT_EQ(dialogs_.messages, std::vector<test::Message>{});
-  EXPECT_TRUE(window_->lblPart()->text().startsWith("Tamamlandı!  "))
-      << window_->lblPart()->text().toStdString();
-  EXPECT_EQ(window_->lblInfo()->text(), ". . .");
+  EXPECT_TRUE(window_->LblPart()->text().startsWith("Tamamlandı!  "))
+      << window_->LblPart()->text().toStdString();
+  EXPECT_EQ(window_->LblInfo()->text(), ". . .");
   EXPECT_GT(totalMaximumSeen, 1);
   EXPECT_GT(currentMaximumSeen, 0);
   EXPECT_EQ(positionsWhileEnabled, 0);
@@ -190,41 +190,41 @@ TEST_F(WindowRunTest, CardsRunCompletesWithTheWindowDisabledAndPaintedMeanwhile)
   EXPECT_FALSE(closedWhileRunning);
   EXPECT_TRUE(window_->isVisible());
   ExpectWindowAndTargetRestored();
-  EXPECT_EQ(devir::test::Query(target, "SELECT DEVIR FROM GDBINFO").asString(), "1000=1\r\n");
+  EXPECT_EQ(devir::test::Query(target, "SELECT DEVIR FROM GDBINFO").AsString(), "1000=1\r\n");
   std::string ran;
   std::getline(std::ifstream(programFolder_ / "ran.txt"), ran);
   EXPECT_EQ(ran, "HEDEF|DEVIR|SIFRE");
   // The choices stay for another run.
-  EXPECT_TRUE(window_->btnStart()->isEnabled());
-  EXPECT_FALSE(transfer_->running());
+  EXPECT_TRUE(window_->BtnStart()->isEnabled());
+  EXPECT_FALSE(transfer_->Running());
 }
 
 TEST_F(WindowRunTest, GivingUpAtTheWarningLeavesTheTargetAsItWas) {
   PrepareCardsRun();
   ModalAnswers answers;
   answers.Answer("Vazgeç");
-  window_->btnStart()->click();
+  window_->BtnStart()->click();
 
   EXPECT_EQ(answers.seen, std::vector<QString>{"frmWarning"});
   EXPECT_EQ(dialogs_.messages, std::vector<test::Message>{});
   ExpectWindowAndTargetRestored();
-  EXPECT_EQ(window_->lblPart()->text(), "");
-  EXPECT_TRUE(window_->btnStart()->isEnabled());
+  EXPECT_EQ(window_->LblPart()->text(), "");
+  EXPECT_TRUE(window_->BtnStart()->isEnabled());
 }
 
 TEST_F(WindowRunTest, RefusedTargetIsClearedInItsSelector) {
   PrepareCardsRun();
   devir::test::Execute(target, {"UPDATE GDBINFO SET VERSIYON = '4.0.4'"});
   ModalAnswers answers;
-  window_->btnStart()->click();
+  window_->BtnStart()->click();
 
   EXPECT_EQ(answers.seen, std::vector<QString>{});
   EXPECT_EQ(dialogs_.messages,
             (std::vector<test::Message>{{"Hata", std::string(run_text::kWrongVersion)}}));
-  EXPECT_EQ(window_->cbNewCompany()->value(), "");
-  EXPECT_EQ(window_->cbOldCompany()->value(), "KAYNAK");
-  EXPECT_FALSE(window_->selection().target().ready);
-  EXPECT_FALSE(window_->btnStart()->isEnabled());
+  EXPECT_EQ(window_->CbNewCompany()->Value(), "");
+  EXPECT_EQ(window_->CbOldCompany()->Value(), "KAYNAK");
+  EXPECT_FALSE(window_->Selection().Target().ready);
+  EXPECT_FALSE(window_->BtnStart()->isEnabled());
   EXPECT_TRUE(window_->isEnabled());
 }
 
@@ -233,16 +233,16 @@ TEST_F(WindowRunTest, ErrorMidRunShowsTheReportAndTheErrorAndEnablesTheWindow) {
   phases.cards = [](TransferContext& ctx) {
     RunCardsPhases(ctx);
     ctx.ReportLines.push_back("KASA tanımları aktarılamadı!");
-    ctx.New.Transaction().execute("UPDATE NO_SUCH_TABLE SET X = 1");
+    ctx.New.Transaction().Execute("UPDATE NO_SUCH_TABLE SET X = 1");
   };
   PrepareCardsRun(phases);
   ModalAnswers answers;
   answers.Answer("Devam");
   QString report;
   answers.Answer("Kapat", [&](QWidget* dialog) {
-    report = static_cast<ReportDialog*>(dialog)->memo()->toPlainText();
+    report = static_cast<ReportDialog*>(dialog)->Memo()->toPlainText();
   });
-  window_->btnStart()->click();
+  window_->BtnStart()->click();
 
   EXPECT_EQ(answers.seen, (std::vector<QString>{"frmWarning", "frmReport"}));
   EXPECT_EQ(report, "KASA tanımları aktarılamadı!");
@@ -250,7 +250,7 @@ TEST_F(WindowRunTest, ErrorMidRunShowsTheReportAndTheErrorAndEnablesTheWindow) {
   EXPECT_EQ(dialogs_.messages[0].caption, "Hata");
   EXPECT_NE(dialogs_.messages[0].text.find("NO_SUCH_TABLE"), std::string::npos)
       << dialogs_.messages[0].text;
-  EXPECT_FALSE(window_->lblPart()->text().startsWith("Tamamlandı!"));
+  EXPECT_FALSE(window_->LblPart()->text().startsWith("Tamamlandı!"));
   ExpectWindowAndTargetRestored();
   EXPECT_EQ(devir::test::InactiveTriggerCount(source), 0);
 }
@@ -269,14 +269,14 @@ TEST_F(WindowRunTest, MismatchedBalanceOfAPhaseReachesTheWindowsList) {
   answers.Answer("Devam");
   int gridRows = -1;
   answers.Answer("Kapat", [&](QWidget* window) {
-    gridRows = static_cast<MismatchWindow*>(window)->grid()->model()->rowCount();
+    gridRows = static_cast<MismatchWindow*>(window)->Grid()->model()->rowCount();
   });
-  window_->btnStart()->click();
+  window_->BtnStart()->click();
 
   EXPECT_EQ(answers.seen, (std::vector<QString>{"frmWarning", "frmUyumsuz"}));
   EXPECT_EQ(gridRows, 1);
-  ASSERT_EQ(window_->mismatches().size(), 1u);
-  const MismatchRow& row = window_->mismatches().rows()[0];
+  ASSERT_EQ(window_->Mismatches().size(), 1u);
+  const MismatchRow& row = window_->Mismatches().Rows()[0];
   EXPECT_EQ(row.kod, "C-001");
   EXPECT_EQ(row.ad, "Işık Ltd");
   EXPECT_EQ(row.Doviz, "USD");
@@ -290,9 +290,9 @@ TEST_F(WindowRunTest, MismatchedBalanceOfAPhaseReachesTheWindowsList) {
   transfer_.reset();
   transfer_ = std::make_unique<WindowTransfer>(*window_, dialogs_, programFolder_, quiet);
   answers.Answer("Devam");
-  window_->btnStart()->click();
+  window_->BtnStart()->click();
   EXPECT_EQ(answers.seen.back(), "frmWarning");
-  EXPECT_TRUE(window_->mismatches().empty());
+  EXPECT_TRUE(window_->Mismatches().empty());
 }
 
 }  // namespace

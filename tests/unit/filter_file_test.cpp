@@ -13,7 +13,7 @@ namespace {
 
 std::vector<std::string> Values(const OptionTree& tree) {
   std::vector<std::string> out;
-  for (const OptionNode* row : tree.depthFirst()) out.push_back(row->value);
+  for (const OptionNode* row : tree.DepthFirst()) out.push_back(row->value);
   return out;
 }
 
@@ -77,7 +77,7 @@ TEST_F(FilterFileTest, SavedValuesLoadBackIntoAFreshTree) {
   for (OptionTree* tree : {&trees_.cards, &trees_.movements}) {
     SCOPED_TRACE(tree->name);
     // Change every row (value rows to their last allowed word or another number).
-    for (OptionNode* row : tree->depthFirst()) {
+    for (OptionNode* row : tree->DepthFirst()) {
       if (row->editor == EditorKind::kList) row->value = row->allowedValues.back();
       if (row->editor == EditorKind::kNumber) row->value = "7";
     }
@@ -89,7 +89,7 @@ TEST_F(FilterFileTest, SavedValuesLoadBackIntoAFreshTree) {
     OptionTree& target = tree->kind == TreeKind::kCards ? fresh.cards : fresh.movements;
     LoadFilterFile(target, file);
     EXPECT_EQ(Values(target), Values(*tree));
-    for (const OptionNode* row : target.depthFirst()) EXPECT_FALSE(row->edited);
+    for (const OptionNode* row : target.DepthFirst()) EXPECT_FALSE(row->edited);
   }
 }
 
@@ -138,7 +138,7 @@ TEST_F(FilterFileTest, ShortFileStopsWithRowsReadKeepingTheirValues) {
   NameValueLines lines{"FilterTree"};
   for (int i = 0; i < 10; ++i) lines.push_back("X" + std::to_string(i));
   EXPECT_THROW(LoadFilterBytes(trees_.cards, JoinLines(lines)), std::runtime_error);
-  const std::vector<OptionNode*> rows = trees_.cards.depthFirst();
+  const std::vector<OptionNode*> rows = trees_.cards.DepthFirst();
   const std::vector<std::string> before = Values(defaults_.cards);
   for (size_t i = 0; i < rows.size(); ++i)
     EXPECT_EQ(rows[i]->value, i < 10 ? "X" + std::to_string(i) : before[i]) << i;
@@ -151,10 +151,10 @@ TEST_F(FilterFileTest, ExtraLinesIgnoredAndUnknownValuesLoadedAsTheyAre) {
   lines.push_back("Aktarılmayacak");  // beyond the last row
   lines.push_back("");
   LoadFilterBytes(trees_.movements, Cp1254(lines) + "\n\r\n");  // LF and CR LF both end lines
-  EXPECT_EQ(trees_.movements.row(1, 1).value, "Belki");
-  EXPECT_EQ(trees_.movements.row(3, 2).value, "on beş");
-  EXPECT_EQ(DayCount(trees_.movements.row(3, 2)), 0);
-  EXPECT_EQ(trees_.movements.row(9, 1).value, "100");
+  EXPECT_EQ(trees_.movements.Row(1, 1).value, "Belki");
+  EXPECT_EQ(trees_.movements.Row(3, 2).value, "on beş");
+  EXPECT_EQ(DayCount(trees_.movements.Row(3, 2)), 0);
+  EXPECT_EQ(trees_.movements.Row(9, 1).value, "100");
 }
 
 TEST_F(FilterFileTest, BytesOutsideCodePage1254AreRefusedBeforeAnyChange) {

@@ -94,8 +94,8 @@ TEST(MismatchListFiles, WrittenInCodePage1254) {
   test::TempDir dir;
   MismatchList list;
   list.Add({"C01", "Işık", 1, 2, 3, "BORÇ", "TL"});
-  SaveMismatchText(list, dir.file("Devir_Bakiye.TXT"));
-  SaveMismatchCsv(list, dir.file("Devir_Bakiye.CSV"));
+  SaveMismatchText(list, dir.File("Devir_Bakiye.TXT"));
+  SaveMismatchCsv(list, dir.File("Devir_Bakiye.CSV"));
 
   auto read = [](const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -103,10 +103,10 @@ TEST(MismatchListFiles, WrittenInCodePage1254) {
     s << in.rdbuf();
     return s.str();
   };
-  const std::string csv = read(dir.file("Devir_Bakiye.CSV"));
+  const std::string csv = read(dir.File("Devir_Bakiye.CSV"));
   // "ş" is 0xFE, "ı" 0xFD, "Ç" 0xC7 in code page 1254.
   EXPECT_NE(csv.find("C01;I\xFE\xFDk;1;2;3;BOR\xC7;TL\r\n"), std::string::npos) << csv;
-  const std::string text = read(dir.file("Devir_Bakiye.TXT"));
+  const std::string text = read(dir.File("Devir_Bakiye.TXT"));
   EXPECT_NE(text.find("C01                  I\xFE\xFDk"), std::string::npos) << text;
 }
 

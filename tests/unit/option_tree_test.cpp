@@ -12,7 +12,7 @@ namespace {
 
 std::vector<std::string> Values(const OptionTree& tree) {
   std::vector<std::string> out;
-  for (const OptionNode* row : tree.depthFirst()) out.push_back(row->value);
+  for (const OptionNode* row : tree.DepthFirst()) out.push_back(row->value);
   return out;
 }
 
@@ -32,8 +32,8 @@ TEST(BuildOptionTrees, ShapeIconsAndNames) {
   const OptionTrees trees = BuildOptionTrees();
   EXPECT_EQ(trees.cards.name, "FilterTree");
   EXPECT_EQ(trees.movements.name, "HareketFilterTree");
-  EXPECT_EQ(trees.cards.depthFirst().size(), 48u);
-  EXPECT_EQ(trees.movements.depthFirst().size(), 28u);
+  EXPECT_EQ(trees.cards.DepthFirst().size(), 48u);
+  EXPECT_EQ(trees.movements.DepthFirst().size(), 28u);
   EXPECT_EQ(ChildCounts(trees.cards), (std::vector<size_t>{1, 7, 0, 0, 3, 1, 2, 3, 1, 3, 1, 0, 0,
                                                            0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(ChildCounts(trees.movements), (std::vector<size_t>{6, 1, 2, 1, 3, 1, 3, 1, 1}));
@@ -42,7 +42,7 @@ TEST(BuildOptionTrees, ShapeIconsAndNames) {
                               14, 34, 10, 33, 33, 30, 36, 36, 37, 38, 40, 39}));
   EXPECT_EQ(Icons(trees.movements), (std::vector<int>{0, 3, 13, 7, 6, 6, 7, 7, 36}));
   for (const OptionTree* tree : {&trees.cards, &trees.movements})
-    for (const OptionNode* row : tree->depthFirst()) {
+    for (const OptionNode* row : tree->DepthFirst()) {
       EXPECT_FALSE(row->edited) << row->caption;
       for (const OptionNode& child : row->children) EXPECT_EQ(child.imageIndex, -1);
     }
@@ -51,7 +51,7 @@ TEST(BuildOptionTrees, ShapeIconsAndNames) {
 TEST(BuildOptionTrees, EveryDefaultIsOneOfItsRowsValues) {
   const OptionTrees trees = BuildOptionTrees();
   for (const OptionTree* tree : {&trees.cards, &trees.movements})
-    for (const OptionNode* row : tree->depthFirst()) {
+    for (const OptionNode* row : tree->DepthFirst()) {
       SCOPED_TRACE(tree->name + " / " + row->caption);
       switch (row->editor) {
         case EditorKind::kList:
@@ -91,28 +91,28 @@ TEST(BuildOptionTrees, RowsThePhasesReadByPlace) {
       {&trees.movements, 9, 1, "Tamirde Bekleyenlerin Gün Sayısı", "100"},
   };
   for (const Case& c : cases) {
-    const OptionNode& row = c.tree->row(c.top, c.child);
+    const OptionNode& row = c.tree->Row(c.top, c.child);
     EXPECT_EQ(row.caption, c.caption) << c.top << "." << c.child;
     EXPECT_EQ(RowValue(row), c.value) << c.caption;
   }
-  EXPECT_THROW(trees.cards.row(26), std::out_of_range);
-  EXPECT_THROW(trees.cards.row(3, 1), std::out_of_range);
+  EXPECT_THROW(trees.cards.Row(26), std::out_of_range);
+  EXPECT_THROW(trees.cards.Row(3, 1), std::out_of_range);
 }
 
 TEST(OptionEditing, WhichRowsMayBeEdited) {
   const OptionTrees trees = BuildOptionTrees();
-  for (const OptionNode* row : trees.cards.depthFirst())
-    EXPECT_TRUE(row->editable()) << row->caption;
+  for (const OptionNode* row : trees.cards.DepthFirst())
+    EXPECT_TRUE(row->Editable()) << row->caption;
   for (size_t i = 0; i < trees.movements.rows.size(); ++i) {
     const OptionNode& top = trees.movements.rows[i];
-    EXPECT_EQ(top.editable(), top.caption == "Üretim Planlama Fişleri") << top.caption;
-    for (const OptionNode& child : top.children) EXPECT_TRUE(child.editable()) << child.caption;
+    EXPECT_EQ(top.Editable(), top.caption == "Üretim Planlama Fişleri") << top.caption;
+    for (const OptionNode& child : top.children) EXPECT_TRUE(child.Editable()) << child.caption;
   }
-  EXPECT_EQ(trees.movements.row(9).value, "Aktarılacak");
-  EXPECT_EQ(trees.cards.row(5, 2).allowedValues,
+  EXPECT_EQ(trees.movements.Row(9).value, "Aktarılacak");
+  EXPECT_EQ(trees.cards.Row(5, 2).allowedValues,
             (std::vector<std::string>{"Borç Alacak Aktarılsın", "Bakiye Aktarılsın",
                                       "Vadeler/Taksitler Aktarılsın"}));
-  EXPECT_EQ(trees.movements.row(1, 2).allowedValues,
+  EXPECT_EQ(trees.movements.Row(1, 2).allowedValues,
             (std::vector<std::string>{"Eldekilerin Ortalaması", "Fifo"}));
 }
 
@@ -131,13 +131,13 @@ TEST(DayCount, WholeNumbersElseZero) {
 
 TEST(CheckBoxes, CardsClickSetsTopRowsOnly) {
   TransferOptions options;
-  OptionTree& tree = options.trees().cards;
-  tree.row(2, 2).value = "Aktarılmayacak";  // a user's earlier choice on a child
+  OptionTree& tree = options.Trees().cards;
+  tree.Row(2, 2).value = "Aktarılmayacak";  // a user's earlier choice on a child
   const std::vector<std::string> before = Values(tree);
 
   options.ClickCards(false);
-  EXPECT_FALSE(options.cards().checked);
-  const std::vector<OptionNode*> rows = tree.depthFirst();
+  EXPECT_FALSE(options.Cards().checked);
+  const std::vector<OptionNode*> rows = tree.DepthFirst();
   for (size_t i = 0; i < rows.size(); ++i) {
     const bool top = std::any_of(tree.rows.begin(), tree.rows.end(),
                                  [&](const OptionNode& r) { return &r == rows[i]; });
@@ -145,16 +145,16 @@ TEST(CheckBoxes, CardsClickSetsTopRowsOnly) {
   }
   options.ClickCards(true);
   for (const OptionNode& top : tree.rows) EXPECT_EQ(top.value, "Aktarılacak");
-  EXPECT_EQ(Values(options.trees().movements), Values(BuildOptionTrees().movements));
+  EXPECT_EQ(Values(options.Trees().movements), Values(BuildOptionTrees().movements));
 }
 
 TEST(CheckBoxes, BalancesClickSetsTheSixBalanceRowsOnly) {
   TransferOptions options;
-  const OptionTree& tree = options.trees().cards;
+  const OptionTree& tree = options.Trees().cards;
   const std::vector<std::string> before = Values(tree);
   options.ClickBalances(false);
   const std::vector<std::string> after = Values(tree);
-  const std::vector<OptionNode*> rows = options.trees().cards.depthFirst();
+  const std::vector<OptionNode*> rows = options.Trees().cards.DepthFirst();
   std::vector<std::string> changed;
   for (size_t i = 0; i < rows.size(); ++i)
     if (before[i] != after[i]) changed.push_back(rows[i]->caption + "=" + after[i]);
@@ -172,29 +172,29 @@ TEST(CheckBoxes, SwitchingKindsOfRunChecksBoxesWithoutTheirEffects) {
   options.ClickCards(false);
   options.ClickBalances(false);
   options.ClickUserSettings(false);
-  const std::vector<std::string> cards = Values(options.trees().cards);
+  const std::vector<std::string> cards = Values(options.Trees().cards);
 
   options.SetMovementRun(true);
-  EXPECT_TRUE(options.movementRun());
-  EXPECT_EQ(&options.activeTree(), &options.trees().movements);
-  EXPECT_EQ(options.activeTreeLabel(), "Hareketler");
-  EXPECT_EQ(options.newCompanyLabel(), "Yeni Çalışılacak Firma Kodu");
-  for (const CheckBoxState& box : {options.userSettings(), options.cards(), options.balances()}) {
+  EXPECT_TRUE(options.MovementRun());
+  EXPECT_EQ(&options.ActiveTree(), &options.Trees().movements);
+  EXPECT_EQ(options.ActiveTreeLabel(), "Hareketler");
+  EXPECT_EQ(options.NewCompanyLabel(), "Yeni Çalışılacak Firma Kodu");
+  for (const CheckBoxState& box : {options.UserSettings(), options.Cards(), options.Balances()}) {
     EXPECT_TRUE(box.checked);
     EXPECT_FALSE(box.enabled);
   }
   options.ClickCards(false);  // a disabled box takes no clicks
-  EXPECT_TRUE(options.cards().checked);
+  EXPECT_TRUE(options.Cards().checked);
 
   options.SetMovementRun(false);
-  EXPECT_EQ(&options.activeTree(), &options.trees().cards);
-  EXPECT_EQ(options.activeTreeLabel(), "Kart/Bakiye");
-  EXPECT_EQ(options.newCompanyLabel(), "Yeni Çalışılacak Firma");
-  for (const CheckBoxState& box : {options.userSettings(), options.cards(), options.balances()}) {
+  EXPECT_EQ(&options.ActiveTree(), &options.Trees().cards);
+  EXPECT_EQ(options.ActiveTreeLabel(), "Kart/Bakiye");
+  EXPECT_EQ(options.NewCompanyLabel(), "Yeni Çalışılacak Firma");
+  for (const CheckBoxState& box : {options.UserSettings(), options.Cards(), options.Balances()}) {
     EXPECT_TRUE(box.checked);
     EXPECT_TRUE(box.enabled);
   }
-  EXPECT_EQ(Values(options.trees().cards), cards) << "the program's checks ran no click effect";
+  EXPECT_EQ(Values(options.Trees().cards), cards) << "the program's checks ran no click effect";
 }
 
 TEST(NegativeStockWarning, CardsTree) {
@@ -217,27 +217,27 @@ TEST(NegativeStockWarning, CardsTree) {
   };
   for (const Case& c : cases) {
     OptionTree tree = BuildOptionTrees().cards;
-    tree.row(2, 1).value = c.balances;
-    tree.row(2, 2).value = c.negative;
-    tree.row(2, 4).value = c.perDepot;
-    EXPECT_EQ(NeedsNegativeStockWarning(tree, tree.row(2, c.child), c.editorText), c.warns)
+    tree.Row(2, 1).value = c.balances;
+    tree.Row(2, 2).value = c.negative;
+    tree.Row(2, 4).value = c.perDepot;
+    EXPECT_EQ(NeedsNegativeStockWarning(tree, tree.Row(2, c.child), c.editorText), c.warns)
         << "row 2." << c.child << " := " << c.editorText;
   }
 }
 
 TEST(NegativeStockWarning, MovementsTree) {
   OptionTree tree = BuildOptionTrees().movements;
-  EXPECT_TRUE(NeedsNegativeStockWarning(tree, tree.row(1, 1), "Aktarılmayacak"));
-  EXPECT_FALSE(NeedsNegativeStockWarning(tree, tree.row(1, 1), "Aktarılacak"));
-  tree.row(1, 1).value = "Aktarılmayacak";
-  EXPECT_TRUE(NeedsNegativeStockWarning(tree, tree.row(1, 3), "Evet"));
-  EXPECT_FALSE(NeedsNegativeStockWarning(tree, tree.row(1, 3), "Hayır"));
-  EXPECT_FALSE(NeedsNegativeStockWarning(tree, tree.row(2, 1), "Aktarılmayacak"));
+  EXPECT_TRUE(NeedsNegativeStockWarning(tree, tree.Row(1, 1), "Aktarılmayacak"));
+  EXPECT_FALSE(NeedsNegativeStockWarning(tree, tree.Row(1, 1), "Aktarılacak"));
+  tree.Row(1, 1).value = "Aktarılmayacak";
+  EXPECT_TRUE(NeedsNegativeStockWarning(tree, tree.Row(1, 3), "Evet"));
+  EXPECT_FALSE(NeedsNegativeStockWarning(tree, tree.Row(1, 3), "Hayır"));
+  EXPECT_FALSE(NeedsNegativeStockWarning(tree, tree.Row(2, 1), "Aktarılmayacak"));
 }
 
 TEST(OptionEditing, EndingAnEditStoresOnlyAChange) {
   OptionTree tree = BuildOptionTrees().cards;
-  OptionNode& row = tree.row(2, 4);
+  OptionNode& row = tree.Row(2, 4);
   EXPECT_FALSE(StoreEditedValue(row, "Evet"));
   EXPECT_FALSE(row.edited);
   EXPECT_TRUE(StoreEditedValue(row, "Hayır"));
@@ -248,18 +248,18 @@ TEST(OptionEditing, EndingAnEditStoresOnlyAChange) {
 TEST(SetValueByPath, ChangesAllowedValuesOnly) {
   OptionTrees trees = BuildOptionTrees();
   EXPECT_EQ(&SetValueByPath(trees.cards, "Stok Kartları/Stok Maliyet Yöntemi", "Fifo"),
-            &trees.cards.row(2, 3));
-  EXPECT_EQ(trees.cards.row(2, 3).value, "Fifo");
-  EXPECT_TRUE(trees.cards.row(2, 3).edited);
+            &trees.cards.Row(2, 3));
+  EXPECT_EQ(trees.cards.Row(2, 3).value, "Fifo");
+  EXPECT_TRUE(trees.cards.Row(2, 3).edited);
   SetValueByPath(trees.cards, "Hizmet / Masraf Kartları", "Aktarılmayacak");
-  EXPECT_EQ(trees.cards.row(3).value, "Aktarılmayacak");
+  EXPECT_EQ(trees.cards.Row(3).value, "Aktarılmayacak");
   ApplyOptionAssignment(trees.cards,
                         "Cari Kartları/Bakiye Aktarım Şekli=Vadeler/Taksitler Aktarılsın");
-  EXPECT_EQ(trees.cards.row(5, 2).value, "Vadeler/Taksitler Aktarılsın");
+  EXPECT_EQ(trees.cards.Row(5, 2).value, "Vadeler/Taksitler Aktarılsın");
   SetValueByPath(trees.movements, "Sipariş/Kapanmamış Sipariş Fişlerinin Gün sayısı", "45");
-  EXPECT_EQ(trees.movements.row(3, 2).value, "45");
+  EXPECT_EQ(trees.movements.Row(3, 2).value, "45");
   SetValueByPath(trees.movements, "Üretim Planlama Fişleri", "Aktarılmayacak");
-  EXPECT_EQ(trees.movements.row(4).value, "Aktarılmayacak");
+  EXPECT_EQ(trees.movements.Row(4).value, "Aktarılmayacak");
 
   struct Bad {
     OptionTree* tree;

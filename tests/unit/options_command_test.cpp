@@ -24,12 +24,12 @@ std::string ReadBytes(const std::string& file) {
 
 test::CommandResult RunOptions(std::vector<std::string> args) {
   args.insert(args.begin(), "options");
-  return test::runDevir(args);
+  return test::RunDevir(args);
 }
 
 OptionTree& ActiveTree(TransferOptions& options, bool movements) {
   options.SetMovementRun(movements);
-  return options.activeTree();
+  return options.ActiveTree();
 }
 
 // One "--set" per editable row, each to a value other than its default, so that a value lost,
@@ -56,7 +56,7 @@ class OptionsCommandTest : public ::testing::TestWithParam<bool> {};
 TEST_P(OptionsCommandTest, SavedFilterLoadsBackEveryValue) {
   const bool movements = GetParam();
   test::TempDir dir;
-  const std::string saved = dir.file("f.dfd"), resaved = dir.file("g.dfd");
+  const std::string saved = dir.File("f.dfd"), resaved = dir.File("g.dfd");
   TransferOptions defaults;
   std::vector<std::string> args = ChangeEveryRow(ActiveTree(defaults, movements));
   ASSERT_GT(args.size(), 10u);
@@ -76,8 +76,8 @@ TEST_P(OptionsCommandTest, SavedFilterLoadsBackEveryValue) {
   TransferOptions window;
   OptionTree& loaded = ActiveTree(window, movements);
   LoadFilterFile(loaded, saved);
-  const auto want = expectedTree.depthFirst();
-  const auto got = loaded.depthFirst();
+  const auto want = expectedTree.DepthFirst();
+  const auto got = loaded.DepthFirst();
   ASSERT_EQ(got.size(), want.size());
   for (size_t i = 0; i < got.size(); ++i)
     EXPECT_EQ(got[i]->value, want[i]->value) << "row " << want[i]->caption;
@@ -94,7 +94,7 @@ TEST_P(OptionsCommandTest, SavedFilterLoadsBackEveryValue) {
 TEST_P(OptionsCommandTest, FileIsCodePage1254WithCrLf) {
   const bool movements = GetParam();
   test::TempDir dir;
-  const std::string file = dir.file("f.dfd");
+  const std::string file = dir.File("f.dfd");
   std::vector<std::string> args{"--save", file};
   if (movements) args.insert(args.begin(), "--movements");
   ASSERT_EQ(RunOptions(args).status, 0);
@@ -108,7 +108,7 @@ TEST_P(OptionsCommandTest, FileIsCodePage1254WithCrLf) {
     EXPECT_TRUE(i > 0 && bytes[i - 1] == '\r') << "bare LF at byte " << i;
     ++lines;
   }
-  EXPECT_EQ(lines, 1 + tree.depthFirst().size());
+  EXPECT_EQ(lines, 1 + tree.DepthFirst().size());
   EXPECT_TRUE(bytes.ends_with("\r\n"));
   EXPECT_TRUE(bytes.starts_with(tree.name + "\r\n"));
   // "Aktarılacak" in code page 1254: "ı" is the single byte 0xFD, not UTF-8's C4 B1.
@@ -121,10 +121,10 @@ INSTANTIATE_TEST_SUITE_P(BothTrees, OptionsCommandTest, ::testing::Values(false,
 
 TEST(OptionsCommandRefusal, BadInputExitsTwoAndSavesNothing) {
   test::TempDir dir;
-  const std::string cardsFilter = dir.file("cards.dfd");
+  const std::string cardsFilter = dir.File("cards.dfd");
   ASSERT_EQ(RunOptions({"--save", cardsFilter}).status, 0);
   {
-    std::ofstream shortFile(dir.file("short.dfd"), std::ios::binary);
+    std::ofstream shortFile(dir.File("short.dfd"), std::ios::binary);
     shortFile << "FilterTree\r\nAktar\xFDlacak\r\n";
   }
   struct Case {
@@ -144,12 +144,12 @@ TEST(OptionsCommandRefusal, BadInputExitsTwoAndSavesNothing) {
       {{"--set", "Stok Kartları"}, {"Row/Child row=Value"}},
       {{"--movements", "--filter", cardsFilter},
        {"Yüklenenecek filitre Hareketler Aktarılsına ait değildir!"}},
-      {{"--filter", dir.file("short.dfd")}, {"Filtre dosyası eksik"}},
-      {{"--filter", dir.file("missing.dfd")}, {"missing.dfd"}},
+      {{"--filter", dir.File("short.dfd")}, {"Filtre dosyası eksik"}},
+      {{"--filter", dir.File("missing.dfd")}, {"missing.dfd"}},
       {{"--sett", "Stok Kartları=Aktarılacak"}, {"--sett", "usage"}},
       {{"--set"}, {"--set", "usage"}},
   };
-  const std::string output = dir.file("out.dfd");
+  const std::string output = dir.File("out.dfd");
   for (const Case& c : cases) {
     std::vector<std::string> args{"--save", output};
     args.insert(args.end(), c.args.begin(), c.args.end());

@@ -14,18 +14,22 @@ struct ParamCase {
 TEST(ParseParameters, RewritesNamesOutsideStringsAndComments) {
   const ParamCase cases[] = {
       {"SELECT * FROM CARI WHERE KOD = :KOD", "SELECT * FROM CARI WHERE KOD = ?", {"KOD"}},
-      {"UPDATE T SET A = :a, B = :Kod WHERE C = :KOD", "UPDATE T SET A = ?, B = ? WHERE C = ?",
+      {"UPDATE T SET A = :a, B = :Kod WHERE C = :KOD",
+       "UPDATE T SET A = ?, B = ? WHERE C = ?",
        {"A", "KOD", "KOD"}},
       {"SELECT ':X' FROM T WHERE A = :Y", "SELECT ':X' FROM T WHERE A = ?", {"Y"}},
-      {"SELECT \"A:B\" FROM T -- :Z\nWHERE A = ?", "SELECT \"A:B\" FROM T -- :Z\nWHERE A = ?",
+      {"SELECT \"A:B\" FROM T -- :Z\nWHERE A = ?",
+       "SELECT \"A:B\" FROM T -- :Z\nWHERE A = ?",
        {""}},
       {"SELECT /* :Q */ 1 FROM T WHERE A = 'it''s :no' AND B = :B",
-       "SELECT /* :Q */ 1 FROM T WHERE A = 'it''s :no' AND B = ?", {"B"}},
-      {"SELECT * FROM T WHERE D = ? AND E = :E", "SELECT * FROM T WHERE D = ? AND E = ?",
+       "SELECT /* :Q */ 1 FROM T WHERE A = 'it''s :no' AND B = ?",
+       {"B"}},
+      {"SELECT * FROM T WHERE D = ? AND E = :E",
+       "SELECT * FROM T WHERE D = ? AND E = ?",
        {"", "E"}},
   };
   for (const auto& c : cases) {
-    const ParsedSql p = parseParameters(c.sql);
+    const ParsedSql p = ParseParameters(c.sql);
     EXPECT_EQ(p.sql, c.rewritten) << c.sql;
     EXPECT_EQ(p.names, c.names) << c.sql;
   }
@@ -37,7 +41,7 @@ TEST(ParseParameters, LeavesPsqlBodiesAlone) {
            "create or alter trigger T_BI for T before insert as begin new.id = :x; end",
            "EXECUTE BLOCK AS DECLARE V INTEGER; BEGIN SELECT 1 FROM RDB$DATABASE INTO :V; END",
        }) {
-    const ParsedSql p = parseParameters(sql);
+    const ParsedSql p = ParseParameters(sql);
     EXPECT_EQ(p.sql, sql);
     EXPECT_TRUE(p.names.empty());
   }
@@ -64,7 +68,7 @@ ALTER TRIGGER T_BI INACTIVE;
 CREATE TRIGGER T_BI FOR T BEFORE INSERT AS BEGIN NEW.S = 'END;'; END;
 SELECT 1 FROM RDB$DATABASE
 )";
-  const auto s = splitScript(script);
+  const auto s = SplitScript(script);
   ASSERT_EQ(s.size(), 6u);
   EXPECT_EQ(s[0], "CREATE TABLE T (ID INTEGER, S VARCHAR(10))");
   EXPECT_EQ(s[1], "INSERT INTO T VALUES (1, 'a;b')");
@@ -77,8 +81,8 @@ SELECT 1 FROM RDB$DATABASE
 }
 
 TEST(SplitScript, EmptyAndCommentOnlyScriptsHaveNoStatements) {
-  EXPECT_TRUE(splitScript("").empty());
-  EXPECT_TRUE(splitScript("  ;\n -- nothing\n ; /* x */").empty());
+  EXPECT_TRUE(SplitScript("").empty());
+  EXPECT_TRUE(SplitScript("  ;\n -- nothing\n ; /* x */").empty());
 }
 
 }  // namespace
