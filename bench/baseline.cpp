@@ -9,6 +9,7 @@
 #include "demo/demo.h"
 #include "options/option_tree.h"
 #include "shell/schema.h"
+#include "shell/server_account.h"
 
 namespace devir::bench {
 namespace {
@@ -267,7 +268,7 @@ int64_t RunPruneStatement(db::Transaction& tr, const PruneStatement& s, const Pr
 }  // namespace
 
 std::vector<TableGrowth> CountRows(const std::string& path) {
-  db::Attachment att = db::Attachment::Open(path);
+  db::Attachment att = db::Attachment::Open(path, ServerAccount());
   std::vector<TableGrowth> counts;
   for (const auto& [table, rows] : demo::TableRowCounts(att)) counts.push_back({table, rows, rows});
   att.Close();
@@ -293,14 +294,14 @@ void CreateScratchCompany(const std::string& path) {
   db::Attachment att = CreateCompanyDatabase(path);
   DeactivateTriggers(att, {});
   att.Close();
-  db::SetForcedWrites(path, false);
+  db::SetForcedWrites(path, false, ServerAccount());
 }
 
 int64_t CopyAddedRows(const std::string& from, const std::vector<TableGrowth>& growth,
                       const std::string& into) {
   // The run's page cache, so that the baseline is not slowed by a smaller one.
-  db::Attachment source = db::Attachment::Open(from, db::ConnectParams::ForTransferRun());
-  db::Attachment scratch = db::Attachment::Open(into, db::ConnectParams::ForTransferRun());
+  db::Attachment source = db::Attachment::Open(from, TransferRunAccount());
+  db::Attachment scratch = db::Attachment::Open(into, TransferRunAccount());
   int64_t copied = 0;
   {
     db::Transaction read(source);
@@ -351,11 +352,11 @@ PruneLimits PruneLimitsFor(const OptionTree& movements, const db::Date& transfer
 int64_t CopyAndPrune(const std::string& source, const std::string& copy,
                      const PruneLimits& limits) {
   std::filesystem::copy_file(source, copy, std::filesystem::copy_options::overwrite_existing);
-  db::SetForcedWrites(copy, false);
+  db::SetForcedWrites(copy, false, ServerAccount());
   const std::vector<PruneStatement> statements = PruneStatements(limits);
   std::vector<std::string> tables;
   for (const PruneStatement& s : statements) tables.emplace_back(s.table);
-  db::Attachment att = db::Attachment::Open(copy, db::ConnectParams::ForTransferRun());
+  db::Attachment att = db::Attachment::Open(copy, TransferRunAccount());
   DeactivateTriggers(att, tables);
   int64_t changed = 0;
   {

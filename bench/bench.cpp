@@ -15,6 +15,7 @@
 #include "demo/demo.h"
 #include "engine/transfer_run.h"
 #include "options/transfer_options.h"
+#include "run/run_phases.h"
 #include "shell/company_selection.h"
 #include "shell/integration_database.h"
 #include "shell/server_path.h"
@@ -144,7 +145,7 @@ RunMeasure TimeRun(const char* kind, const TransferRequest& request,
   m.kind = kind;
   PhaseClock clock;
   HeadlessFrontEnd frontEnd;
-  TransferRunner runner(clock, frontEnd);
+  TransferRunner runner(clock, frontEnd, StandardRunPhases());
   m.load = LoadAverage();
   const bool reset = ResetPeakMemory();
   clock.Start(kStartPart);

@@ -8,6 +8,7 @@
 #include "db/services.h"
 #include "demo/companies.h"
 #include "shell/schema.h"
+#include "shell/server_account.h"
 #include "shell/suite_cipher.h"
 
 namespace devir::demo {
@@ -21,11 +22,11 @@ db::Attachment CreateEmpty(const std::string& path, const std::string& schema,
                            const std::string& blank) {
   if (!blank.empty()) {
     fs::copy_file(blank, path);
-    db::SetForcedWrites(path, false);
-    return db::Attachment::Open(path);
+    db::SetForcedWrites(path, false, ServerAccount());
+    return db::Attachment::Open(path, ServerAccount());
   }
-  db::Attachment att = db::Attachment::Create(path);
-  db::SetForcedWrites(path, false);
+  db::Attachment att = db::Attachment::Create(path, ServerAccount());
+  db::SetForcedWrites(path, false, ServerAccount());
   LoadSchema(att, schema);
   return att;
 }
@@ -55,7 +56,7 @@ struct Kind {
 
 Refs FillCompany(const DemoCompany& c, uint64_t seed, double scale, Kind kind, const Refs* source,
                  const std::string& marks) {
-  db::Attachment att = db::Attachment::Open(c.file);
+  db::Attachment att = db::Attachment::Open(c.file, ServerAccount());
   Refs refs;
   {
     Writer w(att);
@@ -147,7 +148,7 @@ DemoResult GenerateDemo(const DemoOptions& o, void (*log)(const std::string&)) {
     att.Close();
   }
   for (const std::string& f : {r.integration, r.source.file, r.target.file, r.hidden.file}) {
-    db::SetForcedWrites(f, true);
+    db::SetForcedWrites(f, true, ServerAccount());
   }
   cleanup.Done();
   r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -169,7 +170,7 @@ std::vector<std::pair<std::string, int64_t>> TableRowCounts(db::Attachment& atta
 }
 
 std::vector<ListedCompany> ListCompanies(const std::string& integration) {
-  db::Attachment att = db::Attachment::Open(integration);
+  db::Attachment att = db::Attachment::Open(integration, ServerAccount());
   std::vector<ListedCompany> list;
   {
     db::Transaction tr(att);

@@ -175,10 +175,6 @@ bool TransferOn(const OptionNode* row) {
   return row == nullptr || RowValue(*row) == words::kTransfer;
 }
 
-void NoteIgnoredError(TransferContext& ctx, std::string_view what, const std::exception& e) {
-  ctx.Warnings.push_back(std::string(what) + ": " + e.what());
-}
-
 std::string Utf8Left(std::string_view text, size_t n) {
   size_t i = 0;
   for (size_t count = 0; i < text.size() && count < n; ++count) {

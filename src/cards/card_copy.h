@@ -17,6 +17,7 @@
 
 #include "db/value.h"
 #include "engine/record_copier.h"
+#include "engine/run_report.h"
 #include "engine/transfer_context.h"
 
 namespace devir {
@@ -139,11 +140,8 @@ const OptionNode* CardOption(TransferContext& ctx, std::string_view caption);
 bool TransferOn(const OptionNode* row);
 
 // Row guards catch std::runtime_error: database errors (db::DbError) and failed conversions.
-// Programming errors (std::logic_error) pass through them.
-//
-// Notes an error that a routine passes over by rule, so that it is not lost: one line in
-// ctx.Warnings naming what was passed over and the database's message.
-void NoteIgnoredError(TransferContext& ctx, std::string_view what, const std::exception& e);
+// Programming errors (std::logic_error) pass through them. What a guard passes over goes to the
+// run's warnings through NoteIgnoredError (engine/run_report.h).
 
 // The first `n` characters (not bytes) of UTF-8 text.
 std::string Utf8Left(std::string_view text, size_t n);

@@ -2,7 +2,6 @@
 
 #include "cards/card_copy.h"
 #include "cards/chart_of_accounts.h"
-#include "engine/phase_routines.h"  // the run's declaration must match
 #include "shell/company_parameters.h"
 
 namespace devir {

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "cards/card_copy.h"
-#include "engine/phase_routines.h"  // the run's declaration must match
 #include "engine/record_copier.h"
 
 namespace devir {

@@ -9,6 +9,7 @@
 
 #include "cli/commands.h"
 #include "demo/demo.h"
+#include "shell/server_account.h"
 
 namespace devir::cli {
 namespace {
@@ -29,7 +30,7 @@ void PrintCompanies(const std::string& integration) {
 }
 
 void PrintRowCounts(const std::string& company) {
-  db::Attachment att = db::Attachment::Open(company);
+  db::Attachment att = db::Attachment::Open(company, ServerAccount());
   int64_t total = 0, empty = 0;
   std::cout << "rows per table of " << company << ":\n";
   for (const auto& [table, rows] : demo::TableRowCounts(att)) {

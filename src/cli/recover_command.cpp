@@ -19,6 +19,7 @@
 #include "engine/run_recovery.h"
 #include "shell/company_selection.h"
 #include "shell/integration_database.h"
+#include "shell/server_account.h"
 #include "shell/turkish_upper.h"
 
 namespace devir::cli {
@@ -40,7 +41,7 @@ class PrintingDialogs : public SelectionDialogs {
 bool FreeForRecovery(const std::string& path) {
   bool inUse = HeldByAnotherProcess(path);
   if (!inUse) {
-    db::Attachment att = db::Attachment::Open(path);
+    db::Attachment att = db::Attachment::Open(path, ServerAccount());
     inUse = UsedByOthers(att);
     att.Close();
   }

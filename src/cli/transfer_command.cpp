@@ -22,12 +22,13 @@
 #include "cli/terminal.h"
 #include "cli/terminal_progress.h"
 #include "engine/exclusive_use.h"
+#include "engine/mismatch_list.h"
 #include "engine/run_messages.h"
 #include "engine/transfer_run.h"
 #include "options/filter_file.h"
 #include "options/option_editing.h"
 #include "options/transfer_options.h"
-#include "post/mismatch_list.h"
+#include "run/run_phases.h"
 #include "shell/company_selection.h"
 #include "shell/integration_database.h"
 
@@ -328,7 +329,7 @@ int RunTransfer(const Args& rawArgs) {
   const TransferRequest request =
       MakeTransferRequest(selection, options, std::filesystem::path(programPath).parent_path());
   CommandLineFrontEnd frontEnd(progress, args);
-  TransferRunner runner(progress, frontEnd);
+  TransferRunner runner(progress, frontEnd, StandardRunPhases());
   const RunResult result = runner.StartTransfer(request, integration);
   progress.Detach();
 

@@ -9,7 +9,6 @@
 #include "db/charset.h"
 #include "db/fb.h"
 #include "db/sql_text.h"
-#include "shell/settings.h"
 
 namespace devir::db {
 
@@ -202,17 +201,6 @@ void EndQuietly(T* handle, End end) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
-
-ConnectParams ConnectParams::FromSettings() {
-  const auto& s = CurrentSettings();
-  return ConnectParams{s.serverUser, s.serverPassword, "WIN1254"};
-}
-
-ConnectParams ConnectParams::ForTransferRun() {
-  ConnectParams p = FromSettings();
-  p.pageBuffers = CurrentSettings().pageBuffers;
-  return p;
-}
 
 bool IsRemotePath(std::string_view database) {
   const size_t colon = database.find(':');

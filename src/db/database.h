@@ -24,17 +24,14 @@ class IMessageMetadata;
 
 namespace devir::db {
 
+// How to attach: the server account and the connection's character set. The shell builds them
+// from the settings (shell/server_account.h); this layer only passes them on.
 struct ConnectParams {
   std::string user;
   std::string password;
   std::string charset = "WIN1254";
   // Page cache for the first attachment of a local database; 0: its own setting.
   int pageBuffers = 0;
-  // The server account of the settings (the database's own page cache).
-  static ConnectParams FromSettings();
-  // The same with the page cache of the settings: a run rereads pages of large tables (the
-  // monthly totals above all).
-  static ConnectParams ForTransferRun();
 };
 
 // True for "host:path" (but not for a Windows drive letter such as "C:\x.fdb").
@@ -42,11 +39,9 @@ bool IsRemotePath(std::string_view database);
 
 class Attachment {
  public:
-  static Attachment Open(const std::string& database,
-                         const ConnectParams& params = ConnectParams::FromSettings());
+  static Attachment Open(const std::string& database, const ConnectParams& params);
   // A new empty database of dialect 3 and default character set WIN1254.
-  static Attachment Create(const std::string& database,
-                           const ConnectParams& params = ConnectParams::FromSettings(),
+  static Attachment Create(const std::string& database, const ConnectParams& params,
                            int pageSize = 8192);
 
   Attachment() = default;

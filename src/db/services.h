@@ -8,8 +8,7 @@
 
 namespace devir::db {
 
-void SetForcedWrites(const std::string& database, bool on,
-                     const ConnectParams& params = ConnectParams::FromSettings());
+void SetForcedWrites(const std::string& database, bool on, const ConnectParams& params);
 
 // Whether forced writes are on, read from the database header.
 bool ForcedWrites(Attachment& attachment);

@@ -19,8 +19,7 @@ class Connection {
   ~Connection();  // rolls back and detaches quietly
 
   // Attaches to `path` and starts the transaction (write, nowait, read committed).
-  void Connect(const std::string& path,
-               const db::ConnectParams& params = db::ConnectParams::FromSettings());
+  void Connect(const std::string& path, const db::ConnectParams& params);
   // Attaches again to the path and account of the last Connect.
   void Reconnect();
   // Rolls back an active transaction and detaches. Statements prepared on this connection

@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "shell/server_account.h"
+
 namespace devir {
 namespace {
 
@@ -174,7 +176,7 @@ void MarkCopyAsNormal(const std::filesystem::path& file) {
 
 void CopyDatabaseFile(const std::string& connectPath, const std::filesystem::path& sourceFile,
                       const std::filesystem::path& destFile, const CopyProgress& progress) {
-  db::Attachment source = db::Attachment::Open(connectPath);
+  db::Attachment source = db::Attachment::Open(connectPath, ServerAccount());
   PartialFile partial(destFile);
   {
     BackupMode backup(source);

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "shell/server_account.h"
+
 namespace devir {
 
 bool IsHeldByAnotherProcess(const db::DbError& error) {
@@ -15,7 +17,7 @@ bool IsHeldByAnotherProcess(const db::DbError& error) {
 
 bool HeldByAnotherProcess(const std::string& database) {
   try {
-    db::Attachment::Open(database).Close();
+    db::Attachment::Open(database, ServerAccount()).Close();
     return false;
   } catch (const db::DbError& e) {
     if (!IsHeldByAnotherProcess(e)) throw;

@@ -2,9 +2,10 @@
 
 #include "db/services.h"
 #include "engine/database_copy.h"
+#include "engine/helper_procedures.h"
 #include "engine/id_link_map.h"
 #include "engine/trigger_switch.h"
-#include "post/helper_procedures.h"
+#include "shell/server_account.h"
 
 namespace devir {
 
@@ -19,7 +20,7 @@ RunTraces FindRunTraces(db::Transaction& tr) {
 RecoveryReport RecoverCompanyDatabase(const std::string& path) {
   RecoveryReport report;
   {
-    db::Attachment att = db::Attachment::Open(path);
+    db::Attachment att = db::Attachment::Open(path, ServerAccount());
     db::Transaction tr(att);
     report.linkTableDropped = IdLinkMap::DropLeftLinkTable(tr);
     report.proceduresDropped = DropLeftHelperProcedures(tr);
@@ -28,7 +29,7 @@ RecoveryReport RecoverCompanyDatabase(const std::string& path) {
     tr.Commit();
     att.Close();
   }
-  db::SetForcedWrites(path, true);
+  db::SetForcedWrites(path, true, ServerAccount());
   return report;
 }
 

@@ -12,10 +12,10 @@
 #include "db/value.h"
 #include "engine/connection.h"
 #include "engine/id_link_map.h"
+#include "engine/mismatch_list.h"
 #include "engine/progress_reporter.h"
 #include "engine/work_query.h"
 #include "options/transfer_options.h"
-#include "post/mismatch_list.h"
 
 namespace devir {
 
@@ -47,8 +47,8 @@ struct TransferContext {
   ProgressReporter& Progress;
 
   // Counters and flags; Reset() sets them back at every run start.
-  int StepCounter = 0;   // steps started; the overall bar's position
-  int RowCount = 0;      // rows of the current source table; the current bar's maximum
+  int StepCounter = 0;              // steps started; the overall bar's position
+  int RowCount = 0;                 // rows of the current source table; the current bar's maximum
   bool MandatoryDone = false;       // the target's transfer mark "1000" is "1"
   bool ChartCopied = false;         // the chart of accounts was copied in this run
   bool StockCardsCopied = false;    // stock cards (type "S") copied in this run
@@ -73,7 +73,7 @@ struct TransferContext {
   int16_t AmountDecimals = 0;       // parameter "33"
   int16_t LocalAmountDecimals = 0;  // parameter "34"
   bool SingleCurrencyCheck = false;
-  TransferOptions Options;  // both trees and the four check boxes, as plain values
+  TransferOptions Options;               // both trees and the four check boxes, as plain values
   std::vector<std::string> ReportLines;  // "Devir Raporu"
   std::string EndMessage1, EndMessage2;
   // Things the run could not undo by itself (a trigger that could not be switched on again);

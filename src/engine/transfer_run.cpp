@@ -6,18 +6,17 @@
 #include "db/services.h"
 #include "engine/database_copy.h"
 #include "engine/exclusive_use.h"
+#include "engine/helper_procedures.h"
 #include "engine/maintenance_program.h"
 #include "engine/run_messages.h"
-#include "engine/run_phases.h"
 #include "engine/run_recovery.h"
 #include "engine/test_pause.h"
 #include "engine/transfer_context.h"
 #include "engine/trigger_switch.h"
-#include "post/helper_procedures.h"
-#include "post/rebuild_totals.h"
 #include "shell/company_parameters.h"
 #include "shell/company_selection.h"
 #include "shell/integration_database.h"
+#include "shell/server_account.h"
 #include "shell/server_path.h"
 #include "shell/suite_cipher.h"
 
@@ -59,8 +58,6 @@ std::string TimeOfDay() {
 int MiB(uint64_t bytes) { return static_cast<int>((bytes + (1 << 20) - 1) >> 20); }
 
 }  // namespace
-
-RunPhases RunPhases::Standard() { return {RunCardsPhases, RunMovementPhases}; }
 
 TransferRequest MakeTransferRequest(const CompanySelection& selection,
                                     const TransferOptions& options,
@@ -218,7 +215,7 @@ void TransferRun::Attempt(std::string_view what, const std::function<void()>& st
 bool TransferRun::Connect(Connection& connection, const std::string& path,
                           void (RunFrontEnd::*clear)()) {
   try {
-    connection.Connect(path, db::ConnectParams::ForTransferRun());
+    connection.Connect(path, TransferRunAccount());
     return true;
   } catch (const db::DbError& e) {
     if (!IsHeldByAnotherProcess(e)) throw;
@@ -388,7 +385,7 @@ void TransferRun::Prepare() {
     runner_.singleCurrencyCheck_ = !(ParamFlag(source, "22") && ParamFlag(source, "44"));
   ctx_.SingleCurrencyCheck = runner_.singleCurrencyCheck_;
 
-  db::SetForcedWrites(ctx_.TargetPath, false);
+  db::SetForcedWrites(ctx_.TargetPath, false, ServerAccount());
   forcedWritesOff_ = true;
 
   ctx_.Links.CreateLinkTable();
@@ -431,7 +428,7 @@ void TransferRun::Finish() {
   DropStkFisDel22(ctx_.New.Transaction());
   RemoveEmptyOpeningStockVouchers(ctx_.New.Transaction());
 
-  RebuildTotalsAndRisks(ctx_);
+  if (runner_.phases_.rebuild) runner_.phases_.rebuild(ctx_);
   WriteTargetFirmaRow();
 
   result_.completedAt = TimeOfDay();
@@ -468,7 +465,7 @@ void TransferRun::WriteTargetFirmaRow() {
 }
 
 void TransferRun::ReactivateJournaledTriggersOn(const std::string& path) {
-  db::Attachment att = db::Attachment::Open(path);
+  db::Attachment att = db::Attachment::Open(path, ServerAccount());
   {
     db::Transaction tr(att);
     ReactivateJournaledTriggers(tr);
@@ -497,7 +494,7 @@ void TransferRun::CleanUp() {
   }
   if (forcedWritesOff_) {
     Attempt("zorunlu yazma (forced writes)", [&] {
-      db::SetForcedWrites(ctx_.TargetPath, true);
+      db::SetForcedWrites(ctx_.TargetPath, true, ServerAccount());
       forcedWritesOff_ = false;
     });
   }

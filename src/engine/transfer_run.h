@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "db/value.h"
+#include "engine/mismatch_list.h"
 #include "options/transfer_options.h"
-#include "post/mismatch_list.h"
 
 namespace devir {
 
@@ -94,20 +94,20 @@ struct RunResult {
   std::string completedAt;  // "HH:MM:SS" of "Tamamlandı!"
 };
 
-// The phases a prepared run goes through, by kind: RunCardsPhases and RunMovementPhases unless a
-// test puts its own in.
+// The phases a prepared run goes through: the work of either kind, and the rebuild of totals and
+// risks that finishes both. The families live above the engine, so the front ends hand these in
+// (StandardRunPhases of run/run_phases.h); a test may put its own in.
 struct RunPhases {
   std::function<void(TransferContext&)> cards;
   std::function<void(TransferContext&)> movement;
-  static RunPhases Standard();
+  std::function<void(TransferContext&)> rebuild;
 };
 
 // Runs transfers one after another, keeping what lasts between runs: the single-currency check
 // and the mismatched-balance list.
 class TransferRunner {
  public:
-  TransferRunner(ProgressReporter& progress, RunFrontEnd& frontEnd,
-                 RunPhases phases = RunPhases::Standard())
+  TransferRunner(ProgressReporter& progress, RunFrontEnd& frontEnd, RunPhases phases)
       : progress_(progress), frontEnd_(frontEnd), phases_(std::move(phases)) {}
 
   // Runs one transfer. `integration` is the company list (listed companies are searched for a

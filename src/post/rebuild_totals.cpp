@@ -3,9 +3,9 @@
 #include <set>
 
 #include "db/script.h"
+#include "engine/helper_procedures.h"
 #include "engine/transfer_context.h"
 #include "engine/trigger_switch.h"
-#include "post/helper_procedures.h"
 #include "shell/embedded_files.h"
 
 namespace devir {

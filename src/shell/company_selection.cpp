@@ -6,6 +6,7 @@
 
 #include "db/database.h"
 #include "shell/name_value.h"
+#include "shell/server_account.h"
 #include "shell/suite_cipher.h"
 #include "shell/turkish_upper.h"
 
@@ -56,7 +57,8 @@ SignInResult SignIn(const std::string& userName, const std::string& password,
                     const std::string& companyPath, SelectionDialogs& dialogs,
                     const HostEnvironment& host) {
   try {
-    db::Attachment company = db::Attachment::Open(ResolveServerPath(companyPath, host));
+    db::Attachment company =
+        db::Attachment::Open(ResolveServerPath(companyPath, host), ServerAccount());
     db::Transaction tr(company);
     // The name is compared here, exactly: letter case and trailing blanks count.
     db::Statement users(tr, "SELECT ID, USERNAME, PASWORD, ACCESS FROM USERS");
@@ -83,7 +85,7 @@ SignInResult SignIn(const std::string& userName, const std::string& password,
 }
 
 std::optional<db::Date> ReadCompanyStartDate(const std::string& companyPath) {
-  db::Attachment company = db::Attachment::Open(companyPath);
+  db::Attachment company = db::Attachment::Open(companyPath, ServerAccount());
   db::Transaction tr(company);
   // A company database without its own FIRMA row or date leaves the date unknown.
   try {

@@ -1,5 +1,6 @@
 #include "shell/integration_database.h"
 
+#include "shell/server_account.h"
 #include "shell/settings.h"
 #include "shell/suite_cipher.h"
 
@@ -34,7 +35,7 @@ CompanyList ReadCompanies(db::Transaction& tr, bool listedOnly) {
 }
 
 IntegrationDatabase IntegrationDatabase::Connect(const std::string& name) {
-  IntegrationDatabase db(db::Attachment::Open(name));
+  IntegrationDatabase db(db::Attachment::Open(name, ServerAccount()));
   db.Refresh();
   return db;
 }

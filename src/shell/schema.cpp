@@ -3,17 +3,18 @@
 #include "db/script.h"
 #include "db/services.h"
 #include "shell/embedded_files.h"
+#include "shell/server_account.h"
 
 namespace devir {
 namespace {
 
 db::Attachment CreateWith(const std::string& path, const std::string& prefix) {
-  db::Attachment att = db::Attachment::Create(path);
+  db::Attachment att = db::Attachment::Create(path, ServerAccount());
   try {
     // Hundreds of DDL commits: with forced writes on each one waits for the disk.
-    db::SetForcedWrites(path, false);
+    db::SetForcedWrites(path, false, ServerAccount());
     LoadSchema(att, prefix);
-    db::SetForcedWrites(path, true);
+    db::SetForcedWrites(path, true, ServerAccount());
   } catch (...) {
     try {
       att.DropDatabase();

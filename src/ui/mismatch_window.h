@@ -5,7 +5,7 @@
 #include <QAbstractTableModel>
 #include <QDialog>
 
-#include "post/mismatch_list.h"
+#include "engine/mismatch_list.h"
 
 class QTableView;
 class QToolButton;

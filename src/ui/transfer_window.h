@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/mismatch_list.h"
 #include "options/transfer_options.h"
-#include "post/mismatch_list.h"
 #include "shell/company_selection.h"
 #include "shell/integration_database.h"
 #include "ui/window_dialogs.h"

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/transfer_run.h"
+#include "run/run_phases.h"
 #include "ui/window_progress.h"
 
 namespace devir::ui {
@@ -55,7 +56,7 @@ class WindowTransfer : public QObject {
   // object; the maintenance program is looked for in `programFolder`. `phases` stay standard
   // unless a test puts its own in.
   WindowTransfer(TransferWindow& window, WindowDialogs& dialogs,
-                 std::filesystem::path programFolder, RunPhases phases = RunPhases::Standard());
+                 std::filesystem::path programFolder, RunPhases phases = StandardRunPhases());
   ~WindowTransfer() override;
 
   // One run with what the window shows, as the start button runs it. A press while a run is

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "db/database.h"
+#include "shell/server_account.h"
 #include "shell/settings.h"
 #include "shell/suite_cipher.h"
 #include "support/run_devir.h"
@@ -70,7 +71,7 @@ TEST(CompaniesCommand, ListsCompaniesWithDecodedPaths) {
       {"GİZLİ", "Gizli Firma", 1, EncodeStoredPath("/veri/gizli.fdb"), "/veri/gizli.fdb"},
   };
   {
-    db::Attachment att = db::Attachment::Open(integration);
+    db::Attachment att = db::Attachment::Open(integration, ServerAccount());
     db::Transaction tr(att);
     for (const Firma& f : firms)
       tr.Execute("INSERT INTO FIRMA (KOD, ADI, GIZLE, PATH) VALUES (?, ?, ?, ?)",

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "shell/server_account.h"
 #include "support/test_db.h"
 
 namespace devir {
@@ -13,7 +14,7 @@ class CompanyParametersTest : public ::testing::Test {
   void SetUp() override {
     path_ = dir_.File("company.fdb");
     test::CopyTemplate("company.fdb", path_);
-    att_ = db::Attachment::Open(path_);
+    att_ = db::Attachment::Open(path_, ServerAccount());
   }
 
   test::TempDir dir_;
@@ -46,7 +47,7 @@ TEST_F(CompanyParametersTest, VersionAndTransferMarks) {
 
   WriteTransferMark(tr, "1000", "1");
   WriteTransferMark(tr, "2000", "İŞ");
-  db::Attachment other = db::Attachment::Open(path_);
+  db::Attachment other = db::Attachment::Open(path_, ServerAccount());
   db::Transaction check(other);
   EXPECT_EQ(check.QueryValue("SELECT DEVIR FROM GDBINFO").AsString(),
             "900=A\r\n1000=1\r\n2000=İŞ\r\n")
@@ -64,7 +65,7 @@ TEST_F(CompanyParametersTest, MissingRowsAndTables) {
   // The integration database has neither GDBINFO nor PARAMETRE_GET.
   const std::string integration = dir_.File("integration.fdb");
   test::CopyTemplate("integration.fdb", integration);
-  db::Attachment att = db::Attachment::Open(integration);
+  db::Attachment att = db::Attachment::Open(integration, ServerAccount());
   db::Transaction other(att);
   EXPECT_THROW(ReadParameterSection(other, 10000), db::DbError);
   EXPECT_THROW(ReadDatabaseVersion(other), db::DbError);

@@ -7,6 +7,7 @@
 
 #include "db/database.h"
 #include "shell/integration_database.h"
+#include "shell/server_account.h"
 #include "shell/suite_cipher.h"
 #include "support/test_db.h"
 
@@ -51,7 +52,7 @@ class CompanySelectionTest : public ::testing::Test {
     const std::string integration = dir_->File("integration.fdb");
     test::CopyTemplate("integration.fdb", integration);
     {
-      db::Attachment att = db::Attachment::Open(integration);
+      db::Attachment att = db::Attachment::Open(integration, ServerAccount());
       db::Transaction tr(att);
       const std::vector<std::vector<db::Value>> rows = {
           {"SRC", "Kaynak Ticaret A.Ş.", 0, EncodeStoredPath(source_)},
@@ -73,7 +74,7 @@ class CompanySelectionTest : public ::testing::Test {
 
   static void MakeCompany(const std::string& path, db::Date start) {
     test::CopyTemplate("company.fdb", path);
-    db::Attachment att = db::Attachment::Open(path);
+    db::Attachment att = db::Attachment::Open(path, ServerAccount());
     db::Transaction tr(att);
     tr.Execute("DELETE FROM FIRMA");
     tr.Execute("INSERT INTO FIRMA (ID, KOD, ADI, DEVIRTARIHI) VALUES (1, 'X', 'X', ?)", {start});
@@ -326,7 +327,7 @@ TEST(ReadCompanyStartDate, UnknownWithoutTheColumnOrRow) {
   test::CopyTemplate("company.fdb", path);
   EXPECT_EQ(ReadCompanyStartDate(path), std::nullopt) << "FIRMA has no row";
   {
-    db::Attachment att = db::Attachment::Open(path);
+    db::Attachment att = db::Attachment::Open(path, ServerAccount());
     db::Transaction tr(att);
     tr.Execute("INSERT INTO FIRMA (ID, KOD, ADI) VALUES (1, 'X', 'X')");
     tr.Commit();

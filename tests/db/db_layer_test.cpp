@@ -5,6 +5,7 @@
 #include "db/script.h"
 #include "db/services.h"
 #include "shell/schema.h"
+#include "shell/server_account.h"
 #include "support/test_db.h"
 
 namespace devir::db {
@@ -14,7 +15,7 @@ class DbLayer : public ::testing::Test {
  protected:
   void SetUp() override {
     path_ = dir_.File("t.fdb");
-    att_ = Attachment::Create(path_);
+    att_ = Attachment::Create(path_, ServerAccount());
     Transaction tr(att_);
     RunScript(tr, R"(
       CREATE TABLE T (
@@ -150,7 +151,7 @@ TEST_F(DbLayer, CommitRetainingKeepsTheTransactionAndItsCursor) {
   ASSERT_TRUE(c.Next());  // the cursor survives
   EXPECT_EQ(c[0].AsInt(), 2);
 
-  Attachment other = Attachment::Open(path_);
+  Attachment other = Attachment::Open(path_, ServerAccount());
   Transaction seen(other);
   EXPECT_EQ(seen.QueryValue("SELECT COUNT(*) FROM T").AsInt(), 3);
 
@@ -217,9 +218,9 @@ TEST_F(DbLayer, ScriptErrorsNameTheStatement) {
 }
 
 TEST_F(DbLayer, ForcedWritesSwitchIsReadBack) {
-  SetForcedWrites(path_, false);
+  SetForcedWrites(path_, false, ServerAccount());
   EXPECT_FALSE(ForcedWrites(att_));
-  SetForcedWrites(path_, true);
+  SetForcedWrites(path_, true, ServerAccount());
   EXPECT_TRUE(ForcedWrites(att_));
 }
 
@@ -238,7 +239,7 @@ TEST(CreatedDatabase, FirstAttachmentSetsThePageCache) {
   test::TempDir dir;
   const std::string path = dir.File("cache.fdb");
   test::CopyTemplate("company.fdb", path);
-  ConnectParams params = ConnectParams::FromSettings();
+  ConnectParams params = ServerAccount();
   params.pageBuffers = 5000;
   Attachment att = Attachment::Open(path, params);
   Transaction tr(att);
@@ -247,7 +248,7 @@ TEST(CreatedDatabase, FirstAttachmentSetsThePageCache) {
 
 TEST_F(DbLayer, AttachedUserNamesCountEachAttachment) {
   EXPECT_EQ(att_.AttachedUserNames().size(), 1u);
-  Attachment second = Attachment::Open(path_);
+  Attachment second = Attachment::Open(path_, ServerAccount());
   const auto names = att_.AttachedUserNames();
   EXPECT_EQ(names.size(), 2u);
   EXPECT_EQ(names[0], "SYSDBA");
@@ -256,7 +257,7 @@ TEST_F(DbLayer, AttachedUserNamesCountEachAttachment) {
 TEST(DbErrors, CarryFirebirdCodes) {
   test::TempDir dir;
   try {
-    Attachment::Open(dir.File("missing.fdb"));
+    Attachment::Open(dir.File("missing.fdb"), ServerAccount());
     FAIL() << "expected an error";
   } catch (const DbError& e) {
     EXPECT_EQ(e.Code(), codes::kIoError);
@@ -267,7 +268,7 @@ TEST(DbErrors, CarryFirebirdCodes) {
 TEST(CompanyTemplate, HoldsTheSchemaVersion) {
   test::TempDir dir;
   test::CopyTemplate("company.fdb", dir.File("c.fdb"));
-  Attachment att = Attachment::Open(dir.File("c.fdb"));
+  Attachment att = Attachment::Open(dir.File("c.fdb"), ServerAccount());
   Transaction tr(att);
   EXPECT_EQ(tr.QueryValue("SELECT VERSIYON FROM GDBINFO").AsString(), "4.0.5");
 }

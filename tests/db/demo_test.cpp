@@ -11,6 +11,7 @@
 #include <set>
 
 #include "db/database.h"
+#include "shell/server_account.h"
 #include "shell/suite_cipher.h"
 #include "support/test_db.h"
 
@@ -67,7 +68,7 @@ class Demo : public ::testing::Test {
   }
 
   void SetUp() override {
-    att_ = db::Attachment::Open(result_->source.file);
+    att_ = db::Attachment::Open(result_->source.file, ServerAccount());
     tr_ = std::make_unique<db::Transaction>(att_);
   }
   void TearDown() override {
@@ -418,7 +419,7 @@ TEST_F(Demo, HoldsEveryFamilyAndTheCasesATransferMustMeet) {
   };
   for (const Case& c : cases) EXPECT_GT(Count(*tr_, c.sql), 0) << c.what;
 
-  db::Attachment hidden = db::Attachment::Open(result_->hidden.file);
+  db::Attachment hidden = db::Attachment::Open(result_->hidden.file, ServerAccount());
   {
     db::Transaction tr(hidden);
     EXPECT_EQ(Count(tr, "SELECT COUNT(*) FROM MUH_FIS WHERE FISTIP = 50"), 0)
@@ -429,7 +430,7 @@ TEST_F(Demo, HoldsEveryFamilyAndTheCasesATransferMustMeet) {
         << "the second company sells on no instalments";
   }
   hidden.Close();
-  db::Attachment target = db::Attachment::Open(result_->target.file);
+  db::Attachment target = db::Attachment::Open(result_->target.file, ServerAccount());
   {
     db::Transaction tr(target);
     EXPECT_EQ(Count(tr, "SELECT COUNT(*) FROM DOVIZ WHERE ADI = 'EURO' AND SEMBOL <> 'EUR'"), 1)
@@ -445,7 +446,7 @@ TEST_F(Demo, HoldsEveryFamilyAndTheCasesATransferMustMeet) {
     std::set<std::string> source, target;
     for (const auto& row : db::QueryAll(*tr_, std::string("SELECT ") + key + " FROM " + table))
       source.insert(row[0].AsString());
-    db::Attachment t = db::Attachment::Open(result_->target.file);
+    db::Attachment t = db::Attachment::Open(result_->target.file, ServerAccount());
     {
       db::Transaction tr(t);
       for (const auto& row : db::QueryAll(tr, std::string("SELECT ") + key + " FROM " + table)) {
@@ -471,7 +472,7 @@ TEST_F(Demo, PathsAndPasswordsDecodeBack) {
     EXPECT_EQ(it->hidden, c->hidden) << c->code;
     EXPECT_EQ(DecodeStoredPath(c->storedPath), c->file) << c->code;
 
-    db::Attachment att = db::Attachment::Open(c->file);
+    db::Attachment att = db::Attachment::Open(c->file, ServerAccount());
     {
       db::Transaction tr(att);
       EXPECT_EQ(tr.QueryValue("SELECT VERSIYON FROM GDBINFO").AsString(), "4.0.5") << c->code;
@@ -524,7 +525,7 @@ uint64_t Checksum(db::Transaction& tr, const std::string& table) {
 TEST_F(Demo, SameSeedGivesTheSameData) {
   test::TempDir again;
   const DemoResult second = GenerateInto(again, 7);
-  db::Attachment other = db::Attachment::Open(second.source.file);
+  db::Attachment other = db::Attachment::Open(second.source.file, ServerAccount());
   {
     db::Transaction tr(other);
     for (const char* table :

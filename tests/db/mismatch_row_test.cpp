@@ -5,7 +5,8 @@
 
 #include "db/database.h"
 #include "db/script.h"
-#include "post/mismatch_list.h"
+#include "engine/mismatch_list.h"
+#include "shell/server_account.h"
 #include "support/test_db.h"
 
 namespace devir {
@@ -15,7 +16,7 @@ class MismatchRowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     test::CopyTemplate("company.fdb", dir_.File("source.fdb"));
-    att_ = db::Attachment::Open(dir_.File("source.fdb"));
+    att_ = db::Attachment::Open(dir_.File("source.fdb"), ServerAccount());
     tr_.emplace(att_);
     db::RunScript(*tr_, R"(
       INSERT INTO DOVIZ (ID, SEMBOL, ADI) VALUES (901, 'USD', 'Amerikan Doları');

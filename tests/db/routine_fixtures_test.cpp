@@ -8,6 +8,7 @@
 
 #include "db/database.h"
 #include "db/script.h"
+#include "shell/server_account.h"
 #include "support/test_db.h"
 
 namespace devir::db {
@@ -36,7 +37,7 @@ class RoutineFixture : public ::testing::TestWithParam<std::string> {};
 TEST_P(RoutineFixture, Holds) {
   test::TempDir dir;
   test::CopyTemplate("company.fdb", dir.File("c.fdb"));
-  Attachment att = Attachment::Open(dir.File("c.fdb"));
+  Attachment att = Attachment::Open(dir.File("c.fdb"), ServerAccount());
   Transaction tr(att);
 
   std::istringstream in(test::ReadTestFile("fixtures/routines/" + GetParam() + ".sql"));

@@ -8,6 +8,7 @@
 #include "engine/id_link_map.h"
 #include "engine_fixture.h"
 #include "options/option_editing.h"
+#include "shell/server_account.h"
 
 namespace devir::test {
 
@@ -36,8 +37,8 @@ class CardsTest : public EngineTest {
     ctx.FreeDatasets();
     IdLinkMap::DropLinkTable(ctx.New);
     ctx.Old.Disconnect();
-    ctx.Old.Connect(sourcePath);
-    ctx.New.Connect(targetPath);
+    ctx.Old.Connect(sourcePath, ServerAccount());
+    ctx.New.Connect(targetPath, ServerAccount());
     ctx.Reset();
     ctx.MandatoryDone = repeat;
     ctx.LocalCurrencyId = -1;

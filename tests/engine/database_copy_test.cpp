@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "run_fixture.h"
+#include "shell/server_account.h"
 #include "support/test_db.h"
 
 namespace devir::test {
@@ -27,7 +28,7 @@ TEST(DatabaseCopyTest, CopyHoldsWhatWasCommittedWhenItBegan) {
   TempDir dir;
   const std::string source = dir.File("source.fdb"), copy = dir.File("copy.fdb");
   CopyTemplate("company.fdb", source);
-  db::Attachment writer = db::Attachment::Open(source);
+  db::Attachment writer = db::Attachment::Open(source, ServerAccount());
   {
     db::Transaction tr(writer);
     tr.Execute(kInsertCompany, {1, "ONCE"});
@@ -51,7 +52,7 @@ TEST(DatabaseCopyTest, CopyHoldsWhatWasCommittedWhenItBegan) {
 
   EXPECT_GT(calls, 1);
   EXPECT_EQ(lastDone, size);
-  db::Attachment copied = db::Attachment::Open(copy);
+  db::Attachment copied = db::Attachment::Open(copy, ServerAccount());
   {
     db::Transaction tr(copied);
     const auto rows = db::QueryAll(tr, "SELECT KOD FROM FIRMA ORDER BY ID");

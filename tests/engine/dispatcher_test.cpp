@@ -1,6 +1,6 @@
 // The dispatcher's steps: which run for which option values and flags, the parameter sections of
 // step 33, the payroll step's commit or rollback, and the cheque movement dates of step 17.
-#include "engine/dispatcher.h"
+#include "run/dispatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +8,14 @@
 #include <functional>
 #include <set>
 
-#include "engine/phase_routines.h"
+#include "balances/opening_balances.h"
+#include "cards/card_families.h"
 #include "engine/run_messages.h"
-#include "engine/run_phases.h"
 #include "engine/transfer_context.h"
 #include "engine_fixture.h"
 #include "options/option_tree.h"
+#include "run/run_phases.h"
+#include "shell/server_account.h"
 
 namespace devir::test {
 namespace {
@@ -194,7 +196,7 @@ TEST_F(PayrollStepTest, CommitsBothPassesOrRollsBackWithTheEmptying) {
 
     EXPECT_EQ(passesRun, c.passes);
     EXPECT_EQ(ctx.ReportLines, c.report);
-    db::Attachment other = db::Attachment::Open(targetPath);
+    db::Attachment other = db::Attachment::Open(targetPath, ServerAccount());
     std::vector<std::string> ids;
     {
       db::Transaction tr(other);

@@ -10,6 +10,7 @@
 #include "db/database.h"
 #include "db/script.h"
 #include "engine/transfer_context.h"
+#include "shell/server_account.h"
 #include "support/test_db.h"
 
 namespace devir::test {
@@ -19,8 +20,8 @@ class EngineTest : public ::testing::Test {
   void SetUp() override {
     CopyTemplate("company.fdb", sourcePath);
     CopyTemplate("company.fdb", targetPath);
-    ctx.Old.Connect(sourcePath);
-    ctx.New.Connect(targetPath);
+    ctx.Old.Connect(sourcePath, ServerAccount());
+    ctx.New.Connect(targetPath, ServerAccount());
   }
   void TearDown() override { ctx.CloseConnections(); }
 
@@ -42,7 +43,7 @@ class EngineTest : public ::testing::Test {
   }
   // What another attachment sees: the committed state.
   int CommittedCount(const std::string& path, const std::string& sql) {
-    db::Attachment other = db::Attachment::Open(path);
+    db::Attachment other = db::Attachment::Open(path, ServerAccount());
     db::Transaction tr(other);
     return tr.QueryValue(sql).AsInt();
   }

@@ -1,6 +1,6 @@
 // The procedures a run installs for open items and opening stock lines, on small fixtures.
 // The transfer date is 2026-01-01 throughout.
-#include "post/helper_procedures.h"
+#include "engine/helper_procedures.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine_fixture.h"
+#include "shell/server_account.h"
 
 namespace devir::test {
 namespace {
@@ -130,7 +131,7 @@ TEST_F(IdLinkMapTest, ATableLeftByAKilledRunIsDroppedByRecovery) {
   ctx.New.CommitRetaining();
   ctx.CloseConnections();  // the run ends without its clean-up
 
-  db::Attachment att = db::Attachment::Open(targetPath);
+  db::Attachment att = db::Attachment::Open(targetPath, ServerAccount());
   db::Transaction tr(att);
   EXPECT_TRUE(IdLinkMap::DropLeftLinkTable(tr));
   EXPECT_FALSE(IdLinkMap::LinkTableExists(tr));
@@ -138,7 +139,7 @@ TEST_F(IdLinkMapTest, ATableLeftByAKilledRunIsDroppedByRecovery) {
   tr.Commit();
   att.Close();
 
-  ctx.New.Connect(targetPath);
+  ctx.New.Connect(targetPath, ServerAccount());
   EXPECT_NO_THROW(Links().CreateLinkTable());
 }
 

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/helper_procedures.h"
 #include "engine/trigger_switch.h"
 #include "engine_fixture.h"
-#include "post/helper_procedures.h"
 #include "shell/embedded_files.h"
 
 namespace devir::test {

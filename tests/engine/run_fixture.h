@@ -15,6 +15,7 @@
 #include "engine/progress_reporter.h"
 #include "engine/transfer_run.h"
 #include "shell/integration_database.h"
+#include "shell/server_account.h"
 #include "shell/suite_cipher.h"
 #include "support/test_db.h"
 
@@ -26,7 +27,7 @@ inline constexpr const char* kPassword = "SIFRE";
 // Statements run on a database and committed, in one short attachment.
 inline void Execute(const std::string& path, const std::vector<std::string>& statements,
                     const std::vector<std::vector<db::Value>>& params = {}) {
-  db::Attachment att = db::Attachment::Open(path);
+  db::Attachment att = db::Attachment::Open(path, ServerAccount());
   {
     db::Transaction tr(att);
     for (size_t i = 0; i < statements.size(); ++i)
@@ -38,7 +39,7 @@ inline void Execute(const std::string& path, const std::vector<std::string>& sta
 
 // The first column of the first row, read in a short attachment.
 inline db::Value Query(const std::string& path, const std::string& sql) {
-  db::Attachment att = db::Attachment::Open(path);
+  db::Attachment att = db::Attachment::Open(path, ServerAccount());
   db::Value v;
   {
     db::Transaction tr(att);
@@ -61,7 +62,7 @@ inline int InactiveTriggerCount(const std::string& path) {
   return Query(path, "SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_INACTIVE = 1").AsInt();
 }
 inline bool ForcedWritesOn(const std::string& path) {
-  db::Attachment att = db::Attachment::Open(path);
+  db::Attachment att = db::Attachment::Open(path, ServerAccount());
   const bool on = db::ForcedWrites(att);
   att.Close();
   return on;

@@ -1,6 +1,6 @@
 // Steps the movement run does itself: the instalments whose invoice or current-account voucher
 // did not come over are deleted from the target, each deletion counted as a step.
-#include "engine/run_phases.h"
+#include "run/run_phases.h"
 
 #include <gtest/gtest.h>
 

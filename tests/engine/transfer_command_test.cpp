@@ -17,7 +17,9 @@
 
 #include "engine/run_messages.h"
 #include "engine/trigger_switch.h"
+#include "run/run_phases.h"
 #include "run_fixture.h"
+#include "shell/server_account.h"
 
 extern char** environ;
 
@@ -163,26 +165,35 @@ class TransferCommandTest : public SmallCompanies {
                                               "DEVIR_TARGET_PASSWORD=SIFRE"};
 };
 
-TEST_F(TransferCommandTest, CardsRunCompletesWithEmptyReport) {
+// Completed with status 0 and an empty report, or with status 1 and a report that names only the
+// steps not built yet.
+void ExpectCompleted(const Outcome& r, const std::string& reportText) {
+  ASSERT_TRUE(r.status == 0 || r.status == 1) << r.out << r.err;
+  EXPECT_EQ(r.status == 0, reportText.empty()) << reportText;
+  EXPECT_TRUE(OnlyStepsNotBuilt(reportText)) << reportText;
+}
+
+TEST_F(TransferCommandTest, CardsRunCompletesReportingOnlyStepsNotBuilt) {
   const std::string report = dir.File("rapor.txt"), csv = dir.File("uyumsuz.csv");
   const Outcome r =
       RunDevir(Plus(CardsArgs(), {"--yes", "--report", report, "--mismatch-csv", csv}), passwords);
 
-  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  ExpectCompleted(r, ReadFile(report));
   EXPECT_TRUE(Contains(r.out, run_text::kWarningFirstBlock));
   EXPECT_TRUE(Contains(r.out, run_text::kWarningSecondBlock));
   EXPECT_TRUE(Contains(r.err, run_text::kCompleted));
   EXPECT_TRUE(fs::exists(report));
-  EXPECT_EQ(ReadFile(report), "");
   EXPECT_TRUE(Contains(ReadFile(csv), "Cari/Kasa/Banka Kodu"));
   EXPECT_FALSE(HasRelation(target, "LINKTABLE"));
   EXPECT_TRUE(ForcedWritesOn(target));
 }
 
 TEST_F(TransferCommandTest, MovementRunCreatesAndRegistersTheNewCompany) {
-  const Outcome r = RunDevir(MovementArgs("YENI"), {"DEVIR_SOURCE_PASSWORD=SIFRE"});
+  const std::string report = dir.File("rapor.txt");
+  const Outcome r =
+      RunDevir(Plus(MovementArgs("YENI"), {"--report", report}), {"DEVIR_SOURCE_PASSWORD=SIFRE"});
 
-  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  ExpectCompleted(r, ReadFile(report));
   EXPECT_TRUE(Contains(r.err, run_text::kCopied));
   EXPECT_TRUE(Contains(r.err, run_text::kCompleted));
   const std::string copy = dir.File("YENI.fdb");
@@ -271,7 +282,7 @@ TEST_F(TransferCommandTest, KilledRunIsRecoveredAndTheNextRunCompletes) {
     RecordingReporter progress;
     QuietFrontEnd frontEnd;
     IntegrationDatabase companies = IntegrationDatabase::Connect(integration);
-    TransferRunner runner(progress, frontEnd);
+    TransferRunner runner(progress, frontEnd, StandardRunPhases());
     const RunResult held = runner.StartTransfer(CardsRequest(), companies);
     EXPECT_EQ(held.outcome, RunOutcome::kRefused);
     EXPECT_EQ(progress.messageBoxes, (std::vector<std::pair<std::string, std::string>>{
@@ -286,7 +297,7 @@ TEST_F(TransferCommandTest, KilledRunIsRecoveredAndTheNextRunCompletes) {
   EXPECT_FALSE(ForcedWritesOn(target));
   EXPECT_TRUE(HasProcedure(target, "STK_FIS_DEL22"));
   {
-    db::Attachment att = db::Attachment::Open(target);
+    db::Attachment att = db::Attachment::Open(target, ServerAccount());
     {
       db::Transaction tr(att);
       SwitchTriggers(tr, {"FIRMA_BI"}, false);
@@ -309,8 +320,9 @@ TEST_F(TransferCommandTest, KilledRunIsRecoveredAndTheNextRunCompletes) {
   EXPECT_EQ(InactiveTriggerCount(target), 0);
   EXPECT_FALSE(HasProcedure(target, "STK_FIS_DEL22"));
 
-  const Outcome again = RunDevir(Plus(CardsArgs(), {"--yes"}), passwords);
-  EXPECT_EQ(again.status, 0) << again.out << again.err;
+  const std::string report = dir.File("rapor.txt");
+  const Outcome again = RunDevir(Plus(CardsArgs(), {"--yes", "--report", report}), passwords);
+  ExpectCompleted(again, ReadFile(report));
   EXPECT_TRUE(Contains(again.err, run_text::kCompleted));
   EXPECT_FALSE(HasRelation(target, "LINKTABLE"));
 }

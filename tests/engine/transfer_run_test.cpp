@@ -13,8 +13,10 @@
 #include "engine/run_messages.h"
 #include "engine/transfer_context.h"
 #include "engine/trigger_switch.h"
+#include "run/run_phases.h"
 #include "run_fixture.h"
 #include "shell/integration_database.h"
+#include "shell/server_account.h"
 #include "shell/suite_cipher.h"
 
 namespace devir::test {
@@ -60,7 +62,7 @@ using Box = std::pair<std::string, std::string>;
 
 class TransferRunTest : public SmallCompanies {
  public:
-  RunResult Run(const TransferRequest& request, RunPhases phases = RunPhases::Standard()) {
+  RunResult Run(const TransferRequest& request, RunPhases phases = StandardRunPhases()) {
     IntegrationDatabase companies = IntegrationDatabase::Connect(integration);
     TransferRunner runner(progress, frontEnd, std::move(phases));
     return runner.StartTransfer(request, companies);
@@ -110,7 +112,7 @@ TEST_P(FailedCheckTest, ShowsItsMessageAndChangesNothing) {
 Box Error(std::string_view text) { return {"Hata", std::string(text)}; }
 
 void SwitchOffBySomeRun(const std::string& path, const std::string& trigger) {
-  db::Attachment att = db::Attachment::Open(path);
+  db::Attachment att = db::Attachment::Open(path, ServerAccount());
   {
     db::Transaction tr(att);
     SwitchTriggers(tr, {trigger}, false);
@@ -197,7 +199,11 @@ TEST_F(TransferRunTest, CardsRunCompletesAndRestoresTheTarget) {
   const RunResult result = Run(CardsRequest());
 
   ASSERT_EQ(result.outcome, RunOutcome::kCompleted) << result.message;
-  EXPECT_EQ(frontEnd.events, (std::vector<std::string>{"warning", "active", "idle"}));
+  // The report is shown when some step is not built yet, and names only such steps.
+  std::vector<std::string> events = {"warning", "active", "idle"};
+  if (!result.reportLines.empty()) events.push_back("report");
+  EXPECT_EQ(frontEnd.events, events);
+  EXPECT_TRUE(OnlyStepsNotBuilt(result.reportLines));
   EXPECT_EQ(progress.messageBoxes, std::vector<Box>{});
   const bool completedShown =
       std::any_of(progress.shown.begin(), progress.shown.end(), [&](const ProgressState& s) {
@@ -223,7 +229,7 @@ TEST_F(TransferRunTest, MovementRunUnderHiddenCompanysCodeCopiesAndRegisters) {
   const std::string copy = dir.File("GIZLI.fdb");
   ASSERT_TRUE(fs::exists(copy));
   EXPECT_EQ(result.newCompanyId, 4);
-  db::Attachment att = db::Attachment::Open(integration);
+  db::Attachment att = db::Attachment::Open(integration, ServerAccount());
   {
     db::Transaction tr(att);
     const auto rows =
@@ -263,7 +269,7 @@ TEST_F(TransferRunTest, GivingUpAtTheWarningLeavesNoLinkTable) {
 TEST_F(TransferRunTest, SecondRunCreatesTheHelperProceduresAgain) {
   // What the phases of each run find installed.
   std::vector<std::string> seen;
-  RunPhases phases = RunPhases::Standard();
+  RunPhases phases = StandardRunPhases();
   phases.cards = [&](TransferContext& ctx) {
     const auto installed = [](db::Transaction& tr, const char* name) {
       return !tr.QueryValue("SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = ?", {name})
@@ -302,7 +308,7 @@ TEST_F(TransferRunTest, TargetsOwnFirmaRowTakesTheTransferDate) {
     MakeCompany(target, "HEDEF", "Hedef Ticaret A.Ş.", {2026, 1, 1});
     Execute(target, c.arrange);
     ASSERT_EQ(Run(CardsRequest()).outcome, RunOutcome::kCompleted);
-    db::Attachment att = db::Attachment::Open(target);
+    db::Attachment att = db::Attachment::Open(target, ServerAccount());
     std::vector<std::string> rows;
     {
       db::Transaction tr(att);
@@ -316,7 +322,7 @@ TEST_F(TransferRunTest, TargetsOwnFirmaRowTakesTheTransferDate) {
 }
 
 TEST_F(TransferRunTest, ErrorMidRunRestoresEverythingAndShowsTheReport) {
-  RunPhases phases = RunPhases::Standard();
+  RunPhases phases = StandardRunPhases();
   phases.cards = [](TransferContext& ctx) {
     ctx.ReportLines.push_back("STOK tanımları aktarılamadı!");
     // A copy under way: triggers of the target off, and one of the source's whose switch is lost.
@@ -354,7 +360,7 @@ TEST_F(TransferRunTest, ErrorInPreparationStillRestoresForcedWrites) {
 }
 
 TEST_F(TransferRunTest, CompletedRunShowsItsReportLines) {
-  RunPhases phases = RunPhases::Standard();
+  RunPhases phases = StandardRunPhases();
   phases.cards = [](TransferContext& ctx) {
     ctx.ReportLines.push_back("KASA tanımları aktarılamadı!");
     ctx.EndMessage2 = "Açılış fişi oluşturuldu.";
@@ -401,7 +407,7 @@ TEST_F(TransferRunTest, TargetAttachedThroughTheServerByAnotherUserIsInUse) {
   fs::copy_file(target, file);
   TransferRequest request = CardsRequest();
   request.targetPath = ThroughServer(file);
-  db::Attachment other = db::Attachment::Open(request.targetPath);
+  db::Attachment other = db::Attachment::Open(request.targetPath, ServerAccount());
 
   const RunResult result = Run(request);
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine_fixture.h"
+#include "shell/server_account.h"
 
 namespace devir::test {
 namespace {
@@ -45,7 +46,7 @@ TEST_F(TriggerSwitchTest, AKilledRunIsRecoveredFromTheJournal) {
   db::RunScript(Target(), "DROP TRIGGER T_A_AI;");  // gone since: nothing to switch on
   ctx.CloseConnections();
 
-  db::Attachment att = db::Attachment::Open(targetPath);
+  db::Attachment att = db::Attachment::Open(targetPath, ServerAccount());
   db::Transaction tr(att);
   EXPECT_EQ(JournaledTriggers(tr), (std::vector<std::string>{"T_A_AI", "T_A_BI"}));
   EXPECT_EQ(ReactivateJournaledTriggers(tr), std::vector<std::string>{"T_A_BI"});

@@ -3,6 +3,7 @@
 
 #include "db/database.h"
 #include "db/services.h"
+#include "shell/server_account.h"
 #include "support/test_db.h"
 
 namespace devir::db {
@@ -20,7 +21,7 @@ class ThroughServer : public ::testing::Test {
 };
 
 TEST_F(ThroughServer, OpensAndRoundTripsTurkishText) {
-  Attachment att = Attachment::Open(remote_);
+  Attachment att = Attachment::Open(remote_, ServerAccount());
   Transaction tr(att);
   EXPECT_EQ(tr.QueryValue("SELECT VERSIYON FROM GDBINFO").AsString(), "4.0.5");
   EXPECT_EQ(
@@ -29,7 +30,7 @@ TEST_F(ThroughServer, OpensAndRoundTripsTurkishText) {
 }
 
 TEST_F(ThroughServer, WrongPasswordIsRefusedWithTheLoginCode) {
-  ConnectParams bad = ConnectParams::FromSettings();
+  ConnectParams bad = ServerAccount();
   bad.password += "-wrong";
   try {
     Attachment::Open(remote_, bad);
@@ -40,27 +41,27 @@ TEST_F(ThroughServer, WrongPasswordIsRefusedWithTheLoginCode) {
 }
 
 TEST_F(ThroughServer, AttachedUserNamesListEveryAttachment) {
-  Attachment a = Attachment::Open(remote_);
-  Attachment b = Attachment::Open(remote_);
+  Attachment a = Attachment::Open(remote_, ServerAccount());
+  Attachment b = Attachment::Open(remote_, ServerAccount());
   EXPECT_EQ(a.AttachedUserNames().size(), 2u);
 }
 
 TEST_F(ThroughServer, ForcedWritesSwitchThroughLocalhostServices) {
-  SetForcedWrites(remote_, false);
+  SetForcedWrites(remote_, false, ServerAccount());
   {
-    Attachment att = Attachment::Open(remote_);
+    Attachment att = Attachment::Open(remote_, ServerAccount());
     EXPECT_FALSE(ForcedWrites(att));
   }
   // Works while another attachment is open.
-  Attachment att = Attachment::Open(remote_);
-  SetForcedWrites(remote_, true);
+  Attachment att = Attachment::Open(remote_, ServerAccount());
+  SetForcedWrites(remote_, true, ServerAccount());
   EXPECT_TRUE(ForcedWrites(att));
 }
 
 // A run asks for a page cache; a server keeps its own setting for the database and does not
 // refuse the request.
 TEST_F(ThroughServer, PageCacheRequestLeavesTheServersOwnCache) {
-  ConnectParams cached = ConnectParams::FromSettings();
+  ConnectParams cached = ServerAccount();
   cached.pageBuffers = 5000;
   Attachment att = Attachment::Open(remote_, cached);
   Transaction tr(att);
@@ -68,8 +69,8 @@ TEST_F(ThroughServer, PageCacheRequestLeavesTheServersOwnCache) {
 }
 
 TEST_F(ThroughServer, EmbeddedOpenOfAFileTheServerHoldsFails) {
-  Attachment held = Attachment::Open(remote_);
-  EXPECT_THROW(Attachment::Open(dir_.File("c.fdb")), DbError);
+  Attachment held = Attachment::Open(remote_, ServerAccount());
+  EXPECT_THROW(Attachment::Open(dir_.File("c.fdb"), ServerAccount()), DbError);
 }
 
 }  // namespace

@@ -80,3 +80,29 @@ std::string ReadTestFile(const std::string& relative) {
 }
 
 }  // namespace devir::test
+
+namespace devir::test {
+
+bool OnlyStepsNotBuilt(const std::vector<std::string>& reportLines) {
+  for (const std::string& line : reportLines)
+    if (line.find("Bu adım henüz yapılmadı.") == std::string::npos &&
+        line != "Personel Puantaj Bilgileri aktarılamadı!")
+      return false;
+  return true;
+}
+
+bool OnlyStepsNotBuilt(const std::string& reportText) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < reportText.size()) {
+    size_t end = reportText.find('\n', start);
+    if (end == std::string::npos) end = reportText.size();
+    std::string line = reportText.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) lines.push_back(line);
+    start = end + 1;
+  }
+  return OnlyStepsNotBuilt(lines);
+}
+
+}  // namespace devir::test

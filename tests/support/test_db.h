@@ -39,3 +39,13 @@ bool ServerListening();
 std::string ReadTestFile(const std::string& relative);
 
 }  // namespace devir::test
+
+namespace devir::test {
+
+// True when every line of a run's report is that of a step whose routine is not built yet: a run
+// that carries nothing else wrong reports only those (and nothing once every routine is built).
+bool OnlyStepsNotBuilt(const std::vector<std::string>& reportLines);
+// The same over a saved report file (one line each).
+bool OnlyStepsNotBuilt(const std::string& reportText);
+
+}  // namespace devir::test

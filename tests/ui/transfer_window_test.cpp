@@ -16,6 +16,7 @@
 #include "db/database.h"
 #include "options/filter_file.h"
 #include "options/option_editing.h"
+#include "shell/server_account.h"
 #include "shell/suite_cipher.h"
 #include "support/test_db.h"
 #include "ui/company_selector.h"
@@ -40,7 +41,7 @@ class TransferWindowTest : public ::testing::Test {
   Company MakeCompany(int id, const std::string& kod, db::Date periodStart) {
     const std::string path = dir_.File(kod + ".fdb");
     devir::test::CopyTemplate("company.fdb", path);
-    db::Attachment att = db::Attachment::Open(path);
+    db::Attachment att = db::Attachment::Open(path, ServerAccount());
     db::Transaction tr(att);
     tr.Execute("DELETE FROM USERS");
     tr.Execute("DELETE FROM FIRMA");

@@ -22,12 +22,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 
+#include "cards/mandatory_cards.h"
+#include "engine/mismatch_list.h"
 #include "engine/run_fixture.h"
 #include "engine/run_messages.h"
-#include "engine/run_phases.h"
 #include "engine/transfer_context.h"
-#include "post/mismatch_list.h"
+#include "run/run_phases.h"
 #include "ui/company_selector.h"
 #include "ui/mismatch_window.h"
 #include "ui/transfer_dialogs.h"
@@ -58,6 +60,11 @@ class ModalAnswers : public QObject {
   void Answer(const QString& button, Look look = {}) {
     answers_.push_back({button, std::move(look)});
   }
+  // Answers every window of that object name whenever it shows, apart from the queue; it is not
+  // noted in `seen`.
+  void AnswerAlways(const QString& name, const QString& button, Look look = {}) {
+    always_[name] = {button, std::move(look)};
+  }
 
   std::vector<QString> seen;
 
@@ -72,6 +79,10 @@ class ModalAnswers : public QObject {
     if (modal == nullptr || modal == answered_) return;
     answered_ = modal;
     const QString name = modal->objectName().isEmpty() ? modal->windowTitle() : modal->objectName();
+    if (auto always = always_.find(name); always != always_.end()) {
+      Click(modal, always->second);
+      return;
+    }
     if (answers_.empty()) {
       seen.push_back("!" + name);
       modal->close();
@@ -80,20 +91,25 @@ class ModalAnswers : public QObject {
     Pending next = std::move(answers_.front());
     answers_.pop_front();
     seen.push_back(name);
-    if (next.look) next.look(modal);
+    if (!Click(modal, next)) seen.back() += " (no button " + next.button + ")";
+  }
+
+  static bool Click(QWidget* modal, const Pending& answer) {
+    if (answer.look) answer.look(modal);
     for (QAbstractButton* button : modal->findChildren<QAbstractButton*>()) {
-      if (button->text().remove('&') == next.button) {
+      if (button->text().remove('&') == answer.button) {
         button->click();
-        return;
+        return true;
       }
     }
-    seen.back() += " (no button " + next.button + ")";
     modal->close();
+    return false;
   }
 
   QTimer timer_;
   QPointer<QWidget> answered_;
   std::deque<Pending> answers_;
+  std::map<QString, Pending> always_;
 };
 
 class WindowRunTest : public devir::test::SmallCompanies {
@@ -109,7 +125,7 @@ class WindowRunTest : public devir::test::SmallCompanies {
   }
 
   // The start button runs `phases`; both companies picked and signed in to for a cards run.
-  void PrepareCardsRun(RunPhases phases = RunPhases::Standard()) {
+  void PrepareCardsRun(RunPhases phases = StandardRunPhases()) {
     transfer_ = std::make_unique<WindowTransfer>(*window_, dialogs_, programFolder_, phases);
     Pick(window_->CbOldCompany(), "KAYNAK");
     Pick(window_->CbNewCompany(), "HEDEF");
@@ -167,6 +183,11 @@ TEST_F(WindowRunTest, CardsRunCompletesWithTheWindowDisabledAndPaintedMeanwhile)
 
   ModalAnswers answers;
   answers.Answer("Devam");
+  // Steps not built yet are reported; the report names nothing else.
+  QString report;
+  answers.AnswerAlways("frmReport", "Kapat", [&](QWidget* dialog) {
+    report = static_cast<ReportDialog*>(dialog)->Memo()->toPlainText();
+  });
   QString question;
   answers.Answer("Evet", [&](QWidget* box) {
     question = static_cast<QMessageBox*>(box)->text();
@@ -176,6 +197,7 @@ TEST_F(WindowRunTest, CardsRunCompletesWithTheWindowDisabledAndPaintedMeanwhile)
   sampler.stop();
 
   EXPECT_EQ(answers.seen, (std::vector<QString>{"frmWarning", "Uyarı"}));
+  EXPECT_TRUE(devir::test::OnlyStepsNotBuilt(report.toStdString())) << report.toStdString();
   EXPECT_EQ(question,
             "Devir işlemi tamamlandı!\nSilinen kayıtların temizlenmesi için dosya "
             "bakımı yapılsın mı?");
@@ -229,9 +251,9 @@ TEST_F(WindowRunTest, RefusedTargetIsClearedInItsSelector) {
 }
 
 TEST_F(WindowRunTest, ErrorMidRunShowsTheReportAndTheErrorAndEnablesTheWindow) {
-  RunPhases phases = RunPhases::Standard();
+  RunPhases phases = StandardRunPhases();
   phases.cards = [](TransferContext& ctx) {
-    RunCardsPhases(ctx);
+    MandatoryCards(ctx);
     ctx.ReportLines.push_back("KASA tanımları aktarılamadı!");
     ctx.New.Transaction().Execute("UPDATE NO_SUCH_TABLE SET X = 1");
   };
@@ -259,7 +281,7 @@ TEST_F(WindowRunTest, MismatchedBalanceOfAPhaseReachesTheWindowsList) {
   devir::test::Execute(source,
                        {"INSERT INTO DOVIZ (ID, SEMBOL, ADI) VALUES (901, 'USD', 'Dolar')",
                         "INSERT INTO CARI (ID, KOD, ADI) VALUES (11, 'C-001', 'Işık Ltd')"});
-  RunPhases phases = RunPhases::Standard();
+  RunPhases phases = StandardRunPhases();
   phases.cards = [](TransferContext& ctx) {
     AddMismatchRow(ctx, kMismatchCari, 11, 12.5, 1234.5, 40, 1, 901);
     AddMismatchRow(ctx, kMismatchCari, 999, 1, 1, 1, 0, 901);  // no such card: nothing added
@@ -285,7 +307,7 @@ TEST_F(WindowRunTest, MismatchedBalanceOfAPhaseReachesTheWindowsList) {
   ExpectWindowAndTargetRestored();
 
   // The next run starts with an empty list.
-  RunPhases quiet = RunPhases::Standard();
+  RunPhases quiet = StandardRunPhases();
   quiet.cards = [](TransferContext&) {};
   transfer_.reset();
   transfer_ = std::make_unique<WindowTransfer>(*window_, dialogs_, programFolder_, quiet);

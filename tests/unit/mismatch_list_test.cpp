@@ -1,4 +1,4 @@
-#include "post/mismatch_list.h"
+#include "engine/mismatch_list.h"
 
 #include <gtest/gtest.h>
 

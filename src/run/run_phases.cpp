@@ -1,12 +1,16 @@
-#include "engine/run_phases.h"
+#include "run/run_phases.h"
 
-#include "engine/dispatcher.h"
-#include "engine/phase_routines.h"
+#include "balances/opening_balances.h"
+#include "cards/mandatory_cards.h"
+#include "cards/user_settings.h"
+#include "engine/helper_procedures.h"
 #include "engine/record_copier.h"
 #include "engine/run_messages.h"
 #include "engine/transfer_context.h"
 #include "options/option_tree.h"
-#include "post/helper_procedures.h"
+#include "post/pruning.h"
+#include "post/rebuild_totals.h"
+#include "run/dispatcher.h"
 #include "shell/company_parameters.h"
 
 namespace devir {
@@ -23,13 +27,6 @@ void UpdateChequeMovementDates(TransferContext& ctx) {
       "BORDROTARIHI = (SELECT ISLEMTARIHI FROM CSB_KART WHERE ID=CSB_HAREKET.BORDROID)",
       run_text::kChequeMovementsLabel, {},
       "OWN_BOLUMID=-1 AND OWN_FISTIP=-1 AND BORDROID<>-2 AND BORDROID<>-1");
-}
-
-void CreateAccountingOpeningVoucher(TransferContext& ctx) {
-  if (ClosingVoucherExists(ctx))
-    OpeningVoucherFromClosing(ctx);
-  else
-    OpeningVoucherFromTrialBalance(ctx);
 }
 
 void DeleteOrphanedInstalments(TransferContext& ctx) {
@@ -88,5 +85,7 @@ void RunMovementPhases(TransferContext& ctx) {
   DeleteOrphanedInstalments(ctx);
   DropOdemeTahsilatSelect(ctx.New.Transaction());
 }
+
+RunPhases StandardRunPhases() { return {RunCardsPhases, RunMovementPhases, RebuildTotalsAndRisks}; }
 
 }  // namespace devir

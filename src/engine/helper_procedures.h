@@ -17,13 +17,15 @@ struct TransferContext;
 
 // Names of the built-in script texts.
 namespace scripts {
-inline constexpr std::string_view kOdemeTahsilat = "src/sql/odeme_tahsilat.sql";  // IBScriptOdemeTahsilat
+inline constexpr std::string_view kOdemeTahsilat =
+    "src/sql/odeme_tahsilat.sql";  // IBScriptOdemeTahsilat
 inline constexpr std::string_view kHarOlmayanOdTahSil =
     "src/sql/har_olmayan_od_tah_sil.sql";  // IBScript_Har_Olmayan_OdTahSil
 inline constexpr std::string_view kOdemeDelete = "src/sql/odeme_delete.sql";  // IBScriptOdemeDelete
 inline constexpr std::string_view kStkHarDel = "src/sql/stk_har_del.sql";     // IBScriptStkHarDel
 inline constexpr std::string_view kAylik = "src/sql/aylik.sql";               // IBScriptAylik
-inline constexpr std::string_view kCekSenetRisk = "src/sql/cek_senet_risk.sql";  // IBScriptCekSenetRisk
+inline constexpr std::string_view kCekSenetRisk =
+    "src/sql/cek_senet_risk.sql";                                      // IBScriptCekSenetRisk
 inline constexpr std::string_view kAylik2_1 = "src/sql/aylik2_1.sql";  // IBScriptAylik2_1
 inline constexpr std::string_view kAylik2_2 = "src/sql/aylik2_2.sql";  // IBScriptAylik2_2
 }  // namespace scripts

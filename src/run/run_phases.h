@@ -1,11 +1,17 @@
 // The phases of both kinds of run in their fixed order, and the steps both kinds share. A cards
 // run carries the mandatory cards, marks the target, dispatches the card and balance families and
-// carries user settings; a movement run turns a copy of the source into the new period.
+// carries user settings; a movement run turns a copy of the source into the new period. This is
+// the one place that names every family: the run of the engine is handed these phases.
 #pragma once
+
+#include "engine/transfer_run.h"
 
 namespace devir {
 
 struct TransferContext;
+
+// The phases of a real run: RunCardsPhases, RunMovementPhases and the rebuild of totals and risks.
+RunPhases StandardRunPhases();
 
 // Cards run: LocalCurrencyId from the target when the mandatory cards were carried before, the
 // mandatory cards, the transfer mark "1000", the dispatcher, and user settings when chosen.
@@ -18,10 +24,6 @@ void RunMovementPhases(TransferContext& ctx);
 
 // On the source: every cheque or bond movement of a payroll takes the payroll's date.
 void UpdateChequeMovementDates(TransferContext& ctx);
-
-// The accounting opening voucher, from the closing voucher when the source has one in the
-// closing period's last month, otherwise from the trial balance.
-void CreateAccountingOpeningVoucher(TransferContext& ctx);
 
 // The target's instalments whose invoice or current-account voucher is gone, each deletion
 // counted as a step.

@@ -1,12 +1,13 @@
-#include "engine/dispatcher.h"
+#include "run/dispatcher.h"
 
 #include <array>
 
-#include "engine/phase_routines.h"
+#include "balances/opening_balances.h"
+#include "cards/card_families.h"
 #include "engine/run_messages.h"
-#include "engine/run_phases.h"
 #include "engine/transfer_context.h"
 #include "options/option_tree.h"
+#include "run/run_phases.h"
 
 namespace devir {
 namespace {

@@ -1,4 +1,4 @@
-#include "post/helper_procedures.h"
+#include "engine/helper_procedures.h"
 
 #include "db/script.h"
 #include "engine/trigger_switch.h"

@@ -1,0 +1,44 @@
+// The opening balances both kinds of run write: the accounting opening voucher, stock, current
+// accounts with their open items, cash, bank and pending POS collections, cheques and bonds, the
+// small-business ledger inventory and the personnel payroll carried over. Each takes the run's
+// context first. A routine that is not built yet adds a line to the run's report naming what it
+// did not carry (balances/pending_balances.cpp).
+#pragma once
+
+#include <string_view>
+
+#include "engine/transfer_context.h"
+
+namespace devir {
+
+// Whether the source holds a closing voucher (type 50) in the closing period's last month.
+bool ClosingVoucherExists(TransferContext& ctx);
+void OpeningVoucherFromClosing(TransferContext& ctx);
+void OpeningVoucherFromTrialBalance(TransferContext& ctx);
+// The accounting opening voucher: from the closing voucher when the source has one in the
+// closing period's last month, otherwise from the trial balance.
+void CreateAccountingOpeningVoucher(TransferContext& ctx);
+
+// `firstRow` is the "Eksi Bakiyeler" row under "Stok Kartları" of `tree`; the routine reads it
+// and the cost rows after it.
+void TransferStockBalances(TransferContext& ctx, const OptionTree& tree, const OptionNode& firstRow,
+                           char cardType);
+bool TransferLedgerInventory(TransferContext& ctx, bool commitEvery300);
+// `mode` is the value of "Bakiye Aktarım Şekli".
+void TransferCariBalances(TransferContext& ctx, std::string_view mode);
+// The instalment-bond test: unpaid instalments tied to customer bond cards whose bond payroll is
+// dated before the transfer date.
+bool InstallmentBondsExist(TransferContext& ctx);
+void TransferCashBalances(TransferContext& ctx);
+void TransferBankBalances(TransferContext& ctx);
+bool TransferPosPending(TransferContext& ctx);
+// kind is the CSKART.TIP character ('0', '2' cheques; '1', '3' bonds); `cardRow` is the family's
+// option row, nullptr in a movement run.
+bool TransferCheques(TransferContext& ctx, char kind, const OptionNode* cardRow, int dayCount,
+                     bool commit, bool endorsed, int endorsedDayCount);
+bool TransferBonds(TransferContext& ctx, char kind, const OptionNode* cardRow, int dayCount,
+                   bool commit, bool endorsed, int endorsedDayCount);
+// The carried months (mainPass false) or the cumulative rows (mainPass true) of the payroll.
+bool CarryPayroll(TransferContext& ctx, bool mainPass);
+
+}  // namespace devir

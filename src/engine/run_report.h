@@ -1,0 +1,28 @@
+// What a run passes over is never lost. A failure the run goes on after, by rule (a row guard, a
+// clean-up step, a stored script at a fixed point), leaves one warning naming the table or phase
+// with the database's message and code; a step whose routine is not built yet leaves a line in
+// the report ("Devir Raporu") saying what it did not carry.
+#pragma once
+
+#include <exception>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace devir {
+
+struct TransferContext;
+
+// "<what>: <message>", followed by " (kod <code>, SQL <sqlcode>)" for a database error.
+std::string DescribeError(std::string_view what, const std::exception& e);
+
+// One warning line of DescribeError.
+void NoteIgnoredError(std::vector<std::string>& warnings, std::string_view what,
+                      const std::exception& e);
+void NoteIgnoredError(TransferContext& ctx, std::string_view what, const std::exception& e);
+
+// The report line of a step whose routine is not built yet: "<what> aktarılamadı! Bu adım henüz
+// yapılmadı." followed by `consequence` when given.
+void NoteNotBuilt(TransferContext& ctx, std::string_view what, std::string_view consequence = {});
+
+}  // namespace devir
