@@ -113,7 +113,7 @@ class HeadlessFrontEnd : public RunFrontEnd {
 TransferRequest CardsRequest(IntegrationDatabase& integration, const demo::DemoResult& demo) {
   DemoSignIn dialogs;
   CompanySelection selection(integration.Listed(), integration.All(), dialogs,
-                             SystemHostEnvironment(), LocalToday());
+                             SystemHostEnvironment(), db::Today());
   selection.SourceChanged(demo.source.code);
   selection.TargetChanged(demo.target.code);
   if (!selection.Source().ready || !selection.Target().ready)
@@ -124,7 +124,7 @@ TransferRequest CardsRequest(IntegrationDatabase& integration, const demo::DemoR
 
 TransferRequest MovementRequest(IntegrationDatabase& integration, const demo::DemoResult& demo) {
   DemoSignIn dialogs;
-  const db::Date today = LocalToday();
+  const db::Date today = db::Today();
   CompanySelection selection(integration.Listed(), integration.All(), dialogs,
                              SystemHostEnvironment(), today);
   selection.SetMovementRun(true, today);

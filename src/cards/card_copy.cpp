@@ -62,14 +62,12 @@ bool CopyCards(TransferContext& ctx, const CardFamily& family) {
   const bool finishing = transfer && (!repeat || family.finishesOnRepeatRun);
   const std::string& label = family.label.empty() ? family.table : family.label;
 
-  ++ctx.StepCounter;
-  ctx.Progress.Report(family.part, transfer ? family.info : family.linkOnlyInfo, 0, 0,
-                      ctx.StepCounter, 0);
+  ctx.StartStep(family.part, transfer ? family.info : family.linkOnlyInfo);
   ctx.RowCount = copier.CountRows(ctx.SourceCountQuery, family.table, family.filter);
   if (ctx.RowCount == 0) return true;
   copier.OpenTable(ctx.SourceQuery, family.table, family.filter);
 
-  TriggerSwitch triggers(&ctx.Warnings);
+  TriggerSwitch triggers(ctx.Warnings);
   if (transfer && !family.mandatory && family.switchTriggers)
     copier.OptionOn(ctx.TargetLookupQuery, family.table, family.option, true, triggers);
   if (transfer && family.prepare) family.prepare();
@@ -83,7 +81,7 @@ bool CopyCards(TransferContext& ctx, const CardFamily& family) {
     ++number;
     CardRow row(ctx, copier, family, number, writing);
     try {
-      ctx.Progress.Report("", "", number, ctx.RowCount, 0, 0);
+      ctx.Progress.ReportRow(number, ctx.RowCount);
       row.sourceId = row.Source(family.idColumn).AsInt(-1);
       row.targetId = family.match ? family.match(row) : MatchByKey(row);
 
@@ -155,7 +153,7 @@ int CopyRows(TransferContext& ctx, const RowCopy& copy) {
       to.ExecutePrepared();
       if (!copy.linkTableNo.empty()) ctx.Links.LinkAdd(copy.linkTableNo, sourceId, newId);
       ++written;
-      if (copy.reportRows) ctx.Progress.Report("", "", written, ctx.RowCount, 0, 0);
+      if (copy.reportRows) ctx.Progress.ReportRow(written, ctx.RowCount);
     } catch (const std::runtime_error& e) {
       if (!copy.skipFailingRows) throw;
       NoteIgnoredError(ctx, copy.table, e);

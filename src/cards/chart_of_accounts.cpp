@@ -199,7 +199,7 @@ void PrepareChartCopy(TransferContext& ctx) {
     q.Execute(sql);
     q.Commit();
   }
-  TriggerSwitch triggers(&ctx.Warnings);
+  TriggerSwitch triggers(ctx.Warnings);
   triggers.SwitchOff(ctx.New, copier.ListTriggers(q, "MUH_HAREKET"));
   q.Execute(kResetMovementAccounts);
   q.Commit();
@@ -252,7 +252,7 @@ bool CopyDeclarations(TransferContext& ctx, int ledgerKind) {
   try {
     ctx.TargetInsertQuery.Execute("delete from MUH_BEYANNAME_TANIMI where " + where);
     if (copier.CountRows(ctx.SourceCountQuery, "MUH_BEYANNAME_TANIMI", where) > 0) {
-      ctx.Progress.Report("", "Beyanname Tanımları", 0, 0, 0, 0);
+      ctx.Progress.Report({.info = "Beyanname Tanımları"});
       RowCopy declarations;
       declarations.table = "MUH_BEYANNAME_TANIMI";
       declarations.where = where;

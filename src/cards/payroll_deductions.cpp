@@ -6,9 +6,7 @@
 namespace devir {
 
 bool TransferSskDeductions(TransferContext& ctx) {
-  ++ctx.StepCounter;
-  ctx.Progress.Report(kMandatoryPart, "Personel SSK Kesintileri Aktarılıyor", 0, 0, ctx.StepCounter,
-                      0);
+  ctx.StartStep(kMandatoryPart, "Personel SSK Kesintileri Aktarılıyor");
   return RecordCopier(ctx).CopyTable("PERS_SSK_KESINTI", "PERS_SSK_KESINTI", true, false);
 }
 

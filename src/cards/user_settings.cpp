@@ -12,8 +12,7 @@ namespace devir {
 namespace {
 
 void StartStep(TransferContext& ctx, const char* info) {
-  ++ctx.StepCounter;
-  ctx.Progress.Report("Kullanıcı Ayarları", info, 0, 0, ctx.StepCounter, 0);
+  ctx.StartStep("Kullanıcı Ayarları", info);
 }
 
 // Replaces the target's rows of a table by the source's, users and branches translated. An

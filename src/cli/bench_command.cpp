@@ -14,14 +14,15 @@
 #include "cli/commands.h"
 
 namespace devir::cli {
-namespace {
 
-constexpr const char* kBenchUsage =
+const char kBenchUsage[] =
     "usage: devir bench [--scales 1,10,100] [--dir DIR] [--seed S] [--keep] [--results DIR]\n"
     "  --dir      where the databases go (default ./bench-data; its scale-N folders are "
     "replaced),\n"
     "             removed at the end unless --keep\n"
     "  --results  where the CSV files go (default bench/results of the sources)\n";
+
+namespace {
 
 std::vector<double> ParseScales(const std::string& text) {
   std::vector<double> scales;

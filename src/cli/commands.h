@@ -11,9 +11,21 @@ using Args = std::vector<std::string>;
 
 struct Command {
   const char* name;
-  const char* usage;  // one line: arguments and what it does
+  const char* summary;  // one line: arguments and what it does
+  const char* usage;    // the whole usage, printed by "devir COMMAND --help"
   int (*run)(const Args& args);
 };
+
+// Each command's whole usage, also printed with its usage errors.
+extern const char kCreateCompanyUsage[];
+extern const char kCreateIntegrationUsage[];
+extern const char kMakeTemplatesUsage[];
+extern const char kCompaniesUsage[];
+extern const char kOptionsUsage[];
+extern const char kDemoUsage[];
+extern const char kTransferUsage[];
+extern const char kRecoverUsage[];
+extern const char kBenchUsage[];
 
 int CreateCompany(const Args& args);
 int CreateIntegration(const Args& args);

@@ -13,9 +13,9 @@
 #include "shell/server_path.h"
 
 namespace devir::cli {
-namespace {
 
-constexpr const char* kUsage = "usage: devir companies [--integration DB] [--all]\n";
+const char kCompaniesUsage[] = "usage: devir companies [--integration DB] [--all]\n";
+namespace {
 
 // The path the program runs from, which names the server the integration database lies on.
 std::string ProgramPath() {
@@ -44,7 +44,7 @@ int ListCompanies(const Args& args) {
     } else if (args[i] == "--integration" && i + 1 < args.size()) {
       integration = args[++i];
     } else {
-      std::cerr << "devir companies: unexpected argument '" << args[i] << "'\n" << kUsage;
+      std::cerr << "devir companies: unexpected argument '" << args[i] << "'\n" << kCompaniesUsage;
       return 2;
     }
   }

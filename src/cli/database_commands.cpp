@@ -6,11 +6,21 @@
 #include "shell/schema.h"
 
 namespace devir::cli {
+
+const char kCreateCompanyUsage[] =
+    "usage: devir create-company FILE\nCreates an empty company database of the suite's schema.\n";
+const char kCreateIntegrationUsage[] =
+    "usage: devir create-integration FILE\nCreates an empty integration database (the company "
+    "list).\n";
+const char kMakeTemplatesUsage[] =
+    "usage: devir make-templates DIR\nWrites the template databases the tests copy.\n";
+
 namespace {
 
-int CreateWith(const Args& args, const char* what, db::Attachment (*create)(const std::string&)) {
+int CreateWith(const Args& args, const char* what, const char* usage,
+               db::Attachment (*create)(const std::string&)) {
   if (args.size() != 1) {
-    std::cerr << "usage: devir create-" << what << " FILE\n";
+    std::cerr << usage;
     return 2;
   }
   if (std::filesystem::exists(args[0])) {
@@ -24,16 +34,18 @@ int CreateWith(const Args& args, const char* what, db::Attachment (*create)(cons
 
 }  // namespace
 
-int CreateCompany(const Args& args) { return CreateWith(args, "company", CreateCompanyDatabase); }
+int CreateCompany(const Args& args) {
+  return CreateWith(args, "company", kCreateCompanyUsage, CreateCompanyDatabase);
+}
 
 int CreateIntegration(const Args& args) {
-  return CreateWith(args, "integration", CreateIntegrationDatabase);
+  return CreateWith(args, "integration", kCreateIntegrationUsage, CreateIntegrationDatabase);
 }
 
 // Fresh template databases for the tests, which copy them instead of loading the schema anew.
 int MakeTemplates(const Args& args) {
   if (args.size() != 1) {
-    std::cerr << "usage: devir make-templates DIR\n";
+    std::cerr << kMakeTemplatesUsage;
     return 2;
   }
   const std::filesystem::path dir = args[0];

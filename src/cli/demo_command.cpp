@@ -12,6 +12,10 @@
 #include "shell/server_account.h"
 
 namespace devir::cli {
+
+const char kDemoUsage[] =
+    "usage: devir demo DIR [--scale N] [--seed S] [--stats]\n"
+    "Creates the demo companies in DIR: a closing year, its new period and a hidden company.\n";
 namespace {
 
 // Text padded with blanks to `width` characters (UTF-8 aware).
@@ -44,8 +48,7 @@ void PrintRowCounts(const std::string& company) {
 }
 
 int UsageError(const std::string& message) {
-  std::cerr << "devir demo: " << message << "\n"
-            << "usage: devir demo DIR [--scale N] [--seed S] [--stats]\n";
+  std::cerr << "devir demo: " << message << "\n" << kDemoUsage;
   return 2;
 }
 

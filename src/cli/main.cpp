@@ -10,26 +10,37 @@ namespace devir::cli {
 namespace {
 
 const Command kCommands[] = {
-    {"create-company", "FILE             create an empty company database", CreateCompany},
-    {"create-integration", "FILE         create an empty integration database", CreateIntegration},
-    {"make-templates", "DIR              template databases for the tests", MakeTemplates},
-    {"companies", "[--integration DB] [--all]  the company list with decoded paths", ListCompanies},
+    {"create-company", "FILE             create an empty company database", kCreateCompanyUsage,
+     CreateCompany},
+    {"create-integration", "FILE         create an empty integration database",
+     kCreateIntegrationUsage, CreateIntegration},
+    {"make-templates", "DIR              template databases for the tests", kMakeTemplatesUsage,
+     MakeTemplates},
+    {"companies", "[--integration DB] [--all]  the company list with decoded paths",
+     kCompaniesUsage, ListCompanies},
     {"options", "[--movements] [--filter F] [--set \"Top/Child=Value\"]... [--save F]  option tree",
-     ShowOptions},
-    {"demo", "DIR [--scale N] [--seed S]   create the demo companies", Demo},
+     kOptionsUsage, ShowOptions},
+    {"demo", "DIR [--scale N] [--seed S]   create the demo companies", kDemoUsage, Demo},
     {"transfer",
      "--source CODE --source-user NAME (--target CODE --target-user NAME | --new-code CODE "
-     "--date YYYY-MM-DD) [--help for the rest]  run a transfer",
-     RunTransfer},
+     "--date YYYY-MM-DD) [...]  run a transfer",
+     kTransferUsage, RunTransfer},
     {"recover", "CODE --user NAME [--integration DB]  put right what a killed run left",
-     RecoverCompany},
+     kRecoverUsage, RecoverCompany},
     {"bench", "[--scales 1,10,100] [--dir DIR] [--seed S] [--keep]  time runs against Firebird",
-     Benchmark},
+     kBenchUsage, Benchmark},
 };
 
 void Usage(std::ostream& out) {
-  out << "usage: devir COMMAND [ARGS]\n       devir --version\n\ncommands:\n";
-  for (const auto& c : kCommands) out << "  " << c.name << " " << c.usage << "\n";
+  out << "usage: devir COMMAND [ARGS]\n       devir --version\n       devir COMMAND --help\n\n"
+         "commands:\n";
+  for (const auto& c : kCommands) out << "  " << c.name << " " << c.summary << "\n";
+}
+
+bool AsksForHelp(const Args& args) {
+  for (const std::string& a : args)
+    if (a == "--help" || a == "-h") return true;
+  return false;
 }
 
 }  // namespace
@@ -52,8 +63,13 @@ int main(int argc, char** argv) {
   }
   for (const auto& c : kCommands) {
     if (name != c.name) continue;
+    const Args args(argv + 2, argv + argc);
+    if (AsksForHelp(args)) {
+      std::cout << c.usage;
+      return 0;
+    }
     try {
-      return c.run(Args(argv + 2, argv + argc));
+      return c.run(args);
     } catch (const devir::db::DbError& e) {
       std::cerr << "devir: " << e.what() << " (code " << e.Code() << ", SQL code " << e.SqlCode()
                 << ")\n";

@@ -13,11 +13,11 @@
 #include "options/transfer_options.h"
 
 namespace devir::cli {
-namespace {
 
-constexpr const char* kUsage =
+const char kOptionsUsage[] =
     "usage: devir options [--movements] [--filter FILE] [--set \"Top row/Child row=Value\" ...]"
     " [--save FILE]\n";
+namespace {
 
 struct OptionsArgs {
   bool movements = false;
@@ -53,7 +53,7 @@ int ShowOptions(const Args& args) {
     } else if (a == "--save" && hasValue) {
       parsed.saveFile = args[++i];
     } else {
-      std::cerr << "devir options: unexpected argument '" << a << "'\n" << kUsage;
+      std::cerr << "devir options: unexpected argument '" << a << "'\n" << kOptionsUsage;
       return 2;
     }
   }

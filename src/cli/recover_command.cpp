@@ -23,11 +23,11 @@
 #include "shell/turkish_upper.h"
 
 namespace devir::cli {
-namespace {
 
-constexpr const char* kUsage =
+const char kRecoverUsage[] =
     "usage: devir recover CODE --user NAME [--integration DB]\n"
     "The password is read from DEVIR_PASSWORD, or asked on the terminal.\n";
+namespace {
 
 class PrintingDialogs : public SelectionDialogs {
  public:
@@ -61,12 +61,12 @@ int RecoverCompany(const Args& args) {
     } else if (code.empty() && args[i].rfind("--", 0) != 0) {
       code = args[i];
     } else {
-      std::cerr << "devir recover: unexpected argument '" << args[i] << "'\n" << kUsage;
+      std::cerr << "devir recover: unexpected argument '" << args[i] << "'\n" << kRecoverUsage;
       return 2;
     }
   }
   if (code.empty() || user.empty()) {
-    std::cerr << kUsage;
+    std::cerr << kRecoverUsage;
     return 2;
   }
 

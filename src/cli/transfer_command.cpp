@@ -33,9 +33,8 @@
 #include "shell/integration_database.h"
 
 namespace devir::cli {
-namespace {
 
-constexpr const char* kUsage =
+const char kTransferUsage[] =
     "usage: devir transfer --source CODE --source-user NAME\n"
     "         (--target CODE --target-user NAME | --new-code CODE --date YYYY-MM-DD)\n"
     "         [--filter FILE] [--set \"Top row/Child row=Value\"]...\n"
@@ -44,6 +43,7 @@ constexpr const char* kUsage =
     "         [--maintenance=ask|yes|no]\n"
     "Passwords are read from DEVIR_SOURCE_PASSWORD and DEVIR_TARGET_PASSWORD, or asked on the\n"
     "terminal. The filter file is loaded first, then the check boxes act, then each --set.\n";
+namespace {
 
 constexpr int kCompletedClean = 0;
 constexpr int kCompletedWithReport = 1;
@@ -242,7 +242,7 @@ void WriteReport(const std::string& file, const std::vector<std::string>& lines)
 
 int RunTransfer(const Args& rawArgs) {
   if (rawArgs.size() == 1 && (rawArgs[0] == "--help" || rawArgs[0] == "-h")) {
-    std::cout << kUsage;
+    std::cout << kTransferUsage;
     return kCompletedClean;
   }
   TransferArgs args;
@@ -254,7 +254,7 @@ int RunTransfer(const Args& rawArgs) {
       if (date.day != 1) throw UsageError("--date must be the first day of a month");
     }
   } catch (const std::exception& e) {
-    std::cerr << "devir transfer: " << e.what() << "\n" << kUsage;
+    std::cerr << "devir transfer: " << e.what() << "\n" << kTransferUsage;
     return kRefused;
   }
 
@@ -284,7 +284,7 @@ int RunTransfer(const Args& rawArgs) {
   IntegrationDatabase integration = IntegrationDatabase::Connect(integrationName);
 
   CommandLineDialogs dialogs(progress);
-  const db::Date today = LocalToday();
+  const db::Date today = db::Today();
   CompanySelection selection(integration.Listed(), integration.All(), dialogs, host, today);
   selection.SetMovementRun(args.MovementRun(), today);
 

@@ -19,12 +19,6 @@ namespace {
 
 constexpr unsigned kCharsetOctets = 1;
 
-std::string UpperAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
 std::string TrimRight(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
@@ -483,12 +477,12 @@ Statement::~Statement() {
 }
 
 bool Statement::HasParameter(std::string_view name) const {
-  const std::string key = UpperAscii(name);
+  const std::string key = AsciiUpper(name);
   return std::any_of(params_.begin(), params_.end(), [&](const Param& p) { return p.name == key; });
 }
 
 Statement& Statement::Set(std::string_view name, const Value& value) {
-  const std::string key = UpperAscii(name);
+  const std::string key = AsciiUpper(name);
   bool found = false;
   for (auto& p : params_) {
     if (p.name == key) {

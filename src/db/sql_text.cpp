@@ -3,16 +3,16 @@
 #include <cctype>
 
 namespace devir::db {
+
+std::string AsciiUpper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
 namespace {
 
 bool IsWordChar(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$';
-}
-
-std::string Upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
 }
 
 // Length of a string literal, quoted name or comment starting at i, or 0 when none starts there.
@@ -54,7 +54,7 @@ std::vector<std::string> LeadingWords(std::string_view s, size_t count) {
     } else if (IsWordChar(s[i])) {
       size_t j = i;
       while (j < s.size() && IsWordChar(s[j])) ++j;
-      words.push_back(Upper(s.substr(i, j - i)));
+      words.push_back(AsciiUpper(s.substr(i, j - i)));
       i = j;
     } else if (std::isspace(static_cast<unsigned char>(s[i]))) {
       ++i;
@@ -102,7 +102,7 @@ ParsedSql ParseParameters(std::string_view sql) {
                (i == 0 || !IsWordChar(sql[i - 1]))) {
       size_t j = i + 1;
       while (j < n && IsWordChar(sql[j])) ++j;
-      out.names.push_back(Upper(sql.substr(i + 1, j - i - 1)));
+      out.names.push_back(AsciiUpper(sql.substr(i + 1, j - i - 1)));
       out.sql += '?';
       i = j;
     } else {
@@ -154,7 +154,7 @@ std::vector<std::string> SplitScript(std::string_view script) {
     if (IsWordChar(c) && (i == 0 || !IsWordChar(script[i - 1]))) {
       size_t j = i;
       while (j < n && IsWordChar(script[j])) ++j;
-      const std::string w = Upper(script.substr(i, j - i));
+      const std::string w = AsciiUpper(script.substr(i, j - i));
       if (!psql && !inBody) psql = StartsPsql(script.substr(start, j - start));
       if (psql) {
         if (w == "AS") {

@@ -7,6 +7,10 @@
 
 namespace devir::db {
 
+// Letters a-z upper-cased, every other byte kept: for SQL names (Turkish text goes through
+// TurkishUpper of the shell).
+std::string AsciiUpper(std::string_view s);
+
 // The server knows only "?" markers. `:NAME` outside strings, quoted names and comments becomes
 // "?", and `names[i]` is the upper-cased name of marker i ("" for a "?" written as such).
 // Statements with a PSQL body (CREATE/ALTER/RECREATE ..., EXECUTE BLOCK) are left as they are,

@@ -33,6 +33,9 @@ struct Date {
   auto operator<=>(const Date&) const = default;
 };
 
+// Today's date on this computer's clock.
+Date Today();
+
 // Time of day in ten-thousandths of a second, as Firebird keeps it.
 struct Time {
   uint32_t fractions = 0;

@@ -62,7 +62,8 @@ void ExecuteDdl(db::Attachment& att, const std::string& sql) {
 // The database in backup mode for the length of a scope.
 class BackupMode {
  public:
-  explicit BackupMode(db::Attachment& att) : att_(att) {
+  BackupMode(db::Attachment& att, std::vector<std::string>& warnings)
+      : att_(att), warnings_(warnings) {
     ExecuteDdl(att_, "ALTER DATABASE BEGIN BACKUP");
     active_ = true;
   }
@@ -74,7 +75,8 @@ class BackupMode {
       End();
     } catch (const std::exception& e) {
       // The database stays usable (changes go to its delta file); `devir recover` ends the mode.
-      std::cerr << "devir: " << att_.Database() << " is left in backup mode: " << e.what() << "\n";
+      warnings_.push_back(att_.Database() +
+                          " yedekleme kipinde kaldı (devir recover ile biter): " + e.what());
     }
   }
   void End() {
@@ -84,25 +86,28 @@ class BackupMode {
 
  private:
   db::Attachment& att_;
+  std::vector<std::string>& warnings_;
   bool active_ = false;
 };
 
 // Removes a partly written copy unless kept.
 class PartialFile {
  public:
-  explicit PartialFile(std::filesystem::path file) : file_(std::move(file)) {}
+  PartialFile(std::filesystem::path file, std::vector<std::string>& warnings)
+      : file_(std::move(file)), warnings_(warnings) {}
   PartialFile(const PartialFile&) = delete;
   PartialFile& operator=(const PartialFile&) = delete;
   ~PartialFile() {
     if (keep_) return;
     std::error_code ec;
     std::filesystem::remove(file_, ec);
-    if (ec) std::cerr << "devir: cannot remove " << file_.string() << ": " << ec.message() << "\n";
+    if (ec) warnings_.push_back(file_.string() + " silinemedi: " + ec.message());
   }
   void Keep() { keep_ = true; }
 
  private:
   std::filesystem::path file_;
+  std::vector<std::string>& warnings_;
   bool keep_ = false;
 };
 
@@ -175,11 +180,12 @@ void MarkCopyAsNormal(const std::filesystem::path& file) {
 }
 
 void CopyDatabaseFile(const std::string& connectPath, const std::filesystem::path& sourceFile,
-                      const std::filesystem::path& destFile, const CopyProgress& progress) {
+                      const std::filesystem::path& destFile, const CopyProgress& progress,
+                      std::vector<std::string>& warnings) {
   db::Attachment source = db::Attachment::Open(connectPath, ServerAccount());
-  PartialFile partial(destFile);
+  PartialFile partial(destFile, warnings);
   {
-    BackupMode backup(source);
+    BackupMode backup(source, warnings);
     CopyBytes(sourceFile, destFile, progress);
     backup.End();
   }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "db/database.h"
 
@@ -21,9 +22,11 @@ using CopyProgress = std::function<void(uint64_t done, uint64_t total)>;
 // Copies `sourceFile`, the file of the database reached at `connectPath`, to `destFile` (replaced
 // when it exists), keeping the source's permission bits and, when run as root, its owner (so that
 // a server account can open the copy). Throws (DbError or std::runtime_error) when the backup mode
-// cannot be entered or the copy fails; a partly written `destFile` is removed again.
+// cannot be entered or the copy fails; a partly written `destFile` is removed again. What cannot
+// be put right on the way out (the backup mode left on, a partial file left) goes to `warnings`.
 void CopyDatabaseFile(const std::string& connectPath, const std::filesystem::path& sourceFile,
-                      const std::filesystem::path& destFile, const CopyProgress& progress = {});
+                      const std::filesystem::path& destFile, const CopyProgress& progress,
+                      std::vector<std::string>& warnings);
 
 // Clears the backup mark of a database file copied while its database was in backup mode.
 // Nothing happens when the file carries no mark. Throws std::runtime_error for a file that is not

@@ -1,6 +1,7 @@
 #include "engine/helper_procedures.h"
 
 #include "db/script.h"
+#include "engine/run_report.h"
 #include "engine/trigger_switch.h"
 #include "shell/embedded_files.h"
 
@@ -11,23 +12,26 @@ void RunStoredScript(db::Transaction& tr, std::string_view scriptName) {
   tr.CommitRetaining();
 }
 
-bool TryRunStoredScript(db::Transaction& tr, std::string_view scriptName) {
+bool TryRunStoredScript(db::Transaction& tr, std::string_view scriptName,
+                        std::vector<std::string>& warnings) {
   try {
     RunStoredScript(tr, scriptName);
     return true;
-  } catch (const db::DbError&) {
+  } catch (const db::DbError& e) {
     tr.RollbackRetaining();  // nothing of a failed script is committed later by accident
+    NoteIgnoredError(warnings, scriptName, e);
     return false;
   }
 }
 
-bool TryExecute(db::Transaction& tr, std::string_view sql) {
+bool TryExecute(db::Transaction& tr, std::string_view sql, std::vector<std::string>& warnings) {
   try {
     tr.Execute(std::string(sql));
     tr.CommitRetaining();
     return true;
-  } catch (const db::DbError&) {
+  } catch (const db::DbError& e) {
     tr.RollbackRetaining();
+    NoteIgnoredError(warnings, sql, e);
     return false;
   }
 }
@@ -47,7 +51,7 @@ void InstallOdemeTahsilatSelectDelete(db::Transaction& tr) {
 void InstallStkFisDel22(db::Transaction& tr) { RunStoredScript(tr, scripts::kStkHarDel); }
 
 void RunOdemeTahsilatSelectDelete(Connection& target, const db::Date& transferDate,
-                                  std::vector<std::string>* warnings) {
+                                  std::vector<std::string>& warnings) {
   {
     TriggerSwitch triggers(warnings);
     triggers.SwitchOff(target, TableTriggers(target.Transaction(), "ODEMETAHSILAT"));
@@ -60,19 +64,20 @@ void RunOdemeTahsilatSelectDelete(Connection& target, const db::Date& transferDa
   target.CommitRetaining();
 }
 
-bool DropOdemeTahsilatSelect(db::Transaction& tr) {
-  return TryExecute(tr, "drop procedure ODEMETAHSILAT_SELECT;");
+bool DropOdemeTahsilatSelect(db::Transaction& tr, std::vector<std::string>& warnings) {
+  return TryExecute(tr, "drop procedure ODEMETAHSILAT_SELECT;", warnings);
 }
 
-bool DropStkFisDel22(db::Transaction& target) {
-  return TryExecute(target, "drop procedure STK_FIS_DEL22;");
+bool DropStkFisDel22(db::Transaction& target, std::vector<std::string>& warnings) {
+  return TryExecute(target, "drop procedure STK_FIS_DEL22;", warnings);
 }
 
-bool RemoveEmptyOpeningStockVouchers(db::Transaction& target) {
+bool RemoveEmptyOpeningStockVouchers(db::Transaction& target, std::vector<std::string>& warnings) {
   return TryExecute(target,
                     "DELETE FROM STK_FIS WHERE BOLUMID=11002 AND TIP=10 AND NOT exists (SELECT "
                     "FIRST 1 ID FROM STK_FIS_HAR WHERE STKFISID=STK_FIS.ID AND BOLUMID=11002 AND "
-                    "FISTIP=10)");
+                    "FISTIP=10)",
+                    warnings);
 }
 
 std::vector<std::string> DropLeftHelperProcedures(db::Transaction& tr) {

@@ -33,11 +33,14 @@ inline constexpr std::string_view kAylik2_2 = "src/sql/aylik2_2.sql";  // IBScri
 // Runs a built-in script whole and commits (with retaining). Throws DbError naming the
 // statement; a failing statement stops the rest of the script.
 void RunStoredScript(db::Transaction& tr, std::string_view scriptName);
-// The same, with a failure ignored (the run's fixed points): false when it failed.
-bool TryRunStoredScript(db::Transaction& tr, std::string_view scriptName);
-// Runs one statement and commits; false, with the transaction rolled back (retaining), when
-// the database refused it. For clean-up statements whose failure the run ignores.
-bool TryExecute(db::Transaction& tr, std::string_view sql);
+// The same, with a failure passed over (the run's fixed points): false when it failed, and the
+// database's message goes to `warnings`.
+bool TryRunStoredScript(db::Transaction& tr, std::string_view scriptName,
+                        std::vector<std::string>& warnings);
+// Runs one statement and commits; false, with the transaction rolled back (retaining) and the
+// database's message in `warnings`, when the database refused it. For clean-up statements whose
+// failure the run goes on after.
+bool TryExecute(db::Transaction& tr, std::string_view sql, std::vector<std::string>& warnings);
 
 // ODEMETAHSILAT_SELECT(FCARIID, DEVIRTARIHI): created or altered (IBScriptOdemeTahsilat).
 void InstallOdemeTahsilatSelect(db::Transaction& tr);
@@ -53,14 +56,15 @@ void InstallStkFisDel22(db::Transaction& tr);
 // triggers on, "drop procedure ODEMETAHSILAT_SELECT_DELETE", commit. Triggers are on again also
 // after an error, which propagates (a switch-on that fails then goes to `warnings`).
 void RunOdemeTahsilatSelectDelete(Connection& target, const db::Date& transferDate,
-                                  std::vector<std::string>* warnings = nullptr);
+                                  std::vector<std::string>& warnings);
 
-// The end-of-run drops, each with its failure ignored: "drop procedure ODEMETAHSILAT_SELECT;"
-// (on the given database) and "drop procedure STK_FIS_DEL22;" (target).
-bool DropOdemeTahsilatSelect(db::Transaction& tr);
-bool DropStkFisDel22(db::Transaction& target);
-// Opening stock vouchers (11002, type 10) that received no line are deleted; failure ignored.
-bool RemoveEmptyOpeningStockVouchers(db::Transaction& target);
+// The end-of-run drops, each with its failure passed over into `warnings`: "drop procedure
+// ODEMETAHSILAT_SELECT;" (on the given database) and "drop procedure STK_FIS_DEL22;" (target).
+bool DropOdemeTahsilatSelect(db::Transaction& tr, std::vector<std::string>& warnings);
+bool DropStkFisDel22(db::Transaction& target, std::vector<std::string>& warnings);
+// Opening stock vouchers (11002, type 10) that received no line are deleted; a failure goes to
+// `warnings`.
+bool RemoveEmptyOpeningStockVouchers(db::Transaction& target, std::vector<std::string>& warnings);
 
 // What a killed run may leave behind in a database: drops the run's helper procedures that
 // exist (ODEMETAHSILAT_SELECT, ODEMETAHSILAT_SELECT_DELETE, STK_FIS_DEL22,

@@ -7,6 +7,7 @@
 
 #include "db/charset.h"
 #include "db/database.h"
+#include "engine/record_copier.h"
 #include "engine/transfer_context.h"
 
 namespace devir {
@@ -142,11 +143,6 @@ void SaveMismatchCsv(const MismatchList& list, const std::filesystem::path& file
   WriteBytes(file, MismatchListCsv(list));
 }
 
-double RoundHalfAwayFromZero(int decimals, double value) {
-  const double factor = std::pow(10.0, decimals);
-  return std::round(value * factor) / factor;  // std::round rounds halves away from zero
-}
-
 void AddMismatchRow(db::Transaction& source, MismatchList& list, char kind, int cardId,
                     double amount, double localAmount, double reportingAmount, int side,
                     int currencyId, const MismatchDecimals& decimals) {
@@ -172,9 +168,9 @@ void AddMismatchRow(db::Transaction& source, MismatchList& list, char kind, int 
   row.kod = card[0][0].AsString();
   row.ad = card[0][1].AsString();
   row.Doviz = source.QueryValue("SELECT SEMBOL FROM DOVIZ WHERE ID=?", {currencyId}).AsString();
-  row.idb = RoundHalfAwayFromZero(decimals.amount, amount);
-  row.ybakiye = RoundHalfAwayFromZero(decimals.localAmount, localAmount);
-  row.rpbakiye = RoundHalfAwayFromZero(decimals.amount, reportingAmount);
+  row.idb = RecordCopier::RoundDecimals(decimals.amount, amount);
+  row.ybakiye = RecordCopier::RoundDecimals(decimals.localAmount, localAmount);
+  row.rpbakiye = RecordCopier::RoundDecimals(decimals.amount, reportingAmount);
   row.tipi = side == 0 ? "BORÇ" : "ALACAK";
   list.Add(std::move(row));
 }

@@ -85,9 +85,6 @@ struct MismatchDecimals {
   int localAmount = 0;  // local amounts
 };
 
-// `value` rounded half away from zero to `decimals` places.
-double RoundHalfAwayFromZero(int decimals, double value);
-
 // Looks the source card up on `source` and appends its row: code and name of the card (nothing
 // is added when there is no such card), the currency's symbol, the three amounts rounded to the
 // run's decimals, "BORÇ" for side 0 and "ALACAK" otherwise. Throws std::invalid_argument for

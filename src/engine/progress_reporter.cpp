@@ -2,17 +2,16 @@
 
 namespace devir {
 
-void ProgressReporter::Report(std::string_view part, std::string_view info, int currentPosition,
-                              int currentMaximum, int totalPosition, int totalMaximum) {
-  if (!part.empty()) state_.part = part;
-  if (!info.empty()) state_.info = info;
-  if (totalMaximum != 0) state_.totalMaximum = totalMaximum;
-  if (totalPosition != 0) {
-    if (state_.totalMaximum < totalPosition) state_.totalMaximum = totalPosition;
-    state_.totalPosition = totalPosition;
+void ProgressReporter::Report(const ProgressUpdate& u) {
+  if (!u.part.empty()) state_.part = u.part;
+  if (!u.info.empty()) state_.info = u.info;
+  if (u.totalMaximum != 0) state_.totalMaximum = u.totalMaximum;
+  if (u.totalPosition != 0) {
+    if (state_.totalMaximum < u.totalPosition) state_.totalMaximum = u.totalPosition;
+    state_.totalPosition = u.totalPosition;
   }
-  if (currentMaximum != 0) state_.currentMaximum = currentMaximum;
-  if (currentPosition != 0) state_.currentPosition = currentPosition;
+  if (u.currentMaximum != 0) state_.currentMaximum = u.currentMaximum;
+  if (u.currentPosition != 0) state_.currentPosition = u.currentPosition;
   Show(state_);
 }
 

@@ -18,15 +18,28 @@ struct ProgressState {
   int totalPosition = 0, totalMaximum = 0;
 };
 
+// What one Report call sets; fields left empty or 0 keep what the display shows. Calls name the
+// fields they set: Report({.info = "Muadiller Aktarılıyor"}), Report({.currentPosition = row,
+// .currentMaximum = rows}).
+struct ProgressUpdate {
+  std::string_view part;  // lblPart
+  std::string_view info;  // lblInfo
+  int currentPosition = 0;
+  int currentMaximum = 0;
+  int totalPosition = 0;
+  int totalMaximum = 0;
+};
+
 class ProgressReporter {
  public:
   virtual ~ProgressReporter() = default;
 
-  // Applies each argument that is non-empty or non-zero, in this order: part text, info text,
-  // total maximum, total position (the maximum is first raised to it when smaller), current
-  // maximum, current position. Then Show() draws and lets the front end process its events.
-  void Report(std::string_view part, std::string_view info, int currentPosition,
-              int currentMaximum, int totalPosition, int totalMaximum);
+  // Applies each field that is non-empty or non-zero, in this order: part text, info text, total
+  // maximum, total position (the maximum is first raised to it when smaller), current maximum,
+  // current position. Then Show() draws and lets the front end process its events.
+  void Report(const ProgressUpdate& update);
+  // The current table's bar at row `row` of `rows`.
+  void ReportRow(int row, int rows) { Report({.currentPosition = row, .currentMaximum = rows}); }
   // Both bars back to 0 (end of a run).
   void ResetBars();
   const ProgressState& State() const { return state_; }

@@ -6,18 +6,13 @@
 #include <ctime>
 
 #include "db/sql_text.h"
+#include "engine/run_report.h"
 #include "engine/transfer_context.h"
 #include "options/option_tree.h"
 
 namespace devir {
 
 namespace {
-
-std::string Upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
 
 std::string Str(std::string_view s) { return std::string(s); }
 
@@ -31,13 +26,6 @@ db::Value AsText(const db::Value& v) {
 db::Value DateOrText(const db::Value& v) {
   if (v.GetKind() == db::Value::Kind::Date) return v;
   return AsText(v);
-}
-
-db::Date Today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return db::Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
 constexpr const char* kListTriggers =
@@ -125,7 +113,7 @@ void RecordCopier::CopyFieldValues(const WorkQuery& source, WorkQuery& target) {
     for (const auto& c : from->Columns()) {
       std::vector<size_t> at;
       if (!c.readOnly) {
-        const std::string name = Upper(c.name);
+        const std::string name = db::AsciiUpper(c.name);
         for (size_t p = 0; p < markers.size(); ++p)
           if (markers[p] == name) at.push_back(p);
         if (at.empty())
@@ -172,7 +160,7 @@ void RecordCopier::ExecUpdate(WorkQuery& ds, bool commit, std::string_view table
 }
 
 std::vector<std::string> RecordCopier::ListTriggers(WorkQuery& ds, std::string_view table) {
-  auto names = TriggerNames(ds, Upper(table));
+  auto names = TriggerNames(ds, db::AsciiUpper(table));
   return names;
 }
 
@@ -204,7 +192,7 @@ void RecordCopier::FinishTable(WorkQuery& ds, std::string_view label, bool commi
 }
 
 void RecordCopier::WriteRecInfo(WorkQuery& ds, int tableNo, int recordId) {
-  const db::Value params[] = {tableNo, recordId, ctx_.TargetUser, Today()};
+  const db::Value params[] = {tableNo, recordId, ctx_.TargetUser, db::Today()};
   ds.Execute(
       "INSERT INTO RECINFO (TABLEID,RECORDID,TIP,KULLANICI_ADI,ZAMAN) VALUES "
       "(:TABLEID,:RECORDID,'I',:KULLANICI_ADI,:ZAMAN)",
@@ -214,8 +202,8 @@ void RecordCopier::WriteRecInfo(WorkQuery& ds, int tableNo, int recordId) {
 void RecordCopier::UpdateWithProgress(WorkQuery& ds, std::string_view table,
                                       std::string_view setClause, std::string_view label,
                                       std::span<const db::Value> params, std::string_view where) {
-  ctx_.Progress.Report("", Str(label) + " Güncelleniyor...", 0, 0, 0, 0);
-  TriggerSwitch triggers(&ctx_.Warnings);
+  ctx_.Progress.Report({.info = Str(label) + " Güncelleniyor..."});
+  TriggerSwitch triggers(ctx_.Warnings);
   triggers.SwitchOff(ds.Connection(), ListTriggers(ds, table));
   db::Statement& s =
       ds.Prepare("update " + Str(table) + " set " + Str(setClause) + " Where " + Str(where));
@@ -228,11 +216,10 @@ void RecordCopier::DeleteWithProgress(WorkQuery& ds, std::string_view table, std
                                       bool countAsStep, std::string_view label,
                                       std::span<const db::Value> params) {
   if (countAsStep) {
-    ++ctx_.StepCounter;
-    ctx_.Progress.Report(Str(label) + " siliniyor..", "", 0, 0, ctx_.StepCounter, 0);
+    ctx_.StartStep(Str(label) + " siliniyor..", "");
   }
   const std::string_view triggerTable = table.substr(0, table.find(' '));
-  TriggerSwitch triggers(&ctx_.Warnings);
+  TriggerSwitch triggers(ctx_.Warnings);
   triggers.SwitchOff(ds.Connection(), ListTriggers(ds, triggerTable));
   db::Statement& s = ds.Prepare("delete from " + Str(table) + " where " + Str(where));
   for (size_t i = 0; i < params.size(); ++i) s.Set(i, DateOrText(params[i]));
@@ -247,7 +234,7 @@ bool RecordCopier::CopyTable(std::string_view sourceTable, std::string_view targ
   WorkQuery& to = ctx_.NewQuery;
   // The source table's trigger names, the name taken as given.
   const auto names = TriggerNames(from, Str(sourceTable));
-  TriggerSwitch triggers(&ctx_.Warnings);
+  TriggerSwitch triggers(ctx_.Warnings);
   if (switchTriggers) triggers.SwitchOff(to.Connection(), names);
 
   to.Execute("DELETE FROM " + Str(targetTable));
@@ -269,7 +256,7 @@ bool RecordCopier::CopyTable(std::string_view sourceTable, std::string_view targ
     int i = 0;
     do {
       ++i;
-      ctx_.Progress.Report("", "", i, n, 0, 0);
+      ctx_.Progress.ReportRow(i, n);
       // The markers follow the columns one to one.
       const auto& row = from.Row();
       for (size_t c = 0; c < row.size(); ++c) insert.Set(c, row[c]);
@@ -300,9 +287,11 @@ std::string RecordCopier::NextDocumentNumber(WorkQuery& proc, int userId, int se
         params);
     const auto& columns = proc.Columns();
     for (size_t i = 0; i < columns.size() && i < row.size(); ++i)
-      if (Upper(columns[i].name) == "STARTVALUE") return row[i].IsNull() ? "0" : row[i].AsString();
+      if (db::AsciiUpper(columns[i].name) == "STARTVALUE")
+        return row[i].IsNull() ? "0" : row[i].AsString();
     return "0";
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    NoteIgnoredError(ctx_, "GEN_NUMARA_VALUE", e);
     return "0";  // the number is then drawn by hand in the voucher
   }
 }

@@ -9,6 +9,11 @@ TransferContext::~TransferContext() {
   FreeDatasets();
 }
 
+void TransferContext::StartStep(std::string_view part, std::string_view info) {
+  ++StepCounter;
+  Progress.Report({.part = part, .info = info, .totalPosition = StepCounter});
+}
+
 void TransferContext::Reset() {
   StepCounter = 0;
   RowCount = 0;
@@ -26,9 +31,9 @@ void TransferContext::Reset() {
 }
 
 void TransferContext::FreeDatasets() {
-  for (WorkQuery* q : {&SourceQuery, &SourceCountQuery, &SourceDetailQuery, &TargetInsertQuery,
-                       &TargetLookupQuery, &TargetDetailQuery, &LinkQuery, &TargetProc, &OldQuery,
-                       &NewQuery})
+  for (WorkQuery* q :
+       {&SourceQuery, &SourceCountQuery, &SourceDetailQuery, &TargetInsertQuery, &TargetLookupQuery,
+        &TargetDetailQuery, &LinkQuery, &TargetProc, &OldQuery, &NewQuery})
     q->Free();
 }
 

@@ -84,6 +84,10 @@ struct TransferContext {
   // list of its own.
   MismatchList* Mismatches = &ownMismatches_;
 
+  // A phase begins: StepCounter + 1, shown as the overall bar's position with the phase's part
+  // and info texts (an empty text keeps what is shown).
+  void StartStep(std::string_view part, std::string_view info);
+
   // Flags false, counters 0, report lines and end messages empty: the start of a run.
   void Reset();
   // Closes every dataset's cursor and frees its statements (before a disconnect or a DROP).

@@ -148,15 +148,11 @@ void TriggerSwitch::RestoreQuietly() noexcept {
   for (size_t i = 0; i < names_.size(); ++i) text += (i ? ", " : "") + names_[i];
   text += "): " + error;
   names_.clear();  // they stay in the journal for the clean-up and `devir recover`
-  if (failures_) {
-    try {
-      failures_->push_back(std::move(text));
-      return;
-    } catch (const std::bad_alloc&) {
-      // fall through to standard error
-    }
+  try {
+    failures_->push_back(std::move(text));
+  } catch (const std::bad_alloc&) {
+    // Nothing is lost that matters: the journal still names the triggers.
   }
-  std::cerr << text << '\n';
 }
 
 void TriggerSwitch::SwitchOff(Connection& connection, std::vector<std::string> names) {

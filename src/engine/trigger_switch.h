@@ -40,9 +40,8 @@ std::vector<std::string> InactiveTriggers(db::Transaction& tr);
 class TriggerSwitch {
  public:
   // Restore failures inside the destructor are appended to `restoreFailures` (the run's
-  // TransferContext::Warnings) or, without one, written to standard error.
-  explicit TriggerSwitch(std::vector<std::string>* restoreFailures = nullptr)
-      : failures_(restoreFailures) {}
+  // TransferContext::Warnings).
+  explicit TriggerSwitch(std::vector<std::string>& restoreFailures) : failures_(&restoreFailures) {}
   TriggerSwitch(const TriggerSwitch&) = delete;
   TriggerSwitch& operator=(const TriggerSwitch&) = delete;
   TriggerSwitch(TriggerSwitch&& other) noexcept;

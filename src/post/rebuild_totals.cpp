@@ -4,6 +4,7 @@
 
 #include "db/script.h"
 #include "engine/helper_procedures.h"
+#include "engine/run_report.h"
 #include "engine/transfer_context.h"
 #include "engine/trigger_switch.h"
 #include "shell/embedded_files.h"
@@ -12,11 +13,17 @@ namespace devir {
 
 namespace {
 
+// A section of the rebuild failed and the run goes on: the box says which, with the database's
+// message, and the run's warnings keep it.
+void ShowRebuildError(TransferContext& ctx, std::string_view text, const std::exception& e) {
+  ctx.Progress.ShowMessageBox("Hata", std::string(text) + "\r\n" + e.what());
+  NoteIgnoredError(ctx, text, e);
+}
+
 // Risk of open waybills (not yet invoiced): an output waybill raises the account's risk by its
 // value with VAT, an input waybill lowers it; then the cheque and bond risks.
 void RebuildRisks(TransferContext& ctx) {
-  ++ctx.StepCounter;
-  ctx.Progress.Report("", "Cari risk değerleri yeniden düzenleniyor..", 0, 0, ctx.StepCounter, 0);
+  ctx.StartStep("", "Cari risk değerleri yeniden düzenleniyor..");
   try {
     ctx.TargetInsertQuery.Execute("delete from CARI_RISK");
     WorkQuery& waybills = ctx.TargetInsertQuery;
@@ -35,21 +42,20 @@ void RebuildRisks(TransferContext& ctx) {
     ctx.New.CommitRetaining();
     db::RunScript(ctx.New.Transaction(), EmbeddedFileText(scripts::kCekSenetRisk));
     ctx.New.CommitRetaining();
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     ctx.TargetInsertQuery.Close();
     ctx.New.RollbackRetaining();
-    ctx.Progress.ShowMessageBox("Hata", "Cari risk değerleri yeniden oluşurken hata oluştu!");
+    ShowRebuildError(ctx, "Cari risk değerleri yeniden oluşurken hata oluştu!", e);
   }
 }
 
 // Monthly totals, then the order lines' delivered quantities (cards run) and the pending order
 // quantities in the stock totals, with the order-line triggers off meanwhile.
 void RebuildMonthlyTotals(TransferContext& ctx) {
-  ++ctx.StepCounter;
-  ctx.Progress.Report("", "Aylıklar yeniden düzenleniyor..", 0, 0, ctx.StepCounter, 0);
+  ctx.StartStep("", "Aylıklar yeniden düzenleniyor..");
   const std::vector<std::string> orderTriggers = {"SIP_HAR_BU", "SIP_HAR_AU"};
   // Switches them on again when it goes out of scope, also after an error.
-  TriggerSwitch orders(&ctx.Warnings);
+  TriggerSwitch orders(ctx.Warnings);
   db::Transaction& tr = ctx.New.Transaction();
   try {
     db::RunScript(tr, GuardProcedureDrops(tr, EmbeddedFileText(scripts::kAylik)));
@@ -64,9 +70,9 @@ void RebuildMonthlyTotals(TransferContext& ctx) {
     db::RunScript(tr, EmbeddedFileText(scripts::kAylik2_2));
     ctx.New.CommitRetaining();
     orders.Restore();
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     ctx.New.RollbackRetaining();
-    ctx.Progress.ShowMessageBox("Hata", "Aylık dosyaları yeniden oluşurken hata oluştu!");
+    ShowRebuildError(ctx, "Aylık dosyaları yeniden oluşurken hata oluştu!", e);
   }
 }
 

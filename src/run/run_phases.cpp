@@ -64,9 +64,9 @@ void RunMovementPhases(TransferContext& ctx) {
 
   // Items of the closed period leave the copy; the procedure doing it must be there.
   db::Transaction& target = ctx.New.Transaction();
-  TryRunStoredScript(target, scripts::kOdemeTahsilat);
+  TryRunStoredScript(target, scripts::kOdemeTahsilat, ctx.Warnings);
   RunStoredScript(target, scripts::kOdemeDelete);
-  RunOdemeTahsilatSelectDelete(ctx.New, ctx.TransferDate, &ctx.Warnings);
+  RunOdemeTahsilatSelectDelete(ctx.New, ctx.TransferDate, ctx.Warnings);
 
   TransferCheques(ctx, '0', nullptr, days(5, 1), true, transferred(5, 2), days(5, 3));
   TransferCheques(ctx, '2', nullptr, days(6, 1), true, false, 0);
@@ -83,7 +83,7 @@ void RunMovementPhases(TransferContext& ctx) {
   TransferLedgerInventory(ctx, true);
 
   DeleteOrphanedInstalments(ctx);
-  DropOdemeTahsilatSelect(ctx.New.Transaction());
+  DropOdemeTahsilatSelect(ctx.New.Transaction(), ctx.Warnings);
 }
 
 RunPhases StandardRunPhases() { return {RunCardsPhases, RunMovementPhases, RebuildTotalsAndRisks}; }

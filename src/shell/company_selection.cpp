@@ -113,13 +113,6 @@ FoundCompany FindCompanyPath(const CompanyList& listed, const CompanyList& all,
 
 db::Date FirstOfMonth(db::Date date) { return {date.year, date.month, 1}; }
 
-db::Date LocalToday() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
-}
-
 db::Date ValidateTransferDate(std::string_view text, db::Date today) {
   return FirstOfMonth(ParseDate(text).value_or(today));
 }

@@ -66,7 +66,6 @@ FoundCompany FindCompanyPath(const CompanyList& listed, const CompanyList& all,
                              std::string_view kod);
 
 db::Date FirstOfMonth(db::Date date);
-db::Date LocalToday();
 // A typed transfer date ("15.03.2026", "15/03/2026" or "2026-03-15") moved to the first of its
 // month; the first of today's month when the text is no date.
 db::Date ValidateTransferDate(std::string_view text, db::Date today);

@@ -36,7 +36,7 @@ QString FormatDate(const db::Date& date) {
 TransferWindow::TransferWindow(WindowDialogs& dialogs, QWidget* parent)
     : QMainWindow(parent),
       dialogs_(dialogs),
-      selection_(listed_, all_, dialogs, SystemHostEnvironment(), FirstOfMonth(LocalToday())),
+      selection_(listed_, all_, dialogs, SystemHostEnvironment(), FirstOfMonth(db::Today())),
       helpFile_(QDir(QCoreApplication::applicationDirPath())
                     .filePath(QStringLiteral("Yardim/sarvum.hlp"))) {
   setObjectName(QStringLiteral("frmDevir"));
@@ -294,7 +294,7 @@ void TransferWindow::ShowSelection() {
 void TransferWindow::MovementRunChanged(bool movementRun) {
   CloseEditors();
   options_.SetMovementRun(movementRun);
-  selection_.SetMovementRun(movementRun, LocalToday());
+  selection_.SetMovementRun(movementRun, db::Today());
   ShowRunKind();
 }
 
@@ -322,7 +322,7 @@ void TransferWindow::ShowRunKind() {
 }
 
 void TransferWindow::TransferDateEdited() {
-  if (selection_.SetTransferDateText(transferDate_->text().toStdString(), LocalToday()))
+  if (selection_.SetTransferDateText(transferDate_->text().toStdString(), db::Today()))
     transferDate_->setText(FormatDate(selection_.TransferDate()));
 }
 

@@ -39,15 +39,20 @@ TEST(DatabaseCopyTest, CopyHoldsWhatWasCommittedWhenItBegan) {
 
   int calls = 0;
   uint64_t lastDone = 0, size = 0;
-  CopyDatabaseFile(source, source, copy, [&](uint64_t done, uint64_t total) {
-    if (calls++ == 0) {  // another attachment writes while the file is being copied
-      db::Transaction during(writer);
-      during.Execute(kInsertCompany, {3, "SIRADA"});
-      during.Commit();
-    }
-    lastDone = done;
-    size = total;
-  });
+  std::vector<std::string> warnings;
+  CopyDatabaseFile(
+      source, source, copy,
+      [&](uint64_t done, uint64_t total) {
+        if (calls++ == 0) {  // another attachment writes while the file is being copied
+          db::Transaction during(writer);
+          during.Execute(kInsertCompany, {3, "SIRADA"});
+          during.Commit();
+        }
+        lastDone = done;
+        size = total;
+      },
+      warnings);
+  EXPECT_EQ(warnings, std::vector<std::string>{});
   pending.Commit();
 
   EXPECT_GT(calls, 1);
@@ -78,9 +83,12 @@ TEST(DatabaseCopyTest, FailedCopyLeavesNoFileAndEndsTheBackupMode) {
   const std::string source = dir.File("source.fdb"), copy = dir.File("copy.fdb");
   CopyTemplate("company.fdb", source);
 
-  EXPECT_THROW(CopyDatabaseFile(source, source, copy,
-                                [](uint64_t, uint64_t) { throw std::runtime_error("disk full"); }),
+  std::vector<std::string> warnings;
+  EXPECT_THROW(CopyDatabaseFile(
+                   source, source, copy,
+                   [](uint64_t, uint64_t) { throw std::runtime_error("disk full"); }, warnings),
                std::runtime_error);
+  EXPECT_EQ(warnings, std::vector<std::string>{});
 
   EXPECT_FALSE(fs::exists(copy));
   EXPECT_EQ(Query(source, "SELECT MON$BACKUP_STATE FROM MON$DATABASE").AsInt(), 0);

@@ -103,14 +103,18 @@ TEST_F(HelperProceduresTest, OpenItemsCarriedIntoTheNewPeriod) {
   EXPECT_TRUE(QueryRows(Target(), "SELECT ID FROM ODEMETAHSILAT_SELECT(6, '2026-01-01')").empty());
   // Created or altered: installing again replaces it.
   EXPECT_NO_THROW(InstallOdemeTahsilatSelect(Target()));
-  EXPECT_TRUE(DropOdemeTahsilatSelect(Target()));
-  EXPECT_FALSE(DropOdemeTahsilatSelect(Target()));  // a failed drop is only reported
+  std::vector<std::string> warnings;
+  EXPECT_TRUE(DropOdemeTahsilatSelect(Target(), warnings));
+  EXPECT_TRUE(warnings.empty());
+  EXPECT_FALSE(DropOdemeTahsilatSelect(Target(), warnings));  // a failed drop is only reported
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0].rfind("drop procedure ODEMETAHSILAT_SELECT;: ", 0), 0u) << warnings[0];
 }
 
 TEST_F(HelperProceduresTest, ClosedPeriodItemsAreDeletedFromACopiedDatabase) {
   Fixture(kOpenItems);
   InstallOdemeTahsilatSelectDelete(Target());
-  RunOdemeTahsilatSelectDelete(ctx.New, kTransferDate, &ctx.Warnings);
+  RunOdemeTahsilatSelectDelete(ctx.New, kTransferDate, ctx.Warnings);
   // Left: January documents, the matching of two January documents, the collection of
   // 5 January, the instalment dated by its January voucher.
   EXPECT_EQ(QueryRows(Target(), "SELECT ID FROM ODEMETAHSILAT ORDER BY ID"),
@@ -204,7 +208,7 @@ TEST_F(HelperProceduresTest, OpeningStockLinesGoWithTheirSerialNumbers) {
   Target().Execute("EXECUTE PROCEDURE STK_FIS_DEL22(11002, 10, 3, 1)");
   // S1 back to the supplier's return (no entry depot), S2 gone, S3 as its sale left it.
   EXPECT_EQ(QueryRows(Target(), state), std::vector<std::string>{"11,12|2|1:3:-1:-1,3:1:2:2"});
-  EXPECT_TRUE(DropStkFisDel22(Target()));
+  EXPECT_TRUE(DropStkFisDel22(Target(), ctx.Warnings));
 }
 
 TEST_F(HelperProceduresTest, EmptyOpeningStockVouchersAreRemoved) {
@@ -213,7 +217,7 @@ TEST_F(HelperProceduresTest, EmptyOpeningStockVouchersAreRemoved) {
       "INSERT INTO STK_FIS (ID, BOLUMID, TIP) VALUES (2, 11002, 10);"
       "INSERT INTO STK_FIS (ID, BOLUMID, TIP) VALUES (3, 11002, 1);"
       "INSERT INTO STK_FIS_HAR (BOLUMID, FISTIP, STKFISID) VALUES (11002, 10, 2);");
-  EXPECT_TRUE(RemoveEmptyOpeningStockVouchers(Target()));
+  EXPECT_TRUE(RemoveEmptyOpeningStockVouchers(Target(), ctx.Warnings));
   EXPECT_EQ(QueryRows(Target(), "SELECT ID FROM STK_FIS ORDER BY ID"),
             (std::vector<std::string>{"2", "3"}));
 }

@@ -229,14 +229,22 @@ TEST_F(RebuildTest, EachSectionFailsOnItsOwnAndTheOrderTriggersComeBack) {
                 "IF (NEW.ALINAN_SIPARIS <> 0) THEN EXCEPTION T_FAILS; END;");
   ctx.New.CommitRetaining();
   Rebuild();
-  EXPECT_EQ(progress.messageBoxes,
-            (std::vector<std::pair<std::string, std::string>>{
-                {"Hata", "Cari risk değerleri yeniden oluşurken hata oluştu!"},
-                {"Hata", "Aylık dosyaları yeniden oluşurken hata oluştu!"}}));
+  // Each box and each warning names its section and carries the database's message.
+  const std::string sections[] = {"Cari risk değerleri yeniden oluşurken hata oluştu!",
+                                  "Aylık dosyaları yeniden oluşurken hata oluştu!"};
+  ASSERT_EQ(progress.messageBoxes.size(), 2u);
+  ASSERT_EQ(ctx.Warnings.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(progress.messageBoxes[i].first, "Hata");
+    EXPECT_EQ(progress.messageBoxes[i].second.rfind(sections[i], 0), 0u);
+    EXPECT_NE(progress.messageBoxes[i].second.find("T_FAILS"), std::string::npos);
+    EXPECT_EQ(ctx.Warnings[i].rfind(sections[i], 0), 0u) << ctx.Warnings[i];
+    EXPECT_NE(ctx.Warnings[i].find("T_FAILS"), std::string::npos) << ctx.Warnings[i];
+    EXPECT_NE(ctx.Warnings[i].find("(kod 3355"), std::string::npos) << ctx.Warnings[i];
+  }
   EXPECT_EQ(Risks(), std::vector<std::string>{"9|55.0000|0.0000|0.0000"});  // rolled back
   EXPECT_TRUE(InactiveTriggers(Target()).empty());
   EXPECT_TRUE(JournaledTriggers(Target()).empty());
-  EXPECT_TRUE(ctx.Warnings.empty());
 }
 
 }  // namespace

@@ -175,7 +175,7 @@ TEST_F(RecordCopierTest, OptionOnSwitchesTriggersOnlyWhenTheRowIsToBeTransferred
   for (const auto& c : cases) {
     OptionNode row;
     row.value = c.value;
-    TriggerSwitch triggers;
+    TriggerSwitch triggers(ctx.Warnings);
     EXPECT_EQ(
         copy.OptionOn(ctx.TargetLookupQuery, "t_kart", c.absent ? nullptr : &row, true, triggers),
         c.on)
@@ -281,9 +281,9 @@ TEST(RecordCopierMath, SafeRatioIsZeroUnlessTheDivisorIsPositive) {
 
 TEST(ProgressReport, AppliesOnlyGivenValuesAndRaisesTheTotalMaximum) {
   RecordingReporter r;
-  r.Report("Kısım", "Bilgi", 0, 0, 0, 10);
-  r.Report("", "", 3, 7, 0, 0);
-  r.Report("", "", 0, 0, 12, 0);  // beyond the maximum: the maximum follows
+  r.Report({.part = "Kısım", .info = "Bilgi", .totalMaximum = 10});
+  r.ReportRow(3, 7);
+  r.Report({.totalPosition = 12});  // beyond the maximum: the maximum follows
   const ProgressState& s = r.State();
   EXPECT_EQ(s.part, "Kısım");
   EXPECT_EQ(s.info, "Bilgi");

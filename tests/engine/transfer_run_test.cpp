@@ -326,7 +326,7 @@ TEST_F(TransferRunTest, ErrorMidRunRestoresEverythingAndShowsTheReport) {
   phases.cards = [](TransferContext& ctx) {
     ctx.ReportLines.push_back("STOK tanımları aktarılamadı!");
     // A copy under way: triggers of the target off, and one of the source's whose switch is lost.
-    TriggerSwitch copying(&ctx.Warnings);
+    TriggerSwitch copying(ctx.Warnings);
     copying.SwitchOff(ctx.New, {"FIRMA_BI", "USERS_BIU"});
     SwitchTriggers(ctx.Old, {"USERS_BIU"}, false);
     throw db::DbError(335544517, -836, "bir hata");

@@ -25,7 +25,7 @@ class TriggerSwitchTest : public EngineTest {
 
 TEST_F(TriggerSwitchTest, AnErrorWhileSwitchedOffStillSwitchesThemOn) {
   auto failingCopy = [&] {
-    TriggerSwitch triggers(&ctx.Warnings);
+    TriggerSwitch triggers(ctx.Warnings);
     triggers.SwitchOff(ctx.New, {"T_A_BI", "T_A_AI"});
     EXPECT_EQ(InactiveTriggers(Target()), (std::vector<std::string>{"T_A_AI", "T_A_BI", "T_B_BI"}));
     EXPECT_EQ(JournaledTriggers(Target()), (std::vector<std::string>{"T_A_AI", "T_A_BI"}));
@@ -39,7 +39,7 @@ TEST_F(TriggerSwitchTest, AnErrorWhileSwitchedOffStillSwitchesThemOn) {
 
 TEST_F(TriggerSwitchTest, AKilledRunIsRecoveredFromTheJournal) {
   {
-    TriggerSwitch triggers;
+    TriggerSwitch triggers(ctx.Warnings);
     triggers.SwitchOff(ctx.New, {"T_A_BI", "T_A_AI"});
     triggers.Release();  // the process dies here: nothing is switched on
   }
@@ -61,7 +61,7 @@ TEST_F(TriggerSwitchTest, AKilledRunIsRecoveredFromTheJournal) {
 
 TEST_F(TriggerSwitchTest, ARestoreThatCannotRunIsLeftToTheJournalAndReported) {
   {
-    TriggerSwitch triggers(&ctx.Warnings);
+    TriggerSwitch triggers(ctx.Warnings);
     triggers.SwitchOff(ctx.New, {"T_A_BI"});
     ctx.CloseConnections();  // the connection goes away before the restore
   }

@@ -110,7 +110,7 @@ TEST_F(TransferWindowTest, MovementRunSwapsTreeAndFieldsAndLocksTheCheckBoxes) {
   EXPECT_FALSE(window_->CbNewCompany()->isVisible());
   EXPECT_EQ(window_->LblNewCompany()->text(), "Yeni Çalışılacak Firma Kodu");
   EXPECT_TRUE(window_->DeDevirTarihi()->isEnabled());
-  EXPECT_EQ(window_->DeDevirTarihi()->text(), FormatDate(FirstOfMonth(LocalToday())));
+  EXPECT_EQ(window_->DeDevirTarihi()->text(), FormatDate(FirstOfMonth(db::Today())));
   for (QCheckBox* box :
        {window_->CbKullaniciAyar(), window_->CbKartlar(), window_->CbBakiyeler()}) {
     EXPECT_TRUE(box->isChecked()) << box->objectName().toStdString();
@@ -140,7 +140,7 @@ TEST_F(TransferWindowTest, TransferDateMovesToTheFirstOfItsMonth) {
     QString shown;
   } cases[] = {{"15.03.2026", "01.03.2026"},
                {"01.12.2025", "01.12.2025"},
-               {"SALI", FormatDate(FirstOfMonth(LocalToday()))}};
+               {"SALI", FormatDate(FirstOfMonth(db::Today()))}};
   for (const Case& c : cases) {
     window_->DeDevirTarihi()->setText(c.typed);
     emit window_->DeDevirTarihi()->editingFinished();

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/record_copier.h"
 #include "support/test_db.h"
 
 namespace devir {
@@ -122,7 +123,7 @@ TEST(MismatchRounding, HalfAwayFromZero) {
   } cases[] = {{2, 12.125, 12.13},  {2, -12.125, -12.13}, {0, 1234.5, 1235},
                {0, -1234.5, -1235}, {2, 12.124, 12.12},   {4, 0.00005, 0.0001}};
   for (const Case& c : cases)
-    EXPECT_DOUBLE_EQ(RoundHalfAwayFromZero(c.decimals, c.value), c.expected)
+    EXPECT_DOUBLE_EQ(RecordCopier::RoundDecimals(c.decimals, c.value), c.expected)
         << c.value << " to " << c.decimals;
 }
 

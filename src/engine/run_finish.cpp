@@ -1,0 +1,123 @@
+// Finishing a run (helper drops, the rebuild, the target's FIRMA row, "Tamamlandı!") and the
+// clean-up after any end, then the maintenance program.
+#include "db/services.h"
+#include "engine/helper_procedures.h"
+#include "engine/maintenance_program.h"
+#include "engine/run_messages.h"
+#include "engine/transfer_run_stages.h"
+#include "engine/trigger_switch.h"
+#include "shell/server_account.h"
+
+namespace devir {
+
+namespace {
+
+std::string TimeOfDay() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[16];
+  std::strftime(text, sizeof text, "%H:%M:%S", &local);
+  return text;
+}
+
+}  // namespace
+
+void TransferRun::Finish() {
+  // The source keeps only what the scripts and phases committed.
+  if (ctx_.Old.TransactionActive()) ctx_.Old.RollbackRetaining();
+  DropOdemeTahsilatSelect(ctx_.Old.Transaction(), ctx_.Warnings);
+  DropStkFisDel22(ctx_.New.Transaction(), ctx_.Warnings);
+  RemoveEmptyOpeningStockVouchers(ctx_.New.Transaction(), ctx_.Warnings);
+
+  if (runner_.phases_.rebuild) runner_.phases_.rebuild(ctx_);
+  WriteTargetFirmaRow();
+
+  result_.completedAt = TimeOfDay();
+  progress_.Report({.part = std::string(run_text::kCompleted) + result_.completedAt,
+                    .info = run_text::kCompletedInfo,
+                    .totalPosition = ctx_.StepCounter + 1});
+  if (!ctx_.EndMessage1.empty()) progress_.ShowPlainMessage(ctx_.EndMessage1);
+  if (!ctx_.EndMessage2.empty()) progress_.ShowPlainMessage(ctx_.EndMessage2);
+}
+
+// The target's own FIRMA row: a new one when the table is empty, else every row's period start.
+void TransferRun::WriteTargetFirmaRow() {
+  const std::string& code = MovementRun() ? ctx_.NewFirmaName : ctx_.TargetCompanyCode;
+  db::Transaction& tr = ctx_.New.Transaction();
+  try {
+    if (tr.QueryValue("SELECT COUNT(*) FROM FIRMA").AsInt() == 0) {
+      db::Statement insert(tr,
+                           "INSERT INTO FIRMA (KOD,ADI,DEVIRTARIHI) VALUES "
+                           "(:KOD,:ADI,:DEVIRTARIHI)");
+      insert.Set("KOD", code)
+          .Set("ADI", ctx_.SourceCompanyName)
+          .Set("DEVIRTARIHI", ctx_.TransferDate);
+      insert.Execute();
+    } else {
+      db::Statement update(tr, "Update Firma Set DevirTarihi = :DevirTarihi");
+      update.Set("DevirTarihi", ctx_.TransferDate);
+      update.Execute();
+    }
+    ctx_.New.CommitRetaining();
+  } catch (const db::DbError& e) {
+    // The run still completes; the user learns why the period start was not written.
+    ctx_.New.RollbackRetaining();
+    ctx_.Warnings.push_back(std::string("FIRMA: ") + e.what());
+  }
+}
+
+void TransferRun::ReactivateJournaledTriggersOn(const std::string& path) {
+  db::Attachment att = db::Attachment::Open(path, ServerAccount());
+  {
+    db::Transaction tr(att);
+    ReactivateJournaledTriggers(tr);
+    tr.Commit();
+  }
+  att.Close();
+}
+
+void TransferRun::CleanUp() {
+  if (active_) {
+    active_ = false;
+    frontEnd_.SetRunActive(false);
+  }
+  Attempt("bağlantılar", [&] { ctx_.CloseConnections(); });
+  if (linkTableCreated_) {
+    Attempt("LINKTABLE (devir recover ile kaldırılabilir)", [&] {
+      IdLinkMap::DropLinkTable(ctx_.New);
+      linkTableCreated_ = false;
+    });
+  }
+  // Triggers a run switched off are on again after any end, also when a switch could not put
+  // them back itself: the journal names them.
+  if (prepared_) {
+    Attempt("tetikleyiciler", [&] { ReactivateJournaledTriggersOn(ctx_.TargetPath); });
+    Attempt("tetikleyiciler", [&] { ReactivateJournaledTriggersOn(ctx_.SourcePath); });
+  }
+  if (forcedWritesOff_) {
+    Attempt("zorunlu yazma (forced writes)", [&] {
+      db::SetForcedWrites(ctx_.TargetPath, true, ServerAccount());
+      forcedWritesOff_ = false;
+    });
+  }
+  Attempt("bağlantılar", [&] { ctx_.New.Disconnect(); });
+  progress_.ResetBars();
+}
+
+void TransferRun::OfferMaintenance() {
+  if (request_.programFolder.empty()) return;
+  const std::filesystem::path program = FindMaintenanceProgram(request_.programFolder);
+  if (program.empty() || !frontEnd_.AskMaintenance(run_text::kMaintenanceQuestion)) return;
+  const std::vector<std::string> arguments =
+      MovementRun()
+          ? std::vector<std::string>{ctx_.NewFirmaName, ctx_.SourceUser, ctx_.SourcePassword}
+          : std::vector<std::string>{ctx_.TargetCompanyCode, ctx_.TargetUser, ctx_.TargetPassword};
+  try {
+    RunMaintenanceProgram(program, arguments, [&] { return frontEnd_.KeepWaiting(); });
+  } catch (const std::runtime_error& e) {
+    progress_.ShowMessageBox(run_text::kErrorCaption, e.what());
+  }
+}
+
+}  // namespace devir

@@ -1,0 +1,54 @@
+// Preparation: the single-currency check, forced writes off, the link table, the transfer mark,
+// the progress maximum, the decimals and the helper procedures.
+#include "db/services.h"
+#include "engine/helper_procedures.h"
+#include "engine/transfer_run_stages.h"
+#include "shell/company_parameters.h"
+#include "shell/server_account.h"
+
+namespace devir {
+
+namespace {
+
+inline constexpr std::string_view kTransferMarkKey = "1000";
+
+}  // namespace
+
+void TransferRun::Prepare() {
+  prepared_ = true;
+  db::Transaction& source = ctx_.Old.Transaction();
+  if (!runner_.singleCurrencyCheck_)
+    runner_.singleCurrencyCheck_ = !(ParamFlag(source, "22") && ParamFlag(source, "44"));
+  ctx_.SingleCurrencyCheck = runner_.singleCurrencyCheck_;
+
+  db::SetForcedWrites(ctx_.TargetPath, false, ServerAccount());
+  forcedWritesOff_ = true;
+
+  ctx_.Links.CreateLinkTable();
+  linkTableCreated_ = true;
+
+  ctx_.MandatoryDone = ReadTransferMark(ctx_.New.Transaction(), kTransferMarkKey) == "1";
+
+  int steps = 0;
+  for (const OptionNode& row : ctx_.Options.ActiveTree().rows)
+    if (RowValue(row) == words::kTransfer || RowValue(row) == words::kCreate) ++steps;
+  steps += 10;
+  if (ctx_.Options.UserSettings().checked) steps += 6;
+  steps += 1;
+  progress_.ResetBars();
+  progress_.Report({.totalMaximum = steps});
+
+  active_ = true;
+  frontEnd_.SetRunActive(true);
+
+  const NameValueLines general = ReadParameterSection(source, kGeneralParameters);
+  ctx_.RateDecimals = static_cast<int16_t>(ParamInt(general, "48", 0));
+  ctx_.AmountDecimals = static_cast<int16_t>(ParamInt(general, "33", 0));
+  ctx_.LocalAmountDecimals = static_cast<int16_t>(ParamInt(general, "34", 0));
+
+  TryRunStoredScript(ctx_.Old.Transaction(), scripts::kOdemeTahsilat, ctx_.Warnings);
+  TryRunStoredScript(ctx_.Old.Transaction(), scripts::kHarOlmayanOdTahSil, ctx_.Warnings);
+  TryRunStoredScript(ctx_.New.Transaction(), scripts::kStkHarDel, ctx_.Warnings);
+}
+
+}  // namespace devir

@@ -1,0 +1,68 @@
+// The stages of one transfer run, each in a file of its own. Private to the engine: the front
+// ends see TransferRunner (engine/transfer_run.h).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/transfer_context.h"
+#include "engine/transfer_run.h"
+
+namespace devir {
+
+// One press of the start button, in its stages: the checks (run_checks.cpp), a movement run's
+// new company (new_company.cpp), preparation (run_preparation.cpp), the phases handed in by the
+// front end, and finishing with the clean-up (run_finish.cpp).
+class TransferRun {
+ public:
+  TransferRun(TransferRunner& runner, const TransferRequest& request,
+              IntegrationDatabase& integration)
+      : runner_(runner),
+        progress_(runner.progress_),
+        frontEnd_(runner.frontEnd_),
+        request_(request),
+        integration_(integration),
+        ctx_(runner.progress_) {
+    TakeRequest();
+  }
+
+  RunResult Execute();
+
+ private:
+  // The context's fields of the window, from the request: the one place they are set.
+  void TakeRequest();
+  bool Validate();
+  bool CopyAndRegister();
+  bool Register(const std::string& folder, const std::string& code, const std::string& ext);
+  bool Connect(Connection& connection, const std::string& path, void (RunFrontEnd::*clear)());
+  bool FreeOfTraces(db::Transaction& tr, std::string_view code);
+  void Prepare();
+  void Finish();
+  void WriteTargetFirmaRow();
+  void CleanUp();
+  void ReactivateJournaledTriggersOn(const std::string& path);
+  void OfferMaintenance();
+  bool Refuse(std::string_view caption, std::string_view text);
+  // Runs a clean-up step; what fails is kept as a warning and the clean-up goes on.
+  void Attempt(std::string_view what, const std::function<void()>& step);
+  void Fail(const std::exception& error);
+
+  bool MovementRun() const { return ctx_.Options.MovementRun(); }
+
+  TransferRunner& runner_;
+  ProgressReporter& progress_;
+  RunFrontEnd& frontEnd_;
+  const TransferRequest& request_;
+  IntegrationDatabase& integration_;
+  TransferContext ctx_;
+  RunResult result_;
+
+  // What the clean-up has to put back.
+  bool prepared_ = false;         // preparation began: triggers may have been switched
+  bool forcedWritesOff_ = false;  // the target writes asynchronously
+  bool linkTableCreated_ = false;
+  bool active_ = false;  // the front end shows the run as active
+};
+
+}  // namespace devir

@@ -1,0 +1,2 @@
+// Does not compile: the engine sees no card family header.
+#include "cards/card_copy.h"
