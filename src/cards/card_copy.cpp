@@ -4,6 +4,7 @@
 
 #include "db/error.h"
 #include "db/sql_text.h"
+#include "engine/test_pause.h"
 #include "engine/trigger_switch.h"
 #include "options/option_editing.h"
 #include "options/option_tree.h"
@@ -126,6 +127,7 @@ bool CopyCards(TransferContext& ctx, const CardFamily& family) {
     // it stands.
     copier.FinishTable(ctx.TargetInsertQuery, label, false, false);
   if (triggers.Holding()) copier.RestoreTriggers(ctx.TargetLookupQuery, triggers);
+  PauseForTestsAt("card:" + family.table);
   return ok;
 }
 

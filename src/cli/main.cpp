@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "cli/commands.h"
+#include "cli/stop_signals.h"
 #include "db/error.h"
 
 namespace devir::cli {
@@ -48,6 +49,8 @@ bool AsksForHelp(const Args& args) {
 
 int main(int argc, char** argv) {
   using namespace devir::cli;
+  // Before any thread exists, so that every thread of the process leaves these signals to ours.
+  InstallStopSignals();
   if (argc < 2) {
     Usage(std::cerr);
     return 2;
@@ -71,8 +74,9 @@ int main(int argc, char** argv) {
     try {
       return c.run(args);
     } catch (const devir::db::DbError& e) {
-      std::cerr << "devir: " << e.what() << " (code " << e.Code() << ", SQL code " << e.SqlCode()
-                << ")\n";
+      std::cerr << "devir: " << (e.Database().empty() ? "" : e.Database() + ": ")
+                << devir::db::OneLine(e.what()) << " (code " << e.Code() << ", SQL code "
+                << e.SqlCode() << ")\n";
       return 3;
     } catch (const std::exception& e) {
       std::cerr << "devir: " << e.what() << "\n";

@@ -1,9 +1,11 @@
 // `devir recover CODE`: after a run was killed before its clean-up, puts the company's database
 // right: the LINKTABLE and the run's helper procedures dropped, the triggers the run switched off
-// active again, a copy's backup mode ended and forced writes on. The user signs in with the
-// transfer right, as for a run, and nobody else may be using the database.
+// active again, a copy's backup mode ended and forced writes on; a company a movement run
+// registered just before it was killed gets its file (the run's copy) put in place. The user
+// signs in with the transfer right, as for a run, and nobody else may be using the database.
 //
-// Exit status: 0 done, 2 refused (unknown company, sign-in, in use), 3 a database error.
+// Exit status: 0 done, 2 a usage error, 3 a database error, 4 refused (unknown company, sign-in,
+// in use).
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -25,15 +27,21 @@
 namespace devir::cli {
 
 const char kRecoverUsage[] =
-    "usage: devir recover CODE --user NAME [--integration DB]\n"
-    "The password is read from DEVIR_PASSWORD, or asked on the terminal.\n";
+    "usage: devir recover CODE --user NAME [--password-env VARIABLE] [--integration DB]\n"
+    "The password is read from the environment variable named by --password-env (default\n"
+    "DEVIR_PASSWORD), or asked on the terminal. A refused transfer prints the whole command.\n"
+    "Exit status: 0 done, 2 usage error, 3 database error, 4 refused.\n";
 namespace {
+
+constexpr int kDone = 0;
+constexpr int kUsageError = 2;
+constexpr int kRefused = 4;
 
 class PrintingDialogs : public SelectionDialogs {
  public:
   std::optional<Credentials> AskCredentials() override { return std::nullopt; }
   void ShowMessageBox(std::string_view caption, std::string_view text) override {
-    std::cout << caption << ": " << text << std::endl;
+    std::cerr << caption << ": " << text << std::endl;
   }
 };
 
@@ -45,29 +53,31 @@ bool FreeForRecovery(const std::string& path) {
     inUse = UsedByOthers(att);
     att.Close();
   }
-  if (inUse) std::cout << run_text::kErrorCaption << ": " << run_text::kInUse << std::endl;
+  if (inUse) std::cerr << run_text::kErrorCaption << ": " << run_text::kInUse << std::endl;
   return !inUse;
 }
 
 }  // namespace
 
 int RecoverCompany(const Args& args) {
-  std::string code, user, integrationName;
+  std::string code, user, integrationName, passwordVariable = "DEVIR_PASSWORD";
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--user" && i + 1 < args.size()) {
       user = args[++i];
     } else if (args[i] == "--integration" && i + 1 < args.size()) {
       integrationName = args[++i];
+    } else if (args[i] == "--password-env" && i + 1 < args.size()) {
+      passwordVariable = args[++i];
     } else if (code.empty() && args[i].rfind("--", 0) != 0) {
       code = args[i];
     } else {
       std::cerr << "devir recover: unexpected argument '" << args[i] << "'\n" << kRecoverUsage;
-      return 2;
+      return kUsageError;
     }
   }
   if (code.empty() || user.empty()) {
     std::cerr << kRecoverUsage;
-    return 2;
+    return kUsageError;
   }
 
   const HostEnvironment host = SystemHostEnvironment();
@@ -76,34 +86,47 @@ int RecoverCompany(const Args& args) {
   const std::string path = FindCompanyPath(integration.Listed(), integration.All(), code).path;
   if (path.empty()) {
     std::cerr << "devir recover: no company with code '" << code << "'\n";
-    return 2;
+    return kRefused;
   }
+  // A company whose run was killed before its copy took the company's name: the sign-in goes to
+  // the copy, which is put in place afterwards.
+  std::string file;
+  try {
+    file = NativeDatabasePath(path, ComputerName());
+  } catch (const std::runtime_error&) {
+    // A database of another computer: only its own recovery applies.
+  }
+  const bool copyToPlace = !file.empty() && !PathExists(file) && PathExists(PartialCopyName(file));
+  const std::string signInPath = copyToPlace ? PartialCopyName(path) : path;
 
-  if (!FreeForRecovery(path)) return 2;
+  if (!FreeForRecovery(signInPath)) return kRefused;
 
   std::optional<std::string> password;
-  if (const char* value = std::getenv("DEVIR_PASSWORD"))
+  if (const char* value = std::getenv(passwordVariable.c_str()))
     password = value;
   else
     password = ReadSecret("Kullanıcı Şifresi (" + code + "): ");
   if (!password) {
-    std::cerr << "devir recover: no password: set DEVIR_PASSWORD or run on a terminal\n";
-    return 2;
+    std::cerr << "devir recover: no password: set " << passwordVariable
+              << " or run on a terminal\n";
+    return kRefused;
   }
   PrintingDialogs dialogs;
   // Typed characters reach the check upper-cased, as in the window.
   const SignInResult signIn =
-      SignIn(TurkishUpper(user), TurkishUpper(*password), path, dialogs, host);
+      SignIn(TurkishUpper(user), TurkishUpper(*password), signInPath, dialogs, host);
   if (!signIn.ok) {
     dialogs.ShowMessageBox(kErrorCaption, kWrongCredentialsMessage);
-    return 2;
+    return kRefused;
   }
   if (!signIn.authorized) {
     dialogs.ShowMessageBox(kErrorCaption, kNoTransferRightMessage);
-    return 2;
+    return kRefused;
   }
-  const RecoveryReport report = RecoverCompanyDatabase(path);
   std::cout << code << ": " << path << "\n";
+  if (copyToPlace && PutCopyInPlace(file))
+    std::cout << "  yarıda kalan devrin kopyası yerine kondu: " << file << "\n";
+  const RecoveryReport report = RecoverCompanyDatabase(path);
   if (report.linkTableDropped) std::cout << "  LINKTABLE kaldırıldı\n";
   for (const std::string& name : report.proceduresDropped)
     std::cout << "  yardımcı prosedür kaldırıldı: " << name << "\n";
@@ -111,7 +134,7 @@ int RecoverCompany(const Args& args) {
     std::cout << "  tetikleyici yeniden etkin: " << name << "\n";
   if (report.backupModeEnded) std::cout << "  yedekleme kilidi kaldırıldı\n";
   std::cout << "  zorunlu yazma (forced writes) açık" << std::endl;
-  return 0;
+  return kDone;
 }
 
 }  // namespace devir::cli

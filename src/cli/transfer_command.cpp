@@ -3,11 +3,16 @@
 // --set changes and the three check boxes, the warning text is accepted by --yes or on the
 // terminal, and the run's messages, report and mismatched balances are printed.
 //
-// Exit status: 0 completed with an empty report, 1 completed with report lines, 2 refused by a
-// check, the sign-in or the warning, 3 ended by an error (after the clean-up).
+// Exit status: 0 completed with an empty report, 1 completed with report lines, 2 a usage error
+// (arguments, the filter file, --set, an output file that cannot be written), 3 ended by an error
+// (after the clean-up), 4 refused by a check, the sign-in or the warning, 5 stopped by Ctrl-C,
+// SIGTERM or SIGHUP (after the clean-up). Refusals and errors go to standard error.
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -20,10 +25,13 @@
 #include "cli/commands.h"
 #include "cli/program_location.h"
 #include "cli/terminal.h"
+#include "cli/stop_signals.h"
 #include "cli/terminal_progress.h"
+#include "db/error.h"
 #include "engine/exclusive_use.h"
 #include "engine/mismatch_list.h"
 #include "engine/run_messages.h"
+#include "engine/test_pause.h"
 #include "engine/transfer_run.h"
 #include "options/filter_file.h"
 #include "options/option_editing.h"
@@ -42,13 +50,17 @@ const char kTransferUsage[] =
     "         [--report FILE] [--mismatch-text FILE] [--mismatch-csv FILE]\n"
     "         [--maintenance=ask|yes|no]\n"
     "Passwords are read from DEVIR_SOURCE_PASSWORD and DEVIR_TARGET_PASSWORD, or asked on the\n"
-    "terminal. The filter file is loaded first, then the check boxes act, then each --set.\n";
+    "terminal. The filter file is loaded first, then the check boxes act, then each --set; a run\n"
+    "does not start while a row holds a value its editor does not offer.\n"
+    "Exit status: 0 completed, 1 completed with report lines, 2 usage error, 3 ended by an\n"
+    "error, 4 refused, 5 stopped by Ctrl-C (a second Ctrl-C ends at once).\n";
 namespace {
 
 constexpr int kCompletedClean = 0;
 constexpr int kCompletedWithReport = 1;
-constexpr int kRefused = 2;
+constexpr int kUsageError = 2;
 constexpr int kEndedByError = 3;
+constexpr int kRefused = 4;
 
 enum class Maintenance { kAsk, kYes, kNo };
 
@@ -223,13 +235,24 @@ class CommandLineFrontEnd : public RunFrontEnd {
 
   void ShowError(std::string_view message) override {
     progress_.Detach();
-    std::cerr << "devir: " << message << std::endl;
+    std::cerr << "devir: " << db::OneLine(message) << std::endl;
   }
 
  private:
   TerminalProgress& progress_;
   const TransferArgs& args_;
 };
+
+// An output file must be writable before the run changes anything: found out afterwards, the
+// report of a committed run would be lost. A file made for the test is removed again.
+void CheckWritable(const std::string& option, const std::string& file) {
+  if (file.empty()) return;
+  const bool existed = std::filesystem::exists(file);
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) throw UsageError(option + " " + file + ": " + std::strerror(errno));
+  ::close(fd);
+  if (!existed) std::filesystem::remove(file);
+}
 
 void WriteReport(const std::string& file, const std::vector<std::string>& lines) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -255,14 +278,15 @@ int RunTransfer(const Args& rawArgs) {
     }
   } catch (const std::exception& e) {
     std::cerr << "devir transfer: " << e.what() << "\n" << kTransferUsage;
-    return kRefused;
+    return kUsageError;
   }
 
   TransferOptions options;
   options.SetMovementRun(args.MovementRun());
   OptionTree& tree = options.ActiveTree();
+  FilterLoad filterLoad;
   try {
-    if (!args.filter.empty()) LoadFilterFile(tree, args.filter);
+    if (!args.filter.empty()) filterLoad = LoadFilterFile(tree, args.filter);
     if (args.cards) options.ClickCards(*args.cards);
     if (args.balances) options.ClickBalances(*args.balances);
     if (args.userSettings) options.ClickUserSettings(*args.userSettings);
@@ -271,12 +295,24 @@ int RunTransfer(const Args& rawArgs) {
       if (NeedsNegativeStockWarning(tree, row, row.value))
         std::cerr << run_text::kWarningCaption << ": " << kNegativeStockWarning << "\n";
     }
-  } catch (const std::exception& e) {  // a bad filter file or --set: the caller's input
+    CheckWritable("--report", args.report);
+    CheckWritable("--mismatch-text", args.mismatchText);
+    CheckWritable("--mismatch-csv", args.mismatchCsv);
+  } catch (const std::exception& e) {  // a bad filter file, --set or output file: the caller's
     std::cerr << "devir transfer: " << e.what() << "\n";
-    return kRefused;
+    return kUsageError;
+  }
+  // Values the filter file brought that no editor offers would be compared in vain by the
+  // phases: named here, and a run starts only once --set has put them right.
+  if (const auto outside = ValuesOutsideLists(tree); !outside.empty()) {
+    std::cerr << "devir transfer: " << FilterTreeLabel(tree)
+              << " seçeneklerinde listede olmayan değerler var (--set ile düzeltin):\n"
+              << DescribeValuesOutsideLists(outside) << "\n";
+    if (filterLoad.looksLikeUtf8) std::cerr << kFilterFileLooksUtf8 << "\n";
+    return kUsageError;
   }
 
-  TerminalProgress progress(stderr, std::cout, ::isatty(STDERR_FILENO) == 1);
+  TerminalProgress progress(stderr, std::cerr, ::isatty(STDERR_FILENO) == 1);
   const std::string programPath = ProgramPath();
   const HostEnvironment host = SystemHostEnvironment();
   const std::string integrationName =
@@ -322,6 +358,8 @@ int RunTransfer(const Args& rawArgs) {
     return kRefused;
   }
 
+  PauseForTestsAt("signed-in");
+
   // Only a movement run writes to the company list. An embedded list stays free for other devir
   // processes (a recovery, `devir companies`) while a cards run goes on.
   if (!args.MovementRun()) integration.Attachment().Close();
@@ -330,10 +368,15 @@ int RunTransfer(const Args& rawArgs) {
       MakeTransferRequest(selection, options, std::filesystem::path(programPath).parent_path());
   CommandLineFrontEnd frontEnd(progress, args);
   TransferRunner runner(progress, frontEnd, StandardRunPhases());
-  const RunResult result = runner.StartTransfer(request, integration);
+  RunResult result;
+  {
+    const StoppableRun stoppable;
+    result = runner.StartTransfer(request, integration);
+  }
   progress.Detach();
 
-  if (result.outcome == RunOutcome::kCompleted || result.outcome == RunOutcome::kFailed) {
+  if (result.outcome == RunOutcome::kCompleted || result.outcome == RunOutcome::kFailed ||
+      result.outcome == RunOutcome::kStopped) {
     if (!args.report.empty()) WriteReport(args.report, result.reportLines);
     if (!args.mismatchText.empty()) SaveMismatchText(runner.Mismatches(), args.mismatchText);
     if (!args.mismatchCsv.empty()) SaveMismatchCsv(runner.Mismatches(), args.mismatchCsv);
@@ -344,6 +387,8 @@ int RunTransfer(const Args& rawArgs) {
     case RunOutcome::kRefused:
     case RunOutcome::kCancelled:
       return kRefused;
+    case RunOutcome::kStopped:
+      return kStoppedStatus;
     case RunOutcome::kFailed:
       break;
   }

@@ -27,6 +27,9 @@ std::string TrimRight(std::string s) {
 Firebird::IXpbBuilder* ConnectionDpb(ThrowStatusWrapper* st, const std::string& database,
                                      const ConnectParams& p) {
   auto* dpb = fb::Util()->getXpbBuilder(st, Firebird::IXpbBuilder::DPB, nullptr, 0);
+  // Paths are UTF-8 on our side ("şirket/demo.fdb"); without this the engine reads them in the
+  // connection's character set and cannot transliterate them.
+  dpb->insertTag(st, isc_dpb_utf8_filename);
   if (!p.user.empty()) dpb->insertString(st, isc_dpb_user_name, p.user.c_str());
   if (!p.password.empty()) dpb->insertString(st, isc_dpb_password, p.password.c_str());
   dpb->insertString(st, isc_dpb_lc_ctype, p.charset.c_str());
@@ -111,7 +114,7 @@ Value Decode(const Column& c, const unsigned char* data, Attachment& att, Transa
     case SQL_BLOB: {
       ISC_QUAD id;
       std::memcpy(&id, data, sizeof id);
-      std::string raw = fb::Call([&](ThrowStatusWrapper* st) {
+      std::string raw = fb::CallOn(att.Database(), [&](ThrowStatusWrapper* st) {
         fb::Ref<Firebird::IBlob> blob(att.Handle()->openBlob(st, tr.Handle(), &id, 0, nullptr));
         std::string out;
         char buf[32768];
@@ -139,7 +142,7 @@ Value Decode(const Column& c, const unsigned char* data, Attachment& att, Transa
 
 std::vector<Column> Describe(IMessageMetadata* meta, Transaction& tr) {
   std::vector<Column> cols;
-  fb::Call([&](ThrowStatusWrapper* st) {
+  fb::CallOn(tr.Attachment().Database(), [&](ThrowStatusWrapper* st) {
     const unsigned n = meta->getCount(st);
     cols.reserve(n);
     for (unsigned i = 0; i < n; ++i) {
@@ -238,7 +241,7 @@ Attachment Attachment::Create(const std::string& database, const ConnectParams& 
 
 Attachment Attachment::Connect(const std::string& database, const ConnectParams& params,
                                int createPageSize) {
-  return fb::Call([&](ThrowStatusWrapper* st) {
+  return fb::CallOn(database, [&](ThrowStatusWrapper* st) {
     fb::Ref<Firebird::IProvider> provider(fb::Master()->getDispatcher());
     auto* dpb = ConnectionDpb(st, database, params);
     Firebird::IAttachment* h = nullptr;
@@ -263,7 +266,7 @@ Attachment Attachment::Connect(const std::string& database, const ConnectParams&
 
 void Attachment::Close() {
   if (!handle_) return;
-  fb::Call([&](ThrowStatusWrapper* st) {
+  fb::CallOn(database_, [&](ThrowStatusWrapper* st) {
     handle_->detach(st);
     return 0;
   });
@@ -272,7 +275,7 @@ void Attachment::Close() {
 
 void Attachment::DropDatabase() {
   if (!handle_) return;
-  fb::Call([&](ThrowStatusWrapper* st) {
+  fb::CallOn(database_, [&](ThrowStatusWrapper* st) {
     handle_->dropDatabase(st);
     return 0;
   });
@@ -284,7 +287,7 @@ std::vector<std::string> Attachment::AttachedUserNames() {
   const unsigned char items[] = {isc_info_user_names, isc_info_end};
   std::vector<unsigned char> buf(4096);
   for (;;) {
-    fb::Call([&](ThrowStatusWrapper* st) {
+    fb::CallOn(database_, [&](ThrowStatusWrapper* st) {
       handle_->getInfo(st, sizeof items, items, static_cast<unsigned>(buf.size()), buf.data());
       return 0;
     });
@@ -350,7 +353,7 @@ void Transaction::Start() {
   if (handle_) return;
   static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
                                       isc_tpb_rec_version, isc_tpb_nowait};
-  handle_ = fb::Call([&](ThrowStatusWrapper* st) {
+  handle_ = fb::CallOn(attachment_->Database(), [&](ThrowStatusWrapper* st) {
     return attachment_->Handle()->startTransaction(st, sizeof tpb, tpb);
   });
 }
@@ -362,7 +365,7 @@ Firebird::ITransaction* Transaction::Handle() {
 
 void Transaction::Commit() {
   if (!handle_) return;
-  fb::Call([&](ThrowStatusWrapper* st) {
+  fb::CallOn(attachment_->Database(), [&](ThrowStatusWrapper* st) {
     handle_->commit(st);
     return 0;
   });
@@ -371,7 +374,7 @@ void Transaction::Commit() {
 
 void Transaction::Rollback() {
   if (!handle_) return;
-  fb::Call([&](ThrowStatusWrapper* st) {
+  fb::CallOn(attachment_->Database(), [&](ThrowStatusWrapper* st) {
     handle_->rollback(st);
     return 0;
   });
@@ -379,14 +382,14 @@ void Transaction::Rollback() {
 }
 
 void Transaction::CommitRetaining() {
-  fb::Call([&](ThrowStatusWrapper* st) {
+  fb::CallOn(attachment_->Database(), [&](ThrowStatusWrapper* st) {
     Handle()->commitRetaining(st);
     return 0;
   });
 }
 
 void Transaction::RollbackRetaining() {
-  fb::Call([&](ThrowStatusWrapper* st) {
+  fb::CallOn(attachment_->Database(), [&](ThrowStatusWrapper* st) {
     Handle()->rollbackRetaining(st);
     return 0;
   });
@@ -424,7 +427,7 @@ Statement::Statement(db::Transaction& transaction, std::string_view sql)
     : transaction_(&transaction), sql_(sql) {
   ParsedSql parsed = ParseParameters(sql);
   Attachment& att = transaction.Attachment();
-  fb::Call([&](ThrowStatusWrapper* st) {
+  fb::CallOn(transaction_->Attachment().Database(), [&](ThrowStatusWrapper* st) {
     const std::string wire = Utf8ToWin1254(parsed.sql);
     handle_ = att.Handle()->prepare(st, transaction.Handle(), 0, wire.c_str(), 3,
                                     Firebird::IStatement::PREPARE_PREFETCH_METADATA);
@@ -514,7 +517,7 @@ bool Statement::IsSelect() const {
 }
 
 uint64_t Statement::AffectedRows() {
-  return fb::Call([&](ThrowStatusWrapper* st) { return handle_->getAffectedRecords(st); });
+  return fb::CallOn(transaction_->Attachment().Database(), [&](ThrowStatusWrapper* st) { return handle_->getAffectedRecords(st); });
 }
 
 // Builds the input message for the current values. The wire type of each marker follows its
@@ -598,7 +601,7 @@ std::vector<unsigned char> Statement::BuildInput(IMessageMetadata** meta) {
     shape.insert(shape.end(), {w.type, w.length, w.charset, static_cast<unsigned>(w.scale)});
   }
   if (!boundMeta_ || shape != boundShape_) {
-    fb::Call([&](ThrowStatusWrapper* st) {
+    fb::CallOn(transaction_->Attachment().Database(), [&](ThrowStatusWrapper* st) {
       fb::Ref<Firebird::IMetadataBuilder> b(inMeta_->getBuilder(st));
       for (unsigned i = 0; i < n; ++i) {
         b->setType(st, i, wire[i].type | 1);
@@ -673,7 +676,7 @@ std::vector<unsigned char> Statement::BuildInput(IMessageMetadata** meta) {
       }
       case SQL_BLOB: {
         ISC_QUAD id;
-        fb::Call([&](ThrowStatusWrapper* st) {
+        fb::CallOn(transaction_->Attachment().Database(), [&](ThrowStatusWrapper* st) {
           fb::Ref<Firebird::IBlob> blob(transaction_->Attachment().Handle()->createBlob(
               st, transaction_->Handle(), &id, 0, nullptr));
           for (size_t at = 0; at < w.text.size(); at += 32768) {
@@ -706,7 +709,7 @@ std::vector<Value> Statement::Execute() {
   std::vector<unsigned char> in = BuildInput(&meta);
   const bool hasOutput = !columns_.empty();
   std::vector<unsigned char> out;
-  fb::Call([&](ThrowStatusWrapper* st) {
+  fb::CallOn(transaction_->Attachment().Database(), [&](ThrowStatusWrapper* st) {
     if (hasOutput) out.assign(outLength_, 0);
     handle_->execute(st, transaction_->Handle(), meta, in.empty() ? nullptr : in.data(),
                      hasOutput ? outMeta_ : nullptr, hasOutput ? out.data() : nullptr);
@@ -719,7 +722,7 @@ std::vector<Value> Statement::Execute() {
 Cursor Statement::Open() {
   IMessageMetadata* meta = nullptr;
   std::vector<unsigned char> in = BuildInput(&meta);
-  Firebird::IResultSet* rs = fb::Call([&](ThrowStatusWrapper* st) {
+  Firebird::IResultSet* rs = fb::CallOn(transaction_->Attachment().Database(), [&](ThrowStatusWrapper* st) {
     return handle_->openCursor(st, transaction_->Handle(), meta, in.empty() ? nullptr : in.data(),
                                outMeta_, 0);
   });
@@ -747,7 +750,7 @@ Cursor::~Cursor() {
 
 void Cursor::Close() {
   if (!handle_) return;
-  fb::Call([&](ThrowStatusWrapper* st) {
+  fb::CallOn(statement_->transaction_->Attachment().Database(), [&](ThrowStatusWrapper* st) {
     handle_->close(st);
     return 0;
   });
@@ -757,7 +760,7 @@ void Cursor::Close() {
 bool Cursor::Next() {
   if (!handle_) return false;
   const int rc =
-      fb::Call([&](ThrowStatusWrapper* st) { return handle_->fetchNext(st, buffer_.data()); });
+      fb::CallOn(statement_->transaction_->Attachment().Database(), [&](ThrowStatusWrapper* st) { return handle_->fetchNext(st, buffer_.data()); });
   if (rc != Firebird::IStatus::RESULT_OK) {
     Close();
     row_.clear();

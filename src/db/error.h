@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace devir::db {
 
@@ -14,11 +15,31 @@ class DbError : public std::runtime_error {
 
   long Code() const { return code_; }
   int SqlCode() const { return sqlCode_; }
+  // The database the failed call worked on, as it was opened ("" when not known).
+  const std::string& Database() const { return database_; }
+  void SetDatabase(std::string database) { database_ = std::move(database); }
 
  private:
   long code_;
   int sqlCode_;
+  std::string database_;
 };
+
+// The message on one line: Firebird's status texts come as several lines ("-" before each
+// continuation), which a log or terminal line should not break up.
+inline std::string OneLine(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') continue;
+    if (text[i] == '\n') {
+      while (i + 1 < text.size() && (text[i + 1] == '-' || text[i + 1] == ' ')) ++i;
+      if (!out.empty() && i + 1 < text.size()) out += "; ";
+      continue;
+    }
+    out += text[i];
+  }
+  return out;
+}
 
 // Well-known codes the system reacts to.
 namespace codes {

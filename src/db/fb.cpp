@@ -1,13 +1,29 @@
 #include "db/fb.h"
 
 #include <ibase.h>
+#include <langinfo.h>
+
+#include <clocale>
+#include <cstring>
 
 #include "db/charset.h"
 
 namespace devir::db::fb {
 
+namespace {
+
+// Our paths are UTF-8, and the engine turns a UTF-8 file name into the process's own encoding
+// before it opens the file: in the "C" locale a program starts in, "şirket/a.fdb" cannot be
+// turned into anything. The file-name encoding is made UTF-8 before the engine is first used.
+Firebird::IMaster* MasterWithUtf8FileNames() {
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+  return Firebird::fb_get_master_interface();
+}
+
+}  // namespace
+
 Firebird::IMaster* Master() {
-  static Firebird::IMaster* m = Firebird::fb_get_master_interface();
+  static Firebird::IMaster* m = MasterWithUtf8FileNames();
   return m;
 }
 

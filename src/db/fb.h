@@ -5,6 +5,7 @@
 #include <firebird/Interface.h>
 
 #include <string>
+#include <utility>
 
 #include "db/error.h"
 
@@ -27,6 +28,17 @@ auto Call(F&& f) {
     return f(&status);
   } catch (const Firebird::FbException& e) {
     throw ToError(e.getStatus());
+  }
+}
+
+// The same, naming in the error the database the call worked on.
+template <typename F>
+auto CallOn(const std::string& database, F&& f) {
+  try {
+    return Call(std::forward<F>(f));
+  } catch (DbError& e) {
+    if (e.Database().empty()) e.SetDatabase(database);
+    throw;
   }
 }
 

@@ -8,7 +8,29 @@ namespace devir::db {
 
 using Firebird::ThrowStatusWrapper;
 
+namespace {
+
+// Runs one "properties" action of the services manager on a database: `item` set to `value`.
+void SetProperty(const std::string& database, unsigned char item, unsigned char value,
+                 const ConnectParams& params);
+
+}  // namespace
+
 void SetForcedWrites(const std::string& database, bool on, const ConnectParams& params) {
+  // The write mode is one byte, not an integer.
+  SetProperty(database, isc_spb_prp_write_mode,
+              on ? isc_spb_prp_wm_sync : isc_spb_prp_wm_async, params);
+}
+
+void SetReadOnly(const std::string& database, bool readOnly, const ConnectParams& params) {
+  SetProperty(database, isc_spb_prp_access_mode,
+              readOnly ? isc_spb_prp_am_readonly : isc_spb_prp_am_readwrite, params);
+}
+
+namespace {
+
+void SetProperty(const std::string& database, unsigned char item, unsigned char value,
+                 const ConnectParams& params) {
   const bool remote = IsRemotePath(database);
   std::string service = "service_mgr";
   std::string file = database;
@@ -17,11 +39,12 @@ void SetForcedWrites(const std::string& database, bool on, const ConnectParams& 
     service = database.substr(0, colon) + ":service_mgr";
     file = database.substr(colon + 1);
   }
-  fb::Call([&](ThrowStatusWrapper* st) {
+  fb::CallOn(database, [&](ThrowStatusWrapper* st) {
     auto* spb = fb::Util()->getXpbBuilder(st, Firebird::IXpbBuilder::SPB_ATTACH, nullptr, 0);
     fb::Ref<Firebird::IProvider> provider(fb::Master()->getDispatcher());
     Firebird::IService* svc = nullptr;
     try {
+      spb->insertTag(st, isc_spb_utf8_filename);  // the database name below is UTF-8
       spb->insertString(st, isc_spb_user_name, params.user.c_str());
       spb->insertString(st, isc_spb_password, params.password.c_str());
       if (!remote) spb->insertString(st, isc_spb_config, "Providers=Engine12");
@@ -38,9 +61,7 @@ void SetForcedWrites(const std::string& database, bool on, const ConnectParams& 
     try {
       start->insertTag(st, isc_action_svc_properties);
       start->insertString(st, isc_spb_dbname, file.c_str());
-      // The write mode is one byte, not an integer.
-      const unsigned char mode = on ? isc_spb_prp_wm_sync : isc_spb_prp_wm_async;
-      start->insertBytes(st, isc_spb_prp_write_mode, &mode, 1);
+      start->insertBytes(st, item, &value, 1);
       svc->start(st, start->getBufferLength(st), start->getBuffer(st));
     } catch (...) {
       start->dispose();
@@ -61,6 +82,8 @@ void SetForcedWrites(const std::string& database, bool on, const ConnectParams& 
     return 0;
   });
 }
+
+}  // namespace
 
 bool ForcedWrites(Attachment& attachment) {
   Transaction tr(attachment);

@@ -9,6 +9,8 @@
 namespace devir::db {
 
 void SetForcedWrites(const std::string& database, bool on, const ConnectParams& params);
+// Marks a database read-only or read-write (nobody may be attached).
+void SetReadOnly(const std::string& database, bool readOnly, const ConnectParams& params);
 
 // Whether forced writes are on, read from the database header.
 bool ForcedWrites(Attachment& attachment);

@@ -1,6 +1,7 @@
 #include "engine/database_copy.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -98,28 +99,36 @@ class PartialFile {
   PartialFile(const PartialFile&) = delete;
   PartialFile& operator=(const PartialFile&) = delete;
   ~PartialFile() {
-    if (keep_) return;
+    if (keep_ || !owned_) return;
     std::error_code ec;
     std::filesystem::remove(file_, ec);
     if (ec) warnings_.push_back(file_.string() + " silinemedi: " + ec.message());
   }
   void Keep() { keep_ = true; }
+  // The file is this copy's own (created or locked by it): removed unless kept.
+  void Own() { owned_ = true; }
 
  private:
   std::filesystem::path file_;
   std::vector<std::string>& warnings_;
   bool keep_ = false;
+  bool owned_ = false;
 };
 
 void CopyBytes(const std::filesystem::path& sourceFile, const std::filesystem::path& destFile,
-               const CopyProgress& progress) {
+               const CopyProgress& progress, PartialFile& partial) {
   FileDescriptor in(::open(sourceFile.c_str(), O_RDONLY | O_CLOEXEC));
   if (in.Get() < 0) throw SystemError("cannot open", sourceFile);
   struct stat st {};
   if (::fstat(in.Get(), &st) != 0) throw SystemError("cannot read the size of", sourceFile);
   const mode_t mode = st.st_mode & 07777;
-  FileDescriptor out(::open(destFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode));
+  FileDescriptor out(::open(destFile.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, mode));
   if (out.Get() < 0) throw SystemError("cannot create", destFile);
+  // Locked as a database engine locks the files it opens: another run copying to the same file
+  // meanwhile fails here instead of writing over this copy.
+  if (::flock(out.Get(), LOCK_EX | LOCK_NB) != 0) throw SystemError("cannot lock", destFile);
+  partial.Own();
+  if (::ftruncate(out.Get(), 0) != 0) throw SystemError("cannot empty", destFile);
   if (::fchmod(out.Get(), mode) != 0) throw SystemError("cannot set the mode of", destFile);
   // Root copies for a server account: the copy belongs to whom the source belongs.
   if (::geteuid() == 0 && (st.st_uid != 0 || st.st_gid != 0) &&
@@ -186,7 +195,7 @@ void CopyDatabaseFile(const std::string& connectPath, const std::filesystem::pat
   PartialFile partial(destFile, warnings);
   {
     BackupMode backup(source, warnings);
-    CopyBytes(sourceFile, destFile, progress);
+    CopyBytes(sourceFile, destFile, progress, partial);
     backup.End();
   }
   source.Close();

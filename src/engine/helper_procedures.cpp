@@ -80,7 +80,7 @@ bool RemoveEmptyOpeningStockVouchers(db::Transaction& target, std::vector<std::s
                     warnings);
 }
 
-std::vector<std::string> DropLeftHelperProcedures(db::Transaction& tr) {
+std::vector<std::string> LeftHelperProcedures(db::Transaction& tr) {
   static const char* const kRunProcedures[] = {"ODEMETAHSILAT_SELECT",
                                                "ODEMETAHSILAT_SELECT_DELETE",
                                                "STK_FIS_DEL22",
@@ -94,13 +94,20 @@ std::vector<std::string> DropLeftHelperProcedures(db::Transaction& tr) {
                                                "UPD_STK_AYLIK",
                                                "SETCARICEKSENETRISK",
                                                "UPD_STK_AYLIK_SIP_HAR"};
+  std::vector<std::string> left;
+  for (const char* name : kRunProcedures)
+    if (!tr.QueryValue("SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = ?", {name})
+             .IsNull())
+      left.emplace_back(name);
+  return left;
+}
+
+std::vector<std::string> DropLeftHelperProcedures(db::Transaction& tr) {
   std::vector<std::string> dropped;
-  for (const char* name : kRunProcedures) {
-    if (tr.QueryValue("SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = ?", {name}).IsNull())
-      continue;
-    tr.Execute(std::string("DROP PROCEDURE ") + name);
+  for (const std::string& name : LeftHelperProcedures(tr)) {
+    tr.Execute("DROP PROCEDURE " + name);
     tr.CommitRetaining();
-    dropped.emplace_back(name);
+    dropped.push_back(name);
   }
   return dropped;
 }

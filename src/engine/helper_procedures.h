@@ -66,9 +66,10 @@ bool DropStkFisDel22(db::Transaction& target, std::vector<std::string>& warnings
 // `warnings`.
 bool RemoveEmptyOpeningStockVouchers(db::Transaction& target, std::vector<std::string>& warnings);
 
-// What a killed run may leave behind in a database: drops the run's helper procedures that
-// exist (ODEMETAHSILAT_SELECT, ODEMETAHSILAT_SELECT_DELETE, STK_FIS_DEL22,
-// DEVIR_HAR_OLMAYAN_ODTAH_SIL and the rebuild's procedures). Returns the names dropped.
+// What a killed or failed run may leave behind in a database: the run's helper procedures
+// (ODEMETAHSILAT_SELECT, ODEMETAHSILAT_SELECT_DELETE, STK_FIS_DEL22, DEVIR_HAR_OLMAYAN_ODTAH_SIL
+// and the rebuild's procedures) that exist. The drop also commits; it returns the names dropped.
+std::vector<std::string> LeftHelperProcedures(db::Transaction& tr);
 std::vector<std::string> DropLeftHelperProcedures(db::Transaction& tr);
 
 }  // namespace devir

@@ -1,11 +1,28 @@
-// A movement run's new company: the copy of the source file beside it under the new code, and
-// the company registered in the integration database.
-#include "db/services.h"
+// A movement run's new company. Nothing of it exists for the suite until the run is complete:
+// the checks look at the code and the files without writing; then the company's FIRMA row is
+// inserted and held uncommitted (so that a refusal of the company list comes before any copy),
+// the source is copied under the copy's name ("<code>.fdb.partial") and the run works on that
+// copy; at the end the row is committed and the copy takes its name. A run that fails or stops
+// rolls the row back and removes the copy; a killed run leaves at most the copy, which the next
+// run with the same code removes, or, killed between the commit and the rename, a company that
+// `devir recover` puts in place.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "db/charset.h"
 #include "engine/database_copy.h"
 #include "engine/run_messages.h"
+#include "engine/run_recovery.h"
 #include "engine/run_report.h"
+#include "engine/run_stop.h"
+#include "engine/test_pause.h"
 #include "engine/transfer_run_stages.h"
 #include "shell/integration_database.h"
+#include "shell/server_account.h"
 #include "shell/server_path.h"
 #include "shell/suite_cipher.h"
 
@@ -34,97 +51,200 @@ std::string Trim(std::string_view text) {
   return std::string(text.substr(first, last - first + 1));
 }
 
+size_t Utf8Length(std::string_view text) {
+  size_t n = 0;
+  for (const char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
+// The code names a file beside the source and is passed to other programs as an argument: no
+// path, no character a file name or a command line would read differently, and only letters the
+// company list can store.
+bool UsableAsFileName(const std::string& code) {
+  if (code.empty() || code == "." || code == ".." || code.front() == '-' || code.front() == '.' ||
+      code.back() == '.')
+    return false;
+  for (const char c : code) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F || std::string_view("/\\:*?\"<>|'`$").find(c) != std::string::npos)
+      return false;
+  }
+  try {
+    const std::string bytes = db::Utf8ToWin1254(code);
+    for (const char c : bytes)
+      if (static_cast<unsigned char>(c) >= 0x80 && static_cast<unsigned char>(c) < 0xA0)
+        return false;  // control characters of code page 1254's upper half
+  } catch (const std::runtime_error&) {
+    return false;
+  }
+  return true;
+}
+
 int MiB(uint64_t bytes) { return static_cast<int>((bytes + (1 << 20) - 1) >> 20); }
+
+// Whether a database engine (a server, or another program embedding one) holds the file open:
+// it keeps an exclusive lock on every database file it opens.
+bool HeldByDatabaseEngine(const std::string& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+  ::close(fd);
+  return held;
+}
 
 }  // namespace
 
-bool TransferRun::CopyAndRegister() {
-  // The code is trimmed before the list is searched, so " X" cannot pass as another company.
+bool TransferRun::CheckNewCompany() {
+  // The code is trimmed before the lists are searched, so " X" cannot pass as another company.
   const std::string code = Trim(request_.newCompanyCode);
-  // The code names the new file beside the source: it may not lead anywhere else.
-  if (code.empty() || code == "." || code == ".." ||
-      code.find_first_of("/\\:") != std::string::npos)
-    return Refuse(run_text::kErrorCaption, run_text::kUnusableNewCompanyCode);
-  if (integration_.Listed().Find(code) != nullptr)
-    return Refuse(run_text::kErrorCaption, run_text::kCodeExists);
+  if (!UsableAsFileName(code)) return Refuse(run_text::kErrorCaption, run_text::kUnusableNewCompanyCode);
+  if (Utf8Length(code) > run_text::kNewCompanyCodeMaxLength)
+    return Refuse(run_text::kErrorCaption, run_text::kNewCompanyCodeTooLong);
 
   ctx_.NewFirmaName = code;
   const std::string folder = FolderPart(ctx_.SourcePath);
   const std::string ext = ExtensionPart(ctx_.SourcePath);
-  ctx_.TargetPath = folder;
+  finalPath_ = folder + code + ext;
+  partialPath_ = PartialCopyName(finalPath_);
 
   // The files of a database served by another computer cannot be reached from here.
-  std::string sourceFile, newFile;
   try {
-    sourceFile = NativeDatabasePath(ctx_.SourcePath, ComputerName());
-    newFile = NativeDatabasePath(folder, ComputerName()) + code + ext;
+    sourceFile_ = NativeDatabasePath(ctx_.SourcePath, ComputerName());
+    newFile_ = NativeDatabasePath(folder, ComputerName()) + code + ext;
   } catch (const std::runtime_error&) {
     progress_.Report({.part = run_text::kCopyFailedPart});
     return Refuse(run_text::kErrorCaption, run_text::kCopyMissing);
   }
-  if (PathExists(newFile)) {
+  partialFile_ = PartialCopyName(newFile_);
+
+  // Hidden companies count too: two companies under one code could not be told apart by it.
+  if (const Company* company = integration_.All().Find(code)) {
+    std::string file;
+    try {
+      file = NativeDatabasePath(company->Path(), ComputerName());
+    } catch (const std::runtime_error&) {
+      // A path that does not decode or lies elsewhere is simply a company of this code.
+    }
+    if (!file.empty() && !PathExists(file) && PathExists(PartialCopyName(file)))
+      return Refuse(run_text::kErrorCaption,
+                    run_text::NewCompanyNotInPlace(run_text::RecoverCommand(
+                        code, request_.sourceUser, run_text::kSourcePasswordVariable,
+                        integration_.Name())));
+    return Refuse(run_text::kErrorCaption, run_text::kCodeExists);
+  }
+
+  if (PathExists(newFile_)) {
     frontEnd_.ClearNewCompanyCode();
     return Refuse(run_text::kErrorCaption,
                   run_text::TargetFileExists(folder, ctx_.Options.NewCompanyLabel()));
   }
+  // A copy under way in another run; one left by a killed run is removed once the run starts.
+  if (PathExists(partialFile_) && HeldByDatabaseEngine(partialFile_))
+    return Refuse(run_text::kErrorCaption, run_text::kInUse);
+  return true;
+}
 
-  // Nothing of a killed run may travel into the copy.
-  {
-    Connection source;
-    if (!Connect(source, ctx_.SourcePath, &RunFrontEnd::ClearSourceSelection)) return false;
-    if (!FreeOfTraces(source.Transaction(), request_.sourceCode)) return false;
+bool TransferRun::HoldRegistration() {
+  try {
+    registration_ = std::make_unique<db::Transaction>(integration_.Attachment());
+    // Drawn, not read and set: two runs through one server never take the same ID.
+    ctx_.NewCompanyId =
+        registration_->QueryValue("SELECT GEN_ID(FIRMA_ID_GEN, 1) FROM RDB$DATABASE").AsInt();
+    result_.newCompanyId = ctx_.NewCompanyId;
+    db::Statement insert(*registration_,
+                         "INSERT INTO FIRMA (ID, KOD, ADI, GIZLE, DEVIRTARIHI, PATH) VALUES "
+                         "(:ID,:KOD,:ADI,:GIZLE,:DEVIRTARIHI,:PATH)");
+    insert.Set("ID", ctx_.NewCompanyId)
+        .Set("KOD", ctx_.NewFirmaName)
+        .Set("ADI", ctx_.SourceCompanyName)
+        .Set("GIZLE", ctx_.SourceHidden)
+        .Set("DEVIRTARIHI", ctx_.TransferDate)
+        .Set("PATH", EncodeStoredPath(finalPath_));
+    insert.Execute();
+  } catch (const db::DbError& e) {
+    NoteIgnoredError(ctx_, "FIRMA", e);
+    registration_.reset();  // rolled back
+    return Refuse(run_text::kErrorCaption,
+                  run_text::RegistrationFailed(ctx_.NewCompanyId) + "\n" + e.what());
+  }
+  PauseForTestsAt(kPauseRegistrationHeld);
+  return true;
+}
+
+bool TransferRun::CopySource() {
+  if (PathExists(partialFile_)) {
+    std::error_code ec;
+    std::filesystem::remove(partialFile_, ec);
+    if (ec) {
+      progress_.Report({.part = run_text::kCopyFailedPart});
+      return Refuse(run_text::kErrorCaption, run_text::CopyFailed(partialFile_) + "\n" + ec.message());
+    }
+    ctx_.Warnings.push_back(run_text::LeftCopyRemoved(partialFile_));
   }
 
   progress_.Report({.part = run_text::kCopying});
-  ctx_.CloseConnections();
+  bool paused = false;
   try {
     CopyDatabaseFile(
-        ctx_.SourcePath, sourceFile, newFile,
-        [&](uint64_t done, uint64_t total) { progress_.ReportRow(MiB(done), MiB(total)); },
+        ctx_.SourcePath, sourceFile_, partialFile_,
+        [&](uint64_t done, uint64_t total) {
+          progress_.ReportRow(MiB(done), MiB(total));
+          if (!paused) {
+            paused = true;
+            PauseForTestsAt(kPauseCopying);
+          }
+          StopIfRequested();  // the copy is removed and the backup mode ended on the way out
+        },
         ctx_.Warnings);
+  } catch (const RunStopped&) {
+    throw;
   } catch (const std::exception& e) {
     NoteIgnoredError(ctx_, run_text::kCopyFailedPart, e);
     progress_.Report({.part = run_text::kCopyFailedPart});
-    return Refuse(run_text::kErrorCaption, run_text::CopyFailed(sourceFile));
+    return Refuse(run_text::kErrorCaption, run_text::CopyFailed(sourceFile_));
   }
-  if (!PathExists(newFile)) {
+  if (!PathExists(partialFile_)) {
     progress_.Report({.part = run_text::kCopyFailedPart});
     return Refuse(run_text::kErrorCaption, run_text::kCopyMissing);
   }
   progress_.Report({.part = run_text::kCopied});
-  return Register(folder, code, ext);
+  ctx_.TargetPath = partialPath_;
+  copied_ = true;
+  PauseForTestsAt(kPauseCopied);
+  return true;
 }
 
-bool TransferRun::Register(const std::string& folder, const std::string& code,
-                           const std::string& ext) {
-  db::Transaction tr(integration_.Attachment());
-  const int64_t last =
-      tr.QueryValue("SELECT GEN_ID(FIRMA_ID_GEN, 0) FROM RDB$GENERATORS").AsInt64();
-  tr.Execute("SET GENERATOR FIRMA_ID_GEN TO " + std::to_string(last + 1));
-  tr.Commit();
-  ctx_.NewCompanyId = static_cast<int>(last + 1);
-  result_.newCompanyId = ctx_.NewCompanyId;
-  ctx_.TargetPath = folder + code + ext;
+void TransferRun::CompleteNewCompany() {
   try {
-    db::Statement insert(tr,
-                         "INSERT INTO FIRMA (ID, KOD, ADI, GIZLE, DEVIRTARIHI, PATH) VALUES "
-                         "(:ID,:KOD,:ADI,:GIZLE,:DEVIRTARIHI,:PATH)");
-    insert.Set("ID", ctx_.NewCompanyId)
-        .Set("KOD", code)
-        .Set("ADI", ctx_.SourceCompanyName)
-        .Set("GIZLE", ctx_.SourceHidden)
-        .Set("DEVIRTARIHI", ctx_.TransferDate)
-        .Set("PATH", EncodeStoredPath(ctx_.TargetPath));
-    insert.Execute();
-    tr.Commit();
+    registration_->Commit();
   } catch (const db::DbError& e) {
+    registration_.reset();
     NoteIgnoredError(ctx_, "FIRMA", e);
-    if (tr.Active()) tr.Rollback();
-    return Refuse(run_text::kErrorCaption, run_text::RegistrationFailed(ctx_.NewCompanyId));
+    AbandonNewCompany();
+    throw db::DbError(e.Code(), e.SqlCode(),
+                      run_text::RegistrationFailed(ctx_.NewCompanyId) + "\n" + e.what());
   }
-  integration_.Refresh();
+  registration_.reset();
+  PauseForTestsAt(kPauseRegistered);
+  std::error_code ec;
+  std::filesystem::rename(partialFile_, newFile_, ec);
+  if (ec)
+    ctx_.Warnings.push_back(newFile_ + ": " + ec.message() + "\n" +
+                            run_text::NewCompanyNotInPlace(run_text::RecoverCommand(
+                                ctx_.NewFirmaName, request_.sourceUser,
+                                run_text::kSourcePasswordVariable, integration_.Name())));
+  ctx_.TargetPath = finalPath_;
+  Attempt("FIRMA", [&] { integration_.Refresh(); });
   frontEnd_.CompanyListChanged();
-  return true;
+}
+
+void TransferRun::AbandonNewCompany() {
+  registration_.reset();  // the FIRMA row rolled back
+  if (partialFile_.empty() || !PathExists(partialFile_)) return;
+  std::error_code ec;
+  std::filesystem::remove(partialFile_, ec);
+  if (ec)
+    ctx_.Warnings.push_back(partialFile_ + " silinemedi (bir sonraki devir siler): " + ec.message());
 }
 
 }  // namespace devir

@@ -4,10 +4,19 @@
 #include "engine/run_messages.h"
 #include "engine/run_recovery.h"
 #include "engine/transfer_run_stages.h"
+#include "shell/integration_database.h"
 #include "shell/company_parameters.h"
 #include "shell/server_account.h"
 
 namespace devir {
+
+namespace {
+
+bool ReadOnly(db::Transaction& tr) {
+  return tr.QueryValue("SELECT MON$READ_ONLY FROM MON$DATABASE").AsInt() != 0;
+}
+
+}  // namespace
 
 // Connects for the run; a file another process holds is the company being in use.
 bool TransferRun::Connect(Connection& connection, const std::string& path,
@@ -22,18 +31,28 @@ bool TransferRun::Connect(Connection& connection, const std::string& path,
   return Refuse(run_text::kErrorCaption, run_text::kInUse);
 }
 
-bool TransferRun::FreeOfTraces(db::Transaction& tr, std::string_view code) {
-  if (!FindRunTraces(tr).Any()) return true;
-  return Refuse(run_text::kErrorCaption, run_text::LeftByKilledRun(code));
+bool TransferRun::FreeOfTraces() {
+  std::string commands;
+  if (FindRunTraces(ctx_.Old.Transaction()).Any())
+    commands = run_text::RecoverCommand(request_.sourceCode, request_.sourceUser,
+                                        run_text::kSourcePasswordVariable, integration_.Name());
+  if (!MovementRun() && FindRunTraces(ctx_.New.Transaction()).Any())
+    commands += (commands.empty() ? "" : "\n  ") +
+                run_text::RecoverCommand(request_.targetCode, request_.targetUser,
+                                         run_text::kTargetPasswordVariable, integration_.Name());
+  if (commands.empty()) return true;
+  return Refuse(run_text::kErrorCaption, run_text::LeftByKilledRun(commands));
 }
 
+// Every check comes before anything is written: for a movement run the copy and the new company
+// follow only when all passed and the warning was accepted.
 bool TransferRun::Validate() {
   runner_.Mismatches().Clear();
 
   if (!(ctx_.TransferDate > ctx_.SourcePeriodStart))
     return Refuse(run_text::kErrorCaption, run_text::kDateNotLater);
 
-  if (MovementRun() && !CopyAndRegister()) return false;
+  if (MovementRun() && !CheckNewCompany()) return false;
 
   if (!Connect(ctx_.Old, ctx_.SourcePath, &RunFrontEnd::ClearSourceSelection)) return false;
   ctx_.New.Disconnect();
@@ -41,24 +60,36 @@ bool TransferRun::Validate() {
     frontEnd_.ClearSourceSelection();
     return Refuse(run_text::kErrorCaption, run_text::kInUse);
   }
-  // The sign-in does not stay attached here, so the run's own attachment is the only one allowed.
-  if (!Connect(ctx_.New, ctx_.TargetPath, &RunFrontEnd::ClearTargetSelection)) return false;
-  if (UsedByOthers(ctx_.New.Database())) {
-    frontEnd_.ClearTargetSelection();
-    return Refuse(run_text::kErrorCaption, run_text::kInUse);
+  // A movement run's target is the copy it makes of the source, checked through the source.
+  if (!MovementRun()) {
+    // The sign-in does not stay attached here, so the run's own attachment is the only one.
+    if (!Connect(ctx_.New, ctx_.TargetPath, &RunFrontEnd::ClearTargetSelection)) return false;
+    if (UsedByOthers(ctx_.New.Database())) {
+      frontEnd_.ClearTargetSelection();
+      return Refuse(run_text::kErrorCaption, run_text::kInUse);
+    }
   }
 
   if (ReadDatabaseVersion(ctx_.Old.Transaction()) != run_text::kRequiredVersion) {
     frontEnd_.ClearSourceSelection();
     return Refuse(run_text::kErrorCaption, run_text::kWrongVersion);
   }
-  if (ReadDatabaseVersion(ctx_.New.Transaction()) != run_text::kRequiredVersion) {
+  if (!MovementRun() &&
+      ReadDatabaseVersion(ctx_.New.Transaction()) != run_text::kRequiredVersion) {
     frontEnd_.ClearTargetSelection();
     return Refuse(run_text::kErrorCaption, run_text::kWrongVersion);
   }
-  if (!FreeOfTraces(ctx_.Old.Transaction(), request_.sourceCode)) return false;
-  const std::string& targetCode = MovementRun() ? ctx_.NewFirmaName : request_.targetCode;
-  if (!FreeOfTraces(ctx_.New.Transaction(), targetCode)) return false;
+  // Both databases are written to: a read-only one is refused before anything is.
+  if (ReadOnly(ctx_.Old.Transaction())) {
+    frontEnd_.ClearSourceSelection();
+    return Refuse(run_text::kErrorCaption, run_text::ReadOnlyDatabase(ctx_.SourcePath));
+  }
+  if (!MovementRun() && ReadOnly(ctx_.New.Transaction())) {
+    frontEnd_.ClearTargetSelection();
+    return Refuse(run_text::kErrorCaption, run_text::ReadOnlyDatabase(ctx_.TargetPath));
+  }
+  // Nothing of a killed run may travel into a copy or mix with this run's work.
+  if (!FreeOfTraces()) return false;
 
   const int unbilledPrepaid =
       ctx_.Old.Transaction()

@@ -1,10 +1,14 @@
 // Finishing a run (helper drops, the rebuild, the target's FIRMA row, "Tamamlandı!") and the
-// clean-up after any end, then the maintenance program.
+// clean-up after any end (forced writes on before the LINKTABLE goes, the journaled triggers on
+// again, the helper procedures dropped), then the maintenance program.
 #include "db/services.h"
 #include "engine/helper_procedures.h"
 #include "engine/maintenance_program.h"
+#include "engine/run_recovery.h"
 #include "engine/run_messages.h"
+#include "engine/test_pause.h"
 #include "engine/transfer_run_stages.h"
+#include "shell/integration_database.h"
 #include "engine/trigger_switch.h"
 #include "shell/server_account.h"
 
@@ -77,32 +81,60 @@ void TransferRun::ReactivateJournaledTriggersOn(const std::string& path) {
   att.Close();
 }
 
+void TransferRun::DropLeftHelperProceduresOn(const std::string& path) {
+  db::Attachment att = db::Attachment::Open(path, ServerAccount());
+  {
+    db::Transaction tr(att);
+    DropLeftHelperProcedures(tr);
+    tr.Commit();
+  }
+  att.Close();
+}
+
 void TransferRun::CleanUp() {
   if (active_) {
     active_ = false;
     frontEnd_.SetRunActive(false);
   }
   Attempt("bağlantılar", [&] { ctx_.CloseConnections(); });
-  if (linkTableCreated_) {
-    Attempt("LINKTABLE (devir recover ile kaldırılabilir)", [&] {
-      IdLinkMap::DropLinkTable(ctx_.New);
-      linkTableCreated_ = false;
-    });
-  }
-  // Triggers a run switched off are on again after any end, also when a switch could not put
-  // them back itself: the journal names them.
-  if (prepared_) {
-    Attempt("tetikleyiciler", [&] { ReactivateJournaledTriggersOn(ctx_.TargetPath); });
-    Attempt("tetikleyiciler", [&] { ReactivateJournaledTriggersOn(ctx_.SourcePath); });
-  }
   if (forcedWritesOff_) {
     Attempt("zorunlu yazma (forced writes)", [&] {
       db::SetForcedWrites(ctx_.TargetPath, true, ServerAccount());
       forcedWritesOff_ = false;
     });
+    PauseForTestsAt(kPauseForcedWritesOn);
+  }
+  // With forced writes still off the LINKTABLE stays, so that the next run refuses the target
+  // and names the recovery.
+  if (linkTableCreated_ && !forcedWritesOff_) {
+    Attempt("LINKTABLE", [&] {
+      IdLinkMap::DropLinkTable(ctx_.New);
+      linkTableCreated_ = false;
+    });
+  }
+  // Triggers a run switched off are on again after any end, also when a switch could not put
+  // them back itself: the journal names them. The run's helper procedures go too, also when an
+  // error came before finishing dropped them.
+  if (prepared_) {
+    // A movement run has a target once its copy is made.
+    const bool target = !MovementRun() || copied_;
+    if (target) Attempt("tetikleyiciler", [&] { ReactivateJournaledTriggersOn(ctx_.TargetPath); });
+    Attempt("tetikleyiciler", [&] { ReactivateJournaledTriggersOn(ctx_.SourcePath); });
+    if (target)
+      Attempt("yardımcı prosedürler", [&] { DropLeftHelperProceduresOn(ctx_.TargetPath); });
+    Attempt("yardımcı prosedürler", [&] { DropLeftHelperProceduresOn(ctx_.SourcePath); });
   }
   Attempt("bağlantılar", [&] { ctx_.New.Disconnect(); });
   progress_.ResetBars();
+  if (prepared_) PauseForTestsAt(kPauseCleanedUp);
+  if (linkTableCreated_ || forcedWritesOff_) {
+    const bool movement = MovementRun();
+    ctx_.Warnings.push_back(run_text::LeftByKilledRun(run_text::RecoverCommand(
+        movement ? ctx_.NewFirmaName : request_.targetCode,
+        movement ? request_.sourceUser : request_.targetUser,
+        movement ? run_text::kSourcePasswordVariable : run_text::kTargetPasswordVariable,
+        integration_.Name())));
+  }
 }
 
 void TransferRun::OfferMaintenance() {

@@ -24,9 +24,14 @@ inline constexpr std::string_view kUnbilledPrepaidOrders =
     "Faturalanmamış ön ödemeli sipariş kayıtlarınız bulunmuştur. Bu durumda aktarıma devam "
     "edilemez!";
 
-// A movement run's code that cannot name a file beside the source (empty, or holding a path).
+// A movement run's code that cannot name a file beside the source (empty, holding a path, a
+// quote, a control character, starting with "-" or ".", or a letter outside code page 1254) or
+// cannot be registered (longer than FIRMA.KOD takes).
 inline constexpr std::string_view kUnusableNewCompanyCode =
     "Yeni Çalışılacak Firma Kodu dosya adı olarak kullanılamaz!";
+inline constexpr size_t kNewCompanyCodeMaxLength = 30;
+inline constexpr std::string_view kNewCompanyCodeTooLong =
+    "Yeni Çalışılacak Firma Kodu en fazla 30 karakter olabilir!";
 
 // <folder> + " dizininde " + <label> + "na ait firma mevcut!"
 std::string TargetFileExists(std::string_view folder, std::string_view newCompanyLabel);
@@ -44,9 +49,30 @@ inline constexpr std::string_view kCopyMissing =
 // olabilir!"
 std::string RegistrationFailed(int newCompanyId);
 
+// `devir recover` for a company as the user runs it in the shell the run was started from: the
+// code, the user, the variable that holds the password and the company list, each quoted for
+// the shell where needed.
+std::string RecoverCommand(std::string_view code, std::string_view user,
+                           std::string_view passwordVariable, std::string_view integration);
+inline constexpr std::string_view kSourcePasswordVariable = "DEVIR_SOURCE_PASSWORD";
+inline constexpr std::string_view kTargetPasswordVariable = "DEVIR_TARGET_PASSWORD";
+
 // A company database still holding what a killed run left behind (a LINKTABLE, triggers the run
-// switched off, a file copy in backup mode): the run refuses it until `devir recover` ran.
-std::string LeftByKilledRun(std::string_view companyCode);
+// switched off, its helper procedures, a file copy in backup mode): the run refuses it until the
+// recovery commands given (one per line) ran.
+std::string LeftByKilledRun(std::string_view recoverCommands);
+// A movement run was killed after registering its company and before putting the finished copy
+// in place: the company is listed, its file is still under the copy's name.
+std::string NewCompanyNotInPlace(std::string_view recoverCommand);
+// The copy of a killed movement run found under the name a copy has while it is made.
+std::string LeftCopyRemoved(std::string_view file);
+
+// A company database the run would have to write to is read-only (the source too: a run installs
+// procedures there and updates cheque dates).
+std::string ReadOnlyDatabase(std::string_view path);
+
+// The run stopped at the user's request (Ctrl-C) after its clean-up.
+inline constexpr std::string_view kStopped = "Devir işlemi kullanıcının isteğiyle durduruldu.";
 
 // The warning window TfrmWarning.
 inline constexpr std::string_view kWarningLabel = "Önemli :";

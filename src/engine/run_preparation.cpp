@@ -1,7 +1,8 @@
-// Preparation: the single-currency check, forced writes off, the link table, the transfer mark,
+// Preparation: the single-currency check, the link table, forced writes off, the transfer mark,
 // the progress maximum, the decimals and the helper procedures.
 #include "db/services.h"
 #include "engine/helper_procedures.h"
+#include "engine/test_pause.h"
 #include "engine/transfer_run_stages.h"
 #include "shell/company_parameters.h"
 #include "shell/server_account.h"
@@ -21,11 +22,15 @@ void TransferRun::Prepare() {
     runner_.singleCurrencyCheck_ = !(ParamFlag(source, "22") && ParamFlag(source, "44"));
   ctx_.SingleCurrencyCheck = runner_.singleCurrencyCheck_;
 
-  db::SetForcedWrites(ctx_.TargetPath, false, ServerAccount());
-  forcedWritesOff_ = true;
-
+  // The LINKTABLE exists for as long as forced writes are off: a run killed in between leaves it
+  // as the sign the next run and `devir recover` look for.
   ctx_.Links.CreateLinkTable();
   linkTableCreated_ = true;
+  PauseForTestsAt(kPauseLinkTable);
+
+  db::SetForcedWrites(ctx_.TargetPath, false, ServerAccount());
+  forcedWritesOff_ = true;
+  PauseForTestsAt(kPauseForcedWritesOff);
 
   ctx_.MandatoryDone = ReadTransferMark(ctx_.New.Transaction(), kTransferMarkKey) == "1";
 
@@ -47,7 +52,9 @@ void TransferRun::Prepare() {
   ctx_.LocalAmountDecimals = static_cast<int16_t>(ParamInt(general, "34", 0));
 
   TryRunStoredScript(ctx_.Old.Transaction(), scripts::kOdemeTahsilat, ctx_.Warnings);
-  TryRunStoredScript(ctx_.Old.Transaction(), scripts::kHarOlmayanOdTahSil, ctx_.Warnings);
+  // A movement run ran it before its copy.
+  if (!MovementRun())
+    TryRunStoredScript(ctx_.Old.Transaction(), scripts::kHarOlmayanOdTahSil, ctx_.Warnings);
   TryRunStoredScript(ctx_.New.Transaction(), scripts::kStkHarDel, ctx_.Warnings);
 }
 

@@ -1,5 +1,7 @@
 #include "engine/run_recovery.h"
 
+#include <filesystem>
+
 #include "db/services.h"
 #include "engine/database_copy.h"
 #include "engine/helper_procedures.h"
@@ -13,8 +15,18 @@ RunTraces FindRunTraces(db::Transaction& tr) {
   RunTraces traces;
   traces.linkTable = IdLinkMap::LinkTableExists(tr);
   traces.switchedOffTriggers = JournaledTriggers(tr);
+  traces.helperProcedures = LeftHelperProcedures(tr);
   traces.backupMode = InBackupMode(tr);
   return traces;
+}
+
+std::string PartialCopyName(const std::string& file) { return file + ".partial"; }
+
+bool PutCopyInPlace(const std::string& file) {
+  const std::string copy = PartialCopyName(file);
+  if (std::filesystem::exists(file) || !std::filesystem::exists(copy)) return false;
+  std::filesystem::rename(copy, file);
+  return true;
 }
 
 RecoveryReport RecoverCompanyDatabase(const std::string& path) {

@@ -10,13 +10,17 @@
 
 namespace devir {
 
-// Left behind in a way that would make the next run go wrong.
+// Left behind in a way that would make the next run go wrong. A run switches forced writes off
+// only while its LINKTABLE exists, so the LINKTABLE also stands for forced writes left off.
 struct RunTraces {
   bool linkTable = false;
   std::vector<std::string> switchedOffTriggers;  // as the trigger journal names them
+  std::vector<std::string> helperProcedures;     // the run's own procedures still installed
   bool backupMode = false;
 
-  bool Any() const { return linkTable || !switchedOffTriggers.empty() || backupMode; }
+  bool Any() const {
+    return linkTable || !switchedOffTriggers.empty() || !helperProcedures.empty() || backupMode;
+  }
 };
 RunTraces FindRunTraces(db::Transaction& tr);
 
@@ -26,6 +30,13 @@ struct RecoveryReport {
   std::vector<std::string> triggersReactivated;
   bool backupModeEnded = false;
 };
+
+// The name a movement run's copy has until the run completed: "<file>.partial".
+std::string PartialCopyName(const std::string& file);
+// A movement run killed after registering its company and before its copy took the company's
+// name: the copy is put in place when the company's file is missing and the copy is there. True
+// when it was. Throws std::filesystem::filesystem_error when the rename fails.
+bool PutCopyInPlace(const std::string& file);
 
 // On the company database at `path`: drops a left LINKTABLE and the run's helper procedures,
 // switches the journaled triggers on again, ends a left backup mode, then switches forced writes

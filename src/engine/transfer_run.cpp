@@ -1,10 +1,13 @@
 #include "engine/transfer_run.h"
 
+#include "engine/helper_procedures.h"
 #include "engine/run_messages.h"
 #include "engine/run_report.h"
+#include "engine/run_stop.h"
 #include "engine/test_pause.h"
 #include "engine/transfer_run_stages.h"
 #include "shell/company_selection.h"
+#include "shell/server_account.h"
 
 namespace devir {
 
@@ -72,23 +75,63 @@ RunResult TransferRun::Execute() {
     frontEnd_.ShowError(result_.message);
     return result_;
   }
+  PauseForTestsAt(kPauseChecked);
 
+  // From here a refusal (of the company list, of the copy) sets the outcome itself.
+  result_.outcome = RunOutcome::kFailed;
   bool completed = false;
   try {
-    Prepare();
-    PauseForTestsAt(kPauseAfterPreparation);
-    if (MovementRun())
-      runner_.phases_.movement(ctx_);
-    else
-      runner_.phases_.cards(ctx_);
-    PauseForTestsAt(kPauseBeforeFinishing);
-    Finish();
-    completed = true;
+    completed = Work();
   } catch (const std::exception& e) {
     Fail(e);
   }
-
   CleanUp();
+  if (MovementRun() && registration_) {
+    if (completed) {
+      try {
+        CompleteNewCompany();
+      } catch (const std::exception& e) {
+        completed = false;
+        Fail(e);
+      }
+    } else {
+      AbandonNewCompany();
+    }
+  }
+  if (result_.outcome == RunOutcome::kRefused) {  // refused on the way (registration, copy)
+    result_.warnings = ctx_.Warnings;
+    return result_;
+  }
+  ShowEnd(completed);
+  return result_;
+}
+
+bool TransferRun::Work() {
+  StopIfRequested();
+  if (MovementRun()) {
+    if (!HoldRegistration()) return false;
+    // The source's clean-up of items without a movement and of payroll dates goes first, so
+    // the copy holds the source as every later run would copy it.
+    prepared_ = true;  // triggers of the source may be switched from here on
+    TryRunStoredScript(ctx_.Old.Transaction(), scripts::kHarOlmayanOdTahSil, ctx_.Warnings);
+    if (runner_.phases_.movementSourceBeforeCopy) runner_.phases_.movementSourceBeforeCopy(ctx_);
+    if (!CopySource()) return false;
+    ctx_.New.Connect(ctx_.TargetPath, TransferRunAccount());
+  }
+  Prepare();
+  PauseForTestsAt(kPauseAfterPreparation);
+  if (MovementRun())
+    runner_.phases_.movement(ctx_);
+  else
+    runner_.phases_.cards(ctx_);
+  StopIfRequested();
+  PauseForTestsAt(kPauseBeforeFinishing);
+  Finish();
+  PauseForTestsAt(kPauseFinished);
+  return true;
+}
+
+void TransferRun::ShowEnd(bool completed) {
   result_.reportLines = ctx_.ReportLines;
   result_.warnings = ctx_.Warnings;
   if (!result_.warnings.empty()) {
@@ -105,7 +148,6 @@ RunResult TransferRun::Execute() {
     if (!result_.reportLines.empty()) frontEnd_.ShowReport(result_.reportLines);
     frontEnd_.ShowError(result_.message);
   }
-  return result_;
 }
 
 bool TransferRun::Refuse(std::string_view caption, std::string_view text) {
@@ -116,10 +158,28 @@ bool TransferRun::Refuse(std::string_view caption, std::string_view text) {
 }
 
 void TransferRun::Fail(const std::exception& error) {
-  result_.outcome = RunOutcome::kFailed;
+  result_.outcome =
+      dynamic_cast<const RunStopped*>(&error) != nullptr ? RunOutcome::kStopped : RunOutcome::kFailed;
   result_.message = error.what();
-  if (const auto* dbError = dynamic_cast<const db::DbError*>(&error))
+  if (const auto* dbError = dynamic_cast<const db::DbError*>(&error)) {
     result_.errorCode = dbError->Code();
+    // Which of the databases of the run the error concerns.
+    const std::string& database = dbError->Database();
+    std::string role;
+    if (database.empty())
+      role.clear();
+    else if (database == ctx_.SourcePath || database == ctx_.Old.Path())
+      role = "Kaynak firma " + request_.sourceCode;
+    else if (MovementRun() && (database == partialPath_ || database == finalPath_))
+      role = "Yeni firma " + ctx_.NewFirmaName;
+    else if (database == ctx_.TargetPath || database == ctx_.New.Path())
+      role = "Hedef firma " + request_.targetCode;
+    else if (database == integration_.Name())
+      role = "Firma listesi";
+    if (!database.empty())
+      result_.message = (role.empty() ? database : role + " (" + database + ")") + ": " +
+                        result_.message;
+  }
 }
 
 void TransferRun::Attempt(std::string_view what, const std::function<void()>& step) {

@@ -81,6 +81,7 @@ enum class RunOutcome {
   kCancelled,  // "Vazgeç" in the warning window
   kCompleted,  // "Tamamlandı!"
   kFailed,     // an error ended the run (after the clean-up when the run was under way)
+  kStopped,    // stopped at the user's request (Ctrl-C), after the clean-up
 };
 
 struct RunResult {
@@ -101,6 +102,9 @@ struct RunPhases {
   std::function<void(TransferContext&)> cards;
   std::function<void(TransferContext&)> movement;
   std::function<void(TransferContext&)> rebuild;
+  // A movement run's writes to the source that its copy is to hold too, made before the copy:
+  // so the copy is the same whether or not an earlier run was killed after making them.
+  std::function<void(TransferContext&)> movementSourceBeforeCopy;
 };
 
 // Runs transfers one after another, keeping what lasts between runs: the single-currency check

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -32,21 +33,32 @@ class TransferRun {
  private:
   // The context's fields of the window, from the request: the one place they are set.
   void TakeRequest();
+  // The checks; nothing is written before they all passed.
   bool Validate();
-  bool CopyAndRegister();
-  bool Register(const std::string& folder, const std::string& code, const std::string& ext);
   bool Connect(Connection& connection, const std::string& path, void (RunFrontEnd::*clear)());
-  bool FreeOfTraces(db::Transaction& tr, std::string_view code);
+  // Refuses databases holding what a killed run left, naming the commands that put them right.
+  bool FreeOfTraces();
+  // A movement run's new company (new_company.cpp): its code and files checked, its FIRMA row
+  // held uncommitted, the copy made, and at the end the company completed or abandoned.
+  bool CheckNewCompany();
+  bool HoldRegistration();
+  bool CopySource();
+  void CompleteNewCompany();
+  void AbandonNewCompany();
+  // Everything after the checks up to the clean-up; true when the run completed.
+  bool Work();
   void Prepare();
   void Finish();
   void WriteTargetFirmaRow();
   void CleanUp();
   void ReactivateJournaledTriggersOn(const std::string& path);
+  void DropLeftHelperProceduresOn(const std::string& path);
   void OfferMaintenance();
   bool Refuse(std::string_view caption, std::string_view text);
   // Runs a clean-up step; what fails is kept as a warning and the clean-up goes on.
   void Attempt(std::string_view what, const std::function<void()>& step);
   void Fail(const std::exception& error);
+  void ShowEnd(bool completed);
 
   bool MovementRun() const { return ctx_.Options.MovementRun(); }
 
@@ -63,6 +75,14 @@ class TransferRun {
   bool forcedWritesOff_ = false;  // the target writes asynchronously
   bool linkTableCreated_ = false;
   bool active_ = false;  // the front end shows the run as active
+
+  // A movement run's new company: its FIRMA row held until the run completed, the copy's file
+  // while the run works on it and the company's file, each as a path to connect with and as a
+  // file of this computer.
+  std::unique_ptr<db::Transaction> registration_;
+  bool copied_ = false;  // the copy is made and is the run's target
+  std::string finalPath_, partialPath_;
+  std::string sourceFile_, newFile_, partialFile_;
 };
 
 }  // namespace devir

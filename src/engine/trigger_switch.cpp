@@ -1,5 +1,7 @@
 #include "engine/trigger_switch.h"
 
+#include "engine/test_pause.h"
+
 #include <functional>
 #include <iostream>
 
@@ -46,6 +48,7 @@ void Switch(db::Transaction& tr, const std::vector<std::string>& names, bool act
       tr.Execute("ALTER TRIGGER " + name + " INACTIVE");
     }
     commit();
+    if (!active) PauseForTestsAt("triggers-off:" + name);
   }
 }
 

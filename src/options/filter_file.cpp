@@ -19,7 +19,29 @@ std::string FilterFileBytes(const OptionTree& tree) {
   return db::Utf8ToWin1254(JoinLines(lines));
 }
 
-void LoadFilterBytes(OptionTree& tree, std::string_view bytes) {
+namespace {
+
+// Valid UTF-8 with at least one sequence beyond ASCII. Text in code page 1254 with Turkish
+// letters is practically never valid UTF-8.
+bool LooksLikeUtf8(std::string_view bytes) {
+  bool multibyte = false;
+  for (size_t i = 0; i < bytes.size();) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    size_t n = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : 9;
+    if (n == 9 || i + n >= bytes.size()) return false;
+    for (size_t k = 1; k <= n; ++k)
+      if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return false;
+    multibyte |= n > 0;
+    i += n + 1;
+  }
+  return multibyte;
+}
+
+}  // namespace
+
+FilterLoad LoadFilterBytes(OptionTree& tree, std::string_view bytes) {
+  FilterLoad load;
+  load.looksLikeUtf8 = LooksLikeUtf8(bytes);
   const NameValueLines lines = SplitLines(db::Win1254ToUtf8(bytes));
   if (lines.empty() || lines.front() != tree.name)
     throw FilterFileRefused("Yüklenenecek filitre " + std::string(FilterTreeLabel(tree)) +
@@ -32,6 +54,7 @@ void LoadFilterBytes(OptionTree& tree, std::string_view bytes) {
                                " satır var; ilk " + std::to_string(i) + " satır yüklendi.");
     rows[i]->value = lines[i + 1];
   }
+  return load;
 }
 
 void SaveFilterFile(const OptionTree& tree, const std::filesystem::path& file) {
@@ -57,13 +80,13 @@ void SaveFilterFile(const OptionTree& tree, const std::filesystem::path& file) {
   }
 }
 
-void LoadFilterFile(OptionTree& tree, const std::filesystem::path& file) {
+FilterLoad LoadFilterFile(OptionTree& tree, const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) throw std::runtime_error("Filtre dosyası açılamadı: " + file.string());
   std::ostringstream bytes;
   bytes << in.rdbuf();
   if (in.bad()) throw std::runtime_error("Filtre dosyası okunamadı: " + file.string());
-  LoadFilterBytes(tree, bytes.str());
+  return LoadFilterBytes(tree, bytes.str());
 }
 
 }  // namespace devir

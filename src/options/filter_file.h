@@ -23,14 +23,25 @@ std::string_view FilterTreeLabel(const OptionTree& tree);
 
 // The file's bytes for a tree.
 std::string FilterFileBytes(const OptionTree& tree);
+// What a load noticed besides the values (which are taken as they stand; ValuesOutsideLists of
+// options/option_editing.h lists those no editor offers).
+struct FilterLoad {
+  // The bytes read as UTF-8 text with letters beyond ASCII: written by another program in
+  // UTF-8, so Turkish letters came in as two characters each.
+  bool looksLikeUtf8 = false;
+};
+inline constexpr std::string_view kFilterFileLooksUtf8 =
+    "Filtre dosyası UTF-8 olarak kaydedilmiş görünüyor; filtre dosyaları Windows 1254 kod "
+    "sayfasında olmalıdır.";
+
 // Loads file bytes into a tree. Throws FilterFileRefused when line 1 is not the tree's name;
 // std::runtime_error when the bytes are not code page 1254 text (nothing changed) or when the
 // value lines run out (the rows before keep their loaded values). Extra lines are ignored;
 // values are taken as they are, unchecked.
-void LoadFilterBytes(OptionTree& tree, std::string_view bytes);
+FilterLoad LoadFilterBytes(OptionTree& tree, std::string_view bytes);
 
 // The same through a file. Saving replaces an existing file only once the new one is written.
 void SaveFilterFile(const OptionTree& tree, const std::filesystem::path& file);
-void LoadFilterFile(OptionTree& tree, const std::filesystem::path& file);
+FilterLoad LoadFilterFile(OptionTree& tree, const std::filesystem::path& file);
 
 }  // namespace devir

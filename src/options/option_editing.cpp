@@ -63,9 +63,9 @@ OptionNode& SetValueByPath(OptionTree& tree, std::string_view path, std::string_
                                   " cannot be changed");
     case EditorKind::kNumber: {
       const auto days = ParseInt(value);
-      if (!days)
-        throw std::invalid_argument(Quoted(path) + " takes a whole number of days, not " +
-                                    Quoted(value));
+      if (!days || *days < 0 || *days > kMaxDayCount)
+        throw std::invalid_argument(Quoted(path) + " takes a whole number of days from 0 to " +
+                                    std::to_string(kMaxDayCount) + ", not " + Quoted(value));
       StoreEditedValue(*row, std::to_string(*days));
       break;
     }
@@ -82,6 +82,54 @@ OptionNode& SetValueByPath(OptionTree& tree, std::string_view path, std::string_
     }
   }
   return *row;
+}
+
+namespace {
+
+bool DayCountInRange(std::string_view text) {
+  if (text.empty() || text.size() > 5) return false;
+  for (const char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;  // five digits at most: 0 to 99999
+}
+
+}  // namespace
+
+std::vector<ValueOutsideList> ValuesOutsideLists(const OptionTree& tree) {
+  const OptionTrees defaults = BuildOptionTrees();
+  const OptionTree& fresh = tree.kind == TreeKind::kCards ? defaults.cards : defaults.movements;
+  const std::vector<const OptionNode*> rows = tree.DepthFirst();
+  const std::vector<const OptionNode*> freshRows = fresh.DepthFirst();
+  std::vector<ValueOutsideList> outside;
+  std::string top;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const OptionNode& row = *rows[i];
+    const bool isTop = std::any_of(tree.rows.begin(), tree.rows.end(),
+                                   [&](const OptionNode& t) { return &t == &row; });
+    if (isTop) top = row.caption;
+    bool ok = true;
+    switch (row.editor) {
+      case EditorKind::kList:
+        ok = std::find(row.allowedValues.begin(), row.allowedValues.end(), row.value) !=
+             row.allowedValues.end();
+        break;
+      case EditorKind::kNumber:
+        ok = DayCountInRange(row.value);
+        break;
+      case EditorKind::kNone:
+        ok = i < freshRows.size() && row.value == freshRows[i]->value;
+        break;
+    }
+    if (!ok) outside.push_back({isTop ? row.caption : top + "/" + row.caption, row.value});
+  }
+  return outside;
+}
+
+std::string DescribeValuesOutsideLists(const std::vector<ValueOutsideList>& values) {
+  std::string text;
+  for (const ValueOutsideList& v : values)
+    text += (text.empty() ? "" : "\n") + v.row + ": " + Quoted(v.value);
+  return text;
 }
 
 OptionNode& ApplyOptionAssignment(OptionTree& tree, std::string_view assignment) {

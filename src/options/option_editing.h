@@ -2,7 +2,9 @@
 // shows while stock options are chosen, and changing a row named by its captions (command line).
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "options/option_tree.h"
 
@@ -22,12 +24,26 @@ bool StoreEditedValue(OptionNode& row, std::string_view text);
 bool NeedsNegativeStockWarning(const OptionTree& tree, const OptionNode& row,
                                std::string_view editorText);
 
+// The largest day count the number editor takes (it takes 0 to this).
+inline constexpr int kMaxDayCount = 99999;
+
+// A row whose value is not one its editor offers: a word outside its list, a day count that is
+// not a whole number from 0 to kMaxDayCount, or another value in a row that cannot be edited.
+// Filter files load such values as they stand; a front end lists them.
+struct ValueOutsideList {
+  std::string row;  // "Top row" or "Top row/Child row"
+  std::string value;
+};
+std::vector<ValueOutsideList> ValuesOutsideLists(const OptionTree& tree);
+// One line per value: "<row>: \"<value>\"".
+std::string DescribeValuesOutsideLists(const std::vector<ValueOutsideList>& values);
+
 // A row by its captions: "Stok Kartları" or "Stok Kartları/Stok Bakiyeleri". nullptr when none.
 OptionNode* FindRowByPath(OptionTree& tree, std::string_view path);
 
 // Sets the row named by `path` as an editor would. Throws std::invalid_argument naming the
 // problem when the row does not exist, its value cannot be changed, or `value` is not one of its
-// words (or, for a day count, not a whole number).
+// words (or, for a day count, not a whole number from 0 to kMaxDayCount).
 OptionNode& SetValueByPath(OptionTree& tree, std::string_view path, std::string_view value);
 // The same for one "path=value" text.
 OptionNode& ApplyOptionAssignment(OptionTree& tree, std::string_view assignment);

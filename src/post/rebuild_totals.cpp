@@ -1,10 +1,14 @@
 #include "post/rebuild_totals.h"
 
+#include <algorithm>
+#include <cctype>
+#include <regex>
 #include <set>
 
 #include "db/script.h"
 #include "engine/helper_procedures.h"
 #include "engine/run_report.h"
+#include "engine/run_stop.h"
 #include "engine/transfer_context.h"
 #include "engine/trigger_switch.h"
 #include "shell/embedded_files.h"
@@ -13,9 +17,21 @@ namespace devir {
 
 namespace {
 
-// A section of the rebuild failed and the run goes on: the box says which, with the database's
-// message, and the run's warnings keep it.
-void ShowRebuildError(TransferContext& ctx, std::string_view text, const std::exception& e) {
+// A section of the rebuild failed and the run goes on: what it did is rolled back, the
+// procedures its scripts created and could not drop go too (each script commits its CREATE before
+// its EXECUTE), the box says which section failed, with the database's message, and the run's
+// warnings keep it. A stop asked for by the user is no failure of the section: it goes on up.
+void SectionFailed(TransferContext& ctx, std::string_view text, const std::exception& e,
+                   std::initializer_list<std::string_view> scriptNames) {
+  ctx.New.RollbackRetaining();
+  for (std::string_view name : scriptNames)
+    for (const std::string& procedure : CreatedProcedures(EmbeddedFileText(name)))
+      if (!ctx.New.Transaction()
+               .QueryValue("SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = ?",
+                           {procedure})
+               .IsNull())
+        TryExecute(ctx.New.Transaction(), "DROP PROCEDURE " + procedure, ctx.Warnings);
+  if (dynamic_cast<const RunStopped*>(&e) != nullptr) throw;
   ctx.Progress.ShowMessageBox("Hata", std::string(text) + "\r\n" + e.what());
   NoteIgnoredError(ctx, text, e);
 }
@@ -40,12 +56,13 @@ void RebuildRisks(TransferContext& ctx) {
       ctx.TargetProc.ExecutePrepared();
     }
     ctx.New.CommitRetaining();
-    db::RunScript(ctx.New.Transaction(), EmbeddedFileText(scripts::kCekSenetRisk));
+    db::Transaction& tr = ctx.New.Transaction();
+    db::RunScript(tr, GuardProcedureDrops(tr, EmbeddedFileText(scripts::kCekSenetRisk)));
     ctx.New.CommitRetaining();
   } catch (const std::exception& e) {
     ctx.TargetInsertQuery.Close();
-    ctx.New.RollbackRetaining();
-    ShowRebuildError(ctx, "Cari risk değerleri yeniden oluşurken hata oluştu!", e);
+    SectionFailed(ctx, "Cari risk değerleri yeniden oluşurken hata oluştu!", e,
+                  {scripts::kCekSenetRisk});
   }
 }
 
@@ -62,17 +79,17 @@ void RebuildMonthlyTotals(TransferContext& ctx) {
     ctx.New.CommitRetaining();
     if (ctx.CardsMode) {
       orders.SwitchOff(ctx.New, orderTriggers);
-      db::RunScript(tr, EmbeddedFileText(scripts::kAylik2_1));
+      db::RunScript(tr, GuardProcedureDrops(tr, EmbeddedFileText(scripts::kAylik2_1)));
       ctx.New.CommitRetaining();
       orders.Restore();
     }
     orders.SwitchOff(ctx.New, orderTriggers);
-    db::RunScript(tr, EmbeddedFileText(scripts::kAylik2_2));
+    db::RunScript(tr, GuardProcedureDrops(tr, EmbeddedFileText(scripts::kAylik2_2)));
     ctx.New.CommitRetaining();
     orders.Restore();
   } catch (const std::exception& e) {
-    ctx.New.RollbackRetaining();
-    ShowRebuildError(ctx, "Aylık dosyaları yeniden oluşurken hata oluştu!", e);
+    SectionFailed(ctx, "Aylık dosyaları yeniden oluşurken hata oluştu!", e,
+                  {scripts::kAylik, scripts::kAylik2_1, scripts::kAylik2_2});
   }
 }
 
@@ -83,7 +100,21 @@ void RebuildTotalsAndRisks(TransferContext& ctx) {
   RebuildMonthlyTotals(ctx);
 }
 
-std::string GuardProcedureDrops(db::Transaction& target, std::string_view monthlyScript) {
+std::vector<std::string> CreatedProcedures(std::string_view script) {
+  static const std::regex create(R"(\bCREATE\s+(?:OR\s+ALTER\s+)?PROCEDURE\s+([A-Za-z0-9_$]+))",
+                                 std::regex::icase);
+  std::vector<std::string> names;
+  const std::string text(script);
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), create);
+       it != std::sregex_iterator(); ++it) {
+    std::string name = (*it)[1];
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  }
+  return names;
+}
+
+std::string GuardProcedureDrops(db::Transaction& target, std::string_view script) {
   std::set<std::string> existing;
   for (const auto& row : db::QueryAll(target, "Select RDB$PROCEDURE_NAME from RDB$PROCEDURES")) {
     std::string name = row[0].AsString();
@@ -91,11 +122,10 @@ std::string GuardProcedureDrops(db::Transaction& target, std::string_view monthl
     existing.insert(std::move(name));
   }
   std::string drops;
-  for (const char* name : {"UPD_BANKA_AYLIK", "SET_BANKA_AYLIK_CEK", "SET_BANKA_AYLIK_POS_KREDI",
-                           "UPD_CARI_AYLIK", "UPD_KASA_AYLIK", "UPD_MUH_AYLIK", "UPD_STK_AYLIK"})
+  for (const std::string& name : CreatedProcedures(script))
     if (existing.count(name))  // each in front of those before it
-      drops = "DROP PROCEDURE " + std::string(name) + ";\n" + drops;
-  return drops + std::string(monthlyScript);
+      drops = "DROP PROCEDURE " + name + ";\n" + drops;
+  return drops + std::string(script);
 }
 
 }  // namespace devir

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "db/database.h"
 
@@ -18,8 +19,10 @@ struct TransferContext;
 // error. Uses ctx.New, ctx.TargetInsertQuery, ctx.TargetProc and ctx.Progress.
 void RebuildTotalsAndRisks(TransferContext& ctx);
 
-// The monthly-totals script with "DROP PROCEDURE <name>;" put in front for each of its
-// procedures that already exists in the target (left by an interrupted run), for this run only.
-std::string GuardProcedureDrops(db::Transaction& target, std::string_view monthlyScript);
+// A rebuild script with "DROP PROCEDURE <name>;" put in front for each procedure it creates that
+// already exists in the target (left by an interrupted run), for this run only.
+std::string GuardProcedureDrops(db::Transaction& target, std::string_view script);
+// The procedures a script creates ("CREATE PROCEDURE <name>"), in upper case, in script order.
+std::vector<std::string> CreatedProcedures(std::string_view script);
 
 }  // namespace devir

@@ -6,6 +6,7 @@
 #include "engine/helper_procedures.h"
 #include "engine/record_copier.h"
 #include "engine/run_messages.h"
+#include "engine/test_pause.h"
 #include "engine/transfer_context.h"
 #include "options/option_tree.h"
 #include "post/pruning.h"
@@ -46,7 +47,12 @@ void RunCardsPhases(TransferContext& ctx) {
     ctx.LocalCurrencyId = ParamInt(ctx.New.Transaction(), kLocalCurrencyKey, -1);
   // Without an earlier run this also takes LocalCurrencyId from the source, translated.
   MandatoryCards(ctx);
-  if (!ctx.MandatoryDone) WriteTransferMark(ctx.New.Transaction(), kTransferMarkKey, "1");
+  if (!ctx.MandatoryDone) {
+    // In one commit: the first run is done and no longer under way.
+    ClearTransferMark(ctx.New.Transaction(), kFirstRunGroupsMark, false);
+    WriteTransferMark(ctx.New.Transaction(), kTransferMarkKey, "1");
+    PauseForTestsAt("marked");
+  }
   DispatchCardsAndBalances(ctx);
   if (ctx.Options.UserSettings().checked) TransferUserSettings(ctx);
 }
@@ -58,7 +64,8 @@ void RunMovementPhases(TransferContext& ctx) {
     return RowValue(tree.Row(top, child)) == words::kTransfer;
   };
 
-  UpdateChequeMovementDates(ctx);
+  // The cheque movement dates of the source were set before the copy
+  // (RunPhases::movementSourceBeforeCopy).
   ctx.LocalCurrencyId = ParamInt(ctx.Old.Transaction(), kLocalCurrencyKey, -1);
   ctx.InstallmentBondsFound = InstallmentBondsExist(ctx);
 
@@ -73,7 +80,9 @@ void RunMovementPhases(TransferContext& ctx) {
   TransferBonds(ctx, '1', nullptr, days(7, 1), true, transferred(7, 2), days(7, 3));
   TransferBonds(ctx, '3', nullptr, days(8, 1), true, false, 0);
 
+  PauseForTestsAt("cheques");
   PruneMovements(ctx);
+  PauseForTestsAt("pruned");
   CreateAccountingOpeningVoucher(ctx);
   TransferStockBalances(ctx, tree, tree.Row(1, 1), 'S');
   TransferCariBalances(ctx, RowValue(tree.Row(2, 1)));
@@ -82,10 +91,13 @@ void RunMovementPhases(TransferContext& ctx) {
   TransferPosPending(ctx);
   TransferLedgerInventory(ctx, true);
 
+  PauseForTestsAt("balances");
   DeleteOrphanedInstalments(ctx);
   DropOdemeTahsilatSelect(ctx.New.Transaction(), ctx.Warnings);
 }
 
-RunPhases StandardRunPhases() { return {RunCardsPhases, RunMovementPhases, RebuildTotalsAndRisks}; }
+RunPhases StandardRunPhases() {
+  return {RunCardsPhases, RunMovementPhases, RebuildTotalsAndRisks, UpdateChequeMovementDates};
+}
 
 }  // namespace devir

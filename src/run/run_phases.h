@@ -10,14 +10,16 @@ namespace devir {
 
 struct TransferContext;
 
-// The phases of a real run: RunCardsPhases, RunMovementPhases and the rebuild of totals and risks.
+// The phases of a real run: RunCardsPhases, RunMovementPhases, the rebuild of totals and risks,
+// and UpdateChequeMovementDates on the source before a movement run's copy.
 RunPhases StandardRunPhases();
 
 // Cards run: LocalCurrencyId from the target when the mandatory cards were carried before, the
 // mandatory cards, the transfer mark "1000", the dispatcher, and user settings when chosen.
 void RunCardsPhases(TransferContext& ctx);
 
-// Movement run: cheque movement dates, the local currency, the instalment-bond test, the removal
+// Movement run (its source's cheque movement dates were set before the copy): the local
+// currency, the instalment-bond test, the removal
 // of closed items, cheques and bonds, pruning, the opening vouchers and balances of every ledger,
 // the orphaned instalments deleted and ODEMETAHSILAT_SELECT dropped from the target.
 void RunMovementPhases(TransferContext& ctx);

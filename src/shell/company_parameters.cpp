@@ -56,4 +56,19 @@ void WriteTransferMark(db::Transaction& tr, std::string_view key, std::string_vi
   tr.CommitRetaining();
 }
 
+void ClearTransferMark(db::Transaction& tr, std::string_view key, bool commit) {
+  const auto text = ReadGdbInfo(tr, "DEVIR");
+  if (!text) return;
+  NameValueLines lines = SplitLines(*text);
+  const size_t before = lines.size();
+  std::erase_if(lines, [&](const std::string& line) {
+    return line.size() > key.size() && line.compare(0, key.size(), key) == 0 &&
+           line[key.size()] == '=';
+  });
+  if (lines.size() == before) return;
+  db::Statement update(tr, "UPDATE GDBINFO SET DEVIR = :DEVIR");
+  update.Set("DEVIR", JoinLines(lines)).Execute();
+  if (commit) tr.CommitRetaining();
+}
+
 }  // namespace devir

@@ -29,5 +29,8 @@ std::string ReadTransferMark(db::Transaction& tr, std::string_view key);
 // Sets `key` to `value` in GDBINFO.DEVIR (keeping the other lines) and commits with retaining.
 // Throws std::runtime_error when GDBINFO has no row to hold the mark.
 void WriteTransferMark(db::Transaction& tr, std::string_view key, std::string_view value);
+// Removes the line of `key` from GDBINFO.DEVIR when it is there; commits with retaining when
+// `commit` (otherwise the next commit, e.g. WriteTransferMark's, takes it along).
+void ClearTransferMark(db::Transaction& tr, std::string_view key, bool commit = true);
 
 }  // namespace devir

@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <limits>
 #include <stdexcept>
 
@@ -31,17 +33,43 @@ int PageCount(const std::string& value, const std::string& where) {
   return n;
 }
 
+bool SixAsciiLetters(const std::string& word) {
+  if (word.size() != 6) return false;
+  for (const char c : word)
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+  return true;
+}
+
 }  // namespace
 
 void Settings::ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) return;
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec))
+    throw std::runtime_error(path + ": a folder, not a settings file");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error(path + ": cannot read the settings file");
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) throw std::runtime_error(path + ": cannot read the settings file");
+  ReadText(text.str(), path);
   settingsFile = path;
+}
+
+void Settings::ReadText(std::string_view text, const std::string& path) {
+  std::istringstream in{std::string(text)};
   std::string line;
   int number = 0;
   while (std::getline(in, line)) {
     ++number;
-    if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+    // A byte-order mark an editor put in front of the first key.
+    if (number == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+    // A comment is a line starting with "#", or "#" after a blank; a "#" inside a value (a
+    // password "ab#cd") belongs to the value.
+    for (size_t hash = line.find('#'); hash != std::string::npos; hash = line.find('#', hash + 1))
+      if (hash == 0 || line[hash - 1] == ' ' || line[hash - 1] == '\t') {
+        line.erase(hash);
+        break;
+      }
     line = Trim(line);
     if (line.empty()) continue;
     const auto eq = line.find('=');
@@ -69,11 +97,18 @@ Settings Settings::Load() {
   Settings s;
   std::string file;
   FromEnv("DEVIR_SETTINGS", file);
-  if (file.empty()) {
-    if (const char* home = std::getenv("HOME"))
-      file = std::string(home) + "/.config/devir/devir.conf";
+  if (!file.empty()) {
+    // A file named on purpose must be there: without it the defaults would send the program to
+    // another computer's company list.
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec))
+      throw std::runtime_error("DEVIR_SETTINGS names " + file + ", which does not exist");
+    s.ReadFile(file);
+  } else if (const char* home = std::getenv("HOME")) {
+    file = std::string(home) + "/.config/devir/devir.conf";
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec)) s.ReadFile(file);
   }
-  if (!file.empty()) s.ReadFile(file);
   FromEnv("DEVIR_SERVER_USER", s.serverUser);
   FromEnv("DEVIR_SERVER_PASSWORD", s.serverPassword);
   FromEnv("DEVIR_SUITE_KEY_WORD", s.suiteKeyWord);
@@ -81,9 +116,9 @@ Settings Settings::Load() {
   std::string buffers;
   FromEnv("DEVIR_PAGE_BUFFERS", buffers);
   if (!buffers.empty()) s.pageBuffers = PageCount(buffers, "DEVIR_PAGE_BUFFERS");
-  if (s.suiteKeyWord.size() != 6)
-    throw std::runtime_error("suite_key_word must be six ASCII letters, got '" + s.suiteKeyWord +
-                             "'");
+  // The word is part of a key: the message does not repeat it.
+  if (!SixAsciiLetters(s.suiteKeyWord))
+    throw std::runtime_error("suite_key_word must be six ASCII letters (A-Z, a-z)");
   return s;
 }
 

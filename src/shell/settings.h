@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace devir {
 
@@ -19,13 +20,18 @@ struct Settings {
   int pageBuffers = 16384;
   std::string settingsFile;  // the file these came from, empty when none was read
 
-  // Defaults, overridden by the file named in DEVIR_SETTINGS (or ~/.config/devir/devir.conf),
-  // overridden in turn by DEVIR_SERVER_USER, DEVIR_SERVER_PASSWORD, DEVIR_SUITE_KEY_WORD,
-  // DEVIR_INTEGRATION_DB and DEVIR_PAGE_BUFFERS. Throws std::runtime_error naming the file and
-  // line of a bad entry.
+  // Defaults, overridden by the file named in DEVIR_SETTINGS (which must exist) or else by
+  // ~/.config/devir/devir.conf when it exists, overridden in turn by DEVIR_SERVER_USER,
+  // DEVIR_SERVER_PASSWORD, DEVIR_SUITE_KEY_WORD, DEVIR_INTEGRATION_DB and DEVIR_PAGE_BUFFERS.
+  // Throws std::runtime_error naming the file and line of a bad entry, or a file that cannot be
+  // read; a bad suite key word is not repeated in the message.
   static Settings Load();
-  // Reads "key = value" lines ('#' starts a comment) over the current values.
+  // Reads "key = value" lines over the current values; "#" at the start of a line or after a
+  // blank starts a comment, a "#" inside a value ("ab#cd") belongs to it. Throws for a file that
+  // cannot be read.
   void ReadFile(const std::string& path);
+  // The same over the text of such a file; `path` names it in the messages.
+  void ReadText(std::string_view text, const std::string& path);
 };
 
 // The settings of this process, loaded once on first use.

@@ -16,7 +16,7 @@ namespace devir::ui {
 namespace {
 
 constexpr int kRowHeight = 20;
-constexpr int kMaxDays = 99999;
+constexpr int kMaxDays = kMaxDayCount;
 const QColor kCaptionBackground(247, 247, 240);
 
 OptionNode* NodeOfIndex(const QModelIndex& index) {

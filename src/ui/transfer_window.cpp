@@ -357,15 +357,25 @@ void TransferWindow::LoadFilter() {
   const std::string file =
       dialogs_.AskOpenFilterFile(QCoreApplication::applicationDirPath().toStdString());
   if (file.empty()) return;
+  FilterLoad load;
   try {
-    LoadFilterFile(view->OptionTree(), file);
+    load = LoadFilterFile(view->OptionTree(), file);
   } catch (const FilterFileRefused& e) {
     dialogs_.ShowPlainMessage(e.what());
+    return;
   } catch (const std::exception& e) {
     // Rows read before the lines ran out keep their loaded values.
     dialogs_.ShowMessageBox(kErrorCaption, e.what());
   }
   view->RefreshValues();
+  // Values are loaded as the file holds them; those no editor offers are named, since the
+  // phases would not recognise them.
+  if (const auto outside = ValuesOutsideLists(view->OptionTree()); !outside.empty())
+    dialogs_.ShowMessageBox(kUyariCaption.toStdString(),
+                            "Filtre dosyasında listede olmayan değerler var:\r\n" +
+                                DescribeValuesOutsideLists(outside) +
+                                (load.looksLikeUtf8 ? "\r\n" + std::string(kFilterFileLooksUtf8)
+                                                    : std::string()));
 }
 
 void TransferWindow::ShowHelp() {

@@ -212,6 +212,17 @@ TEST_F(RebuildTest, ALeftOverProcedureIsDroppedFirstForThisRunOnly) {
   EXPECT_EQ(GuardProcedureDrops(Target(), stored), stored);
 }
 
+// The risk script and both order scripts also create their procedures before running them: one
+// left by an interrupted or failed earlier run is dropped first, and the rebuild runs.
+TEST_F(RebuildTest, LeftOverRiskAndOrderProceduresAreDroppedFirst) {
+  Fixture(
+      "CREATE PROCEDURE SETCARICEKSENETRISK AS BEGIN END;"
+      "CREATE PROCEDURE UPD_STK_AYLIK_SIP_HAR AS BEGIN END;");
+  Rebuild();
+  ExpectNoMessage();
+  EXPECT_TRUE(LeftHelperProcedures(Target()).empty());
+}
+
 TEST_F(RebuildTest, EachSectionFailsOnItsOwnAndTheOrderTriggersComeBack) {
   // Risks fail at the first waybill; the pending orders fail while the triggers are off.
   Fixture(
@@ -245,6 +256,8 @@ TEST_F(RebuildTest, EachSectionFailsOnItsOwnAndTheOrderTriggersComeBack) {
   EXPECT_EQ(Risks(), std::vector<std::string>{"9|55.0000|0.0000|0.0000"});  // rolled back
   EXPECT_TRUE(InactiveTriggers(Target()).empty());
   EXPECT_TRUE(JournaledTriggers(Target()).empty());
+  // The order script's procedure, created before it failed, is gone with the section.
+  EXPECT_TRUE(LeftHelperProcedures(Target()).empty());
 }
 
 }  // namespace

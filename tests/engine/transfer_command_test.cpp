@@ -20,6 +20,7 @@
 #include "run/run_phases.h"
 #include "run_fixture.h"
 #include "shell/server_account.h"
+#include "support/devir_process.h"
 
 extern char** environ;
 
@@ -28,93 +29,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string DevirBinary() {
-#ifdef DEVIR_BINARY
-  return DEVIR_BINARY;
-#else
-  return (fs::path(DEVIR_TEST_DATA) / ".." / ".." / "devir").lexically_normal().string();
-#endif
-}
-
 std::string ReadFile(const std::string& file) {
   std::ifstream in(file, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
 }
-
-// A `devir` process with no terminal (standard input from /dev/null) and its output in files.
-class DevirProcess {
- public:
-  DevirProcess(const std::vector<std::string>& args, const std::vector<std::string>& env) {
-    const std::string binary = DevirBinary();
-    if (!fs::exists(binary)) throw std::runtime_error("the devir binary is not built: " + binary);
-    std::vector<std::string> environment{"DEVIR_SETTINGS=/dev/null"};
-    environment.insert(environment.end(), env.begin(), env.end());
-    for (char** e = environ; *e != nullptr; ++e) {
-      const std::string entry = *e;
-      const std::string name = entry.substr(0, entry.find('='));
-      bool overridden = false;
-      for (const std::string& own : environment) overridden |= own.substr(0, own.find('=')) == name;
-      if (!overridden) environment.push_back(entry);
-    }
-    std::vector<std::string> argv{binary};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> rawArgs, rawEnv;
-    for (std::string& a : argv) rawArgs.push_back(a.data());
-    rawArgs.push_back(nullptr);
-    for (std::string& e : environment) rawEnv.push_back(e.data());
-    rawEnv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int rc =
-        posix_spawn(&pid_, binary.c_str(), &actions, nullptr, rawArgs.data(), rawEnv.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) throw std::runtime_error(std::string("cannot start devir: ") + std::strerror(rc));
-  }
-  DevirProcess(const DevirProcess&) = delete;
-  DevirProcess& operator=(const DevirProcess&) = delete;
-  ~DevirProcess() {
-    if (pid_ > 0) Kill();
-  }
-
-  // The exit status; -1 when the process did not exit normally.
-  int Wait() {
-    int status = 0;
-    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  void Kill() {
-    ::kill(pid_, SIGKILL);
-    Wait();
-  }
-  // Waits until standard error holds `text`; false when the process ended first.
-  bool WaitForError(const std::string& text) {
-    for (;;) {
-      if (Err().find(text) != std::string::npos) return true;
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        return false;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-  }
-  std::string Out() const { return ReadFile(out_); }
-  std::string Err() const { return ReadFile(err_); }
-
- private:
-  TempDir files_;
-  std::string out_ = files_.File("stdout");
-  std::string err_ = files_.File("stderr");
-  pid_t pid_ = -1;
-};
 
 class QuietFrontEnd : public RunFrontEnd {
  public:
@@ -203,45 +123,59 @@ TEST_F(TransferCommandTest, MovementRunCreatesAndRegistersTheNewCompany) {
   EXPECT_FALSE(HasRelation(copy, "LINKTABLE"));
 }
 
-TEST_F(TransferCommandTest, RefusalsEndWithStatusTwo) {
+// Usage errors end with status 2, refusals with 4, both on standard error.
+TEST_F(TransferCommandTest, RefusalsAndUsageErrorsHaveTheirOwnStatus) {
   struct Case {
     const char* name;
     std::vector<std::string> args;
     std::vector<std::string> env;
-    std::string expected;  // on standard output or standard error
+    int status;
+    std::string expected;  // on standard error
   };
   const std::vector<Case> cases = {
       {"wrong password",
        Plus(CardsArgs(), {"--yes"}),
        {"DEVIR_SOURCE_PASSWORD=YANLIS", "DEVIR_TARGET_PASSWORD=SIFRE"},
+       4,
        "Hata: Hatalı Kullanıcı Adı yada Şifresi!"},
-      {"warning not accepted without a terminal", CardsArgs(), passwords, "--yes"},
-      {"no password and no terminal", Plus(CardsArgs(), {"--yes"}), {}, "DEVIR_SOURCE_PASSWORD"},
+      {"warning not accepted without a terminal", CardsArgs(), passwords, 4, "--yes"},
+      {"no password and no terminal", Plus(CardsArgs(), {"--yes"}), {}, 4,
+       "DEVIR_SOURCE_PASSWORD"},
       {"unknown company",
        {"transfer", "--source", "YOK", "--source-user", "DEVIR", "--new-code", "YENI", "--date",
         "2026-01-01", "--integration", integration, "--yes"},
        passwords,
+       4,
        "'YOK'"},
       {"transfer date not after the period start",
        {"transfer", "--source", "KAYNAK", "--source-user", "DEVIR", "--new-code", "YENI", "--date",
         "2025-01-01", "--integration", integration, "--yes"},
        passwords,
+       4,
        std::string(run_text::kDateNotLater)},
       {"date in the middle of a month",
        {"transfer", "--source", "KAYNAK", "--source-user", "DEVIR", "--new-code", "YENI", "--date",
         "2026-01-15", "--integration", integration, "--yes"},
        passwords,
+       2,
        "first day of a month"},
       {"value a row does not take", Plus(CardsArgs(), {"--yes", "--set", "Stok Kartları=Belki"}),
-       passwords, "Belki"},
+       passwords, 2, "Belki"},
+      {"day count below zero",
+       Plus(CardsArgs(),
+            {"--yes", "--set", "Müşteri Çek Kartları/Vadesi Geçmiş Eldeki Çeklerin Gün Sayısı=-5"}),
+       passwords, 2, "\"-5\""},
       {"check box of a cards run in a movement run", Plus(MovementArgs("YENI"), {"--cards=no"}),
-       passwords, "--cards"},
+       passwords, 2, "--cards"},
+      {"report file in a folder that does not exist",
+       Plus(CardsArgs(), {"--yes", "--report", dir.File("yok/rapor.txt")}), passwords, 2,
+       "--report"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Outcome r = RunDevir(c.args, c.env);
-    EXPECT_EQ(r.status, 2) << r.out << r.err;
-    EXPECT_TRUE(Contains(r.out + r.err, c.expected)) << r.out << r.err;
+    EXPECT_EQ(r.status, c.status) << r.out << r.err;
+    EXPECT_TRUE(Contains(r.err, c.expected)) << r.out << r.err;
     EXPECT_FALSE(HasRelation(target, "LINKTABLE"));
     EXPECT_FALSE(fs::exists(dir.File("YENI.fdb")));
   }
@@ -255,7 +189,11 @@ TEST_F(TransferCommandTest, ErrorEndsTheRunWithStatusThreeAfterTheCleanUp) {
   const Outcome r = RunDevir(Plus(CardsArgs(), {"--yes"}), passwords);
 
   EXPECT_EQ(r.status, 3) << r.out << r.err;
-  EXPECT_TRUE(Contains(r.err, "isaret reddedildi")) << r.err;
+  // One line that says which database the error concerns.
+  const size_t line = r.err.find("devir: Hedef firma HEDEF (" + target + "): ");
+  ASSERT_NE(line, std::string::npos) << r.err;
+  const std::string message = r.err.substr(line, r.err.find('\n', line) - line);
+  EXPECT_TRUE(Contains(message, "isaret reddedildi")) << r.err;
   EXPECT_FALSE(HasRelation(target, "LINKTABLE"));
   EXPECT_TRUE(ForcedWritesOn(target));
   EXPECT_EQ(InactiveTriggerCount(target), 0);
@@ -267,17 +205,22 @@ TEST_F(TransferCommandTest, KilledRunIsRecoveredAndTheNextRunCompletes) {
   const std::vector<std::string> recoverTarget = {"recover", "HEDEF",         "--user",
                                                   "DEVIR",   "--integration", integration};
   const std::vector<std::string> signIn = {"DEVIR_PASSWORD=SIFRE"};
+  const std::string recoverHints =
+      run_text::RecoverCommand("KAYNAK", "DEVIR", run_text::kSourcePasswordVariable,
+                               integration) +
+      "\n  " +
+      run_text::RecoverCommand("HEDEF", "DEVIR", run_text::kTargetPasswordVariable, integration);
   {
     DevirProcess run(Plus(CardsArgs(), {"--yes"}), paused);
     ASSERT_TRUE(run.WaitForError("devir: paused at prepared")) << run.Out() << run.Err();
 
     // While the run holds the databases, neither a second run nor a recovery may touch them.
     const Outcome second = RunDevir(Plus(CardsArgs(), {"--yes"}), passwords);
-    EXPECT_EQ(second.status, 2);
-    EXPECT_TRUE(Contains(second.out, run_text::kInUse)) << second.out << second.err;
+    EXPECT_EQ(second.status, 4);
+    EXPECT_TRUE(Contains(second.err, run_text::kInUse)) << second.out << second.err;
     const Outcome early = RunDevir(recoverTarget, signIn);
-    EXPECT_EQ(early.status, 2);
-    EXPECT_TRUE(Contains(early.out, run_text::kInUse)) << early.out << early.err;
+    EXPECT_EQ(early.status, 4);
+    EXPECT_TRUE(Contains(early.err, run_text::kInUse)) << early.out << early.err;
     // The run itself, past the sign-in: the held file is the company in use, not a lock error.
     RecordingReporter progress;
     QuietFrontEnd frontEnd;
@@ -306,11 +249,16 @@ TEST_F(TransferCommandTest, KilledRunIsRecoveredAndTheNextRunCompletes) {
     att.Close();
   }
 
+  // The refusal names the commands that put the source (its helper procedure) and the target
+  // right, runnable as printed with the passwords the run was given.
   const Outcome refused = RunDevir(Plus(CardsArgs(), {"--yes"}), passwords);
-  EXPECT_EQ(refused.status, 2);
-  EXPECT_TRUE(Contains(refused.out, run_text::LeftByKilledRun("HEDEF"))) << refused.out;
+  EXPECT_EQ(refused.status, 4);
+  EXPECT_TRUE(Contains(refused.err, run_text::LeftByKilledRun(recoverHints))) << refused.err;
+  const auto printed = PrintedRecoverCommands(refused.err);
+  ASSERT_EQ(printed.size(), 2u) << refused.err;
 
-  const Outcome recovered = RunDevir(recoverTarget, signIn);
+  EXPECT_EQ(RunDevir(printed[0], passwords).status, 0);
+  const Outcome recovered = RunDevir(printed[1], passwords);
   ASSERT_EQ(recovered.status, 0) << recovered.out << recovered.err;
   EXPECT_TRUE(Contains(recovered.out, "LINKTABLE"));
   EXPECT_TRUE(Contains(recovered.out, "STK_FIS_DEL22"));
@@ -330,8 +278,8 @@ TEST_F(TransferCommandTest, KilledRunIsRecoveredAndTheNextRunCompletes) {
 TEST_F(TransferCommandTest, RecoverRefusesAWrongSignIn) {
   const Outcome r = RunDevir({"recover", "HEDEF", "--user", "DEVIR", "--integration", integration},
                              {"DEVIR_PASSWORD=YANLIS"});
-  EXPECT_EQ(r.status, 2);
-  EXPECT_TRUE(Contains(r.out, "Hatalı Kullanıcı Adı yada Şifresi!")) << r.out << r.err;
+  EXPECT_EQ(r.status, 4);
+  EXPECT_TRUE(Contains(r.err, "Hatalı Kullanıcı Adı yada Şifresi!")) << r.out << r.err;
 }
 
 }  // namespace

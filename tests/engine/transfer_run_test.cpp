@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <fstream>
 #include <sstream>
 
 #include "db/database.h"
+#include "db/services.h"
 #include "engine/run_messages.h"
 #include "engine/transfer_context.h"
 #include "engine/trigger_switch.h"
@@ -96,6 +98,13 @@ TEST_P(FailedCheckTest, ShowsItsMessageAndChangesNothing) {
   const CheckCase& c = GetParam();
   if (c.arrange) c.arrange(*this);
   const bool linkTableBefore = HasRelation(target, "LINKTABLE");
+  const auto files = [&] {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.Path()))
+      names.insert(entry.path().filename().string());
+    return names;
+  };
+  const std::set<std::string> filesBefore = files();
 
   const RunResult result = Run(c.request(*this));
 
@@ -107,6 +116,8 @@ TEST_P(FailedCheckTest, ShowsItsMessageAndChangesNothing) {
   EXPECT_TRUE(ForcedWritesOn(target));
   EXPECT_TRUE(ForcedWritesOn(source));
   EXPECT_EQ(Query(integration, "SELECT COUNT(*) FROM FIRMA").AsInt(), 3);
+  // No copy was made: checks come before any file is written.
+  EXPECT_EQ(files(), filesBefore);
 }
 
 Box Error(std::string_view text) { return {"Hata", std::string(text)}; }
@@ -143,6 +154,46 @@ INSTANTIATE_TEST_SUITE_P(
                   nullptr,
                   [](const TransferRunTest&) { return Error(run_text::kUnusableNewCompanyCode); },
                   {}},
+        // Two companies under one code could not be told apart by it.
+        CheckCase{"CodeOfHiddenCompany",
+                  [](const TransferRunTest& t) { return t.MovementRequest("GIZLI"); },
+                  nullptr,
+                  [](const TransferRunTest&) { return Error(run_text::kCodeExists); },
+                  {}},
+        CheckCase{"CodeLongerThanTheCompanyListTakes",
+                  [](const TransferRunTest& t) {
+                    return t.MovementRequest("YENI567890123456789012345678901");
+                  },
+                  nullptr,
+                  [](const TransferRunTest&) { return Error(run_text::kNewCompanyCodeTooLong); },
+                  {}},
+        CheckCase{"CodeWithAQuote",
+                  [](const TransferRunTest& t) { return t.MovementRequest("YEN'I"); },
+                  nullptr,
+                  [](const TransferRunTest&) { return Error(run_text::kUnusableNewCompanyCode); },
+                  {}},
+        CheckCase{"CodeWithANewline",
+                  [](const TransferRunTest& t) { return t.MovementRequest("YE\nNI"); },
+                  nullptr,
+                  [](const TransferRunTest&) { return Error(run_text::kUnusableNewCompanyCode); },
+                  {}},
+        CheckCase{"CodeReadAsAnOption",
+                  [](const TransferRunTest& t) { return t.MovementRequest("-YENI"); },
+                  nullptr,
+                  [](const TransferRunTest&) { return Error(run_text::kUnusableNewCompanyCode); },
+                  {}},
+        CheckCase{"CodeWithALetterTheListCannotStore",
+                  [](const TransferRunTest& t) { return t.MovementRequest("YENİ€"); },
+                  nullptr,
+                  [](const TransferRunTest&) { return Error(run_text::kUnusableNewCompanyCode); },
+                  {}},
+        CheckCase{"ReadOnlySource",
+                  [](const TransferRunTest& t) { return t.CardsRequest(); },
+                  [](TransferRunTest& t) { db::SetReadOnly(t.source, true, ServerAccount()); },
+                  [](const TransferRunTest& t) {
+                    return Error(run_text::ReadOnlyDatabase(t.source));
+                  },
+                  {"source"}},
         CheckCase{"NewCompanyFileExists",
                   [](const TransferRunTest& t) { return t.MovementRequest(" YENI "); },
                   [](TransferRunTest& t) { std::ofstream(t.dir.File("YENI.fdb")) << "x"; },
@@ -181,17 +232,26 @@ INSTANTIATE_TEST_SUITE_P(
                     Execute(t.target, {"CREATE TABLE LINKTABLE (TBLNO VARCHAR(4) NOT NULL, "
                                        "KAYNAKID INTEGER NOT NULL, HEDEFID INTEGER NOT NULL)"});
                   },
-                  [](const TransferRunTest&) { return Error(run_text::LeftByKilledRun("HEDEF")); },
+                  [](const TransferRunTest& t) {
+                    return Error(run_text::LeftByKilledRun(run_text::RecoverCommand(
+                        "HEDEF", kUser, run_text::kTargetPasswordVariable, t.integration)));
+                  },
                   {}},
         CheckCase{"SourceWithTriggerOffFromKilledRun",
                   [](const TransferRunTest& t) { return t.CardsRequest(); },
                   [](TransferRunTest& t) { SwitchOffBySomeRun(t.source, "USERS_BIU"); },
-                  [](const TransferRunTest&) { return Error(run_text::LeftByKilledRun("KAYNAK")); },
+                  [](const TransferRunTest& t) {
+                    return Error(run_text::LeftByKilledRun(run_text::RecoverCommand(
+                        "KAYNAK", kUser, run_text::kSourcePasswordVariable, t.integration)));
+                  },
                   {}},
         CheckCase{"MovementSourceWithTriggerOffFromKilledRun",
                   [](const TransferRunTest& t) { return t.MovementRequest("YENI"); },
                   [](TransferRunTest& t) { SwitchOffBySomeRun(t.source, "USERS_BIU"); },
-                  [](const TransferRunTest&) { return Error(run_text::LeftByKilledRun("KAYNAK")); },
+                  [](const TransferRunTest& t) {
+                    return Error(run_text::LeftByKilledRun(run_text::RecoverCommand(
+                        "KAYNAK", kUser, run_text::kSourcePasswordVariable, t.integration)));
+                  },
                   {}}),
     [](const ::testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
 
@@ -221,12 +281,11 @@ TEST_F(TransferRunTest, CardsRunCompletesAndRestoresTheTarget) {
   EXPECT_EQ(Query(target, "SELECT DEVIR FROM GDBINFO").AsString(), "1000=1\r\n");
 }
 
-TEST_F(TransferRunTest, MovementRunUnderHiddenCompanysCodeCopiesAndRegisters) {
-  // A code only a hidden company carries passes the check of listed codes.
-  const RunResult result = Run(MovementRequest("GIZLI"));
+TEST_F(TransferRunTest, MovementRunCopiesAndRegistersTheNewCompany) {
+  const RunResult result = Run(MovementRequest("YENI"));
 
   ASSERT_EQ(result.outcome, RunOutcome::kCompleted) << result.message;
-  const std::string copy = dir.File("GIZLI.fdb");
+  const std::string copy = dir.File("YENI.fdb");
   ASSERT_TRUE(fs::exists(copy));
   EXPECT_EQ(result.newCompanyId, 4);
   db::Attachment att = db::Attachment::Open(integration, ServerAccount());
@@ -235,7 +294,7 @@ TEST_F(TransferRunTest, MovementRunUnderHiddenCompanysCodeCopiesAndRegisters) {
     const auto rows =
         db::QueryAll(tr, "SELECT KOD, ADI, GIZLE, DEVIRTARIHI, PATH FROM FIRMA WHERE ID = 4");
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0][0].AsString(), "GIZLI");
+    EXPECT_EQ(rows[0][0].AsString(), "YENI");
     EXPECT_EQ(rows[0][1].AsString(), "Kaynak Ticaret A.Ş.");
     EXPECT_EQ(rows[0][2].AsInt(), 0);
     EXPECT_EQ(rows[0][3].AsDate(), (db::Date{2026, 1, 1}));
@@ -249,11 +308,60 @@ TEST_F(TransferRunTest, MovementRunUnderHiddenCompanysCodeCopiesAndRegisters) {
   EXPECT_EQ(Query(source, "SELECT DEVIRTARIHI FROM FIRMA").AsDate(), (db::Date{2025, 1, 1}));
   EXPECT_EQ(Query(source, "SELECT MON$BACKUP_STATE FROM MON$DATABASE").AsInt(), 0);
   EXPECT_FALSE(fs::exists(source + ".delta"));
+  EXPECT_FALSE(fs::exists(copy + ".partial"));
   ExpectTargetRestored(copy);
   const bool copyShown =
       std::any_of(progress.shown.begin(), progress.shown.end(),
                   [](const ProgressState& s) { return s.part == run_text::kCopied; });
   EXPECT_TRUE(copyShown);
+}
+
+// Refused after the warning or failing on the way, a movement run leaves neither a copy nor a
+// registration behind, and the next run with the same code goes through.
+TEST_F(TransferRunTest, MovementRunThatDoesNotCompleteLeavesNoCompany) {
+  struct Case {
+    const char* name;
+    void (*arrange)(TransferRunTest&);
+    RunPhases phases;
+    RunOutcome outcome;
+  };
+  RunPhases failing = StandardRunPhases();
+  failing.movement = [](TransferContext&) { throw db::DbError(335544517, -836, "kesildi"); };
+  const std::vector<Case> cases = {
+      {"warning declined", [](TransferRunTest& t) { t.frontEnd.continueAfterWarning = false; },
+       StandardRunPhases(), RunOutcome::kCancelled},
+      {"read-only company list",
+       [](TransferRunTest& t) { db::SetReadOnly(t.integration, true, ServerAccount()); },
+       StandardRunPhases(), RunOutcome::kRefused},
+      {"error in the phases", nullptr, failing, RunOutcome::kFailed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    frontEnd = RecordingFrontEnd();
+    progress = RecordingReporter();
+    if (c.arrange) c.arrange(*this);
+    const RunResult result = Run(MovementRequest("YENI"), c.phases);
+    EXPECT_EQ(result.outcome, c.outcome) << result.message;
+    db::SetReadOnly(integration, false, ServerAccount());
+    EXPECT_FALSE(fs::exists(dir.File("YENI.fdb")));
+    EXPECT_FALSE(fs::exists(dir.File("YENI.fdb.partial")));
+    EXPECT_EQ(Query(integration, "SELECT COUNT(*) FROM FIRMA WHERE KOD = 'YENI'").AsInt(), 0);
+    EXPECT_EQ(Query(source, "SELECT MON$BACKUP_STATE FROM MON$DATABASE").AsInt(), 0);
+    ExpectTargetRestored(source);
+  }
+  // The company list's refusal gives the database's reason.
+  frontEnd = RecordingFrontEnd();
+  frontEnd.continueAfterWarning = true;
+  ASSERT_EQ(Run(MovementRequest("YENI")).outcome, RunOutcome::kCompleted);
+  EXPECT_TRUE(fs::exists(dir.File("YENI.fdb")));
+}
+
+// A code with Turkish letters names a file with them; the engine is given UTF-8 file names.
+TEST_F(TransferRunTest, MovementRunUnderATurkishCode) {
+  const RunResult result = Run(MovementRequest("ŞİRKET"));
+  ASSERT_EQ(result.outcome, RunOutcome::kCompleted) << result.message;
+  EXPECT_TRUE(fs::exists(dir.File("ŞİRKET.fdb")));
+  EXPECT_EQ(Query(integration, "SELECT COUNT(*) FROM FIRMA WHERE KOD = 'ŞİRKET'").AsInt(), 1);
 }
 
 TEST_F(TransferRunTest, GivingUpAtTheWarningLeavesNoLinkTable) {

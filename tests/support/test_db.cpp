@@ -52,12 +52,22 @@ void ShareWithServer(const std::string& file) {
   }
 }
 
+std::string TestServer() {
+  const char* server = std::getenv("DEVIR_TEST_SERVER");
+  return server == nullptr ? std::string() : std::string(server);
+}
+
 bool ServerListening() {
+  const std::string server = TestServer();
+  const size_t slash = server.find('/');
+  if (server.rfind("localhost", 0) != 0 || slash == std::string::npos) return false;
+  const int port = std::atoi(server.c_str() + slash + 1);
+  if (port <= 0 || port > 65535) return false;
   const int s = socket(AF_INET, SOCK_STREAM, 0);
   if (s < 0) return false;
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
-  addr.sin_port = htons(3050);
+  addr.sin_port = htons(static_cast<uint16_t>(port));
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   const bool ok = connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
   close(s);
@@ -66,9 +76,10 @@ bool ServerListening() {
 
 std::string ThroughServer(const std::string& file) {
   if (!ServerListening())
-    throw std::runtime_error("no Firebird server on 127.0.0.1:3050 (scripts/test starts one)");
+    throw std::runtime_error("no test server answers at DEVIR_TEST_SERVER='" + TestServer() +
+                             "' (scripts/test starts one with scripts/fbserver)");
   ShareWithServer(file);
-  return "localhost:" + file;
+  return TestServer() + ":" + file;
 }
 
 std::string ReadTestFile(const std::string& relative) {

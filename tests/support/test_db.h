@@ -31,7 +31,9 @@ void CopyTemplate(const std::string& templateName, const std::string& dest);
 // Hands a database file to the server's account, so that a server can open it.
 void ShareWithServer(const std::string& file);
 
-// "localhost:" + file when a Firebird server answers on 127.0.0.1:3050; throws otherwise.
+// The private test server scripts/test starts (scripts/fbserver): DEVIR_TEST_SERVER, as
+// "localhost/PORT". "localhost/PORT:" + file when it answers; throws otherwise.
+std::string TestServer();
 std::string ThroughServer(const std::string& file);
 bool ServerListening();
 

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "options/option_editing.h"
 #include "shell/name_value.h"
 
 namespace devir {
@@ -155,6 +157,51 @@ TEST_F(FilterFileTest, ExtraLinesIgnoredAndUnknownValuesLoadedAsTheyAre) {
   EXPECT_EQ(trees_.movements.Row(3, 2).value, "on beş");
   EXPECT_EQ(DayCount(trees_.movements.Row(3, 2)), 0);
   EXPECT_EQ(trees_.movements.Row(9, 1).value, "100");
+}
+
+// Loaded as they stand, but named: each row whose value no editor offers, with its captions.
+TEST_F(FilterFileTest, ValuesNoEditorOffersAreListedWithTheirRows) {
+  EXPECT_TRUE(ValuesOutsideLists(defaults_.cards).empty());
+  EXPECT_TRUE(ValuesOutsideLists(defaults_.movements).empty());
+
+  // The file line of a row of HareketFilterTree.
+  const auto line = [&](std::string_view path) {
+    OptionTree tree = defaults_.movements;
+    const OptionNode* row = FindRowByPath(tree, path);
+    const auto rows = tree.DepthFirst();
+    return static_cast<size_t>(std::find(rows.begin(), rows.end(), row) - rows.begin()) + 1;
+  };
+  const std::string stock = "Stok Kartları", negative = "Stok Kartları/Eksi Bakiyeler",
+                    orderDays = "Sipariş/Kapanmamış Sipariş Fişlerinin Gün sayısı",
+                    planDays = "Üretim Planlama Fişleri/Planlanmış Üretim Fişlerinin Gün Sayısı",
+                    chequeDays = "Müşteri Çek Kartları/Vadesi Geçmiş Eldeki Çeklerin Gün Sayısı",
+                    bondDays = "Müşteri Senet Kartları/Vadesi Geçmiş Eldeki Senetlerin Gün Sayısı";
+  NameValueLines lines = DefaultLines(defaults_.movements);
+  lines[line(stock)] = "Aktarılmayacak";  // a row a movement run cannot change
+  lines[line(negative)] = "Belki";        // not one of its words
+  lines[line(orderDays)] = "abc";         // day counts: no number, negative, too long
+  lines[line(planDays)] = "-5";
+  lines[line(chequeDays)] = "123456789012345678901";
+  lines[line(bondDays)] = "99999";  // the largest the editor takes
+  LoadFilterBytes(trees_.movements, Cp1254(lines));
+  const auto outside = ValuesOutsideLists(trees_.movements);
+  std::vector<std::string> rows;
+  for (const ValueOutsideList& v : outside) rows.push_back(v.row + "=" + v.value);
+  EXPECT_EQ(rows, (std::vector<std::string>{stock + "=Aktarılmayacak", negative + "=Belki",
+                                            orderDays + "=abc", planDays + "=-5",
+                                            chequeDays + "=123456789012345678901"}));
+  EXPECT_NE(DescribeValuesOutsideLists(outside).find(negative + ": \"Belki\""), std::string::npos);
+}
+
+// A file some editor saved in UTF-8: its Turkish letters come in as two characters each, so the
+// words no longer match; the load says what happened.
+TEST_F(FilterFileTest, Utf8FileIsLoadedAsItStandsAndRecognised) {
+  const std::string utf8 = JoinLines(DefaultLines(defaults_.cards));
+  const FilterLoad load = LoadFilterBytes(trees_.cards, utf8);
+  EXPECT_TRUE(load.looksLikeUtf8);
+  EXPECT_NE(trees_.cards.Row(1).value, "Aktarılacak");
+  EXPECT_FALSE(ValuesOutsideLists(trees_.cards).empty());
+  EXPECT_FALSE(LoadFilterBytes(trees_.cards, Cp1254(DefaultLines(defaults_.cards))).looksLikeUtf8);
 }
 
 TEST_F(FilterFileTest, BytesOutsideCodePage1254AreRefusedBeforeAnyChange) {

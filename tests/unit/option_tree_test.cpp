@@ -276,7 +276,12 @@ TEST(SetValueByPath, ChangesAllowedValuesOnly) {
       {&trees.cards, "Stok Maliyet Yöntemi", "Fifo", nullptr},  // a child needs its parent
       {&trees.cards, "Müşteri Çek Kartları/Vadesi Geçmiş Eldeki Çeklerin Gün Sayısı", "12.5",
        "\"Müşteri Çek Kartları/Vadesi Geçmiş Eldeki Çeklerin Gün Sayısı\" takes a whole number "
-       "of days, not \"12.5\""},
+       "of days from 0 to 99999, not \"12.5\""},
+      // The number editor's own limits.
+      {&trees.cards, "Müşteri Çek Kartları/Vadesi Geçmiş Eldeki Çeklerin Gün Sayısı", "-5",
+       nullptr},
+      {&trees.cards, "Müşteri Çek Kartları/Vadesi Geçmiş Eldeki Çeklerin Gün Sayısı", "100000",
+       nullptr},
       {&trees.movements, "Teknik Servis Kartları", "Aktarılmayacak",
        "The value of \"Teknik Servis Kartları\" in HareketFilterTree cannot be changed"},
       {&trees.movements, "Stok Kartları", "Aktarılacak", nullptr},

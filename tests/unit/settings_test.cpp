@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 
@@ -37,6 +38,58 @@ TEST(Settings, BadPageBuffersNameTheLineAndValue) {
       EXPECT_NE(what.find(std::string("'") + bad + "'"), std::string::npos) << what;
     }
   }
+}
+
+TEST(Settings, HashInsideAValueBelongsToIt) {
+  test::TempDir dir;
+  const Settings s = ReadLines(dir,
+                               "# server\n"
+                               "server_password = ab#cd\n"
+                               "server_user = DEVIR # the account\n");
+  EXPECT_EQ(s.serverPassword, "ab#cd");
+  EXPECT_EQ(s.serverUser, "DEVIR");
+}
+
+TEST(Settings, ByteOrderMarkBeforeTheFirstKeyIsSkipped) {
+  test::TempDir dir;
+  EXPECT_EQ(ReadLines(dir, "\xEF\xBB\xBFserver_user = DEVIR\n").serverUser, "DEVIR");
+}
+
+// A settings file named on purpose must be there and be a file: otherwise the defaults would
+// send the program elsewhere (the company list on the network).
+TEST(Settings, NamedFileThatCannotBeReadIsAnError) {
+  test::TempDir dir;
+  struct Case {
+    const char* name;
+    std::string file;
+  };
+  for (const Case& c : {Case{"missing", dir.File("none.conf")}, Case{"a folder", dir.File("")}}) {
+    SCOPED_TRACE(c.name);
+    ::setenv("DEVIR_SETTINGS", c.file.c_str(), 1);
+    try {
+      Settings::Load();
+      ADD_FAILURE() << "loaded";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.file), std::string::npos) << e.what();
+    }
+  }
+  ::setenv("DEVIR_SETTINGS", "/dev/null", 1);
+}
+
+TEST(Settings, SuiteKeyWordIsSixAsciiLettersAndNeverRepeated) {
+  for (const char* bad : {"ABCDE", "ABCDEFG", "ABC1EF", "ŞİRKET", "AB CDE"}) {
+    SCOPED_TRACE(bad);
+    ::setenv("DEVIR_SUITE_KEY_WORD", bad, 1);
+    try {
+      Settings::Load();
+      ADD_FAILURE() << "accepted";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()).find(bad), std::string::npos) << e.what();
+    }
+  }
+  ::setenv("DEVIR_SUITE_KEY_WORD", "AbCdEf", 1);
+  EXPECT_EQ(Settings::Load().suiteKeyWord, "AbCdEf");
+  ::unsetenv("DEVIR_SUITE_KEY_WORD");
 }
 
 }  // namespace

@@ -1,0 +1,333 @@
+// Runs killed at every point they pass, and runs stopped with Ctrl-C. An uninterrupted run of
+// each kind records the points it passes (DEVIR_TEST_PAUSE_TRACE); then, on fresh companies, a
+// run is stopped at each point and killed with SIGKILL, the next run is started as a user would,
+// every "devir recover" command a refusal prints is run as printed, and the run is started again
+// until it completes. Every table of the source and of the target (or the new company), and the
+// company list, must then hold what the uninterrupted run left, with forced writes on, no
+// inactive trigger, no helper procedure, no LINKTABLE and no copy under way left anywhere.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "engine/run_messages.h"
+#include "engine/run_recovery.h"
+#include "engine/test_pause.h"
+#include "run_fixture.h"
+#include "shell/suite_cipher.h"
+#include "support/devir_process.h"
+#include "support/run_devir.h"
+
+namespace devir::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class Kind { kCards, kMovement };
+
+// A source with coded and code-less groups, a currency, and a cheque position whose payroll date
+// a movement run sets; a target; a hidden company; the company list. As SmallCompanies, in a
+// folder of its own.
+struct Companies {
+  TempDir dir;
+  std::string integration = dir.File("sarvum.fdb");
+  std::string source = dir.File("KAYNAK.fdb");
+  std::string target = dir.File("HEDEF.fdb");
+  std::string hidden = dir.File("gizli_firma.fdb");
+  std::string newCompany = dir.File("YENI.fdb");
+
+  Companies() {
+    MakeCompany(source, "KAYNAK", "Kaynak Ticaret A.Ş.", {2025, 1, 1});
+    MakeCompany(target, "HEDEF", "Hedef Ticaret A.Ş.", {2026, 1, 1});
+    MakeCompany(hidden, "GIZLI", "Gizli Firma", {2025, 1, 1});
+    Execute(source,
+            {"INSERT INTO GRUP (ID, TIP, KOD, ADI) VALUES (101, 1, 'G1', 'Birinci')",
+             "INSERT INTO GRUP (ID, TIP, KOD, ADI) VALUES (102, 1, '', 'Kodsuz A')",
+             "INSERT INTO GRUP (ID, TIP, KOD, ADI) VALUES (103, 2, NULL, 'Kodsuz B')",
+             "INSERT INTO GRUP (ID, TIP, KOD, ADI) VALUES (104, 2, '', 'Kodsuz A')",
+             "INSERT INTO DOVIZ (ID, SEMBOL, ADI) VALUES (501, 'USD', 'ABD Doları')",
+             "INSERT INTO CSB_KART (ID, BORDRONO, ISLEMTARIHI) VALUES (1, 'B1', '2025-06-01')",
+             "INSERT INTO CSB_HAREKET (ID, CSKARTID, BORDROID, BORDROTARIHI, POZISYON) VALUES "
+             "(1, 1, 1, '2025-05-01', 10)",
+             "INSERT INTO ODEMETAHSILAT (ID, TARIH, TUTAR) VALUES (1, '2025-03-01', 10)"});
+    CopyTemplate("integration.fdb", integration);
+    Execute(integration,
+            {"INSERT INTO FIRMA (ID, KOD, ADI, GIZLE, DEVIRTARIHI, PATH) VALUES (1, 'KAYNAK', "
+             "'Kaynak Ticaret A.Ş.', 0, '2025-01-01', ?)",
+             "INSERT INTO FIRMA (ID, KOD, ADI, GIZLE, DEVIRTARIHI, PATH) VALUES (2, 'HEDEF', "
+             "'Hedef Ticaret A.Ş.', 0, '2026-01-01', ?)",
+             "INSERT INTO FIRMA (ID, KOD, ADI, GIZLE, DEVIRTARIHI, PATH) VALUES (3, 'GIZLI', "
+             "'Gizli Firma', 1, '2025-01-01', ?)",
+             "SET GENERATOR FIRMA_ID_GEN TO 3"},
+            {{source}, {EncodeStoredPath(target)}, {EncodeStoredPath(hidden)}});
+  }
+
+  std::vector<std::string> RunArgs(Kind kind) const {
+    std::vector<std::string> args = {"transfer",      "--source",    "KAYNAK", "--source-user",
+                                     "DEVIR",         "--yes",       "--integration", integration,
+                                     "--maintenance=no"};
+    const std::vector<std::string> side =
+        kind == Kind::kCards
+            ? std::vector<std::string>{"--target", "HEDEF", "--target-user", "DEVIR"}
+            : std::vector<std::string>{"--new-code", "YENI", "--date", "2026-01-01"};
+    args.insert(args.end(), side.begin(), side.end());
+    return args;
+  }
+  const std::string& Written(Kind kind) const { return kind == Kind::kCards ? target : newCompany; }
+};
+
+const std::vector<std::string> kPasswords = {"DEVIR_SOURCE_PASSWORD=SIFRE",
+                                             "DEVIR_TARGET_PASSWORD=SIFRE"};
+
+// Every table's rows as text, sorted. Times of day are left out (audit stamps of the moment).
+using Fingerprint = std::map<std::string, std::vector<std::string>>;
+
+Fingerprint TakeFingerprint(const std::string& path) {
+  Fingerprint print;
+  db::Attachment att = db::Attachment::Open(path, ServerAccount());
+  {
+    db::Transaction tr(att);
+    const auto tables = db::QueryAll(
+        tr,
+        "SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = "
+        "0 AND RDB$VIEW_BLR IS NULL ORDER BY 1");
+    for (const auto& table : tables) {
+      std::vector<std::string>& rows = print[table[0].AsString()];
+      for (const auto& row : db::QueryAll(tr, "SELECT * FROM " + table[0].AsString())) {
+        std::string text;
+        for (const db::Value& v : row) {
+          const auto kind = v.GetKind();
+          text += (kind == db::Value::Kind::Timestamp || kind == db::Value::Kind::Time)
+                      ? "<time>"
+                      : v.Display();
+          text += '|';
+        }
+        rows.push_back(std::move(text));
+      }
+      std::sort(rows.begin(), rows.end());
+    }
+    tr.Commit();
+  }
+  att.Close();
+  return print;
+}
+
+// The company list with paths relative to the companies' folder; IDs are drawn from a generator
+// a killed run may have advanced, so they are left out.
+std::vector<std::string> CompanyList(const Companies& c) {
+  std::vector<std::string> rows;
+  db::Attachment att = db::Attachment::Open(c.integration, ServerAccount());
+  {
+    db::Transaction tr(att);
+    for (const auto& row :
+         db::QueryAll(tr, "SELECT KOD, ADI, GIZLE, DEVIRTARIHI, PATH FROM FIRMA ORDER BY KOD")) {
+      std::string path = DecodeStoredPath(row[4].AsString());
+      const std::string folder = c.dir.Path().string();
+      if (path.rfind(folder, 0) == 0) path = "<dir>" + path.substr(folder.size());
+      rows.push_back(row[0].AsString() + "|" + row[1].AsString() + "|" + row[2].AsString() + "|" +
+                     row[3].AsString() + "|" + path);
+    }
+    tr.Commit();
+  }
+  att.Close();
+  return rows;
+}
+
+void ExpectSame(const Fingerprint& expected, const Fingerprint& actual, const std::string& what) {
+  for (const auto& [table, rows] : expected) {
+    const auto it = actual.find(table);
+    if (it == actual.end()) {
+      ADD_FAILURE() << what << ": table " << table << " is missing";
+      continue;
+    }
+    EXPECT_EQ(it->second.size(), rows.size()) << what << ": rows of " << table;
+    EXPECT_TRUE(it->second == rows) << what << ": contents of " << table;
+  }
+  for (const auto& [table, rows] : actual)
+    EXPECT_TRUE(expected.count(table)) << what << ": table " << table << " was left behind";
+}
+
+// What no ended run may leave in a company database.
+void ExpectNothingLeft(const std::string& path) {
+  SCOPED_TRACE(path);
+  EXPECT_TRUE(ForcedWritesOn(path));
+  EXPECT_EQ(InactiveTriggerCount(path), 0);
+  EXPECT_FALSE(HasRelation(path, "LINKTABLE"));
+  EXPECT_FALSE(HasRelation(path, "DEVIR_TRIGGER_JOURNAL"));
+  db::Attachment att = db::Attachment::Open(path, ServerAccount());
+  {
+    db::Transaction tr(att);
+    EXPECT_FALSE(FindRunTraces(tr).Any());
+    tr.Commit();
+  }
+  att.Close();
+  EXPECT_FALSE(fs::exists(path + ".delta"));
+}
+
+struct Baseline {
+  std::vector<std::string> points;  // in the order first passed
+  Fingerprint source, written;
+  std::vector<std::string> companies;
+};
+
+Baseline RunUninterrupted(Kind kind) {
+  Companies c;
+  const std::string trace = c.dir.File("points.txt");
+  std::vector<std::string> env = kPasswords;
+  env.push_back("DEVIR_TEST_PAUSE_TRACE=" + trace);
+  const CommandResult r = RunDevir(c.RunArgs(kind), env);
+  if (r.status != 0 && r.status != 1)
+    throw std::runtime_error("the uninterrupted run ended with " + std::to_string(r.status) +
+                             ": " + r.err);
+  Baseline b;
+  std::ifstream in(trace);
+  std::set<std::string> seen;
+  for (std::string line; std::getline(in, line);)
+    if (seen.insert(line).second) b.points.push_back(line);
+  b.source = TakeFingerprint(c.source);
+  b.written = TakeFingerprint(c.Written(kind));
+  b.companies = CompanyList(c);
+  return b;
+}
+
+// After a kill: the run is started again; each refusal's recovery commands are run as printed.
+// Returns what happened, for the failure messages.
+std::string RecoverAndRerun(const Companies& c, Kind kind) {
+  std::string log;
+  for (int round = 0; round < 4; ++round) {
+    const CommandResult r = RunDevir(c.RunArgs(kind), kPasswords);
+    log += "run: " + std::to_string(r.status) + "\n" + r.err;
+    if (r.status == 0 || r.status == 1) return log;
+    if (r.status != 4) {
+      ADD_FAILURE() << "the run after the kill neither completed nor was refused:\n" << log;
+      return log;
+    }
+    const auto commands = PrintedRecoverCommands(r.err);
+    if (commands.empty()) {
+      // Killed after registering its finished company: once put in place it stands complete.
+      if (kind == Kind::kMovement && r.err.find(run_text::kCodeExists) != std::string::npos &&
+          round > 0)
+        return log;
+      ADD_FAILURE() << "a refusal without a command that puts it right:\n" << log;
+      return log;
+    }
+    for (const auto& command : commands) {
+      const CommandResult fix = RunDevir(command, kPasswords);
+      log += "recover: " + std::to_string(fix.status) + "\n" + fix.out + fix.err;
+      EXPECT_EQ(fix.status, 0) << log;
+    }
+  }
+  ADD_FAILURE() << "no completed run after four rounds:\n" << log;
+  return log;
+}
+
+struct Shard {
+  Kind kind;
+  int index;
+};
+constexpr int kShards = 3;
+
+class KillSweep : public ::testing::TestWithParam<Shard> {};
+
+TEST_P(KillSweep, KilledAtEveryPointRecoversToTheUninterruptedResult) {
+  const Shard shard = GetParam();
+  const Baseline baseline = RunUninterrupted(shard.kind);
+
+  // The run's own points are all passed; the phases add theirs.
+  std::vector<std::string> required = {
+      std::string(kPauseChecked),         std::string(kPauseLinkTable),
+      std::string(kPauseForcedWritesOff), std::string(kPauseAfterPreparation),
+      std::string(kPauseBeforeFinishing), std::string(kPauseFinished),
+      std::string(kPauseForcedWritesOn),  std::string(kPauseCleanedUp)};
+  if (shard.kind == Kind::kMovement) {
+    for (auto p : {kPauseRegistrationHeld, kPauseCopying, kPauseCopied, kPauseRegistered})
+      required.emplace_back(p);
+    required.emplace_back("triggers-off:CSB_HAREKET_AIUD");
+  } else {
+    for (const char* p : {"signed-in", "card:GRUP", "marked"}) required.emplace_back(p);
+  }
+  for (const std::string& p : required)
+    EXPECT_NE(std::find(baseline.points.begin(), baseline.points.end(), p), baseline.points.end())
+        << p;
+  if (shard.index == 0)
+    std::cout << "[ sweep    ] " << baseline.points.size() << " points of a "
+              << (shard.kind == Kind::kCards ? "cards" : "movement") << " run" << std::endl;
+
+  for (size_t i = static_cast<size_t>(shard.index); i < baseline.points.size(); i += kShards) {
+    const std::string& point = baseline.points[i];
+    SCOPED_TRACE("killed at " + point);
+    Companies c;
+    {
+      std::vector<std::string> env = kPasswords;
+      env.push_back("DEVIR_TEST_PAUSE_AT=" + point);
+      DevirProcess run(c.RunArgs(shard.kind), env);
+      ASSERT_TRUE(run.WaitForError("devir: paused at " + point)) << run.Out() << run.Err();
+      run.Kill();
+    }
+    const std::string log = RecoverAndRerun(c, shard.kind);
+    SCOPED_TRACE(log);
+
+    ExpectSame(baseline.source, TakeFingerprint(c.source), "source");
+    ExpectSame(baseline.written, TakeFingerprint(c.Written(shard.kind)),
+               shard.kind == Kind::kCards ? "target" : "new company");
+    EXPECT_EQ(CompanyList(c), baseline.companies);
+    ExpectNothingLeft(c.source);
+    ExpectNothingLeft(c.Written(shard.kind));
+    EXPECT_FALSE(fs::exists(PartialCopyName(c.newCompany)));
+    if (HasFailure()) break;  // one point's story is enough to read
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothKinds, KillSweep,
+    ::testing::Values(Shard{Kind::kCards, 0}, Shard{Kind::kCards, 1}, Shard{Kind::kCards, 2},
+                      Shard{Kind::kMovement, 0}, Shard{Kind::kMovement, 1},
+                      Shard{Kind::kMovement, 2}),
+    [](const ::testing::TestParamInfo<Shard>& info) {
+      return std::string(info.param.kind == Kind::kCards ? "Cards" : "Movement") +
+             std::to_string(info.param.index);
+    });
+
+// Ctrl-C while a run of each kind is under way: the run stops at its next safe point, cleans
+// up and ends with status 5; nothing is left, no new company exists, and the next run completes
+// as if none had been stopped.
+class StoppedRun : public ::testing::TestWithParam<Kind> {};
+
+TEST_P(StoppedRun, CleansUpAndEndsWithStatusFive) {
+  const Kind kind = GetParam();
+  const Baseline baseline = RunUninterrupted(kind);
+  Companies c;
+  std::vector<std::string> env = kPasswords;
+  env.push_back("DEVIR_TEST_PAUSE_AT=" + std::string(kPauseAfterPreparation));
+  DevirProcess run(c.RunArgs(kind), env);
+  ASSERT_TRUE(run.WaitForError("devir: paused at prepared")) << run.Err();
+  run.Signal(SIGINT);
+  const int status = run.Wait();
+  EXPECT_EQ(status, 5) << run.Out() << run.Err();
+  EXPECT_NE(run.Err().find(run_text::kStopped), std::string::npos) << run.Err();
+
+  ExpectNothingLeft(c.source);
+  if (kind == Kind::kCards) ExpectNothingLeft(c.target);
+  EXPECT_FALSE(fs::exists(c.newCompany));
+  EXPECT_FALSE(fs::exists(PartialCopyName(c.newCompany)));
+  EXPECT_EQ(Query(c.integration, "SELECT COUNT(*) FROM FIRMA").AsInt(), 3);
+
+  const CommandResult again = RunDevir(c.RunArgs(kind), kPasswords);
+  ASSERT_TRUE(again.status == 0 || again.status == 1) << again.err;
+  ExpectSame(baseline.source, TakeFingerprint(c.source), "source");
+  ExpectSame(baseline.written, TakeFingerprint(c.Written(kind)), "written");
+  EXPECT_EQ(CompanyList(c), baseline.companies);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothKinds, StoppedRun, ::testing::Values(Kind::kCards, Kind::kMovement),
+                         [](const ::testing::TestParamInfo<Kind>& info) {
+                           return std::string(info.param == Kind::kCards ? "Cards" : "Movement");
+                         });
+
+}  // namespace
+}  // namespace devir::test
