@@ -409,6 +409,21 @@ TEST_F(Demo, HoldsEveryFamilyAndTheCasesATransferMustMeet) {
        "WHERE FISTAR >= '2026-01-01') FROM RDB$DATABASE"},
       {"depreciation posted and still to post",
        "SELECT COUNT(DISTINCT IIF(SBTFISID = 0, 0, 1)) - 1 FROM SBT_KIYMET_AMORTISMAN"},
+      {"an asset with depreciation before and after the transfer date, and media",
+       "SELECT COUNT(*) FROM SBT_KIYMET K WHERE EXISTS (SELECT 1 FROM SBT_KIYMET_AMORTISMAN A "
+       "WHERE A.KARTID = K.ID AND A.AMORTISMAN_TARIHI < '2026-01-01') AND EXISTS (SELECT 1 FROM "
+       "SBT_KIYMET_AMORTISMAN A WHERE A.KARTID = K.ID AND A.AMORTISMAN_TARIHI >= '2026-01-01') "
+       "AND EXISTS (SELECT 1 FROM MEDIA M WHERE M.BOLUMID = 13500 AND M.KARTID = K.ID)"},
+      {"a stock card with media and equivalents",
+       "SELECT COUNT(*) FROM STOK S WHERE EXISTS (SELECT 1 FROM MEDIA M WHERE M.BOLUMID = 11000 "
+       "AND M.KARTID = S.ID) AND EXISTS (SELECT 1 FROM STK_MUADIL E WHERE S.ID IN (E.MAINSTOKID, "
+       "E.SUBSTOKID))"},
+      {"passive cards of every family the cards run carries",
+       "SELECT MIN(N) FROM (SELECT COUNT(*) N FROM STOK WHERE DURUM = 0 AND KARTTIPI = 'S' UNION "
+       "ALL SELECT COUNT(*) FROM STOK WHERE DURUM = 0 AND KARTTIPI = 'H' UNION ALL SELECT COUNT(*) "
+       "FROM CARI WHERE DURUM = 0 UNION ALL SELECT COUNT(*) FROM KASA WHERE DURUM = 0 UNION ALL "
+       "SELECT COUNT(*) FROM BANKA_HESAP WHERE DURUM = 0 UNION ALL SELECT COUNT(*) FROM SBT_KIYMET "
+       "WHERE DURUM = 0)"},
       {"technical-service parts waiting since long",
        "SELECT COUNT(*) FROM TEKSER_FIS_PARCA P JOIN TEKNIK_SERVIS_FIS F ON F.ID = P.FISID WHERE "
        "P.IPTAL = 0 AND P.TESLIM_EDILDI = 0 AND P.TAMIR_BITTI = 0 AND F.FISTARIH < '2025-06-01'"},
@@ -437,11 +452,27 @@ TEST_F(Demo, HoldsEveryFamilyAndTheCasesATransferMustMeet) {
         << "the target knows the euro's name under another symbol";
     EXPECT_EQ(Count(tr, "SELECT COUNT(*) FROM DEPO WHERE ID = 1 AND KOD <> 'D01'"), 1)
         << "the target's depot 1 has a code of its own";
+    EXPECT_GT(Count(tr,
+                    "SELECT COUNT(*) FROM MUH_HAREKET M JOIN MUH_HESAP H ON H.ID = M.HESID WHERE "
+                    "H.KOD = '999.99.001' AND M.HESKODU = H.KOD"),
+              0)
+        << "the target posts on an account of its own";
+    EXPECT_EQ(Count(tr,
+                    "SELECT COUNT(DISTINCT IIF(EXISTS (SELECT 1 FROM KASA_HAREKET H WHERE "
+                    "H.KASAID = K.ID), 1, 0)) FROM KASA K"),
+              2)
+        << "the target has cash boxes with movements and without";
+    EXPECT_EQ(Count(tr,
+                    "SELECT COUNT(*) FROM BANKA_HESAP B WHERE EXISTS (SELECT 1 FROM BANKA_HAREKET "
+                    "H WHERE H.HESAPID = B.ID)"),
+              1)
+        << "the target has a bank account already moving";
   }
   target.Close();
   // Cards of the target with the source's codes.
-  const char* matched[][2] = {{"STOK", "KOD"}, {"CARI", "KOD"},       {"BANKA_HESAP", "HESNO"},
-                              {"KASA", "KOD"}, {"USERS", "USERNAME"}, {"PERSONEL", "KOD"}};
+  const char* matched[][2] = {{"STOK", "KOD"},      {"CARI", "KOD"},       {"BANKA_HESAP", "HESNO"},
+                              {"KASA", "KOD"},      {"USERS", "USERNAME"}, {"PERSONEL", "KOD"},
+                              {"SBT_KIYMET", "KOD"}};
   for (const auto& [table, key] : matched) {
     std::set<std::string> source, target;
     for (const auto& row : db::QueryAll(*tr_, std::string("SELECT ") + key + " FROM " + table))
