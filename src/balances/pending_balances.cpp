@@ -9,10 +9,14 @@ namespace {
 
 std::string_view ChequeFamily(char kind) {
   switch (kind) {
-    case '0': return "Müşteri Çek Kartları";
-    case '1': return "Müşteri Senet Kartları";
-    case '2': return "Firma Çek Kartları";
-    default: return "Firma Senet Kartları";
+    case '0':
+      return "Müşteri Çek Kartları";
+    case '1':
+      return "Müşteri Senet Kartları";
+    case '2':
+      return "Firma Çek Kartları";
+    default:
+      return "Firma Senet Kartları";
   }
 }
 
@@ -20,12 +24,7 @@ std::string_view ChequeFamily(char kind) {
 
 bool ClosingVoucherExists(TransferContext&) { return false; }
 void OpeningVoucherFromClosing(TransferContext& c) { NoteNotBuilt(c, "Muhasebe Açılış Fişi"); }
-void OpeningVoucherFromTrialBalance(TransferContext& c) {
-  NoteNotBuilt(c, "Muhasebe Açılış Fişi");
-}
-void TransferStockBalances(TransferContext& c, const OptionTree&, const OptionNode&, char) {
-  NoteNotBuilt(c, "Stok Bakiyeleri");
-}
+void OpeningVoucherFromTrialBalance(TransferContext& c) { NoteNotBuilt(c, "Muhasebe Açılış Fişi"); }
 bool TransferLedgerInventory(TransferContext& c, bool) {
   NoteNotBuilt(c, "Dönem Başı Envanter");
   return false;

@@ -387,6 +387,19 @@ TEST_F(Demo, HoldsEveryFamilyAndTheCasesATransferMustMeet) {
       {"value-only invoice lines",
        "SELECT COUNT(*) FROM STK_FIS_HAR WHERE BOLUMID = 12700 AND FISTIP = 50"},
       {"customer returns", "SELECT COUNT(*) FROM STK_FIS_HAR WHERE FISTIP IN (21, 31)"},
+      {"a stock card held in several depots at year end",
+       "SELECT COUNT(*) FROM (SELECT KARTID FROM (SELECT KARTID, DEPOID, SUM(IIF(ISLEMTIPI = 0, "
+       "1, -1) * MIKTAR * BIRIM1KATSAYI) Q FROM STK_FIS_HAR WHERE FISTAR < '2026-01-01' AND "
+       "IPTAL = 0 AND USETRG = 1 AND KARTTIPI = 'S' GROUP BY KARTID, DEPOID) WHERE Q > 0 GROUP BY "
+       "KARTID HAVING COUNT(*) > 1)"},
+      {"serial numbers in stock at year end and sold in January",
+       "SELECT COUNT(*) FROM STK_SERIHAR SH JOIN STK_FIS_HAR H ON H.ID = SH.FISHARID WHERE "
+       "SH.DURUM = 1 AND H.FISTAR >= '2026-01-01' AND NOT EXISTS (SELECT 1 FROM STK_SERIHAR S2 "
+       "JOIN STK_FIS_HAR H2 ON H2.ID = S2.FISHARID WHERE S2.SERIID = SH.SERIID AND S2.DURUM = 1 "
+       "AND H2.FISTAR < '2026-01-01') AND EXISTS (SELECT 1 FROM STK_SERIHAR S3 JOIN STK_FIS_HAR "
+       "H3 ON H3.ID = S3.FISHARID WHERE S3.SERIID = SH.SERIID AND H3.FISTAR < '2026-01-01')"},
+      {"stock lines in a second unit",
+       "SELECT COUNT(*) FROM STK_FIS_HAR WHERE KARTTIPI = 'S' AND BIRIM1KATSAYI > 1"},
       {"VAT-inclusive prices and discounts",
        "SELECT COUNT(*) FROM STK_FIS_HAR WHERE KDVDAHIL = 1 AND ISKONTO1TUTAR > 0"},
       {"freight lines on purchase invoices",
