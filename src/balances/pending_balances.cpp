@@ -18,17 +18,8 @@ std::string_view ChequeFamily(char kind) {
 
 }  // namespace
 
-bool ClosingVoucherExists(TransferContext&) { return false; }
-void OpeningVoucherFromClosing(TransferContext& c) { NoteNotBuilt(c, "Muhasebe Açılış Fişi"); }
-void OpeningVoucherFromTrialBalance(TransferContext& c) {
-  NoteNotBuilt(c, "Muhasebe Açılış Fişi");
-}
 void TransferStockBalances(TransferContext& c, const OptionTree&, const OptionNode&, char) {
   NoteNotBuilt(c, "Stok Bakiyeleri");
-}
-bool TransferLedgerInventory(TransferContext& c, bool) {
-  NoteNotBuilt(c, "Dönem Başı Envanter");
-  return false;
 }
 void TransferCariBalances(TransferContext& c, std::string_view) {
   NoteNotBuilt(c, "Cari Bakiyeleri");
