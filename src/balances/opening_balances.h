@@ -13,6 +13,8 @@ namespace devir {
 
 // Whether the source holds a closing voucher (type 50) in the closing period's last month.
 bool ClosingVoucherExists(TransferContext& ctx);
+// The target's default branch: the first branch marked default for a user, else 1.
+int DefaultBranch(TransferContext& ctx);
 void OpeningVoucherFromClosing(TransferContext& ctx);
 void OpeningVoucherFromTrialBalance(TransferContext& ctx);
 // The accounting opening voucher: from the closing voucher when the source has one in the

@@ -22,13 +22,6 @@ std::string_view ChequeFamily(char kind) {
 
 }  // namespace
 
-bool ClosingVoucherExists(TransferContext&) { return false; }
-void OpeningVoucherFromClosing(TransferContext& c) { NoteNotBuilt(c, "Muhasebe Açılış Fişi"); }
-void OpeningVoucherFromTrialBalance(TransferContext& c) { NoteNotBuilt(c, "Muhasebe Açılış Fişi"); }
-bool TransferLedgerInventory(TransferContext& c, bool) {
-  NoteNotBuilt(c, "Dönem Başı Envanter");
-  return false;
-}
 void TransferCariBalances(TransferContext& c, std::string_view) {
   NoteNotBuilt(c, "Cari Bakiyeleri");
 }

@@ -407,6 +407,13 @@ TEST_F(Demo, HoldsEveryFamilyAndTheCasesATransferMustMeet) {
       {"open orders and delivered ones", "SELECT COUNT(DISTINCT TESLIMEDILDI) - 1 FROM SIP_HAR"},
       {"depot transfers", "SELECT COUNT(*) FROM STK_FIS WHERE BOLUMID = 11002 AND TIP = 70"},
       {"planned production", "SELECT COUNT(*) FROM URTFIS WHERE STATUS IN (0, 3)"},
+      {"orders still open at the transfer date, of its last 100 days",
+       "SELECT COUNT(*) FROM SIPARIS S WHERE S.FISTAR < '2026-01-01' AND S.FISTAR >= "
+       "'2025-09-23' AND EXISTS (SELECT 1 FROM SIP_HAR H WHERE H.FISID = S.ID AND "
+       "H.TESLIMEDILDI = 0)"},
+      {"planned production of the last 100 days before the transfer date",
+       "SELECT COUNT(*) FROM URTFIS WHERE STATUS IN (0, 3) AND FISTAR < '2026-01-01' AND FISTAR "
+       ">= '2025-09-23'"},
       {"papers in every position",
        "SELECT COUNT(DISTINCT POZISYON) - 7 FROM CSKART WHERE POZISYON IN (10, 20, 30, 40, 50, 70, "
        "90, 110)"},
@@ -446,6 +453,8 @@ TEST_F(Demo, HoldsEveryFamilyAndTheCasesATransferMustMeet) {
        "SELECT COUNT(*) FROM PERS_PUANTAJ_AYLIK WHERE AY = -1 AND YIL = 2024"},
   };
   for (const Case& c : cases) EXPECT_GT(Count(*tr_, c.sql), 0) << c.what;
+  EXPECT_EQ(Count(*tr_, "SELECT COUNT(*) FROM ISLDEFTER WHERE TIP = 13"), 0)
+      << "the source records no period-end inventory: its ledger inventory is worked out";
 
   db::Attachment hidden = db::Attachment::Open(result_->hidden.file, ServerAccount());
   {
