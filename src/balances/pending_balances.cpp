@@ -22,18 +22,6 @@ std::string_view ChequeFamily(char kind) {
 
 }  // namespace
 
-void TransferCariBalances(TransferContext& c, std::string_view) {
-  NoteNotBuilt(c, "Cari Bakiyeleri");
-}
-// Until the current-account balances are built nothing reads the answer beyond step 17 of the
-// dispatcher, which then runs only for its option rows.
-bool InstallmentBondsExist(TransferContext&) { return false; }
-void TransferCashBalances(TransferContext& c) { NoteNotBuilt(c, "Kasa Bakiyeleri"); }
-void TransferBankBalances(TransferContext& c) { NoteNotBuilt(c, "Banka Kartı Bakiyeleri"); }
-bool TransferPosPending(TransferContext& c) {
-  NoteNotBuilt(c, "POS ta Bekleyen Kredi Kartı Tahsilatları");
-  return false;
-}
 bool TransferCheques(TransferContext& c, char kind, const OptionNode*, int, bool, bool, int) {
   NoteNotBuilt(c, ChequeFamily(kind));
   return false;

@@ -367,6 +367,31 @@ TEST_F(Demo, HoldsEveryFamilyAndTheCasesATransferMustMeet) {
        "2026 "
        "GROUP BY KARTID, DOVIZID HAVING SUM(BORC_TUTAR - ALACAK_TUTAR) > 0 AND "
        "SUM(BORC_TUTAR_YEREL - ALACAK_TUTAR_YEREL) < 0)"},
+      {"a current account with balances in two branches",
+       "SELECT COUNT(*) FROM (SELECT KARTID FROM CARI_AYLIK WHERE YIL > 0 AND AY > 0 AND YIL < "
+       "2026 GROUP BY KARTID, DOVIZID HAVING COUNT(DISTINCT SUBEID) > 1)"},
+      {"a current account with balances in two currencies",
+       "SELECT COUNT(*) FROM (SELECT KARTID FROM CARI_AYLIK WHERE YIL > 0 AND AY > 0 AND YIL < "
+       "2026 GROUP BY KARTID HAVING COUNT(DISTINCT DOVIZID) > 1)"},
+      {"payments exceeding what was invoiced",
+       "SELECT COUNT(*) FROM (SELECT KARTID FROM CARI_AYLIK WHERE YIL > 0 AND AY > 0 AND YIL < "
+       "2026 GROUP BY KARTID, DOVIZID HAVING SUM(BORC_TUTAR - ALACAK_TUTAR) < 0)"},
+      {"invoices paid in part",
+       "SELECT COUNT(*) FROM ODEMETAHSILAT WHERE OWN_BOLUMID = 12700 AND BA = 0 AND ODENENTUTAR "
+       "> 0 AND KALANTUTAR > 0"},
+      {"passive accounts with a balance",
+       "SELECT COUNT(*) FROM (SELECT A.KARTID FROM CARI_AYLIK A JOIN CARI C ON C.ID = A.KARTID "
+       "WHERE C.DURUM = 0 AND A.YIL > 0 AND A.AY > 0 AND A.YIL < 2026 GROUP BY A.KARTID, "
+       "A.DOVIZID HAVING SUM(A.BORC_TUTAR - A.ALACAK_TUTAR) <> 0)"},
+      {"an active cash box per currency",
+       "SELECT COUNT(DISTINCT DOVIZID) - 2 FROM KASA WHERE DURUM = 1"},
+      {"a bank account with cash balances in two branches",
+       "SELECT COUNT(*) FROM (SELECT KARTID FROM BANKA_AYLIK WHERE YIL > 0 AND AY > 0 AND YIL < "
+       "2026 AND AKTIF_NAKIT_BORC + AKTIF_NAKIT_ALACAK <> 0 GROUP BY KARTID, DOVIZID HAVING "
+       "COUNT(DISTINCT SUBEID) > 1)"},
+      {"card collections moved to the bank before the transfer date",
+       "SELECT COUNT(*) FROM CARI_FIS C WHERE C.BOLUMID = 13160 AND C.FISTIP IN (18, 21) AND "
+       "(SELECT FISTAR FROM CARI_FIS T WHERE T.ID = C.POSAKTARFISID) < '2026-01-01'"},
       {"current-account movements in three currencies",
        "SELECT COUNT(DISTINCT DOVIZID) - 2 FROM CARI_HAREKET"},
       {"opening vouchers of several branches",
