@@ -134,8 +134,8 @@ struct RowCopy {
   int ownerId = -1;
   std::vector<ForeignKey> foreignKeys;
   std::string linkTableNo;  // records source ID -> new ID when not empty
-  // The table's own rules for one row, after its ID, owner and keys are set; false: the row is
-  // not written.
+  // The table's own rules for one row, after its owner and keys are set and before an ID is
+  // drawn; false: the row is not written.
   std::function<bool(const WorkQuery& source, db::Statement& insert)> rowHook;
   bool reportRows = false;       // report each source row's number against ctx.RowCount
   bool skipFailingRows = false;  // a failing row is noted in ctx.Warnings and passed over
