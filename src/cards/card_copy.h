@@ -126,7 +126,8 @@ struct RowCopy {
   std::vector<db::Value> params;  // bound by position to the markers of `where`
   WorkQuery* source = nullptr;    // default: SourceDetailQuery
   WorkQuery* target = nullptr;    // default: TargetDetailQuery
-  std::string generator;          // new IDs (drawn on TargetLookupQuery); empty: IDs kept
+  // New IDs, drawn on TargetLookupQuery without a commit; empty: IDs kept.
+  std::string generator;
   // With IDs kept: a row whose ID the target already uses takes a new one from this generator
   // instead of failing (empty: it fails).
   std::string clashGenerator;
