@@ -132,11 +132,23 @@ bool CopyCards(TransferContext& ctx, const CardFamily& family) {
 
 namespace {
 
+// The generator's next value, without the commit of RecordCopier::NextId. The rows copied here
+// belong to a row of their own (a card, a plan) or a table copy that commits at its end: the
+// owning row's ID draw committed what came before it, and a commit inside the row would only
+// leave part of a failing row behind (and cost a page write per row).
+int DrawId(TransferContext& ctx, const std::string& generator) {
+  WorkQuery& q = ctx.TargetLookupQuery;
+  q.Open("SELECT GEN_ID(" + generator + ", 1) FROM RDB$DATABASE");
+  const int64_t id = q.Next() ? q[0].AsInt64() : 0;
+  q.Close();
+  return static_cast<int>(id);
+}
+
 // A free ID for a row whose own ID the target already uses: the generator's next value, raised
 // above the table's highest ID when rows came in under their source IDs past it.
 int FreeId(TransferContext& ctx, RecordCopier& copier, const std::string& table,
            const std::string& generator) {
-  const int next = copier.NextId(ctx.TargetLookupQuery, generator);
+  const int next = DrawId(ctx, generator);
   WorkQuery& q = ctx.TargetLookupQuery;
   q.Open("Select Max(ID) From " + table);
   const int highest = q.Next() && !q[0].IsNull() ? q[0].AsInt() : 0;
@@ -175,7 +187,7 @@ int CopyRows(TransferContext& ctx, const RowCopy& copy) {
       const int sourceId = from["ID"].AsInt(-1);
       int newId = sourceId;
       if (!copy.generator.empty()) {
-        newId = copier.NextId(ctx.TargetLookupQuery, copy.generator);
+        newId = DrawId(ctx, copy.generator);
         insert.Set("ID", newId);
       }
       try {

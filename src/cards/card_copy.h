@@ -126,7 +126,8 @@ struct RowCopy {
   std::vector<db::Value> params;  // bound by position to the markers of `where`
   WorkQuery* source = nullptr;    // default: SourceDetailQuery
   WorkQuery* target = nullptr;    // default: TargetDetailQuery
-  std::string generator;          // new IDs (drawn on TargetLookupQuery); empty: IDs kept
+  // New IDs, drawn on TargetLookupQuery without a commit; empty: IDs kept.
+  std::string generator;
   // With IDs kept: a row whose ID the target already uses takes a new one from this generator
   // instead of failing (empty: it fails).
   std::string clashGenerator;
@@ -134,8 +135,8 @@ struct RowCopy {
   int ownerId = -1;
   std::vector<ForeignKey> foreignKeys;
   std::string linkTableNo;  // records source ID -> new ID when not empty
-  // The table's own rules for one row, after its ID, owner and keys are set; false: the row is
-  // not written.
+  // The table's own rules for one row, after its owner and keys are set and before an ID is
+  // drawn; false: the row is not written.
   std::function<bool(const WorkQuery& source, db::Statement& insert)> rowHook;
   bool reportRows = false;       // report each source row's number against ctx.RowCount
   bool skipFailingRows = false;  // a failing row is noted in ctx.Warnings and passed over

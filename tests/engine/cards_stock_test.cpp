@@ -45,6 +45,8 @@ SET GENERATOR STK_BIRIM_ID_GEN TO 40;
 INSERT INTO STOK (ID, KARTTIPI, KOD, MUHHES_YI_ALIS, MUHHES_SARF) VALUES (20, 'S', 'VAR', 77, 77);
 INSERT INTO STOK (ID, KARTTIPI, KOD) VALUES (21, 'S', 'VARH');
 INSERT INTO STK_BIRIM (ID, STOKID, SIRANO, BIRIMID) VALUES (1, 20, 0, 6);
+INSERT INTO STK_KOMBINI (ID, STOKID) VALUES (1, 20);
+INSERT INTO STK_KOMBINI (ID, STOKID) VALUES (3, 20);
 INSERT INTO STK_BARKOD (ID, STOKID, SIRANO, BARKOD) VALUES (30, 20, 5, 'VAR1');
 INSERT INTO STK_MUADIL (ID, MAINSTOKID, SUBSTOKID) VALUES (9, 20, 501);
 INSERT INTO BANKA_HESAP (ID, HESNO, MASRAFID) VALUES (40, 'B''1', -1);
@@ -97,8 +99,13 @@ TEST_F(StockCardsTest, StockCardsComeWithTheirSubRecordsAndMatchedOnesGainBarcod
                       "SELECT ID, STOKID, DEPOID, RAFID, URETICIID FROM STK_DEPOBILGI "
                       "ORDER BY ID"),
             (Rows{"1|501|-2|96|-1", "2|501|41|-1|96"}));
-  EXPECT_EQ(QueryRows(Target(), "SELECT ID, STOKID, BOYUT01ID, BOYUT02ID FROM STK_KOMBINI"),
-            Rows{"1|503|96|-1"});
+  // The combination's ID is taken and the generator lags behind the table: it moves past it.
+  EXPECT_EQ(QueryRows(Target(),
+                      "SELECT ID, STOKID, BOYUT01ID, BOYUT02ID FROM STK_KOMBINI "
+                      "ORDER BY ID"),
+            (Rows{"1|20|-1|-1", "3|20|-1|-1", "4|503|96|-1"}));
+  EXPECT_EQ(QueryRows(Target(), "SELECT GEN_ID(STK_KOMBINI_ID_GEN, 0) FROM RDB$DATABASE"),
+            Rows{"4"});
   EXPECT_EQ(QueryRows(Target(), "SELECT ID, BOLUMID, KARTID FROM MEDIA"), Rows{"5|11000|501"});
   // The matched card gains only the barcode it lacks, numbered after its highest.
   EXPECT_EQ(QueryRows(Target(),
