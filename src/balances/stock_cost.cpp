@@ -13,13 +13,17 @@ constexpr const char* kGroupAllDepots =
     "select distinct DEPOID from stk_aylik where KARTID = :KARTID and DEPOID = -2";
 
 // Inputs and outputs up to the cut-off in the base unit. Value-only lines carry no quantity
-// (their MIKTAR prices the line), as the stock totals count them.
+// (their MIKTAR prices the line), as the stock totals count them. Fixed-asset lines (card type
+// 'A') number an asset in KARTID, not a stock card: no query of a card reads them.
+// Every movement query reads the card's lines through the card's index: "FISTAR+0" keeps the
+// optimizer from walking the date index over every line of the period instead.
 constexpr const char* kOnHand =
     "select"
     " SUM(IIF(ISLEMTIPI = 0, cast(MIKTAR * BIRIM1KATSAYI as NUMERIC(15,6)), 0)) GIREN,"
     " SUM(IIF(ISLEMTIPI = 0, 0, cast(MIKTAR * BIRIM1KATSAYI as NUMERIC(15,6)))) CIKAN"
     " from STK_FIS_HAR"
-    " where KARTID = :KARTID and FISTAR <= :FISTAR and IPTAL = 0 and USETRG = 1"
+    " where KARTID = :KARTID and FISTAR+0 <= :FISTAR and IPTAL = 0 and USETRG = 1"
+    " and KARTTIPI <> 'A'"
     " and not (BOLUMID = 12700 and FISTIP = 50)";
 constexpr const char* kDepotCondition = " and DEPOID = :DEPOID ";
 
@@ -59,7 +63,8 @@ enum Column {
 std::string FifoInputsSql(bool perDepot) {
   std::string sql = kLineColumns;
   if (!perDepot) sql += "(not (BOLUMID = 11002 and FISTIP = 70)) and\n";
-  sql += "KARTID = :KARTID and USETRG = 1 and FISTAR <= :FISTAR and IPTAL = 0 and ISLEMTIPI = 0";
+  sql += "KARTID = :KARTID and USETRG = 1 and FISTAR+0 <= :FISTAR and IPTAL = 0 and ISLEMTIPI = 0";
+  sql += " and KARTTIPI <> 'A'";
   if (perDepot) sql += kDepotCondition;
   return sql + "\nORDER BY FISTAR DESC, FISSAAT DESC, ID DESC";
 }
@@ -67,7 +72,8 @@ std::string FifoInputsSql(bool perDepot) {
 std::string AverageLinesSql(bool perDepot) {
   std::string sql = kLineColumns;
   if (!perDepot) sql += "(not ((BOLUMID = 11002) and (FISTIP = 70))) and\n";
-  sql += "KARTID = :KARTID and USETRG = 1 and FISTAR <= :FISTAR and IPTAL = 0";
+  sql += "KARTID = :KARTID and USETRG = 1 and FISTAR+0 <= :FISTAR and IPTAL = 0";
+  sql += " and KARTTIPI <> 'A'";
   if (perDepot) sql += kDepotCondition;
   return sql + "\nORDER BY FISTAR, FISSAAT, ID";
 }

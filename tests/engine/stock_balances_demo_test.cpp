@@ -1,12 +1,16 @@
-// The stock opening vouchers proved on the demo companies, over every stock card and depot: the
-// quantity of each opening line is what the source held the day before the transfer date (summed
-// here from the movement lines, not by the calculation), the depots add up to the card, and the
-// value is the quantity at the unit cost the calculation returns.
+// The stock opening vouchers proved on the demo companies, over every stock card and depot, in a
+// cards run and in movement runs: the quantity of each opening line is what the source held the
+// day before the transfer date (summed here from the movement lines, not by the calculation), the
+// depots add up to the card, and the value is the quantity at the unit cost the calculation
+// returns. Cards and depots are compared by their codes, which both kinds of run keep.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "balances/opening_balances.h"
 #include "balances/stock_cost.h"
@@ -26,32 +30,55 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using Key = std::pair<int, int>;  // card, depot
+using Key = std::pair<std::string, std::string>;  // card code, depot code
 using Quantities = std::map<Key, Fixed4>;
 
-// Every stock card's quantity per depot at the cut-off, from the movement lines that count for
-// stock (value-only invoice lines carry none), for the depots where the card has a running total.
+// Every stock card's quantity per depot at the cut-off, from its own lines that count for stock
+// (value-only invoice lines carry none), in the depots where the card has a running total.
 constexpr const char* kSourceOnHand =
-    "SELECT H.KARTID, H.DEPOID, SUM(IIF(H.ISLEMTIPI = 0, 1, -1) * H.MIKTAR * H.BIRIM1KATSAYI), "
+    "SELECT S.KOD, D.KOD, SUM(IIF(H.ISLEMTIPI = 0, 1, -1) * H.MIKTAR * H.BIRIM1KATSAYI), "
     "MAX(S.SERINOUSETIP) FROM STK_FIS_HAR H JOIN STOK S ON S.ID = H.KARTID AND S.KARTTIPI = 'S' "
-    "WHERE H.FISTAR <= ? AND H.IPTAL = 0 AND H.USETRG = 1 AND NOT (H.BOLUMID = 12700 AND "
-    "H.FISTIP = 50) AND EXISTS (SELECT 1 FROM STK_AYLIK A WHERE A.KARTID = H.KARTID AND "
-    "A.DEPOID = H.DEPOID AND A.YIL = 0 AND A.AY = 0) GROUP BY H.KARTID, H.DEPOID";
+    "JOIN DEPO D ON D.ID = H.DEPOID WHERE H.KARTTIPI = 'S' AND H.FISTAR <= ? AND H.IPTAL = 0 AND "
+    "H.USETRG = 1 AND NOT (H.BOLUMID = 12700 AND H.FISTIP = 50) AND EXISTS (SELECT 1 FROM "
+    "STK_AYLIK A WHERE A.KARTID = H.KARTID AND A.DEPOID = H.DEPOID AND A.YIL = 0 AND A.AY = 0) "
+    "GROUP BY S.KOD, D.KOD";
 
 // The opening lines of the transfer date, signed, with how many there are per card and depot.
 constexpr const char* kOpeningLines =
-    "SELECT KARTID, DEPOID, SUM(IIF(ISLEMTIPI = 0, 1, -1) * MIKTAR), COUNT(*) FROM STK_FIS_HAR "
-    "WHERE BOLUMID = 11002 AND FISTIP = 10 AND FISTAR = ? GROUP BY KARTID, DEPOID";
+    "SELECT S.KOD, D.KOD, SUM(IIF(H.ISLEMTIPI = 0, 1, -1) * H.MIKTAR), COUNT(*) FROM STK_FIS_HAR H "
+    "JOIN STOK S ON S.ID = H.KARTID JOIN DEPO D ON D.ID = H.DEPOID WHERE H.BOLUMID = 11002 AND "
+    "H.FISTIP = 10 AND H.FISTAR = ? GROUP BY S.KOD, D.KOD";
 
 constexpr const char* kOpeningValues =
-    "SELECT KARTID, DEPOID, ISLEMTIPI, MIKTAR, FIYAT, TUTAR, KDVMATRAHI FROM STK_FIS_HAR "
-    "WHERE BOLUMID = 11002 AND FISTIP = 10 AND FISTAR = ? ORDER BY KARTID, DEPOID";
+    "SELECT S.KOD, D.KOD, H.ISLEMTIPI, H.MIKTAR, H.FIYAT, H.TUTAR, H.KDVMATRAHI FROM STK_FIS_HAR H "
+    "JOIN STOK S ON S.ID = H.KARTID JOIN DEPO D ON D.ID = H.DEPOID WHERE H.BOLUMID = 11002 AND "
+    "H.FISTIP = 10 AND H.FISTAR = ? ORDER BY S.KOD, D.KOD";
 
 struct Opening {
   Quantities quantities;
-  int lines = 0;
   bool onePerCardAndDepot = true;
 };
+
+class HeadlessFrontEnd : public RunFrontEnd {
+ public:
+  bool ConfirmWarning() override { return true; }
+  void ShowMismatchList(MismatchList&) override {}
+  void ShowReport(const std::vector<std::string>&) override {}
+  bool AskMaintenance(std::string_view) override { return false; }
+  void ShowError(std::string_view message) override { error = message; }
+  std::string error;
+};
+
+StockCostOptions CostOptions(int16_t method, bool perDepot, bool discounts, bool expenses,
+                             bool extraExpenses) {
+  StockCostOptions o;
+  o.method = method;
+  o.perDepot = perDepot;
+  o.discounts = discounts;
+  o.expenses = expenses;
+  o.extraExpenses = extraExpenses;
+  return o;
+}
 
 class StockBalancesDemoTest : public ::testing::Test {
  protected:
@@ -73,8 +100,8 @@ class StockBalancesDemoTest : public ::testing::Test {
   static db::Date TransferDate() { return demo_->target.periodStart; }
   static db::Date CutOff() { return TransferDate().AddDays(-1); }
 
-  // What the source held per card and depot: those a line is due for (quantity not 0; below 0
-  // only when negatives are carried and the card does not require serial numbers in serial mode).
+  // What the source held per card and depot where a line is due: a quantity not 0, below 0 only
+  // when negatives are carried and the card does not require serial numbers in serial mode.
   static Quantities Expected(bool negativesCarried, bool serialMode) {
     Quantities q;
     db::Attachment att = db::Attachment::Open(demo_->source.file, ServerAccount());
@@ -85,7 +112,7 @@ class StockBalancesDemoTest : public ::testing::Test {
         const bool serialRequired = row[3].AsInt() == 2;
         if (quantity == Fixed4()) continue;
         if (quantity < Fixed4() && (!negativesCarried || (serialMode && serialRequired))) continue;
-        q[{row[0].AsInt(), row[1].AsInt()}] = quantity;
+        q[{row[0].AsString(), row[1].AsString()}] = quantity;
       }
     }
     att.Close();
@@ -95,16 +122,17 @@ class StockBalancesDemoTest : public ::testing::Test {
   static Opening ReadOpening(db::Transaction& tr) {
     Opening o;
     for (const auto& row : db::QueryAll(tr, kOpeningLines, {TransferDate()})) {
-      o.quantities[{row[0].AsInt(), row[1].AsInt()}] = Fixed4::FromValue(row[2]);
-      o.lines += row[3].AsInt();
+      o.quantities[{row[0].AsString(), row[1].AsString()}] = Fixed4::FromValue(row[2]);
       o.onePerCardAndDepot = o.onePerCardAndDepot && row[3].AsInt() == 1;
     }
     return o;
   }
 
-  // Quantities of the opening lines against the source, with the first differences named.
+  // The opening quantities against the source, every card and depot, the first differences
+  // named; then per card over its depots.
   static void ExpectQuantities(const Quantities& expected, const Opening& opening) {
     EXPECT_TRUE(opening.onePerCardAndDepot);
+    EXPECT_GT(expected.size(), 100u);
     EXPECT_EQ(opening.quantities.size(), expected.size());
     int shown = 0;
     for (const auto& [key, q] : expected) {
@@ -118,25 +146,30 @@ class StockBalancesDemoTest : public ::testing::Test {
       if (!expected.count(key) && shown++ < 10)
         ADD_FAILURE() << "card " << key.first << " depot " << key.second << ": opening "
                       << q.ToString() << " without stock";
-    // The depots add up to the card.
-    std::map<int, Fixed4> cardExpected, cardOpening;
+    std::map<std::string, Fixed4> cardExpected, cardOpening;
     for (const auto& [key, q] : expected) cardExpected[key.first] += q;
     for (const auto& [key, q] : opening.quantities) cardOpening[key.first] += q;
-    EXPECT_EQ(cardExpected.size(), cardOpening.size());
+    EXPECT_EQ(cardOpening.size(), cardExpected.size());
     for (const auto& [card, q] : cardExpected)
       EXPECT_EQ(cardOpening[card].ToString(), q.ToString()) << "card " << card;
   }
 
-  // Each line's price and value are those of the calculation for its card and depot, and the
-  // value is the quantity at that unit cost (within the rounding of the price to 4 decimals).
+  // Each line's price and value are those the calculation gives for its card and depot in the
+  // source, and the value is the quantity at that unit cost (within the rounding of the price to
+  // 4 decimals). All depots: the depot's quantity at the card's unit cost over all depots.
   static void ExpectValues(db::Transaction& target, const StockCostOptions& options) {
     db::Attachment att = db::Attachment::Open(demo_->source.file, ServerAccount());
     {
       db::Transaction source(att);
+      std::map<std::string, int> cards, depots;
+      for (const auto& row : db::QueryAll(source, "SELECT KOD, ID FROM STOK"))
+        cards[row[0].AsString()] = row[1].AsInt();
+      for (const auto& row : db::QueryAll(source, "SELECT KOD, ID FROM DEPO"))
+        depots[row[0].AsString()] = row[1].AsInt();
       StockCostCalculator calculator(source);
       int checked = 0, failures = 0;
       for (const auto& row : db::QueryAll(target, kOpeningValues, {TransferDate()})) {
-        const int card = row[0].AsInt(), depot = row[1].AsInt();
+        const int card = cards.at(row[0].AsString()), depot = depots.at(row[1].AsString());
         const Fixed4 quantity = Fixed4::FromValue(row[3]), price = Fixed4::FromValue(row[4]),
                      value = Fixed4::FromValue(row[5]);
         StockCostOptions o = options;
@@ -153,14 +186,63 @@ class StockBalancesDemoTest : public ::testing::Test {
                         Fixed4::FromValue(row[6]) == value && spread <= allowed &&
                         -spread <= allowed;
         if (!ok && failures++ < 10)
-          ADD_FAILURE() << "card " << card << " depot " << depot << ": " << quantity.ToString()
-                        << " at " << price.ToString() << " = " << value.ToString()
-                        << "; calculation " << wantPrice.ToString() << " = "
+          ADD_FAILURE() << "card " << row[0].AsString() << " depot " << row[1].AsString() << ": "
+                        << quantity.ToString() << " at " << price.ToString() << " = "
+                        << value.ToString() << "; calculation " << wantPrice.ToString() << " = "
                         << wantValue.ToString();
       }
       EXPECT_GT(checked, 100);
     }
     att.Close();
+  }
+
+  // A whole run as a user starts it, with the demo's user with the transfer right.
+  static void Run(TransferRequest r) {
+    r.sourceCode = demo_->source.code;
+    r.sourcePath = demo_->source.file;
+    r.sourceCompanyName = demo_->source.name;
+    r.sourceUser = demo::kAdmin.name;
+    r.sourcePassword = demo::kAdmin.password;
+    r.sourcePeriodStart = demo_->source.periodStart;
+    r.transferDate = TransferDate();
+    RecordingReporter progress;
+    progress.keepStates = false;
+    HeadlessFrontEnd frontEnd;
+    IntegrationDatabase companies = IntegrationDatabase::Connect(demo_->integration);
+    TransferRunner runner(progress, frontEnd, StandardRunPhases());
+    const RunResult result = runner.StartTransfer(r, companies);
+    ASSERT_EQ(result.outcome, RunOutcome::kCompleted) << result.message << frontEnd.error;
+    for (const std::string& line : result.reportLines)
+      EXPECT_EQ(line.find("Stok"), std::string::npos) << line;
+  }
+
+  // The run's target checked: quantities, values, no voucher left without lines.
+  static void ExpectOpeningVouchers(const std::string& target, bool serialMode,
+                                    const StockCostOptions& cost) {
+    db::Attachment att = db::Attachment::Open(target, ServerAccount());
+    {
+      db::Transaction tr(att);
+      ExpectQuantities(Expected(true, serialMode), ReadOpening(tr));
+      ExpectValues(tr, cost);
+      EXPECT_EQ(tr.QueryValue("SELECT COUNT(*) FROM STK_FIS F WHERE BOLUMID = 11002 AND TIP = 10 "
+                              "AND NOT EXISTS (SELECT 1 FROM STK_FIS_HAR H WHERE H.STKFISID = "
+                              "F.ID)")
+                    .AsInt(),
+                0);
+    }
+    att.Close();
+  }
+
+  // A movement run under a new code with the movements tree's stock rows set; its new file.
+  static std::string MovementRun(const char* code,
+                                 const std::vector<std::pair<const char*, const char*>>& rows) {
+    TransferRequest r;
+    r.newCompanyCode = code;
+    r.options.SetMovementRun(true);
+    for (const auto& [path, value] : rows) SetValueByPath(r.options.Trees().movements, path, value);
+    Run(r);
+    const fs::path source = demo_->source.file;
+    return (source.parent_path() / (code + source.extension().string())).string();
   }
 
   static std::unique_ptr<TempDir> dir_;
@@ -170,100 +252,47 @@ class StockBalancesDemoTest : public ::testing::Test {
 std::unique_ptr<TempDir> StockBalancesDemoTest::dir_;
 std::unique_ptr<demo::DemoResult> StockBalancesDemoTest::demo_;
 
-class HeadlessFrontEnd : public RunFrontEnd {
- public:
-  bool ConfirmWarning() override { return true; }
-  void ShowMismatchList(MismatchList&) override {}
-  void ShowReport(const std::vector<std::string>&) override {}
-  bool AskMaintenance(std::string_view) override { return false; }
-  void ShowError(std::string_view message) override { error = message; }
-  std::string error;
-};
-
-// The movement run as a user starts it: the copy of the source gets the opening vouchers (serial
-// mode, cost per depot) with the options of the movements tree.
-struct MovementCase {
-  const char* name;
-  const char* code;
-  std::vector<std::pair<const char*, const char*>> options;  // path in the movements tree, value
-  StockCostOptions cost;
-};
-
-void PrintTo(const MovementCase& c, std::ostream* out) { *out << c.name; }
-
-class StockBalancesDemoMovementTest : public StockBalancesDemoTest,
-                                      public ::testing::WithParamInterface<MovementCase> {};
-
-TEST_P(StockBalancesDemoMovementTest, OpeningLinesHoldTheSourcesStock) {
-  const MovementCase& c = GetParam();
-  TransferRequest r;
-  r.sourceCode = demo_->source.code;
-  r.sourcePath = demo_->source.file;
-  r.sourceCompanyName = demo_->source.name;
-  r.sourceUser = demo::kAdmin.name;
-  r.sourcePassword = demo::kAdmin.password;
-  r.sourcePeriodStart = demo_->source.periodStart;
-  r.newCompanyCode = c.code;
-  r.transferDate = TransferDate();
-  r.options.SetMovementRun(true);
-  for (const auto& [path, value] : c.options)
-    SetValueByPath(r.options.Trees().movements, path, value);
-
-  RecordingReporter progress;
-  progress.keepStates = false;
-  HeadlessFrontEnd frontEnd;
-  IntegrationDatabase companies = IntegrationDatabase::Connect(demo_->integration);
-  TransferRunner runner(progress, frontEnd, StandardRunPhases());
-  const RunResult result = runner.StartTransfer(r, companies);
-  ASSERT_EQ(result.outcome, RunOutcome::kCompleted) << result.message << frontEnd.error;
-  for (const std::string& line : result.reportLines)
-    EXPECT_EQ(line.find("Stok Bakiyeleri"), std::string::npos) << line;
-
-  const fs::path sourceFile = demo_->source.file;
-  const std::string copy =
-      (sourceFile.parent_path() / (c.code + sourceFile.extension().string())).string();
+// The movement run at the tree's defaults: average cost per depot (serial mode forces it).
+TEST_F(StockBalancesDemoTest, MovementRunAverage) {
+  const std::string copy = MovementRun("DEMOORT", {});
   ASSERT_TRUE(fs::exists(copy)) << copy;
-  db::Attachment att = db::Attachment::Open(copy, ServerAccount());
+  ExpectOpeningVouchers(copy, true, CostOptions(kAverageMethod, true, true, false, false));
+}
+
+TEST_F(StockBalancesDemoTest, MovementRunFifoWithExpensesWithoutDiscounts) {
+  const std::string copy =
+      MovementRun("DEMOFIFO", {{"Stok Kartları/Stok Maliyet Yöntemi", "Fifo"},
+                               {"Stok Kartları/İskontolar Stok Maliyetinde", "Hesaplanmasın"},
+                               {"Stok Kartları/Masraflar Stok Maliyetinde", "Hesaplansın"},
+                               {"Stok Kartları/Ek Masraflar", "Hesaplansın"}});
+  ASSERT_TRUE(fs::exists(copy)) << copy;
+  ExpectOpeningVouchers(copy, true, CostOptions(kFifoMethod, true, false, true, true));
+}
+
+// The cards run into the demo's new period: cards matched or carried by the card families, the
+// opening vouchers on the target's depots (serial mode from the source's stock parameter).
+TEST_F(StockBalancesDemoTest, CardsRun) {
+  TransferRequest r;
+  r.targetCode = demo_->target.code;
+  r.targetPath = demo_->target.file;
+  r.targetUser = demo::kAdmin.name;
+  r.targetPassword = demo::kAdmin.password;
   {
-    db::Transaction tr(att);
-    const Opening opening = ReadOpening(tr);
-    ExpectQuantities(Expected(true, true), opening);
-    ExpectValues(tr, c.cost);
-    // Opening vouchers without lines are gone at the end of the run.
-    EXPECT_EQ(tr.QueryValue("SELECT COUNT(*) FROM STK_FIS F WHERE BOLUMID = 11002 AND TIP = 10 "
-                            "AND NOT EXISTS (SELECT 1 FROM STK_FIS_HAR H WHERE H.STKFISID = F.ID)")
-                  .AsInt(),
-              0);
+    db::Attachment att = db::Attachment::Open(demo_->target.file, ServerAccount());
+    {
+      db::Transaction tr(att);
+      r.targetUserId =
+          tr.QueryValue("SELECT ID FROM USERS WHERE USERNAME = ?", {demo::kAdmin.name}).AsInt();
+    }
+    att.Close();
   }
-  att.Close();
+  Run(r);
+  ExpectOpeningVouchers(demo_->target.file, true,
+                        CostOptions(kAverageMethod, true, true, false, false));
 }
-
-StockCostOptions CostOptions(int16_t method, bool discounts, bool expenses, bool extra) {
-  StockCostOptions o;
-  o.method = method;
-  o.discounts = discounts;
-  o.expenses = expenses;
-  o.extraExpenses = extra;
-  return o;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Options, StockBalancesDemoMovementTest,
-    ::testing::Values(
-        MovementCase{"Defaults", "DEMOORT", {}, CostOptions(kAverageMethod, true, false, false)},
-        MovementCase{"FifoWithExpenses",
-                     "DEMOFIFO",
-                     {{"Stok Kartları/Stok Maliyet Yöntemi", "Fifo"},
-                      {"Stok Kartları/İskontolar Stok Maliyetinde", "Hesaplanmasın"},
-                      {"Stok Kartları/Masraflar Stok Maliyetinde", "Hesaplansın"},
-                      {"Stok Kartları/Ek Masraflar", "Hesaplansın"}},
-                     CostOptions(kFifoMethod, false, true, true)}),
-    [](const ::testing::TestParamInfo<MovementCase>& info) {
-      return std::string(info.param.name);
-    });
 
 // Costing over all depots, which only a company without serial numbers may ask for: the routine
-// run into a copy of the source with stock parameter "006" off. Each depot books its own quantity
+// into a copy of the source whose stock parameter "006" is off. Each depot books its own quantity
 // at the card's unit cost over all depots.
 TEST_F(StockBalancesDemoTest, AllDepotsCostingBooksEachDepotsOwnQuantity) {
   const std::string target = dir_->File("all_depots.fdb");
@@ -280,35 +309,23 @@ TEST_F(StockBalancesDemoTest, AllDepotsCostingBooksEachDepotsOwnQuantity) {
       "UPDATE PARAMETRE SET PARAMETRE = REPLACE(PARAMETRE, '006=1', '006=0') WHERE BOLUMID = "
       "11000");
   InstallStkFisDel22(ctx.New.Transaction());
-  // A source whose serial parameter is off: read through the target as in a repeated run.
-  ctx.MandatoryDone = true;
+  ctx.MandatoryDone = true;  // the parameter is read in the target
   OptionTree& tree = ctx.Options.Trees().movements;
   SetValueByPath(tree, "Stok Kartları/Depo Bazında Maliyetlendir", "Hayır");
   SetValueByPath(tree, "Stok Kartları/Stok Maliyet Yöntemi", "Fifo");
   TransferStockBalances(ctx, tree, tree.Row(1, 1), 'S');
   ctx.New.CommitRetaining();
 
-  db::Transaction& tr = ctx.New.Transaction();
-  ExpectQuantities(Expected(true, false), ReadOpening(tr));
-  // Every line at the unit cost over all depots; the value of a depot's quantity at it.
-  db::Transaction& source = ctx.Old.Transaction();
-  StockCostCalculator calculator(source);
-  StockCostOptions o;
-  o.method = kFifoMethod;
-  o.perDepot = false;
-  int failures = 0;
-  for (const auto& row : db::QueryAll(tr, kOpeningValues, {TransferDate()})) {
-    if (row[2].AsInt() != 0) continue;
-    const int card = row[0].AsInt(), depot = row[1].AsInt();
-    const StockCostResult all = calculator.Calculate(card, -1, CutOff(), o);
-    ASSERT_EQ(all.size(), 1u);
-    const Fixed4 quantity = Fixed4::FromValue(row[3]);
-    const Fixed4 value = Fixed4::FromValue(row[5]);
-    const Fixed4 wantValue = ScaledRatio(all[0].costLocal, quantity, all[0].quantity);
-    if ((Fixed4::FromValue(row[4]) != all[0].priceLocal || value != wantValue) && failures++ < 10)
-      ADD_FAILURE() << "card " << card << " depot " << depot << ": " << quantity.ToString() << " = "
-                    << value.ToString() << ", at the card's unit cost " << wantValue.ToString();
-  }
+  ExpectQuantities(Expected(true, false), ReadOpening(ctx.New.Transaction()));
+  ExpectValues(ctx.New.Transaction(), CostOptions(kFifoMethod, false, true, false, false));
+  // The unit cost is the card's over all depots: the same on every depot's line.
+  EXPECT_EQ(ctx.New.Transaction()
+                .QueryValue("SELECT COUNT(*) FROM (SELECT KARTID FROM STK_FIS_HAR WHERE BOLUMID = "
+                            "11002 AND FISTIP = 10 AND FISTAR = ? AND ISLEMTIPI = 0 GROUP BY "
+                            "KARTID HAVING MIN(FIYAT) <> MAX(FIYAT))",
+                            {TransferDate()})
+                .AsInt(),
+            0);
   ctx.CloseConnections();
 }
 

@@ -47,6 +47,8 @@ const Line kLines[] = {
     {101, 1, "2025-04-01", kInvoice, kPurchase, 0, "6", "2.00"},
     {101, 1, "2025-05-01", kInvoice, kSale, 1, "4", "3.00"},
     {101, 1, "2026-01-05", kInvoice, kPurchase, 0, "50", "9.99"},  // after the cut-off
+    // a fixed asset numbered like the card
+    {101, 1, "2025-06-01", 13500, 1, 0, "1", "500.00", "1", "0", 0, "0", "0", -1, "A"},
     // 102 average: 10 at 1.00, out 4, 10 at 2.00.
     {102, 1, "2025-03-01", kInvoice, kPurchase, 0, "10", "1.00"},
     {102, 1, "2025-04-01", kInvoice, kSale, 1, "4", "5.00"},
