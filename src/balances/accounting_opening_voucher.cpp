@@ -192,6 +192,7 @@ int DefaultBranch(TransferContext& ctx) {
 bool ClosingVoucherExists(TransferContext& ctx) { return ClosingVoucherId(ctx) >= 0; }
 
 void OpeningVoucherFromClosing(TransferContext& ctx) {
+  ctx.Progress.Report({.part = kOpeningText, .info = "Kapanış Fişinden Oluşturuluyor.."});
   Guarded(ctx, "Kapanış Fişinden, Açılış Fişi Oluşturulamadı!", [&] {
     const int branch = DefaultBranch(ctx);
     DeleteEarlierOpeningVoucher(ctx, false);
@@ -230,6 +231,7 @@ void OpeningVoucherFromClosing(TransferContext& ctx) {
 }
 
 void OpeningVoucherFromTrialBalance(TransferContext& ctx) {
+  ctx.Progress.Report({.part = kOpeningText, .info = "Mizandan Oluşturuluyor.."});
   Guarded(ctx, "Mizandan, Açılış Fişi Oluşturulamadı!", [&] {
     const int branch = DefaultBranch(ctx);
     DeleteEarlierOpeningVoucher(ctx, true);

@@ -91,6 +91,8 @@ TEST_F(OpeningVoucherTest, ClosingVoucherIsReversedLineByLine) {
                   "10|2026-01-01|-1|45|500|0.0000|1600.2500|Sermaye kapanış|<null>|-1|3"}));
   EXPECT_EQ(ctx.ReportLines, Rows{});
   EXPECT_EQ(ctx.EndMessage1, "");
+  EXPECT_EQ(progress.State().part, "Açılış Fişi");
+  EXPECT_EQ(progress.State().info, "Kapanış Fişinden Oluşturuluyor..");
 }
 
 TEST_F(OpeningVoucherTest, HeaderAddsUpItsOwnLinesWhenTheClosingVoucherDoesNotBalance) {
@@ -129,6 +131,7 @@ TEST_F(OpeningVoucherTest, TrialBalanceGivesOneNetLinePerLeafAccount) {
             "Açılış fişinin Borç/Alacak toplamları eşit değil!\nBORÇ   : 1100\nALACAK : 300\n"
             "Açılış fişi dengesiz kayıt edildi!");
   EXPECT_EQ(ctx.ReportLines, Rows{});
+  EXPECT_EQ(progress.State().info, "Mizandan Oluşturuluyor..");
 }
 
 TEST_F(OpeningVoucherTest, TrialBalanceOfAMidYearTransferSumsTheMonthsBeforeIt) {
