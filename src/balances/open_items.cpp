@@ -4,7 +4,6 @@
 // (amount, due date, instalment and document number kept, rates from the account's balance in
 // the item's currency). In a movement run the account's closing rows are then re-pointed to the
 // new items.
-#include <algorithm>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -312,7 +311,7 @@ struct CarryState {
   LimitMonth limit;
 };
 
-// One account's open items. True when something was committed.
+// One account's open items: its earlier opening movements replaced by one per open item.
 void CarryAccount(CarryState& st, int s, int t) {
   TransferContext& ctx = st.ctx;
   RecordCopier copier(ctx);

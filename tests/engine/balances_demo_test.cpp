@@ -9,11 +9,14 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <tuple>
 
+#include "db/charset.h"
 #include "db/database.h"
 #include "demo/demo.h"
 #include "engine/helper_procedures.h"
@@ -26,6 +29,7 @@
 #include "run/run_phases.h"
 #include "shell/integration_database.h"
 #include "shell/server_account.h"
+#include "support/run_devir.h"
 #include "support/test_db.h"
 
 namespace devir::test {
@@ -137,6 +141,31 @@ std::string OpeningBalancesSql(const char* movements, const char* card, const ch
          "H.OWN_BOLUMID = " +
          std::to_string(section) + " AND H.FISTIPI = 10 AND H.ISLEMTARIHI = " + kTransferDate +
          " GROUP BY 1, 2, 3";
+}
+
+std::string ReadFile(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> Fields(const std::string& line, char separator) {
+  std::vector<std::string> out;
+  std::string field;
+  std::istringstream in(line);
+  while (std::getline(in, field, separator)) out.push_back(field);
+  return out;
+}
+
+// The lines of a file's text without their CR LF.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> out;
+  for (std::string line : Fields(text, '\n')) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) out.push_back(line);
+  }
+  return out;
 }
 
 int Sign(const db::Decimal& d) { return d.units > 0 ? 1 : d.units < 0 ? -1 : 0; }
@@ -446,16 +475,26 @@ TEST_F(DemoBalances, MovementRunOfTheClosingCompanyCarriesOpenItemsCashBankAndPo
   EXPECT_TRUE(built) << "the account built to disagree is listed";
 }
 
-TEST_F(DemoBalances, MovementRunOfTheSecondCompanyCarriesNetBalances) {
+// Through the command line, which saves the list as text and as CSV.
+TEST_F(DemoBalances, MovementRunOfTheSecondCompanyCarriesNetBalancesAndSavesTheList) {
   const std::string source = demo_->hidden.file;
-  const DemoRun run = MovementRun(*demo_, demo_->hidden, "NET2026", words::kNetBalance);
-  ExpectCleanRun(run);
-  ExpectOnOpeningVouchers(run.target);
-  ExpectTreasuryCarried(source, run.target, false);
+  const std::string report = dir_->File("rapor.txt"), csv = dir_->File("Devir_Bakiye.csv"),
+                    text = dir_->File("Devir_Bakiye.txt");
+  const CommandResult r = RunDevir(
+      {"transfer", "--integration", demo_->integration, "--source", demo_->hidden.code,
+       "--source-user", demo::kAdmin.name, "--new-code", "NET2026", "--date", "2026-01-01",
+       "--yes", "--maintenance=no", "--report", report, "--mismatch-csv", csv, "--mismatch-text",
+       text},
+      {std::string("DEVIR_SOURCE_PASSWORD=") + demo::kAdmin.password});
+  ASSERT_LE(r.status, 1) << r.err;
+  EXPECT_TRUE(OnlyStepsNotBuilt(ReadFile(report))) << ReadFile(report);
+  const std::string target = dir_->File("NET2026.fdb");
+  ExpectOnOpeningVouchers(target);
+  ExpectTreasuryCarried(source, target, false);
   const Balances expected = SourceBalances(source, kCari, true);
-  ExpectCarried(source, kCari, expected, OpeningBalances(run.target, kCari, true, 13100));
+  ExpectCarried(source, kCari, expected, OpeningBalances(target, kCari, true, 13100));
   // Net balances stand on the branch's voucher under its number.
-  EXPECT_EQ(Query(run.target,
+  EXPECT_EQ(Query(target,
                   "SELECT COUNT(*) FROM CARI_HAREKET H JOIN CARI_FIS F ON F.ID = H.OWNERID "
                   "WHERE H.OWN_BOLUMID = 13100 AND H.FISTIPI = 10 AND H.ISLEMTARIHI = "
                   "'2026-01-01' AND F.FISNO <> H.EVRAKNO")[0][0]
@@ -464,7 +503,25 @@ TEST_F(DemoBalances, MovementRunOfTheSecondCompanyCarriesNetBalances) {
 
   ListRows list = TreasuryMismatches(source);
   AddDisagreeing(list, expected, Symbols(source));
-  EXPECT_EQ(ListOf(run.mismatches), list);
+  EXPECT_FALSE(list.empty());
+  // The CSV in code page 1254: the Part's labels, then one row per listed balance.
+  const std::vector<std::string> lines = Lines(db::Win1254ToUtf8(ReadFile(csv)));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0],
+            "Cari/Kasa/Banka Kodu;Cari/Kasa/Banka Adı;İ.D.Bakiye;Y.P.B.Bakiye;R.P.B.Bakiye;"
+            "Borç/Alacak;Dövizi");
+  ListRows saved;
+  for (size_t i = 1; i < lines.size(); ++i) {
+    const std::vector<std::string> f = Fields(lines[i], ';');
+    ASSERT_EQ(f.size(), 7u) << lines[i];
+    saved.insert(ListRow(f[0], std::stod(f[2]), f[5] == "BORÇ" ? 0 : 1, f[6]));
+  }
+  EXPECT_EQ(saved, list);
+  // The text file: header, rule, and the same rows.
+  const std::vector<std::string> textLines = Lines(db::Win1254ToUtf8(ReadFile(text)));
+  ASSERT_EQ(textLines.size(), list.size() + 2);
+  EXPECT_EQ(textLines[0].rfind("Cari/Kasa/Banka Kodu Cari/Kasa/Banka Adı", 0), 0u);
+  EXPECT_EQ(textLines[1].rfind("-------------------- ---", 0), 0u);
 }
 
 TEST_F(DemoBalances, MovementRunOfTheSecondCompanyCarriesDebitAndCreditApart) {
