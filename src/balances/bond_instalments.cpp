@@ -3,7 +3,8 @@
 // to the bond by TAKSITCSKARTID; what of each is already closed by the bond (closing rows with
 // TAKSITNO -2) stays behind. In the target each instalment's rest becomes a new item, and one
 // credit item standing for the bond closes them all.
-#include "balances/balance_support.h"
+#include "balances/draw_id.h"
+#include "balances/opening_vouchers.h"
 #include "balances/portfolio.h"
 #include "engine/record_copier.h"
 
@@ -29,6 +30,29 @@ constexpr const char* kUpdateHeaderSql =
     "TUTAR_RAPOR = :TUTAR_RAPOR, TUTAR_YEREL = :TUTAR_YEREL, SUBEID = :SUBEID WHERE ID = :ID";
 
 inline constexpr int kAmountScale = 4;
+
+// amount × numerator / denominator rounded half away from zero to `scale` decimals, exact; 0 when
+// the denominator is not above 0 (a ratio of nothing is nothing, as SafeRatio has it).
+db::Decimal Proportion(const db::Decimal& amount, const db::Decimal& numerator,
+                       const db::Decimal& denominator, int scale) {
+  if (denominator.units <= 0) return {0, scale};
+  // amount.units·10^-as × numerator.units·10^-ns / (denominator.units·10^-ds) at 10^-scale.
+  __int128 top = static_cast<__int128>(amount.units) * numerator.units;
+  __int128 bottom = denominator.units;
+  for (int shift = scale + denominator.scale - amount.scale - numerator.scale; shift != 0;) {
+    if (shift > 0) {
+      top *= 10;
+      --shift;
+    } else {
+      bottom *= 10;
+      ++shift;
+    }
+  }
+  __int128 q = top / bottom;
+  const __int128 r = top % bottom;
+  if (2 * (r < 0 ? -r : r) >= bottom) q += top < 0 ? -1 : 1;
+  return {static_cast<int64_t>(q), scale};
+}
 
 // One row of ODEMETAHSILAT as written here.
 struct Item {
@@ -66,7 +90,7 @@ int Insert(TransferContext& ctx, const Item& item) {
   Bind(s, item);
   s.Set("ID", id);
   s.Set("ODENENTUTAR", db::Decimal{0, kAmountScale});
-  s.Set("TUTAR", amounts::Sign(item.amount) > 0 ? item.amount : db::Decimal{1, 0});
+  s.Set("TUTAR", Sign(item.amount) > 0 ? item.amount : db::Decimal{1, 0});
   ctx.TargetDetailQuery.ExecutePrepared();
   return id;
 }
@@ -94,9 +118,9 @@ void BondInstalments(TransferContext& ctx, int sourceCard, int targetCard, const
     const db::Value owner[] = {instalments["ID"]};
     const db::Decimal paid = ctx.SourceCountQuery.Execute(kPaidSql, owner)[0].AsDecimal();
     const db::Decimal tutar = instalments["TUTAR"].AsDecimal();
-    const db::Decimal rest = amounts::Sub(tutar, paid).Rescaled(kAmountScale);
-    if (amounts::Sign(rest) <= 0) continue;
-    total = amounts::Add(total, rest);
+    const db::Decimal rest = Minus(tutar, paid).Rescaled(kAmountScale);
+    if (Sign(rest) <= 0) continue;
+    total = Plus(total, rest);
     counter += 3;
 
     Item item;
@@ -110,11 +134,11 @@ void BondInstalments(TransferContext& ctx, int sourceCard, int targetCard, const
     item.bond = targetCard;
     item.amount = rest;
     item.rate = instalments["KUR_YEREL"];
-    item.local = amounts::Multiply(item.rate.AsDecimal(), rest, kAmountScale);
+    item.local = Times(item.rate.AsDecimal(), rest, kAmountScale);
     // The reporting amount keeps the instalment's own ratio of reporting to transaction amount.
     lastTutar = tutar;
     lastReport = instalments["TUTAR_RAPOR"].AsDecimal();
-    item.report = amounts::Proportion(rest, lastReport, lastTutar, kAmountScale);
+    item.report = Proportion(rest, lastReport, lastTutar, kAmountScale);
     item.date = instalments["TARIH"];
     item.branch = branch;
     item.ba = 0;
@@ -143,15 +167,15 @@ void BondInstalments(TransferContext& ctx, int sourceCard, int targetCard, const
     last.subOwner = instalments["SUBOWNERID"].AsInt(-1);
   } while (instalments.Next());
 
-  if (amounts::Sign(total) <= 0) return;
+  if (Sign(total) <= 0) return;
   Item bond = last;
   bond.ownSection = 13050;
   bond.ownType = 210;
   bond.lineId = -(header + 1);
   bond.instalment = -1;
   bond.amount = total;
-  bond.local = amounts::Multiply(last.rate.AsDecimal(), total, kAmountScale);
-  bond.report = amounts::Proportion(total, lastReport, lastTutar, kAmountScale);
+  bond.local = Times(last.rate.AsDecimal(), total, kAmountScale);
+  bond.report = Proportion(total, lastReport, lastTutar, kAmountScale);
   bond.ba = 1;
   bond.date = bondDue;
   db::Statement& s = ctx.TargetDetailQuery.Prepare(kUpdateHeaderSql);

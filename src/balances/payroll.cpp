@@ -8,8 +8,9 @@
 #include <set>
 #include <stdexcept>
 
-#include "balances/balance_support.h"
+#include "balances/draw_id.h"
 #include "balances/opening_balances.h"
+#include "balances/opening_vouchers.h"
 #include "engine/record_copier.h"
 #include "engine/run_report.h"
 
@@ -90,7 +91,7 @@ class CumulativeRow {
       } else if (v.GetKind() == db::Value::Kind::Decimal) {
         const db::Decimal soFar =
             values_[i].IsNull() ? db::Decimal{0, v.AsDecimal().scale} : values_[i].AsDecimal();
-        values_[i] = amounts::Add(soFar, v.AsDecimal());
+        values_[i] = Plus(soFar, v.AsDecimal());
       } else if (v.GetKind() == db::Value::Kind::Integer) {
         values_[i] = values_[i].AsInt64(0) + v.AsInt64();
       }
@@ -223,9 +224,9 @@ class PayrollPass {
     WorkQuery& q = ctx_.SourceCountQuery;
     q.Open(kTaxBaseSql, params);
     if (!q.Next()) return;
-    const db::Decimal base = amounts::Add(q[1].AsDecimal(), q[0].AsDecimal());
+    const db::Decimal base = Plus(q[1].AsDecimal(), q[0].AsDecimal());
     q.Close();
-    if (amounts::Sign(base) <= 0) return;
+    if (Sign(base) <= 0) return;
     const db::Value update[] = {base, personnel};
     ctx_.TargetLookupQuery.Execute(kUpdateBaseSql, update);
   }

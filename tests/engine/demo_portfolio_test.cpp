@@ -1,7 +1,7 @@
 // The cheque and bond portfolio and the payroll carried from the demo company, checked over all
-// of its papers, accounts and personnel: a whole movement run; the portfolio and payroll phases
-// of a cards run into a fresh target whose link table holds every card the card families would
-// have linked.
+// of its papers, accounts and personnel: a whole movement run, a whole cards run into the demo's
+// new period, and the payroll passes of a cards run into a fresh target whose link table holds
+// the personnel the personnel families would have linked.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,7 +15,6 @@
 #include "engine/helper_procedures.h"
 #include "engine/transfer_context.h"
 #include "engine/transfer_run.h"
-#include "post/rebuild_totals.h"
 #include "run/dispatcher.h"
 #include "run/run_phases.h"
 #include "shell/embedded_files.h"
@@ -29,7 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr db::Date kTransferDate{2026, 1, 1};
-constexpr int kOffset = 100000;  // target ID = source ID + kOffset in the cards run below
+constexpr int kOffset = 100000;  // target ID = source ID + kOffset in the payroll fixture
 
 // A paper as the source shows it at the transfer date.
 struct SourcePaper {
@@ -144,6 +143,25 @@ class DemoPortfolioTest : public ::testing::Test {
     dir_.reset();
   }
 
+  // A whole run as the window starts it, from the demo's source with its administrator.
+  static RunResult Run(TransferRequest r) {
+    r.sourceCode = demo_->source.code;
+    r.sourcePath = demo_->source.file;
+    r.sourceCompanyName = demo_->source.name;
+    r.sourceUser = demo::kAdmin.name;
+    r.sourcePassword = demo::kAdmin.password;
+    r.sourcePeriodStart = demo_->source.periodStart;
+    r.transferDate = kTransferDate;
+    RecordingReporter progress;
+    progress.keepStates = false;
+    RecordingFrontEnd frontEnd;
+    IntegrationDatabase companies = IntegrationDatabase::Connect(demo_->integration);
+    TransferRunner runner(progress, frontEnd, StandardRunPhases());
+    RunResult result = runner.StartTransfer(r, companies);
+    EXPECT_EQ(progress.messageBoxes.size(), 0u);
+    return result;
+  }
+
   static std::unique_ptr<TempDir> dir_;
   static std::unique_ptr<demo::DemoResult> demo_;
   static std::string sourceCopy_;  // the source as generated, for scratch work
@@ -155,24 +173,9 @@ std::string DemoPortfolioTest::sourceCopy_;
 
 TEST_F(DemoPortfolioTest, AMovementRunRestatesEveryPaperAliveAtTheDateOnce) {
   TransferRequest r;
-  r.sourceCode = demo_->source.code;
-  r.sourcePath = demo_->source.file;
-  r.sourceCompanyName = demo_->source.name;
-  r.sourceUser = demo::kAdmin.name;
-  r.sourcePassword = demo::kAdmin.password;
-  r.sourcePeriodStart = demo_->source.periodStart;
   r.newCompanyCode = "PORTFOY";
-  r.transferDate = kTransferDate;
   r.options.SetMovementRun(true);
-  RecordingReporter progress;
-  progress.keepStates = false;
-  RecordingFrontEnd frontEnd;
-  RunResult result;
-  {
-    IntegrationDatabase companies = IntegrationDatabase::Connect(demo_->integration);
-    TransferRunner runner(progress, frontEnd, StandardRunPhases());
-    result = runner.StartTransfer(r, companies);
-  }
+  const RunResult result = Run(r);
   ASSERT_EQ(result.outcome, RunOutcome::kCompleted) << result.message;
   for (const std::string& line : result.reportLines)
     EXPECT_EQ(line.find("Kartları"), std::string::npos) << line;
@@ -240,10 +243,130 @@ TEST_F(DemoPortfolioTest, AMovementRunRestatesEveryPaperAliveAtTheDateOnce) {
   for (int position : {10, 20, 30, 40, 50}) EXPECT_EQ(positions.count(position), 1u) << position;
 }
 
-// A cards run's portfolio and payroll phases from the demo into a fresh target. The link table
-// holds what the card families would have put there: every card of the source under its ID +
-// 100000.
-class DemoCardsRunTest : public DemoPortfolioTest {
+// Cheque and bond risk per account: account -> "cheque|bond".
+std::map<int, std::string> Risks(db::Transaction& tr) {
+  std::map<int, std::string> risks;
+  for (const auto& row :
+       db::QueryAll(tr,
+                    "SELECT CARIID, CEK_RISK, SENET_RISK FROM CARI_RISK WHERE CEK_RISK <> 0 OR "
+                    "SENET_RISK <> 0"))
+    risks[row[0].AsInt()] = row[1].Display() + "|" + row[2].Display();
+  return risks;
+}
+
+// The codes that name a paper's counterparties in either database: an ID by the kind letter
+// ("C" current account, "B" bank account, anything else cash box) and back.
+class Counterparties {
+ public:
+  explicit Counterparties(db::Transaction& tr) {
+    Read(tr, 'C', "SELECT ID, KOD FROM CARI");
+    Read(tr, 'B', "SELECT ID, HESNO FROM BANKA_HESAP");
+    Read(tr, 'K', "SELECT ID, KOD FROM KASA");
+  }
+  static char Kind(const std::string& kind) {
+    return kind.empty() || (kind[0] != 'C' && kind[0] != 'B') ? 'K' : kind[0];
+  }
+  std::string Code(const std::string& kind, int id) const {
+    const auto it = codes_.find({Kind(kind), id});
+    return it == codes_.end() ? "?" + std::to_string(id) : it->second;
+  }
+
+ private:
+  void Read(db::Transaction& tr, char kind, const std::string& sql) {
+    for (const auto& row : db::QueryAll(tr, sql))
+      codes_[{kind, row[0].AsInt()}] = row[1].AsString();
+  }
+  std::map<std::pair<char, int>, std::string> codes_;
+};
+
+TEST_F(DemoPortfolioTest, ACardsRunCarriesEveryPaperInPlayOnceAndEveryAccountKeepsItsRisk) {
+  TransferRequest r;
+  r.targetCode = demo_->target.code;
+  r.targetPath = demo_->target.file;
+  r.targetUser = demo::kAdmin.name;
+  r.targetPassword = demo::kAdmin.password;
+  {
+    db::Attachment t = db::Attachment::Open(demo_->target.file, ServerAccount());
+    db::Transaction tr(t);
+    r.targetUserId =
+        tr.QueryValue("SELECT ID FROM USERS WHERE USERNAME = ?", {demo::kAdmin.name}).AsInt();
+  }
+  const RunResult result = Run(r);
+  ASSERT_EQ(result.outcome, RunOutcome::kCompleted) << result.message;
+  for (const std::string& line : result.reportLines)
+    EXPECT_EQ(line.find("Kartları tanımları"), std::string::npos) << line;
+
+  std::map<int, SourcePaper> papers;
+  std::map<std::string, std::string> sourceRisks;  // by account code
+  {
+    db::Attachment source = db::Attachment::Open(demo_->source.file, ServerAccount());
+    db::Transaction tr(source);
+    papers = ReadPapers(tr);
+  }
+  db::Attachment sourceAtt = db::Attachment::Open(sourceCopy_, ServerAccount());
+  db::Transaction sourceTr(sourceAtt);
+  const Counterparties sourceCodes(sourceTr);
+
+  db::Attachment targetAtt = db::Attachment::Open(demo_->target.file, ServerAccount());
+  db::Transaction target(targetAtt);
+  const Counterparties targetCodes(target);
+  std::map<std::string, std::vector<db::Value>> cards;  // by kind and number
+  for (auto& row : db::QueryAll(target,
+                                "SELECT TIP, PORTFOYNO, ID, POZISYON, DEVIR, CARIID, TUTAR, "
+                                "VADETARIHI, DEVIRTARIHI FROM CSKART"))
+    EXPECT_TRUE(cards.emplace(row[0].AsString() + row[1].AsString(), row).second)
+        << "twice: " << row[1].AsString();
+
+  std::set<int> carried;
+  for (const auto& [id, p] : papers) {
+    const Expected e = Expect(p);
+    SCOPED_TRACE(p.tip + " " + p.number + " at " + std::to_string(p.atDate));
+    const auto card = cards.find(p.tip + p.number);
+    ASSERT_EQ(card != cards.end(), e.carried);
+    if (!e.carried) continue;
+    carried.insert(id);
+    const auto& c = card->second;
+    EXPECT_EQ(c[3].AsInt(), e.position);
+    EXPECT_EQ(c[4].AsInt(), 1);
+    EXPECT_EQ(c[8].Display(), kTransferDate.ToString());
+    EXPECT_EQ(targetCodes.Code("C", c[5].AsInt()), sourceCodes.Code("C", p.account));
+    EXPECT_EQ(c[6].Display(), p.amount);
+    EXPECT_EQ(c[7].Display(), p.due);
+    // The line that says where the paper stands, and with whom.
+    const auto main = db::QueryAll(target,
+                                   "SELECT CARIBANKA, CARIBANKAID, TUTAR FROM CSB_HAREKET WHERE "
+                                   "CSKARTID = ? AND POZISYON = ? ORDER BY ID DESC",
+                                   {c[2], e.position});
+    ASSERT_FALSE(main.empty());
+    EXPECT_EQ(main[0][0].AsString(), e.kind);
+    EXPECT_EQ(targetCodes.Code(e.kind, main[0][1].AsInt()), sourceCodes.Code(e.kind, e.party));
+    EXPECT_EQ(main[0][2].Display(), p.amount);
+  }
+  EXPECT_GT(carried.size(), 20u);
+
+  // The risk the rebuild gave each account in the target is what the papers carried gave it
+  // in the source up to the transfer date.
+  std::map<std::string, std::string> targetRisks;
+  for (const auto& [account, risk] : Risks(target))
+    targetRisks[targetCodes.Code("C", account)] = risk;
+  std::string ids = "-1";
+  for (int id : carried) ids += "," + std::to_string(id);
+  sourceTr.Execute(
+      "DELETE FROM CSB_HAREKET WHERE BORDROTARIHI >= ? OR CSKARTID NOT IN (" + ids + ")",
+      {kTransferDate});
+  sourceTr.Execute("DELETE FROM CSKART WHERE ID NOT IN (" + ids + ")");
+  sourceTr.Execute("DELETE FROM CARI_RISK");
+  db::RunScript(sourceTr, EmbeddedFileText(scripts::kCekSenetRisk));
+  for (const auto& [account, risk] : Risks(sourceTr))
+    sourceRisks[sourceCodes.Code("C", account)] = risk;
+  EXPECT_GT(sourceRisks.size(), 10u);
+  EXPECT_EQ(targetRisks, sourceRisks);
+}
+
+// The payroll phases of a cards run from the demo into a fresh target. The link table holds what
+// the personnel families would have put there: every personnel and workplace of the source under
+// its ID + 100000.
+class DemoPayrollTest : public DemoPortfolioTest {
  protected:
   void SetUp() override {
     CopyTemplate("company.fdb", targetPath);
@@ -252,14 +375,11 @@ class DemoCardsRunTest : public DemoPortfolioTest {
     ctx.CardsMode = true;
     ctx.TargetUser = "DEVIR";
     ctx.Links.CreateLinkTable();
-    const char* linked[][2] = {{"CARI", "60"},       {"KASA", "70"},      {"BANKA_HESAP", "80"},
-                               {"DOVIZ", "2"},       {"GRUP", "3"},       {"SUBE", "213"},
-                               {"YETKIKODU", "214"}, {"PERSONEL", "130"}, {"PERS_ISYERI", "110"}};
-    for (const auto& [table, tableNo] : linked)
+    for (const auto& [table, tableNo] :
+         {std::pair{"PERSONEL", "130"}, std::pair{"PERS_ISYERI", "110"}})
       for (const auto& row :
            db::QueryAll(ctx.Old.Transaction(), std::string("SELECT ID FROM ") + table))
         ctx.Links.LinkAdd(tableNo, row[0].AsInt(), row[0].AsInt() + kOffset);
-    // The personnel cards as the family would have carried them.
     for (const auto& row : db::QueryAll(ctx.Old.Transaction(), "SELECT ID, KOD FROM PERSONEL"))
       ctx.New.Transaction().Execute("INSERT INTO PERSONEL (ID, KOD) VALUES (?, ?)",
                                     {row[0].AsInt() + kOffset, row[1]});
@@ -273,81 +393,7 @@ class DemoCardsRunTest : public DemoPortfolioTest {
   TransferContext ctx{progress};
 };
 
-// Cheque and bond risk per account: account -> "cheque|bond".
-std::map<int, std::string> Risks(db::Transaction& tr, int offset) {
-  std::map<int, std::string> risks;
-  for (const auto& row :
-       db::QueryAll(tr,
-                    "SELECT CARIID, CEK_RISK, SENET_RISK FROM CARI_RISK WHERE CEK_RISK <> 0 OR "
-                    "SENET_RISK <> 0"))
-    risks[row[0].AsInt() - offset] = row[1].Display() + "|" + row[2].Display();
-  return risks;
-}
-
-TEST_F(DemoCardsRunTest, EveryPaperInPlayIsCarriedOnceAndEveryAccountKeepsItsRisk) {
-  ctx.TransferDate = kTransferDate;
-  UpdateChequeMovementDates(ctx);
-  for (int step : {18, 19, 20, 21}) DispatchSteps()[static_cast<size_t>(step - 1)].routine(ctx);
-  EXPECT_EQ(ctx.ReportLines, std::vector<std::string>{});
-  EXPECT_EQ(ctx.Warnings, std::vector<std::string>{});
-  const std::map<int, SourcePaper> papers = ReadPapers(ctx.Old.Transaction());
-
-  db::Transaction& target = ctx.New.Transaction();
-  std::map<std::string, std::vector<db::Value>> cards;  // by kind and number
-  for (auto& row :
-       db::QueryAll(target,
-                    "SELECT TIP, PORTFOYNO, ID, POZISYON, DEVIR, CARIID, TUTAR, VADETARIHI FROM "
-                    "CSKART"))
-    EXPECT_TRUE(cards.emplace(row[0].AsString() + row[1].AsString(), row).second)
-        << "twice: " << row[1].AsString();
-  std::set<int> carried;
-  for (const auto& [id, p] : papers) {
-    const Expected e = Expect(p);
-    SCOPED_TRACE(p.tip + " " + p.number + " at " + std::to_string(p.atDate));
-    const auto card = cards.find(p.tip + p.number);
-    ASSERT_EQ(card != cards.end(), e.carried);
-    if (!e.carried) continue;
-    carried.insert(id);
-    EXPECT_EQ(card->second[3].AsInt(), e.position);
-    EXPECT_EQ(card->second[5].AsInt(), p.account + kOffset);
-    EXPECT_EQ(card->second[6].Display(), p.amount);
-    EXPECT_EQ(card->second[7].Display(), p.due);
-    const auto main =
-        db::QueryAll(target,
-                     "SELECT CARIBANKA, CARIBANKAID, TUTAR FROM CSB_HAREKET WHERE CSKARTID = ? AND "
-                     "POZISYON = ? ORDER BY ID DESC",
-                     {card->second[2], e.position});
-    ASSERT_FALSE(main.empty());
-    EXPECT_EQ(main[0][0].AsString(), e.kind);
-    EXPECT_EQ(main[0][1].AsInt(), e.party + kOffset);
-    EXPECT_EQ(main[0][2].Display(), p.amount);
-  }
-
-  // The risk the rebuild gives each account in the target is the one the papers carried gave
-  // it in the source up to the transfer date.
-  RebuildTotalsAndRisks(ctx);
-  EXPECT_EQ(progress.messageBoxes.size(), 0u);
-  const std::map<int, std::string> targetRisks = Risks(target, kOffset);
-
-  db::Attachment att = db::Attachment::Open(sourceCopy_, ServerAccount());
-  std::map<int, std::string> sourceRisks;
-  {
-    db::Transaction tr(att);
-    std::string ids = "-1";
-    for (int id : carried) ids += "," + std::to_string(id);
-    tr.Execute("DELETE FROM CSB_HAREKET WHERE BORDROTARIHI >= ? OR CSKARTID NOT IN (" + ids + ")",
-               {kTransferDate});
-    tr.Execute("DELETE FROM CSKART WHERE ID NOT IN (" + ids + ")");
-    tr.Execute("DELETE FROM CARI_RISK");
-    db::RunScript(tr, EmbeddedFileText(scripts::kCekSenetRisk));
-    sourceRisks = Risks(tr, 0);
-  }
-  att.Close();
-  EXPECT_FALSE(sourceRisks.empty());
-  EXPECT_EQ(targetRisks, sourceRisks);
-}
-
-TEST_F(DemoCardsRunTest, PersonnelKeepTheTaxBaseTheYearReached) {
+TEST_F(DemoPayrollTest, PersonnelKeepTheTaxBaseTheYearReached) {
   struct Case {
     db::Date transferDate;
     const char* what;
