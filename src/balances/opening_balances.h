@@ -1,8 +1,7 @@
 // The opening balances both kinds of run write: the accounting opening voucher, stock, current
 // accounts with their open items, cash, bank and pending POS collections, cheques and bonds, the
 // small-business ledger inventory and the personnel payroll carried over. Each takes the run's
-// context first. A routine that is not built yet adds a line to the run's report naming what it
-// did not carry (balances/pending_balances.cpp).
+// context first.
 #pragma once
 
 #include <string_view>

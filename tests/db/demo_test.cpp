@@ -446,6 +446,29 @@ TEST_F(Demo, HoldsEveryFamilyAndTheCasesATransferMustMeet) {
        "SELECT COUNT(*) FROM CSKART WHERE POZISYON = 10 AND VADETARIHI < DATEADD(-1000 DAY TO "
        "DATE '2026-01-01')"},
       {"papers carried by last year's transfer", "SELECT COUNT(*) FROM CSKART WHERE DEVIR = 1"},
+      {"papers in the portfolio due 999 and 1001 days before the transfer date",
+       "SELECT COUNT(DISTINCT VADETARIHI) - 1 FROM CSKART WHERE POZISYON = 10 AND VADETARIHI IN "
+       "(DATEADD(-999 DAY TO DATE '2026-01-01'), DATEADD(-1001 DAY TO DATE '2026-01-01'))"},
+      {"endorsed cheques due 99 and 101 days before the transfer date",
+       "SELECT COUNT(DISTINCT VADETARIHI) - 1 FROM CSKART WHERE TIP = '0' AND POZISYON = 40 AND "
+       "VADETARIHI IN (DATEADD(-99 DAY TO DATE '2026-01-01'), DATEADD(-101 DAY TO DATE "
+       "'2026-01-01'))"},
+      {"papers collected by hand and through clearing",
+       "SELECT COUNT(DISTINCT POZISYON) - 1 FROM CSKART WHERE POZISYON IN (120, 130)"},
+      {"bonds partly collected, one with something left and one in full",
+       "SELECT COUNT(DISTINCT IIF(TUTAR_KALAN = 0, 0, 1)) - 1 FROM CSKART WHERE TIP = '1' AND "
+       "EXISTS (SELECT 1 FROM CSB_HAREKET H WHERE H.CSKARTID = CSKART.ID AND H.POZISYON = 110)"},
+      {"a company cheque returned",
+       "SELECT COUNT(*) FROM CSKART WHERE TIP = '2' AND POZISYON = 60"},
+      {"a paper that moved on after the transfer date",
+       "SELECT COUNT(*) FROM CSKART C WHERE C.POZISYON <> (SELECT FIRST 1 H.POZISYON FROM "
+       "CSB_HAREKET H WHERE H.CSKARTID = C.ID AND H.BORDROTARIHI < '2026-01-01' ORDER BY "
+       "H.BORDROTARIHI DESC, H.ID DESC)"},
+      {"a bond left to pay two instalments of half its amount each",
+       "SELECT COUNT(*) FROM CSKART C WHERE C.TIP = '1' AND 2 = (SELECT COUNT(*) FROM "
+       "ODEMETAHSILAT I WHERE I.TAKSITCSKARTID = C.ID AND I.BA = 0 AND I.TUTAR - (SELECT "
+       "COALESCE(SUM(M.TUTAR), 0) FROM ODEMETAHSILAT M WHERE M.OWNERID = I.ID AND M.TAKSITNO = "
+       "-2 AND M.BA = 2) = C.TUTAR / 2)"},
       {"a closing voucher in December",
        "SELECT COUNT(*) FROM MUH_FIS WHERE FISTIP = 50 AND FISTAR = '2025-12-31'"},
       {"movements in January after the transfer date",
@@ -476,6 +499,10 @@ TEST_F(Demo, HoldsEveryFamilyAndTheCasesATransferMustMeet) {
        "SELECT COUNT(DISTINCT IIF(SOZLESME_BITTARIH < '2026-01-01', 0, 1)) - 1 FROM CRM_BAKIM_FIS"},
       {"payroll of the year with cumulative rows of the year before",
        "SELECT COUNT(*) FROM PERS_PUANTAJ_AYLIK WHERE AY = -1 AND YIL = 2024"},
+      {"personnel who joined during the year with a previous workplace's base",
+       "SELECT COUNT(*) FROM PERSONEL P WHERE P.ONCEISYERKMAT > 0 AND EXISTS (SELECT 1 FROM "
+       "PERS_PUANTAJ_AYLIK A WHERE A.PERSONELID = P.ID AND A.YIL = 2025 AND A.AY BETWEEN 1 AND "
+       "12)"},
   };
   for (const Case& c : cases) EXPECT_GT(Count(*tr_, c.sql), 0) << c.what;
   EXPECT_EQ(Count(*tr_, "SELECT COUNT(*) FROM ISLDEFTER WHERE TIP = 13"), 0)
