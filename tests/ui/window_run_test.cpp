@@ -201,7 +201,9 @@ TEST_F(WindowRunTest, CardsRunCompletesWithTheWindowDisabledAndPaintedMeanwhile)
   EXPECT_EQ(question,
             "Devir işlemi tamamlandı!\nSilinen kayıtların temizlenmesi için dosya "
             "bakımı yapılsın mı?");
-  EXPECT_EQ(dialogs_.messages, std::vector<test::Message>{});
+  // The opening voucher finds no balance in the empty source's trial balance and says so.
+  EXPECT_EQ(dialogs_.messages,
+            (std::vector<test::Message>{{"", "Mizanda bakiyesi olan uygun kayıt bulunamadı!"}}));
   EXPECT_TRUE(window_->LblPart()->text().startsWith("Tamamlandı!  "))
       << window_->LblPart()->text().toStdString();
   EXPECT_EQ(window_->LblInfo()->text(), ". . .");
