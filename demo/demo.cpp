@@ -85,7 +85,12 @@ Refs FillCompany(const DemoCompany& c, uint64_t seed, double scale, Kind kind, c
 
 DemoResult GenerateDemo(const DemoOptions& o, void (*log)(const std::string&)) {
   if (o.folder.empty()) throw std::invalid_argument("no folder given for the demo companies");
-  if (!(o.scale > 0)) throw std::invalid_argument("the demo's scale must be above 0");
+  if (!(o.scale >= kMinScale && o.scale <= kMaxScale)) {
+    char text[96];
+    std::snprintf(text, sizeof text, "the demo's scale must be from %g to %g", kMinScale,
+                  kMaxScale);
+    throw std::invalid_argument(text);
+  }
   const auto started = std::chrono::steady_clock::now();
   auto say = [&](const std::string& line) {
     if (log) log(line);

@@ -14,6 +14,12 @@
 
 namespace devir::demo {
 
+// The scales the demo takes. Below the smallest a company would lack cards some movements need
+// (the hidden company is filled at a tenth of the scale); above the largest the counts would
+// not fit.
+inline constexpr double kMinScale = 0.05;
+inline constexpr double kMaxScale = 1000;
+
 struct DemoOptions {
   DemoOptions(std::string folder = {}, double scale = 1, uint64_t seed = 1)
       : folder(std::move(folder)), scale(scale), seed(seed) {}

@@ -130,7 +130,10 @@ void WriteStockCards(Gen& g) {
   const int boxUnit = units[4];
   const int n = g.Count(400);
   int number = 0;
-  while (static_cast<int>(g.r.stock.size()) < n) {
+  // The movements need two active cards without variants at least (one of them stays aside as
+  // the card sold below zero): a tiny scale goes on until it has them.
+  int plain = 0;
+  while (static_cast<int>(g.r.stock.size()) < n || plain < 2) {
     StockCard c;
     c.id = g.w.NextId("STOK");
     c.kind = 'S';
@@ -154,6 +157,7 @@ void WriteStockCards(Gen& g) {
     c.hasVariants = c.active && !c.serial && c.unit2 < 0 && rng.Percent(4);
     WriteCard(g, rng, c, 0);
     g.r.stock.push_back(c);
+    plain += c.active && !c.hasVariants;
     if (!c.hasVariants) continue;
     // Colour-size variants: combinations of the main card and stock cards of their own.
     const StockCard main = c;

@@ -15,6 +15,7 @@ namespace devir::cli {
 
 const char kDemoUsage[] =
     "usage: devir demo DIR [--scale N] [--seed S] [--stats]\n"
+    "N from 0.05 to 1000 (1: a few hundred rows per table).\n"
     "Creates the demo companies in DIR: a closing year, its new period and a hidden company.\n";
 namespace {
 
@@ -68,7 +69,8 @@ int Demo(const Args& args) {
         size_t used = 0;
         if (a == "--scale") {
           options.scale = std::stod(v, &used);
-          if (!(options.scale > 0)) throw std::invalid_argument(v);
+          if (!(options.scale >= demo::kMinScale && options.scale <= demo::kMaxScale))
+            throw std::invalid_argument(v);
         } else {
           options.seed = std::stoull(v, &used);
         }

@@ -13,6 +13,8 @@ void RequestRunStop() noexcept { stopRequested.store(true); }
 
 bool RunStopRequested() noexcept { return stopRequested.load(); }
 
+void ClearRunStopRequest() noexcept { stopRequested.store(false); }
+
 void StopIfRequested() {
   if (RunStopRequested()) throw RunStopped();
 }

@@ -1,24 +1,22 @@
-// A request to stop the run at its next safe point: the command line asks for it on Ctrl-C,
-// SIGTERM or SIGHUP. The run checks it where it can stop cleanly (between its stages and steps,
-// during the file copy) and then throws RunStopped, which ends the run through its clean-up.
+// A request to stop the run under way at its next safe point. The command line asks for it on
+// Ctrl-C, SIGTERM or SIGHUP; a window's cancel button calls RequestRunStop() while a run is
+// under way. The run checks it where it can stop cleanly (each phase's start, between its stages,
+// during the file copy) and then throws RunStopped, which ends the run through its clean-up with
+// RunOutcome::kStopped. When the run has ended the request is spent: the next run starts without
+// one.
 #pragma once
-
-#include <exception>
 
 namespace devir {
 
-// Not a std::runtime_error: the row guards of the phases pass database errors over, but a stop
-// must reach the run.
-class RunStopped : public std::exception {
- public:
-  const char* what() const noexcept override {
-    return "Devir işlemi kullanıcının isteğiyle durduruldu.";
-  }
-};
+// Deliberately not a std::exception: the phases' guards pass database and other errors over and
+// go on, a stop must reach the run.
+struct RunStopped {};
 
-// Safe to call from a signal-handling thread.
+// Safe to call from any thread, a signal-handling thread included.
 void RequestRunStop() noexcept;
 bool RunStopRequested() noexcept;
+// Forgets a request; the runner calls it when a run has ended.
+void ClearRunStopRequest() noexcept;
 // Throws RunStopped when a stop was asked for.
 void StopIfRequested();
 

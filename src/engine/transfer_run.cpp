@@ -38,7 +38,9 @@ TransferRequest MakeTransferRequest(const CompanySelection& selection,
 RunResult TransferRunner::StartTransfer(const TransferRequest& request,
                                         IntegrationDatabase& integration) {
   TransferRun run(*this, request, integration);
-  return run.Execute();
+  RunResult result = run.Execute();
+  ClearRunStopRequest();
+  return result;
 }
 
 void TransferRun::TakeRequest() {
@@ -82,6 +84,9 @@ RunResult TransferRun::Execute() {
   bool completed = false;
   try {
     completed = Work();
+  } catch (const RunStopped&) {
+    result_.outcome = RunOutcome::kStopped;
+    result_.message = run_text::kStopped;
   } catch (const std::exception& e) {
     Fail(e);
   }
@@ -158,8 +163,7 @@ bool TransferRun::Refuse(std::string_view caption, std::string_view text) {
 }
 
 void TransferRun::Fail(const std::exception& error) {
-  result_.outcome =
-      dynamic_cast<const RunStopped*>(&error) != nullptr ? RunOutcome::kStopped : RunOutcome::kFailed;
+  result_.outcome = RunOutcome::kFailed;
   result_.message = error.what();
   if (const auto* dbError = dynamic_cast<const db::DbError*>(&error)) {
     result_.errorCode = dbError->Code();
@@ -177,8 +181,8 @@ void TransferRun::Fail(const std::exception& error) {
     else if (database == integration_.Name())
       role = "Firma listesi";
     if (!database.empty())
-      result_.message = (role.empty() ? database : role + " (" + database + ")") + ": " +
-                        result_.message;
+      result_.message =
+          (role.empty() ? database : role + " (" + database + ")") + ": " + result_.message;
   }
 }
 

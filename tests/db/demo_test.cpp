@@ -20,10 +20,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-DemoResult GenerateInto(const test::TempDir& dir, uint64_t seed) {
+DemoResult GenerateInto(const test::TempDir& dir, uint64_t seed, double scale = 1) {
   DemoOptions o;
   o.folder = dir.Path().string();
-  o.scale = 1;
+  o.scale = scale;
   o.seed = seed;
   // The test templates hold the same schema; copying them is faster than loading it.
   const fs::path data = DEVIR_TEST_DATA;
@@ -340,6 +340,33 @@ TEST_F(Demo, SourceIsInternallyConsistent) {
   {
     SCOPED_TRACE("open items");
     CheckOpenItems(*tr_);
+  }
+}
+
+// Every scale the demo takes gives consistent companies, the smallest too (the hidden company
+// is filled at a tenth of the scale); a smaller one is refused before any file is written.
+TEST(DemoScale, TheSmallestScaleWorksAndASmallerOneIsRefused) {
+  for (const uint64_t seed : {1, 2}) {
+    SCOPED_TRACE(seed);
+    test::TempDir dir;
+    const DemoResult r = GenerateInto(dir, seed, kMinScale);
+    for (const std::string& file : {r.hidden.file, r.target.file})
+      EXPECT_TRUE(fs::exists(file)) << file;
+    db::Attachment att = db::Attachment::Open(r.source.file, ServerAccount());
+    {
+      db::Transaction tr(att);
+      CheckReferences(tr);
+      CheckTotals(tr);
+      CheckOpenItems(tr);
+      tr.Commit();
+    }
+    att.Close();
+  }
+  for (const double scale : {0.02, 0.0, 1e9}) {
+    SCOPED_TRACE(scale);
+    test::TempDir dir;
+    EXPECT_THROW(GenerateInto(dir, 1, scale), std::invalid_argument);
+    EXPECT_TRUE(fs::is_empty(dir.Path()));
   }
 }
 

@@ -301,15 +301,19 @@ INSERT INTO PERS_SSK_KESINTI (ID, KOD, ADI) VALUES (2, 'S2', 'Yeni oran');
   EXPECT_EQ(ctx.LocalCurrencyId, -1);
 }
 
-TEST_F(MandatoryCardsTest, GroupWithoutCodeIsInsertedInEveryFirstRun) {
+TEST_F(MandatoryCardsTest, GroupWithoutCodeIsInsertedOnceAcrossUnfinishedFirstRuns) {
   MandatoryCards(ctx);
   EXPECT_EQ(Committed("SELECT ID FROM GRUP WHERE TIP = 1 AND KOD = '' ORDER BY ID"),
             (Rows{"41", "502"}));
   EXPECT_EQ(ctx.Links.LinkTarget("3", 3), 502);
-  // Another first run on the same target (its mark not yet written) inserts it again.
+  // Another first run on the same target (the first one ended before its mark was written, as a
+  // killed run does) takes the entry the first one inserted instead of inserting it again; the
+  // target's own code-less entry 41 stays apart.
   StartNextRun(false);
   TransferGroups(ctx);
-  EXPECT_EQ(Committed("SELECT COUNT(*) FROM GRUP WHERE TIP = 1 AND KOD = ''"), Rows{"3"});
+  EXPECT_EQ(Committed("SELECT ID FROM GRUP WHERE TIP = 1 AND KOD = '' ORDER BY ID"),
+            (Rows{"41", "502"}));
+  EXPECT_EQ(ctx.Links.LinkTarget("3", 3), 502);
   EXPECT_EQ(Committed("SELECT COUNT(*) FROM GRUP WHERE KOD = 'G1'"), Rows{"1"});
 }
 

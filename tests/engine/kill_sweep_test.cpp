@@ -68,9 +68,9 @@ struct Companies {
   }
 
   std::vector<std::string> RunArgs(Kind kind) const {
-    std::vector<std::string> args = {"transfer",      "--source",    "KAYNAK", "--source-user",
-                                     "DEVIR",         "--yes",       "--integration", integration,
-                                     "--maintenance=no"};
+    std::vector<std::string> args = {"transfer",      "--source",  "KAYNAK",
+                                     "--source-user", "DEVIR",     "--yes",
+                                     "--integration", integration, "--maintenance=no"};
     const std::vector<std::string> side =
         kind == Kind::kCards
             ? std::vector<std::string>{"--target", "HEDEF", "--target-user", "DEVIR"}
@@ -182,8 +182,8 @@ Baseline RunUninterrupted(Kind kind) {
   env.push_back("DEVIR_TEST_PAUSE_TRACE=" + trace);
   const CommandResult r = RunDevir(c.RunArgs(kind), env);
   if (r.status != 0 && r.status != 1)
-    throw std::runtime_error("the uninterrupted run ended with " + std::to_string(r.status) +
-                             ": " + r.err);
+    throw std::runtime_error("the uninterrupted run ended with " + std::to_string(r.status) + ": " +
+                             r.err);
   Baseline b;
   std::ifstream in(trace);
   std::set<std::string> seen;
@@ -226,11 +226,13 @@ std::string RecoverAndRerun(const Companies& c, Kind kind) {
   return log;
 }
 
+// The points of a kind are shared out among shards, each a test of its own, so that each stays
+// well inside a test's time limit.
 struct Shard {
   Kind kind;
   int index;
 };
-constexpr int kShards = 3;
+int ShardCount(Kind kind) { return kind == Kind::kCards ? 3 : 8; }
 
 class KillSweep : public ::testing::TestWithParam<Shard> {};
 
@@ -258,7 +260,8 @@ TEST_P(KillSweep, KilledAtEveryPointRecoversToTheUninterruptedResult) {
     std::cout << "[ sweep    ] " << baseline.points.size() << " points of a "
               << (shard.kind == Kind::kCards ? "cards" : "movement") << " run" << std::endl;
 
-  for (size_t i = static_cast<size_t>(shard.index); i < baseline.points.size(); i += kShards) {
+  for (size_t i = static_cast<size_t>(shard.index); i < baseline.points.size();
+       i += static_cast<size_t>(ShardCount(shard.kind))) {
     const std::string& point = baseline.points[i];
     SCOPED_TRACE("killed at " + point);
     Companies c;
@@ -283,15 +286,17 @@ TEST_P(KillSweep, KilledAtEveryPointRecoversToTheUninterruptedResult) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    BothKinds, KillSweep,
-    ::testing::Values(Shard{Kind::kCards, 0}, Shard{Kind::kCards, 1}, Shard{Kind::kCards, 2},
-                      Shard{Kind::kMovement, 0}, Shard{Kind::kMovement, 1},
-                      Shard{Kind::kMovement, 2}),
-    [](const ::testing::TestParamInfo<Shard>& info) {
-      return std::string(info.param.kind == Kind::kCards ? "Cards" : "Movement") +
-             std::to_string(info.param.index);
-    });
+INSTANTIATE_TEST_SUITE_P(BothKinds, KillSweep, ::testing::ValuesIn([] {
+                           std::vector<Shard> shards;
+                           for (const Kind kind : {Kind::kCards, Kind::kMovement})
+                             for (int i = 0; i < ShardCount(kind); ++i) shards.push_back({kind, i});
+                           return shards;
+                         }()),
+                         [](const ::testing::TestParamInfo<Shard>& info) {
+                           return std::string(info.param.kind == Kind::kCards ? "Cards"
+                                                                              : "Movement") +
+                                  std::to_string(info.param.index);
+                         });
 
 // Ctrl-C while a run of each kind is under way: the run stops at its next safe point, cleans
 // up and ends with status 5; nothing is left, no new company exists, and the next run completes

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <set>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "db/database.h"
@@ -187,13 +187,12 @@ INSTANTIATE_TEST_SUITE_P(
                   nullptr,
                   [](const TransferRunTest&) { return Error(run_text::kUnusableNewCompanyCode); },
                   {}},
-        CheckCase{"ReadOnlySource",
-                  [](const TransferRunTest& t) { return t.CardsRequest(); },
-                  [](TransferRunTest& t) { db::SetReadOnly(t.source, true, ServerAccount()); },
-                  [](const TransferRunTest& t) {
-                    return Error(run_text::ReadOnlyDatabase(t.source));
-                  },
-                  {"source"}},
+        CheckCase{
+            "ReadOnlySource",
+            [](const TransferRunTest& t) { return t.CardsRequest(); },
+            [](TransferRunTest& t) { db::SetReadOnly(t.source, true, ServerAccount()); },
+            [](const TransferRunTest& t) { return Error(run_text::ReadOnlyDatabase(t.source)); },
+            {"source"}},
         CheckCase{"NewCompanyFileExists",
                   [](const TransferRunTest& t) { return t.MovementRequest(" YENI "); },
                   [](TransferRunTest& t) { std::ofstream(t.dir.File("YENI.fdb")) << "x"; },
@@ -510,6 +509,8 @@ TEST_F(TransferRunTest, MaintenanceProgramIsOfferedAndRunWithTheTargetsSignIn) {
 }
 
 TEST_F(TransferRunTest, TargetAttachedThroughTheServerByAnotherUserIsInUse) {
+  // The private server scripts/test starts; the machine's own server is not ours to use.
+  if (TestServer().empty()) GTEST_SKIP() << "needs the test server of scripts/test";
   TempDir shared(true);
   const std::string file = shared.File("HEDEF.fdb");
   fs::copy_file(target, file);
