@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -484,7 +485,12 @@ TEST_F(TransferRunTest, MaintenanceProgramIsOfferedAndRunWithTheTargetsSignIn) {
   const fs::path folder = dir.Path() / "program";
   fs::create_directories(folder);
   const fs::path program = folder / "Bakim.Exe";
-  std::ofstream(program) << "#!/bin/sh\necho \"$PWD|$1|$2|$3\" > ran.txt\n";
+  // The program also notes which password variables of the run reached it.
+  std::ofstream(program) << "#!/bin/sh\necho \"$PWD|$1|$2|$3\" > ran.txt\n"
+                            "env | grep -c -E '^DEVIR_(SOURCE_|TARGET_)?PASSWORD=' > env.txt\n";
+  ::setenv("DEVIR_SOURCE_PASSWORD", "KAYNAKSIFRE", 1);
+  ::setenv("DEVIR_TARGET_PASSWORD", "HEDEFSIFRE", 1);
+  ::setenv("DEVIR_PASSWORD", "SIFRE", 1);
   fs::permissions(program, fs::perms::owner_all);
   TransferRequest request = CardsRequest();
   request.programFolder = folder;
@@ -500,6 +506,12 @@ TEST_F(TransferRunTest, MaintenanceProgramIsOfferedAndRunWithTheTargetsSignIn) {
   std::string line;
   std::getline(ran, line);
   EXPECT_EQ(line, folder.string() + "|HEDEF|DEVIR|SIFRE");
+  // The sign-in reaches it as its arguments only, never through the run's environment.
+  std::ifstream passed(folder / "env.txt");
+  std::getline(passed, line);
+  EXPECT_EQ(line, "0");
+  for (const char* name : {"DEVIR_SOURCE_PASSWORD", "DEVIR_TARGET_PASSWORD", "DEVIR_PASSWORD"})
+    ::unsetenv(name);
 
   // Without the program nothing is asked.
   fs::remove(program);
