@@ -92,6 +92,32 @@ std::vector<std::vector<db::Value>> Query(const std::string& file, const std::st
   return rows;
 }
 
+// A cards run into the next period's own company, which already holds cards and movements of its
+// own: the opening movements stand for the same balances as in a movement run, found by the
+// cards' codes, and every opening voucher stands on its branch or box.
+RunResult CardsRun(const demo::DemoResult& demo) {
+  TransferRequest r;
+  r.sourceCode = demo.source.code;
+  r.sourcePath = demo.source.file;
+  r.sourceCompanyName = demo.source.name;
+  r.sourceUser = demo::kAdmin.name;
+  r.sourcePassword = demo::kAdmin.password;
+  r.sourcePeriodStart = demo.source.periodStart;
+  r.targetCode = demo.target.code;
+  r.targetPath = demo.target.file;
+  r.targetUser = demo::kAdmin.name;
+  r.targetPassword = demo::kAdmin.password;
+  r.targetUserId =
+      Query(demo.target.file, "SELECT ID FROM USERS WHERE USERNAME = 'ADMIN'")[0][0].AsInt();
+  r.transferDate = {2026, 1, 1};
+  RecordingReporter progress;
+  progress.keepStates = false;
+  QuietFrontEnd frontEnd;
+  TransferRunner runner(progress, frontEnd, StandardRunPhases());
+  IntegrationDatabase companies = IntegrationDatabase::Connect(demo.integration);
+  return runner.StartTransfer(r, companies);
+}
+
 // ---- Balances ------------------------------------------------------------------------------
 
 // A card's balance in one currency (and branch), debit minus credit.
@@ -183,6 +209,12 @@ db::Decimal LastLocalRate(const std::string& file, const char* movements, const 
 }
 
 db::Decimal Negate(db::Decimal d) { return {-d.units, d.scale}; }
+db::Decimal Plus(const db::Decimal& a, const db::Decimal& b) {
+  if (a.units == 0) return b;
+  if (b.units == 0) return a;
+  const db::Decimal x = a.Rescaled(std::max(a.scale, b.scale));
+  return {x.units + b.Rescaled(x.scale).units, x.scale};
+}
 db::Decimal AbsOf(db::Decimal d) { return d.units < 0 ? Negate(d) : d; }
 
 // |rate × tx| to 4 decimals, half away from zero, signed like tx.
@@ -252,6 +284,30 @@ std::map<std::string, std::string> Symbols(const std::string& file) {
   std::map<std::string, std::string> out;
   for (const auto& row : Query(file, "SELECT ADI, SEMBOL FROM DOVIZ"))
     out[row[0].AsString()] = row[1].AsString();
+  return out;
+}
+
+// A target of its own may name a carried currency its own way (a name it already uses takes the
+// symbol) and give a bank account it holds in another currency a companion ("-DEVİRDEN") that
+// takes the balance: the target's keys in the source's terms, the companion's amounts added to
+// its account's. A copy of the source comes out unchanged.
+Balances InSourceTerms(const Balances& carried, const std::string& source,
+                       const std::string& target) {
+  std::map<std::string, std::string> nameOfSymbol;
+  for (const auto& [name, symbol] : Symbols(source)) nameOfSymbol[symbol] = name;
+  const auto targetSymbols = Symbols(target);
+  const std::string companion = "-DEVİRDEN";
+  Balances out;
+  for (const auto& [k, a] : carried) {
+    std::string card = std::get<0>(k);
+    if (card.ends_with(companion)) card.resize(card.size() - companion.size());
+    std::string currency = std::get<1>(k);
+    if (const auto symbol = targetSymbols.find(currency); symbol != targetSymbols.end())
+      if (const auto name = nameOfSymbol.find(symbol->second); name != nameOfSymbol.end())
+        currency = name->second;
+    Amounts& sum = out[{card, currency, std::get<2>(k)}];
+    sum = {Plus(sum.tx, a.tx), Plus(sum.loc, a.loc), Plus(sum.rep, a.rep)};
+  }
   return out;
 }
 
@@ -337,12 +393,12 @@ class DemoBalances : public ::testing::Test {
     {
       SCOPED_TRACE("cash");
       ExpectCarried(source, kCash, SourceBalances(source, kCash, false),
-                    OpeningBalances(target, kCash, false, 13130));
+                    InSourceTerms(OpeningBalances(target, kCash, false, 13130), source, target));
     }
     {
       SCOPED_TRACE("bank");
       ExpectCarried(source, kBank, SourceBalances(source, kBank, true, kBankCash),
-                    OpeningBalances(target, kBank, true, 13160));
+                    InSourceTerms(OpeningBalances(target, kBank, true, 13160), source, target));
     }
     auto collections = [](const std::string& file, const std::string& where) {
       ListRows out;
@@ -365,6 +421,24 @@ class DemoBalances : public ::testing::Test {
                           "C.OWN_BOLUMID = 11700 AND C.OWN_FISTIP = 99 AND C.FISTAR = "
                           "'2026-01-01'"),
               pending);
+  }
+
+  // Open items: per account and currency, the carried items add up to the balance. Returns the
+  // source's balances per account and currency.
+  static Balances ExpectOpenItemsAddUp(const std::string& source, const std::string& target) {
+    const Balances expected = SourceBalances(source, kCari, false);
+    const Balances carried =
+        InSourceTerms(OpeningBalances(target, kCari, false, 13100), source, target);
+    int compared = 0;
+    for (const auto& [k, e] : expected) {
+      const auto c = carried.find(k);
+      const db::Decimal got = c == carried.end() ? db::Decimal{} : c->second.tx;
+      EXPECT_EQ(got, e.tx) << Describe(k) << ": " << got.ToString() << " vs " << e.tx.ToString();
+      compared += Sign(e.tx) != 0;
+    }
+    for (const auto& [k, c] : carried) EXPECT_TRUE(expected.count(k)) << "carried " << Describe(k);
+    EXPECT_GT(compared, 100);
+    return expected;
   }
 
   // Rows the cash and bank phases must list.
@@ -390,18 +464,7 @@ TEST_F(DemoBalances, MovementRunOfTheClosingCompanyCarriesOpenItemsCashBankAndPo
   ExpectOnOpeningVouchers(run.target);
   ExpectTreasuryCarried(source, run.target, true);
 
-  // Open items: per account and currency, the carried items add up to the balance.
-  const Balances expected = SourceBalances(source, kCari, false);
-  const Balances carried = OpeningBalances(run.target, kCari, false, 13100);
-  int compared = 0;
-  for (const auto& [k, e] : expected) {
-    const auto c = carried.find(k);
-    const db::Decimal got = c == carried.end() ? db::Decimal{} : c->second.tx;
-    EXPECT_EQ(got, e.tx) << Describe(k) << ": " << got.ToString() << " vs " << e.tx.ToString();
-    compared += Sign(e.tx) != 0;
-  }
-  for (const auto& [k, c] : carried) EXPECT_TRUE(expected.count(k)) << "carried " << Describe(k);
-  EXPECT_GT(compared, 100);
+  const Balances expected = ExpectOpenItemsAddUp(source, run.target);
 
   // Each item ODEMETAHSILAT_SELECT reports open is carried with its own amount, side, due date
   // and instalment number, unless its account's balance in its currency is zero up to the item's
@@ -475,6 +538,17 @@ TEST_F(DemoBalances, MovementRunOfTheClosingCompanyCarriesOpenItemsCashBankAndPo
   EXPECT_TRUE(built) << "the account built to disagree is listed";
 }
 
+TEST_F(DemoBalances, CardsRunIntoTheNextPeriodsCompanyCarriesTheSameBalances) {
+  const std::string source = demo_->source.file, target = demo_->target.file;
+  DemoRun run;
+  run.result = CardsRun(*demo_);
+  run.target = target;
+  ExpectCleanRun(run);
+  ExpectOnOpeningVouchers(target);
+  ExpectTreasuryCarried(source, target, true);
+  ExpectOpenItemsAddUp(source, target);
+}
+
 // Through the command line, which saves the list as text and as CSV.
 TEST_F(DemoBalances, MovementRunOfTheSecondCompanyCarriesNetBalancesAndSavesTheList) {
   const std::string source = demo_->hidden.file;
@@ -482,9 +556,8 @@ TEST_F(DemoBalances, MovementRunOfTheSecondCompanyCarriesNetBalancesAndSavesTheL
                     text = dir_->File("Devir_Bakiye.txt");
   const CommandResult r = RunDevir(
       {"transfer", "--integration", demo_->integration, "--source", demo_->hidden.code,
-       "--source-user", demo::kAdmin.name, "--new-code", "NET2026", "--date", "2026-01-01",
-       "--yes", "--maintenance=no", "--report", report, "--mismatch-csv", csv, "--mismatch-text",
-       text},
+       "--source-user", demo::kAdmin.name, "--new-code", "NET2026", "--date", "2026-01-01", "--yes",
+       "--maintenance=no", "--report", report, "--mismatch-csv", csv, "--mismatch-text", text},
       {std::string("DEVIR_SOURCE_PASSWORD=") + demo::kAdmin.password});
   ASSERT_LE(r.status, 1) << r.err;
   EXPECT_TRUE(OnlyStepsNotBuilt(ReadFile(report))) << ReadFile(report);
