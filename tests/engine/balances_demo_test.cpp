@@ -29,6 +29,7 @@
 #include "run/run_phases.h"
 #include "shell/integration_database.h"
 #include "shell/server_account.h"
+#include "support/demo_runs.h"
 #include "support/run_devir.h"
 #include "support/test_db.h"
 
@@ -39,45 +40,13 @@ namespace fs = std::filesystem;
 
 constexpr const char* kTransferDate = "'2026-01-01'";
 
-class QuietFrontEnd : public RunFrontEnd {
- public:
-  bool ConfirmWarning() override { return true; }
-  void ShowMismatchList(MismatchList&) override {}
-  void ShowReport(const std::vector<std::string>&) override {}
-  bool AskMaintenance(std::string_view) override { return false; }
-  void ShowError(std::string_view) override {}
-};
-
-struct DemoRun {
-  RunResult result;
-  std::vector<MismatchRow> mismatches;
-  std::string target;
-};
-
+// A movement run of `source` into a new company `code` with the current accounts' balance mode.
 DemoRun MovementRun(const demo::DemoResult& demo, const demo::DemoCompany& source,
                     const std::string& code, std::string_view mode) {
-  TransferRequest r;
-  r.sourceCode = source.code;
-  r.sourcePath = source.file;
-  r.sourceCompanyName = source.name;
-  r.sourceHidden = source.hidden ? 1 : 0;
-  r.sourceUser = demo::kAdmin.name;
-  r.sourcePassword = demo::kAdmin.password;
-  r.sourcePeriodStart = source.periodStart;
-  r.newCompanyCode = code;
-  r.transferDate = {2026, 1, 1};
+  TransferRequest r = DemoRequest(source, {2026, 1, 1}, code);
   r.options.SetMovementRun(true);
   SetValueByPath(r.options.Trees().movements, "Cari Kartları/Bakiye Aktarım Şekli", mode);
-  RecordingReporter progress;
-  progress.keepStates = false;
-  QuietFrontEnd frontEnd;
-  TransferRunner runner(progress, frontEnd, StandardRunPhases());
-  IntegrationDatabase companies = IntegrationDatabase::Connect(demo.integration);
-  DemoRun run;
-  run.result = runner.StartTransfer(r, companies);
-  run.mismatches = runner.Mismatches().Rows();
-  run.target = (fs::path(source.file).parent_path() / (code + ".fdb")).string();
-  return run;
+  return RunDemoTransfer(r, demo);
 }
 
 std::vector<std::vector<db::Value>> Query(const std::string& file, const std::string& sql) {
@@ -90,32 +59,6 @@ std::vector<std::vector<db::Value>> Query(const std::string& file, const std::st
   }
   att.Close();
   return rows;
-}
-
-// A cards run into the next period's own company, which already holds cards and movements of its
-// own: the opening movements stand for the same balances as in a movement run, found by the
-// cards' codes, and every opening voucher stands on its branch or box.
-RunResult CardsRun(const demo::DemoResult& demo) {
-  TransferRequest r;
-  r.sourceCode = demo.source.code;
-  r.sourcePath = demo.source.file;
-  r.sourceCompanyName = demo.source.name;
-  r.sourceUser = demo::kAdmin.name;
-  r.sourcePassword = demo::kAdmin.password;
-  r.sourcePeriodStart = demo.source.periodStart;
-  r.targetCode = demo.target.code;
-  r.targetPath = demo.target.file;
-  r.targetUser = demo::kAdmin.name;
-  r.targetPassword = demo::kAdmin.password;
-  r.targetUserId =
-      Query(demo.target.file, "SELECT ID FROM USERS WHERE USERNAME = 'ADMIN'")[0][0].AsInt();
-  r.transferDate = {2026, 1, 1};
-  RecordingReporter progress;
-  progress.keepStates = false;
-  QuietFrontEnd frontEnd;
-  TransferRunner runner(progress, frontEnd, StandardRunPhases());
-  IntegrationDatabase companies = IntegrationDatabase::Connect(demo.integration);
-  return runner.StartTransfer(r, companies);
 }
 
 // ---- Balances ------------------------------------------------------------------------------
@@ -344,14 +287,7 @@ class DemoBalances : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = std::make_unique<TempDir>();
-    demo::DemoOptions o;
-    o.folder = dir_->Path().string();
-    o.scale = 1;
-    o.seed = 7;
-    const fs::path data = DEVIR_TEST_DATA;
-    o.blankCompany = (data / "company.fdb").string();
-    o.blankIntegration = (data / "integration.fdb").string();
-    demo_ = std::make_unique<demo::DemoResult>(demo::GenerateDemo(o));
+    demo_ = std::make_unique<demo::DemoResult>(GenerateTestDemo(dir_->Path().string(), 7));
   }
   static void TearDownTestSuite() {
     demo_.reset();
@@ -460,11 +396,12 @@ std::unique_ptr<demo::DemoResult> DemoBalances::demo_;
 TEST_F(DemoBalances, MovementRunOfTheClosingCompanyCarriesOpenItemsCashBankAndPos) {
   const std::string source = demo_->source.file;
   const DemoRun run = MovementRun(*demo_, demo_->source, "YENI2026", words::kNetBalance);
+  const std::string target = NewCompanyFile(demo_->source, "YENI2026");
   ExpectCleanRun(run);
-  ExpectOnOpeningVouchers(run.target);
-  ExpectTreasuryCarried(source, run.target, true);
+  ExpectOnOpeningVouchers(target);
+  ExpectTreasuryCarried(source, target, true);
 
-  const Balances expected = ExpectOpenItemsAddUp(source, run.target);
+  const Balances expected = ExpectOpenItemsAddUp(source, target);
 
   // Each item ODEMETAHSILAT_SELECT reports open is carried with its own amount, side, due date
   // and instalment number, unless its account's balance in its currency is zero up to the item's
@@ -517,14 +454,14 @@ TEST_F(DemoBalances, MovementRunOfTheClosingCompanyCarriesOpenItemsCashBankAndPo
   att.Close();
   ListRows opening;
   for (const auto& row :
-       Query(run.target,
+       Query(target,
              "SELECT C.KOD, H.ISLEMTIPI, H.TUTAR, H.TARIH, H.TAKSITNO FROM CARI_HAREKET H JOIN "
              "CARI C ON C.ID = H.CARIID WHERE H.OWN_BOLUMID = 13100 AND H.FISTIPI = 10 AND "
              "H.ISLEMTARIHI = '2026-01-01'"))
     opening.insert(row[0].AsString() + "|" + row[1].AsString() + "|" + row[2].AsString() + "|" +
                    row[3].AsString() + "|" + row[4].AsString());
   EXPECT_EQ(opening, items);
-  EXPECT_GT(Query(run.target,
+  EXPECT_GT(Query(target,
                   "SELECT COUNT(*) FROM CARI_HAREKET WHERE FISTIPI = 10 AND "
                   "ISLEMTARIHI = '2026-01-01' AND TAKSITNO > 0")[0][0]
                 .AsInt(),
@@ -540,10 +477,9 @@ TEST_F(DemoBalances, MovementRunOfTheClosingCompanyCarriesOpenItemsCashBankAndPo
 
 TEST_F(DemoBalances, CardsRunIntoTheNextPeriodsCompanyCarriesTheSameBalances) {
   const std::string source = demo_->source.file, target = demo_->target.file;
-  DemoRun run;
-  run.result = CardsRun(*demo_);
-  run.target = target;
-  ExpectCleanRun(run);
+  TransferRequest r = DemoRequest(demo_->source, {2026, 1, 1});
+  IntoNextPeriod(r, *demo_);
+  ExpectCleanRun(RunDemoTransfer(r, *demo_));
   ExpectOnOpeningVouchers(target);
   ExpectTreasuryCarried(source, target, true);
   ExpectOpenItemsAddUp(source, target);
@@ -600,6 +536,7 @@ TEST_F(DemoBalances, MovementRunOfTheSecondCompanyCarriesNetBalancesAndSavesTheL
 TEST_F(DemoBalances, MovementRunOfTheSecondCompanyCarriesDebitAndCreditApart) {
   const std::string source = demo_->hidden.file;
   const DemoRun run = MovementRun(*demo_, demo_->hidden, "BA2026", words::kDebitAndCredit);
+  const std::string target = NewCompanyFile(demo_->hidden, "BA2026");
   ExpectCleanRun(run);
   // Per account, currency and branch: the debit movements carry the debit totals, the credit
   // movements the credit totals, for every balance that is not zero.
@@ -620,7 +557,7 @@ TEST_F(DemoBalances, MovementRunOfTheSecondCompanyCarriesDebitAndCreditApart) {
       "DOVIZ D ON D.ID = H.DOVIZID LEFT JOIN SUBE S ON S.ID = H.SUBEID WHERE K.DURUM = 1 AND "
       "H.ISLEMTARIHI < '2026-01-01' GROUP BY 1, 2, 3, 4");
   const auto carried = sides(
-      run.target,
+      target,
       "SELECT K.KOD, D.ADI, COALESCE(S.KOD, ''), H.ISLEMTIPI, SUM(H.TUTAR), SUM(H.YEREL_TUTAR) "
       "FROM CARI_HAREKET H JOIN CARI K ON K.ID = H.CARIID JOIN DOVIZ D ON D.ID = H.DOVIZID LEFT "
       "JOIN SUBE S ON S.ID = H.SUBEID WHERE H.OWN_BOLUMID = 13100 AND H.FISTIPI = 10 AND "
