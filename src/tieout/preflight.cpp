@@ -278,23 +278,25 @@ class Checker {
     struct Family {
       const char* label;
       const char* sql;
-      double perSecond;  // rows a run handles per second here (measured on the demo, rounded)
+      // Rows a run gets through per second, set so that the demo at scale 1 comes out at the
+      // 18 to 20 seconds its runs took on a loaded two-core machine; a rough guide, not a promise.
+      double perSecond;
     };
     const Family families[] = {
-        {"Muhasebe Hesap Kartları", "SELECT COUNT(*) FROM MUH_HESAP", 2000},
-        {"Stok Kartları", "SELECT COUNT(*) FROM STOK", 500},
-        {"Cari Kartları", "SELECT COUNT(*) FROM CARI", 500},
-        {"Kasa Kartları", "SELECT COUNT(*) FROM KASA", 500},
-        {"Banka Kartları", "SELECT COUNT(*) FROM BANKA_HESAP", 500},
-        {"Çek / Senet Kartları", "SELECT COUNT(*) FROM CSKART", 300},
-        {"Muhasebe Hareketleri", "SELECT COUNT(*) FROM MUH_HAREKET", 20000},
-        {"Stok Hareketleri", "SELECT COUNT(*) FROM STK_FIS_HAR", 3000},
-        {"Cari Hareketleri", "SELECT COUNT(*) FROM CARI_HAREKET", 5000},
-        {"Kasa Hareketleri", "SELECT COUNT(*) FROM KASA_HAREKET", 10000},
-        {"Banka Hareketleri", "SELECT COUNT(*) FROM BANKA_HAREKET", 10000},
-        {"Vade Kayıtları", "SELECT COUNT(*) FROM ODEMETAHSILAT", 5000},
+        {"Muhasebe Hesap Kartları", "SELECT COUNT(*) FROM MUH_HESAP", 300},
+        {"Stok Kartları", "SELECT COUNT(*) FROM STOK", 300},
+        {"Cari Kartları", "SELECT COUNT(*) FROM CARI", 300},
+        {"Kasa Kartları", "SELECT COUNT(*) FROM KASA", 300},
+        {"Banka Kartları", "SELECT COUNT(*) FROM BANKA_HESAP", 300},
+        {"Çek / Senet Kartları", "SELECT COUNT(*) FROM CSKART", 200},
+        {"Muhasebe Hareketleri", "SELECT COUNT(*) FROM MUH_HAREKET", 5000},
+        {"Stok Hareketleri", "SELECT COUNT(*) FROM STK_FIS_HAR", 800},
+        {"Cari Hareketleri", "SELECT COUNT(*) FROM CARI_HAREKET", 3000},
+        {"Kasa Hareketleri", "SELECT COUNT(*) FROM KASA_HAREKET", 5000},
+        {"Banka Hareketleri", "SELECT COUNT(*) FROM BANKA_HAREKET", 5000},
+        {"Vade Kayıtları", "SELECT COUNT(*) FROM ODEMETAHSILAT", 2000},
     };
-    double seconds = 5;  // connections, checks and the rebuild's fixed part
+    double seconds = 8;  // connections, checks, the file copy and the rebuild's fixed part
     for (const Family& f : families) {
       const int64_t n = source_.QueryValue(f.sql).AsInt64();
       report_.counts.push_back({f.label, n});

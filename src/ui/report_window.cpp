@@ -11,6 +11,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <stdexcept>
 
 #include "shell/company_selection.h"
@@ -92,7 +93,7 @@ ReportWindow::ReportWindow(ReportContent content, QWidget* parent)
   setObjectName(QStringLiteral("frmRapor"));
   setWindowTitle(content_.title);
   setModal(true);
-  resize(960, 520);
+  resize(1100, 520);
 
   summary_ = new QLabel(content_.summary, this);
   summary_->setObjectName(QStringLiteral("lblOzet"));
@@ -110,9 +111,15 @@ ReportWindow::ReportWindow(ReportContent content, QWidget* parent)
   grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
   grid_->horizontalHeader()->setStretchLastSection(true);
   for (int r = 0; r < static_cast<int>(content_.rows.size()); ++r)
-    for (int c = 0; c < content_.rows[static_cast<size_t>(r)].size(); ++c)
-      grid_->setItem(r, c, new QTableWidgetItem(content_.rows[static_cast<size_t>(r)][c]));
+    for (int c = 0; c < content_.rows[static_cast<size_t>(r)].size(); ++c) {
+      auto* item = new QTableWidgetItem(content_.rows[static_cast<size_t>(r)][c]);
+      item->setToolTip(item->text());
+      grid_->setItem(r, c, item);
+    }
   grid_->resizeColumnsToContents();
+  // Long names do not push the reason out of sight; each cell's tooltip holds its whole text.
+  for (int c = 0; c + 1 < grid_->columnCount(); ++c)
+    grid_->setColumnWidth(c, std::min(grid_->columnWidth(c), 240));
 
   save_ = new QToolButton(this);
   save_->setObjectName(QStringLiteral("btnKaydet"));
@@ -185,8 +192,13 @@ TieOutReport RunWindowTieOut(TransferWindow& window) {
   std::string target;
   if (s.MovementRun()) {
     devir::IntegrationDatabase* companies = window.IntegrationDatabase();
-    if (companies && !s.NewCompanyCode().empty())
+    if (companies && !s.NewCompanyCode().empty()) {
       target = FindCompanyPath(companies->Listed(), companies->All(), s.NewCompanyCode()).path;
+      if (target.empty()) {  // registered since the list was read (by the command line)
+        companies->Refresh();
+        target = FindCompanyPath(companies->Listed(), companies->All(), s.NewCompanyCode()).path;
+      }
+    }
     if (target.empty())
       throw std::runtime_error("Yeni firma kayıtlı değil: mutabakat devirden sonra yapılır.");
   } else {

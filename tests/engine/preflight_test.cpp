@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "db/database.h"
 #include "demo/demo.h"
@@ -73,6 +74,23 @@ std::map<int, int> ChangedPageTypes(const std::string& before, const std::string
     if (before.compare(page * kPageSize, kPageSize, after, page * kPageSize, kPageSize) != 0)
       ++types[static_cast<unsigned char>(after[page * kPageSize])];
   return types;
+}
+
+// A current account's code the source has and the target has not.
+std::string CodeOnlyInSource(const std::string& source, const std::string& target) {
+  std::set<std::string> codes;
+  for (const std::string& file : {target, source}) {
+    db::Attachment att = db::Attachment::Open(file, ServerAccount());
+    db::Transaction tr(att);
+    for (const auto& row : db::QueryAll(tr, "SELECT KOD FROM CARI ORDER BY KOD")) {
+      if (file == target)
+        codes.insert(row[0].AsString());
+      else if (!codes.count(row[0].AsString()))
+        return row[0].AsString();
+    }
+  }
+  ADD_FAILURE() << "the target has every code of the source";
+  return "";
 }
 
 class PreflightDemo : public ::testing::Test {
@@ -164,8 +182,8 @@ TEST_F(PreflightDemo, EachFindingFromAFixture) {
        "MIN(ID) FROM ODEMETAHSILAT WHERE BA = 0 AND TARIH < '2026-01-01')",
        nullptr, "Kapatması tutmayan vade", CheckSeverity::kWarning},
       {"code clash in the target", "UPDATE CARI SET KOD = KOD WHERE 1 = 0",
-       "UPDATE CARI SET ADI = 'BAŞKA BİR FİRMA' WHERE KOD = 'M000006'", "Kod çakışması",
-       CheckSeverity::kWarning},
+       "INSERT INTO CARI (ID, KOD, ADI) VALUES (GEN_ID(CARI_ID_GEN, 1), ?, 'BAŞKA BİR FİRMA')",
+       "Kod çakışması", CheckSeverity::kWarning},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -174,11 +192,11 @@ TEST_F(PreflightDemo, EachFindingFromAFixture) {
     const std::string target = dir_->File("tgt" + std::to_string(n++) + ".fdb");
     fs::copy_file(demo_->source.file, source);
     fs::copy_file(demo_->target.file, target);
-    auto apply = [](const std::string& file, const char* sql) {
+    auto apply = [](const std::string& file, const char* sql, std::vector<db::Value> params) {
       db::Attachment att = db::Attachment::Open(file, ServerAccount());
       {
         db::Transaction tr(att);
-        tr.Execute(sql);
+        tr.Execute(sql, params);
         tr.Commit();
       }
       att.Close();
@@ -186,8 +204,8 @@ TEST_F(PreflightDemo, EachFindingFromAFixture) {
     const bool cardsRun = c.targetSql != nullptr;
     const CheckReport before =
         CheckDatabases(source, cardsRun ? target : std::string(), Settings(!cardsRun));
-    apply(source, c.sourceSql);
-    if (cardsRun) apply(target, c.targetSql);
+    apply(source, c.sourceSql, {});
+    if (cardsRun) apply(target, c.targetSql, {CodeOnlyInSource(source, target)});
     const CheckReport after =
         CheckDatabases(source, cardsRun ? target : std::string(), Settings(!cardsRun));
     ASSERT_EQ(Count(after, c.kind), Count(before, c.kind) + 1) << CheckText(after);
