@@ -3,8 +3,9 @@
 // --set changes and the three check boxes, the warning text is accepted by --yes or on the
 // terminal, and the run's messages, report and mismatched balances are printed.
 //
-// Exit status: 0 completed with an empty report, 1 completed with report lines, 2 refused by a
-// check, the sign-in or the warning, 3 ended by an error (after the clean-up).
+// Exit status: 0 completed with an empty report, 1 completed with report lines or with a tie-out
+// (--tieout) that found differences, 2 refused by a check, the sign-in or the warning, 3 ended by
+// an error (after the clean-up).
 #include <unistd.h>
 
 #include <cstdlib>
@@ -21,6 +22,7 @@
 #include "cli/program_location.h"
 #include "cli/terminal.h"
 #include "cli/terminal_progress.h"
+#include "cli/tie_out_after_run.h"
 #include "engine/exclusive_use.h"
 #include "engine/mismatch_list.h"
 #include "engine/run_messages.h"
@@ -40,7 +42,7 @@ const char kTransferUsage[] =
     "         [--filter FILE] [--set \"Top row/Child row=Value\"]...\n"
     "         [--cards=no] [--balances=no] [--user-settings=no] [--integration DB] [--yes]\n"
     "         [--report FILE] [--mismatch-text FILE] [--mismatch-csv FILE]\n"
-    "         [--maintenance=ask|yes|no]\n"
+    "         [--maintenance=ask|yes|no] [--tieout FILE]\n"
     "Passwords are read from DEVIR_SOURCE_PASSWORD and DEVIR_TARGET_PASSWORD, or asked on the\n"
     "terminal. The filter file is loaded first, then the check boxes act, then each --set.\n";
 namespace {
@@ -63,6 +65,7 @@ struct TransferArgs {
   bool yes = false;
   std::string report, mismatchText, mismatchCsv;
   Maintenance maintenance = Maintenance::kAsk;
+  std::string tieout;  // the tie-out report after a completed run
 
   bool MovementRun() const { return !newCode.empty() || !date.empty(); }
 };
@@ -126,6 +129,8 @@ TransferArgs Parse(const Args& args) {
       a.mismatchText = v;
     else if (name == "--mismatch-csv")
       a.mismatchCsv = v;
+    else if (name == "--tieout")
+      a.tieout = v;
     else if (name == "--maintenance") {
       if (v == "ask")
         a.maintenance = Maintenance::kAsk;
@@ -338,9 +343,12 @@ int RunTransfer(const Args& rawArgs) {
     if (!args.mismatchText.empty()) SaveMismatchText(runner.Mismatches(), args.mismatchText);
     if (!args.mismatchCsv.empty()) SaveMismatchCsv(runner.Mismatches(), args.mismatchCsv);
   }
+  // A difference in the tie-out is something to look at, as a report line is.
+  const bool tiedOut = result.outcome != RunOutcome::kCompleted || args.tieout.empty() ||
+                       TieOutAfterRun(request, integrationName, args.tieout);
   switch (result.outcome) {
     case RunOutcome::kCompleted:
-      return result.reportLines.empty() ? kCompletedClean : kCompletedWithReport;
+      return result.reportLines.empty() && tiedOut ? kCompletedClean : kCompletedWithReport;
     case RunOutcome::kRefused:
     case RunOutcome::kCancelled:
       return kRefused;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ui/report_window.h"
 #include "ui/transfer_window.h"
 #include "ui/turkish_key_filter.h"
 #include "ui/window_dialogs.h"
@@ -16,6 +17,7 @@ namespace {
 int WriteScreenshot(const QString& file) {
   devir::ui::UnattendedDialogs dialogs;
   devir::ui::TransferWindow window(dialogs);
+  devir::ui::AddReportButtons(window);
   window.show();
   QApplication::processEvents();
   if (!window.grab().save(file)) {
@@ -49,6 +51,7 @@ int main(int argc, char** argv) {
   devir::ui::QtWindowDialogs dialogs;
   devir::ui::TransferWindow window(dialogs);
   dialogs.SetParentWidget(&window);
+  devir::ui::AddReportButtons(window);
   devir::ui::WindowTransfer transfer(window, dialogs,
                                      QCoreApplication::applicationDirPath().toStdString());
   window.show();
