@@ -317,7 +317,7 @@ int RunTransfer(const Args& rawArgs) {
   if (!pick(args.source, args.sourceUser, "DEVIR_SOURCE_PASSWORD", true)) return kRefused;
   if (args.MovementRun()) {
     selection.SetNewCompanyCode(args.newCode);
-    selection.SetTransferDateText(date.ToString(), today);
+    selection.SetTransferDateText(date.ToString());
   } else if (!pick(args.target, args.targetUser, "DEVIR_TARGET_PASSWORD", false)) {
     return kRefused;
   }

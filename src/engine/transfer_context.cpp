@@ -11,7 +11,7 @@ TransferContext::~TransferContext() {
 
 void TransferContext::StartStep(std::string_view part, std::string_view info) {
   ++StepCounter;
-  Progress.Report({.part = part, .info = info, .totalPosition = StepCounter});
+  Progress.BeginStep(part, info, StepCounter);
 }
 
 void TransferContext::Reset() {

@@ -89,6 +89,8 @@ RunResult TransferRun::Execute() {
   }
 
   CleanUp();
+  // A run that did not complete leaves both bars empty; a completed one leaves them full.
+  if (!completed) progress_.ResetBars();
   result_.reportLines = ctx_.ReportLines;
   result_.warnings = ctx_.Warnings;
   if (!result_.warnings.empty()) {

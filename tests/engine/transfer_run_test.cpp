@@ -211,8 +211,11 @@ TEST_F(TransferRunTest, CardsRunCompletesAndRestoresTheTarget) {
                s.info == run_text::kCompletedInfo;
       });
   EXPECT_TRUE(completedShown);
-  EXPECT_EQ(progress.State().currentPosition, 0);
-  EXPECT_EQ(progress.State().totalPosition, 0);
+  // A completed run leaves both bars at their end, whatever number of steps actually ran.
+  EXPECT_EQ(progress.State().totalPosition, progress.State().totalMaximum);
+  EXPECT_GT(progress.State().totalPosition, 1);
+  EXPECT_EQ(progress.State().currentPosition, progress.State().currentMaximum);
+  EXPECT_GT(progress.State().currentPosition, 0);
   ExpectTargetRestored(target);
   EXPECT_EQ(InactiveTriggerCount(source), 0);
   for (const char* name : {"ODEMETAHSILAT_SELECT", "DEVIR_HAR_OLMAYAN_ODTAH_SIL"})
