@@ -1,7 +1,8 @@
 // Cash and bank movements of the demo's year: opening balances of 1 January, collections from
-// customers and payments to suppliers in each box's and account's currency, expenses and bank
-// charges, and credit-card collections at the POS, moved to the bank account thirty days later
-// (those of late December only in January, some not yet at all).
+// customers and payments to suppliers in each box's and account's currency (the first bank
+// account in two branches), expenses and bank charges, and credit-card collections at the POS,
+// moved to the bank account thirty days later (those of late December only in January, some not
+// yet at all).
 #include <map>
 
 #include "demo/postings.h"
@@ -179,8 +180,12 @@ void WriteCashAndBankMovements(Gen& g) {
       const CurrentAccount& a = rng.Pick(g.r.accounts);
       const BankAccount* bank = m.BankFor(a.currency);
       if (bank && a.customer) {
-        m.Move(HolderOf(*bank), date, doc::kIncomingTransfer, 0, m.AmountFor(a.currency) * 2, &a,
-               a.ledgerAccount, "GELEN HAVALE");
+        // The first account also takes transfers at the second branch every third day, so
+        // that its balance lies in two branches.
+        Holder h = HolderOf(*bank);
+        if (bank == &g.r.bankAccounts.front() && day % 3 == 0) h.branch = g.r.branches[1];
+        m.Move(h, date, doc::kIncomingTransfer, 0, m.AmountFor(a.currency) * 2, &a, a.ledgerAccount,
+               "GELEN HAVALE");
       }
     }
     for (int k = PerDay(rng, outgoing, days); k > 0; --k) {

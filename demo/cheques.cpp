@@ -2,9 +2,10 @@
 // of a payroll: customer papers come into the portfolio (10) and go to the bank for clearing
 // (20) or as collateral (30), are endorsed to suppliers (40), come back to the portfolio (70),
 // bounce (90), are collected by hand or through clearing, or (bonds) partly collected (110);
-// company papers are given out (50) and paid. A few papers were carried in by last year's
-// transfer, some are long overdue, and one bond pays instalments of its account.
+// company papers are given out (50) and paid, or come back (60). A few papers were carried in by
+// last year's transfer, some are long overdue, and one bond pays instalments of its account.
 #include <algorithm>
+#include <span>
 
 #include "demo/names.h"
 #include "demo/postings.h"
@@ -14,9 +15,9 @@ namespace {
 
 namespace pos {
 inline constexpr int kPortfolio = 10, kClearing = 20, kCollateral = 30, kEndorsed = 40,
-                     kGivenOut = 50, kBackToPortfolio = 70, kDishonoured = 90,
-                     kPartlyCollected = 110, kCollectedByHand = 120, kCollectedByClearing = 130,
-                     kCompanyPaid = 160;
+                     kGivenOut = 50, kCompanyReturned = 60, kBackToPortfolio = 70,
+                     kDishonoured = 90, kPartlyCollected = 110, kCollectedByHand = 120,
+                     kCollectedByClearing = 130, kCompanyPaid = 160;
 }
 
 struct Paper {
@@ -169,6 +170,63 @@ const CurrentAccount& AccountOf(Gen& g, Rng& rng, bool customer) {
   }
 }
 
+// Where a customer paper ends up. The first papers of each kind take a fixed fate, so that every
+// case a transfer tells apart is there at any seed; the rest take one at random.
+enum class Fate {
+  kRandom,
+  kStay,                // in the portfolio at the transfer date
+  kClearing,            // at the bank for clearing
+  kCollateral,          // at the bank as collateral
+  kEndorse,             // endorsed to a supplier
+  kBack,                // back from the bank into the portfolio
+  kBounce,              // bounced, back in the portfolio
+  kClearingCollected,   // collected through clearing before the transfer date
+  kHandCollected,       // collected by hand before the transfer date
+  kEndorsedOverdue99,   // endorsed, due 99 days before the transfer date
+  kEndorsedOverdue101,  // endorsed, due 101 days before the transfer date
+  kClearingAfterDate,   // in the portfolio at the transfer date, to clearing after it
+  kPartial,             // a bond partly collected, something left
+  kPartialInFull,       // a bond collected in full in parts
+};
+
+// Papers 0 and 1 are overdue by 1001 and 999 days; paper 2 came in with last year's transfer;
+// bond 3 pays instalments.
+Fate FixedFate(char tip, int index) {
+  static constexpr Fate kCheques[] = {Fate::kStay,
+                                      Fate::kStay,
+                                      Fate::kStay,
+                                      Fate::kStay,
+                                      Fate::kClearing,
+                                      Fate::kCollateral,
+                                      Fate::kEndorse,
+                                      Fate::kBack,
+                                      Fate::kBounce,
+                                      Fate::kClearingCollected,
+                                      Fate::kHandCollected,
+                                      Fate::kEndorsedOverdue99,
+                                      Fate::kEndorsedOverdue101,
+                                      Fate::kClearingAfterDate};
+  static constexpr Fate kBonds[] = {Fate::kStay,    Fate::kStay,     Fate::kStay,
+                                    Fate::kStay,    Fate::kPartial,  Fate::kPartialInFull,
+                                    Fate::kEndorse, Fate::kClearing, Fate::kCollateral,
+                                    Fate::kBack,    Fate::kBounce,   Fate::kHandCollected};
+  const auto& fixed = tip == '1' ? std::span<const Fate>(kBonds) : std::span<const Fate>(kCheques);
+  return static_cast<size_t>(index) < fixed.size() ? fixed[static_cast<size_t>(index)]
+                                                   : Fate::kRandom;
+}
+
+Fate RandomFate(Rng& rng, bool bond) {
+  const int fate = rng.Between(0, 99);
+  if (bond && fate < 25) return fate < 5 ? Fate::kPartialInFull : Fate::kPartial;
+  if (fate < 40) return Fate::kStay;
+  if (fate < 55) return Fate::kClearing;
+  if (fate < 65) return Fate::kCollateral;
+  if (fate < 78) return Fate::kEndorse;
+  if (fate < 86) return Fate::kBack;
+  if (fate < 93) return Fate::kBounce;
+  return Fate::kHandCollected;
+}
+
 }  // namespace
 
 void WriteChequesAndBonds(Gen& g) {
@@ -189,14 +247,32 @@ void WriteChequesAndBonds(Gen& g) {
     p.amount =
         p.currency == g.r.tl.id ? rng.Between(1000, 50000) * 100 : rng.Between(100, 3000) * 100;
     p.branch = p.account->branch;
+    const bool bond = tip == '1';
+    const Fate fixed = FixedFate(tip, index);
     // The first three were brought in by last year's transfer, two of them long overdue.
     p.carried = index < 3;
-    p.received = p.carried ? g.PeriodStart().AddDays(-rng.Between(30, 200))
-                           : g.Day(rng.Between(0, last - 20));
-    p.due = index == 0   ? d.AddDays(-1001)
-            : index == 1 ? d.AddDays(-999)
-                         : p.received.AddDays(rng.Between(30, 150));
-    const bool bond = tip == '1';
+    if (p.carried) {
+      p.received = g.PeriodStart().AddDays(-rng.Between(30, 200));
+      p.due = index == 0   ? d.AddDays(-1001)
+              : index == 1 ? d.AddDays(-999)
+                           : d.AddDays(rng.Between(10, 90));
+    } else if (fixed == Fate::kRandom) {
+      p.received = g.Day(rng.Between(0, last - 20));
+      p.due = p.received.AddDays(rng.Between(30, 150));
+    } else if (fixed == Fate::kClearingCollected || fixed == Fate::kHandCollected) {
+      p.due = d.AddDays(-rng.Between(30, 100));
+      p.received = p.due.AddDays(-rng.Between(60, 120));
+    } else if (fixed == Fate::kEndorsedOverdue99 || fixed == Fate::kEndorsedOverdue101) {
+      p.due = d.AddDays(fixed == Fate::kEndorsedOverdue99 ? -99 : -101);
+      p.received = p.due.AddDays(-60);
+    } else if (fixed == Fate::kClearingAfterDate) {
+      p.due = d.AddDays(60);
+      p.received = d.AddDays(-10);
+    } else {
+      // Still in play at the transfer date, every move of it before.
+      p.due = d.AddDays(rng.Between(10, 90));
+      p.received = p.due.AddDays(-rng.Between(100, 150));
+    }
     const int64_t local = LocalOf(p.amount, g.RateOn(p.currency, p.received));
     if (p.carried) {
       pf.Move(p, pos::kPortfolio, 0, g.PeriodStart(), "C", p.account->id, p.account->name, -1,
@@ -212,20 +288,23 @@ void WriteChequesAndBonds(Gen& g) {
       pf.Post(p.received, bond ? l.notesIn : l.chequesIn, p.account->ledgerAccount, local,
               p.lastPayroll, "ÇEK/SENET GİRİŞİ");
       if (instalmentBond) {
-        // The instalments: a debit note in two parts, due a month apart, tied to the bond.
+        // The instalments: a debit note of 120 for a bond of 100, in two parts of 60 due a month
+        // apart; the bond already closes 10 of each, so 50 + 50 is left for it to pay.
+        const int64_t noteAmount = p.amount * 6 / 5;
+        const int64_t noteLocal = LocalOf(noteAmount, g.RateOn(p.currency, p.received));
         Voucher v;
         v.type = doc::kDebitNote;
         v.date = p.received;
         v.card = p.account->id;
         v.cardName = p.account->name;
-        v.amount = p.amount;
+        v.amount = noteAmount;
         v.currency = p.currency;
         v.branch = p.branch;
         v.note = "SENETLİ TAKSİT";
         v.id = g.w.NextId("CARI_FIS");
         v.accounting = PostAccounting(
             g, p.received, doc::kJournalVoucher, {section::kCurrentVouchers, doc::kDebitNote, v.id},
-            p.branch, {{p.account->ledgerAccount, local, 0, ""}, {l.sales, 0, local, ""}},
+            p.branch, {{p.account->ledgerAccount, noteLocal, 0, ""}, {l.sales, 0, noteLocal, ""}},
             "SENETLİ TAKSİT");
         WriteVoucher(g, v);
         CurrentMove m;
@@ -236,7 +315,7 @@ void WriteChequesAndBonds(Gen& g) {
         m.note = "SENETLİ TAKSİT";
         m.date = p.received;
         m.side = 0;
-        m.amount = p.amount;
+        m.amount = noteAmount;
         m.currency = p.currency;
         m.branch = p.branch;
         m.due = p.received.AddDays(30);
@@ -244,23 +323,24 @@ void WriteChequesAndBonds(Gen& g) {
         m.bond = p.id;
         m.matchable = false;
         BookCurrent(g, m);
-        const OpenItem& first = g.r.items[g.r.items.size() - 2];
         const OpenItem& bondItem = g.r.items[static_cast<size_t>(item)];
-        g.w.Insert("ODEMETAHSILAT", {{"ID", g.w.NextId("ODEMETAHSILAT")},
-                                     {"OWN_BOLUMID", section::kCurrentVouchers},
-                                     {"OWN_FISTIP", doc::kDebitNote},
-                                     {"CARIID", p.account->id},
-                                     {"FISID", -1},
-                                     {"FISHARID", -1},
-                                     {"TARIH", p.received},
-                                     {"BA", 2},
-                                     {"OWNERID", first.id},
-                                     {"SUBOWNERID", bondItem.id},
-                                     {"TUTAR", Money(first.amount / 2)},
-                                     {"DOVIZID", p.currency},
-                                     {"TAKSITNO", -2},
-                                     {"TAKSITCSKARTID", p.id},
-                                     {"SUBEID", p.branch}});
+        for (size_t k = g.r.items.size() - 2; k < g.r.items.size(); ++k) {
+          g.w.Insert("ODEMETAHSILAT", {{"ID", g.w.NextId("ODEMETAHSILAT")},
+                                       {"OWN_BOLUMID", section::kCurrentVouchers},
+                                       {"OWN_FISTIP", doc::kDebitNote},
+                                       {"CARIID", p.account->id},
+                                       {"FISID", -1},
+                                       {"FISHARID", -1},
+                                       {"TARIH", p.received},
+                                       {"BA", 2},
+                                       {"OWNERID", g.r.items[k].id},
+                                       {"SUBOWNERID", bondItem.id},
+                                       {"TUTAR", Money(p.amount / 10)},
+                                       {"DOVIZID", p.currency},
+                                       {"TAKSITNO", -2},
+                                       {"TAKSITCSKARTID", p.id},
+                                       {"SUBEID", p.branch}});
+        }
         pf.Card(p);
         return;
       }
@@ -269,35 +349,11 @@ void WriteChequesAndBonds(Gen& g) {
       pf.Card(p);
       return;
     }
-    const int fate = rng.Between(0, 99);
-    const db::Date sent = p.received.AddDays(5);
+    const Fate fate = fixed == Fate::kRandom ? RandomFate(rng, bond) : fixed;
+    // A paper brought in by last year's transfer moves on only after the period began.
+    const db::Date sent = (p.carried ? g.PeriodStart() : p.received).AddDays(5);
     const bool dueBefore = p.due < d;
-    if (bond && fate < 25) {
-      // Partly collected, some to the last kuruş.
-      const int parts = rng.Between(1, 2);
-      const bool full = fate < 5;
-      for (int k = 0; k < parts; ++k) {
-        const int64_t part = full && k + 1 == parts ? p.amount - p.collected : p.amount / 4;
-        pf.Move(p, pos::kPartlyCollected, doc::kPartialCollection, p.received.AddDays(10 + 10 * k),
-                "K", box.id, box.name, part);
-        p.collected += part;
-        pf.Post(p.received.AddDays(10 + 10 * k), box.account, l.notesIn,
-                LocalOf(part, g.RateOn(p.currency, p.received)), p.lastPayroll, "KISMİ TAHSİLAT");
-      }
-    } else if (fate < 40) {
-      // Stays in the portfolio.
-    } else if (fate < 55) {
-      pf.Move(p, pos::kClearing, doc::kToClearing, sent, "B", bank.id, bank.bank);
-      if (dueBefore) {
-        pf.Move(p, pos::kCollectedByClearing, doc::kClearingCollect, p.due, "B", bank.id,
-                bank.bank);
-        p.collected = p.amount;
-        pf.Post(p.due, bank.account, bond ? l.notesIn : l.chequesIn, local, p.lastPayroll,
-                "TAHSİL");
-      }
-    } else if (fate < 65) {
-      pf.Move(p, pos::kCollateral, doc::kToCollateral, sent, "B", bank.id, bank.bank);
-    } else if (fate < 78) {
+    auto endorse = [&] {
       const CurrentAccount& supplier = AccountOf(g, rng, false);
       const int line = pf.Move(p, pos::kEndorsed, doc::kEndorse, sent.AddDays(2), "C", supplier.id,
                                supplier.name);
@@ -305,18 +361,67 @@ void WriteChequesAndBonds(Gen& g) {
         pf.Current(p, supplier, doc::kEndorse, sent.AddDays(2), 0, line);
       pf.Post(sent.AddDays(2), supplier.ledgerAccount, bond ? l.notesIn : l.chequesIn, local,
               p.lastPayroll, "CİRO");
-    } else if (fate < 86) {
-      pf.Move(p, pos::kClearing, doc::kToClearing, sent, "B", bank.id, bank.bank);
-      pf.Move(p, pos::kBackToPortfolio, doc::kBackToPortfolio, sent.AddDays(4), "B", bank.id,
-              bank.bank);
-    } else if (fate < 93) {
-      pf.Move(p, pos::kClearing, doc::kToClearing, sent, "B", bank.id, bank.bank);
-      pf.Move(p, pos::kDishonoured, doc::kDishonoured, sent.AddDays(6), "B", bank.id, bank.bank);
-    } else if (dueBefore) {
+    };
+    auto collectByHand = [&] {
       pf.Move(p, pos::kCollectedByHand, doc::kCollect, p.due, "K", box.id, box.name);
       p.collected = p.amount;
       pf.Post(p.due, box.account, bond ? l.notesIn : l.chequesIn, local, p.lastPayroll,
               "ELDEN TAHSİL");
+    };
+    switch (fate) {
+      case Fate::kPartial:
+      case Fate::kPartialInFull: {
+        // Partly collected, some to the last kuruş.
+        const bool full = fate == Fate::kPartialInFull;
+        const int parts = full ? 2 : rng.Between(1, 2);
+        for (int k = 0; k < parts; ++k) {
+          const int64_t part = full && k + 1 == parts ? p.amount - p.collected : p.amount / 4;
+          pf.Move(p, pos::kPartlyCollected, doc::kPartialCollection,
+                  p.received.AddDays(10 + 10 * k), "K", box.id, box.name, part);
+          p.collected += part;
+          pf.Post(p.received.AddDays(10 + 10 * k), box.account, l.notesIn,
+                  LocalOf(part, g.RateOn(p.currency, p.received)), p.lastPayroll, "KISMİ TAHSİLAT");
+        }
+        break;
+      }
+      case Fate::kStay:
+        break;
+      case Fate::kClearing:
+      case Fate::kClearingCollected:
+        pf.Move(p, pos::kClearing, doc::kToClearing, sent, "B", bank.id, bank.bank);
+        if (dueBefore) {
+          pf.Move(p, pos::kCollectedByClearing, doc::kClearingCollect, p.due, "B", bank.id,
+                  bank.bank);
+          p.collected = p.amount;
+          pf.Post(p.due, bank.account, bond ? l.notesIn : l.chequesIn, local, p.lastPayroll,
+                  "TAHSİL");
+        }
+        break;
+      case Fate::kCollateral:
+        pf.Move(p, pos::kCollateral, doc::kToCollateral, sent, "B", bank.id, bank.bank);
+        break;
+      case Fate::kEndorse:
+      case Fate::kEndorsedOverdue99:
+      case Fate::kEndorsedOverdue101:
+        endorse();
+        break;
+      case Fate::kBack:
+        pf.Move(p, pos::kClearing, doc::kToClearing, sent, "B", bank.id, bank.bank);
+        pf.Move(p, pos::kBackToPortfolio, doc::kBackToPortfolio, sent.AddDays(4), "B", bank.id,
+                bank.bank);
+        break;
+      case Fate::kBounce:
+        pf.Move(p, pos::kClearing, doc::kToClearing, sent, "B", bank.id, bank.bank);
+        pf.Move(p, pos::kDishonoured, doc::kDishonoured, sent.AddDays(6), "B", bank.id, bank.bank);
+        break;
+      case Fate::kClearingAfterDate:
+        pf.Move(p, pos::kClearing, doc::kToClearing, d.AddDays(5), "B", bank.id, bank.bank);
+        break;
+      case Fate::kHandCollected:
+        if (dueBefore) collectByHand();
+        break;
+      case Fate::kRandom:
+        break;
     }
     pf.Card(p);
   };
@@ -325,7 +430,7 @@ void WriteChequesAndBonds(Gen& g) {
   for (int i = 0; i < bonds; ++i) customerPaper('1', i);
 
   // Company papers: given to suppliers, drawn on one of our bank accounts (one on an account
-  // number the company does not have), paid when due.
+  // number the company does not have), paid when due; one comes back from its supplier.
   const int own = g.Count(15) + g.Count(5);
   for (int i = 0; i < own; ++i) {
     Paper p;
@@ -338,6 +443,11 @@ void WriteChequesAndBonds(Gen& g) {
     p.received = g.Day(rng.Between(0, last - 20));
     p.due = p.received.AddDays(rng.Between(20, 120));
     p.bankNo = i == 1 ? "99999999" : bank.number;
+    const bool returned = i == 2;
+    if (returned) {
+      p.received = g.Day(rng.Between(30, 200));
+      p.due = d.AddDays(30);
+    }
     const int64_t local = LocalOf(p.amount, 1000000);
     const int line = pf.Move(p, pos::kGivenOut, doc::kCompanyPaperOut, p.received, "C",
                              p.account->id, p.account->name);
@@ -345,7 +455,15 @@ void WriteChequesAndBonds(Gen& g) {
       pf.Current(p, *p.account, doc::kCompanyPaperOut, p.received, 0, line);
     pf.Post(p.received, p.account->ledgerAccount, p.tip == '2' ? l.chequesOut : l.notesOut, local,
             p.lastPayroll, "FİRMA ÇEKİ/SENEDİ");
-    if (p.due < d && rng.Percent(80)) {
+    if (returned) {
+      // The supplier gives the cheque back: it is out of play, its account is credited again.
+      const int back = pf.Move(p, pos::kCompanyReturned, doc::kCompanyPaperBack,
+                               p.received.AddDays(15), "C", p.account->id, p.account->name);
+      if (p.account->currency == p.currency)
+        pf.Current(p, *p.account, doc::kCompanyPaperBack, p.received.AddDays(15), 1, back);
+      pf.Post(p.received.AddDays(15), p.tip == '2' ? l.chequesOut : l.notesOut,
+              p.account->ledgerAccount, local, p.lastPayroll, "FİRMA ÇEKİ İADESİ");
+    } else if (p.due < d && rng.Percent(80)) {
       pf.Move(p, pos::kCompanyPaid, doc::kCompanyPaperPaid, p.due, "B", bank.id, bank.bank);
       p.collected = p.amount;
       pf.Post(p.due, p.tip == '2' ? l.chequesOut : l.notesOut, bank.account, local, p.lastPayroll,

@@ -144,6 +144,7 @@ void WriteNewPeriodCompany(Gen& g, const Refs& source) {
                            {"MUHHES_OWNERID", -1},
                            {"SEVIYE", 1},
                            {"HESAPTIPI", 1}});
+  g.r.accountCodes[ownAccount] = "999.99.001";
   WriteTaxAndPlans(g);
 
   // Cards that already exist with the source's codes, under names of their own; one stock card
@@ -188,6 +189,17 @@ void WriteNewPeriodCompany(Gen& g, const Refs& source) {
                         {"ACIK_HES_LIMIT", Money(5000000)},
                         {"ACIK_HES_LIMIT_TIPI", 1}});
     g.r.accounts.push_back(a);
+  }
+  // The second fixed asset of the source (the first has media), under a name and a ledger
+  // account of its own: the account only this company has.
+  if (source.assets.size() > 1) {
+    g.w.Insert("SBT_KIYMET", {{"ID", g.w.NextId("SBT_KIYMET")},
+                              {"KOD", DocNumber("DM", 2)},
+                              {"ADI", "YENİ DÖNEM DEMİRBAŞI"},
+                              {"SBTKIYMETHES_ID", ownAccount},
+                              {"MHES_AKH_ID", -1},
+                              {"ALISTARIHI", g.PeriodStart()},
+                              {"ALISBEDELI", Money(100000)}});
   }
   g.w.Insert("PERSONEL", {{"ID", g.w.NextId("PERSONEL")},
                           {"KOD", DocNumber("P", 1)},
@@ -240,7 +252,8 @@ void WriteNewPeriodCompany(Gen& g, const Refs& source) {
     v.note = "MASRAF";
     v.accounting = PostAccounting(
         g, date, doc::kPaymentVoucher, {section::kCashVouchers, doc::kExpense, -1}, box.branch,
-        {{l.generalExpenses, amount, 0, ""}, {l.cash, 0, amount, ""}}, "MASRAF");
+        {{k == 0 ? ownAccount : l.generalExpenses, amount, 0, ""}, {l.cash, 0, amount, ""}},
+        "MASRAF");
     const int id = WriteVoucher(g, v);
     g.w.Insert("KASA_HAREKET", {{"ID", g.w.NextId("KASA_HAREKET")},
                                 {"OWN_BOLUMID", section::kCashVouchers},

@@ -60,7 +60,7 @@ inline constexpr int kReceiptVoucher = 1, kPaymentVoucher = 2, kJournalVoucher =
 inline constexpr int kChequeIn = 201, kCompanyPaperOut = 202, kEndorse = 203, kToClearing = 204,
                      kToCollateral = 205, kCollect = 206, kClearingCollect = 207,
                      kBackToPortfolio = 208, kDishonoured = 209, kCompanyPaperPaid = 211,
-                     kPartialCollection = 360;
+                     kCompanyPaperBack = 212, kPartialCollection = 360;
 }  // namespace doc
 
 // Kinds of the coded lists (GRUP.TIP) the demo fills.
@@ -193,6 +193,7 @@ struct Employment {
   int personnel, workplace;
   int64_t wage;         // gross monthly wage, cents
   db::Date start, end;  // end.year 0: still employed
+  int64_t previousBase = 0;  // income-tax base brought from a previous workplace this year, cents
 };
 
 struct Refs {

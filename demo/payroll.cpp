@@ -118,7 +118,8 @@ void WritePayroll(Gen& g) {
                  e.wage * 9 / 10, m, e);
       }
     }
-    int64_t cumulative = 0;
+    // The year's running tax base starts from what a previous workplace brought.
+    int64_t cumulative = e.previousBase;
     for (int index = 1; index <= 13; ++index) {
       const int year = g.year + (index - 1) / 12;
       const int month = (index - 1) % 12 + 1;

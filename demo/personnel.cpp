@@ -1,6 +1,7 @@
 // Payroll cards of a demo company: employers, partners and managers, the workplaces they run,
-// personnel with their family members, addresses and identity records, and the extra payment
-// and deduction definitions.
+// personnel with their family members, addresses and identity records (those who joined during
+// the year with a previous workplace's tax base), and the extra payment and deduction
+// definitions.
 #include "demo/generator.h"
 #include "demo/names.h"
 #include "demo/postings.h"
@@ -98,6 +99,9 @@ void WritePersonnelCards(Gen& g) {
     const CurrentAccount* advances = rng.Percent(30) ? &rng.Pick(g.r.accounts) : nullptr;
     const int workplace = rng.Pick(g.r.workplaces);
     const int64_t wage = rng.Between(2600, 9000) * 1000 + rng.Between(0, 99);
+    // Those who joined this year bring the income-tax base of their months at a previous
+    // workplace.
+    const int64_t previousBase = start.year == g.year ? wage * (start.month - 1) * 85 / 100 : 0;
     g.w.Insert("PERSONEL", {{"ID", id},
                             {"KOD", DocNumber("P", i)},
                             {"ADI", names::Pick(rng, names::kFirst)},
@@ -117,7 +121,7 @@ void WritePersonnelCards(Gen& g) {
                             {"UCRETTIPI", 0},
                             {"NETBRUT", 1},
                             {"UCRET", Money(wage)},
-                            {"ONCEISYERKMAT", Money(0)},
+                            {"ONCEISYERKMAT", Money(previousBase)},
                             {"IBAN", "TR" + names::Digits(rng, 24)},
                             {"YETKIKODID", -1}});
     Audit(g, 1030, id, start);
@@ -158,7 +162,7 @@ void WritePersonnelCards(Gen& g) {
                            {"ICERIK", db::Bytes{"JFIF personel"}}});
     }
     g.r.personnel.push_back(id);
-    g.r.employment.push_back({id, workplace, wage, start, end});
+    g.r.employment.push_back({id, workplace, wage, start, end, previousBase});
   }
   const char* extras[][2] = {{"0", "YEMEK YARDIMI"},  {"0", "YOL YARDIMI"},
                              {"0", "PRİM"},           {"1", "AVANS KESİNTİSİ"},

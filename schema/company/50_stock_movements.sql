@@ -195,6 +195,8 @@ CREATE INDEX IX_STK_FIS_HAR_FATFISID ON STK_FIS_HAR (FATFISID);
 CREATE INDEX IX_STK_FIS_HAR_SIPHARID ON STK_FIS_HAR (SIPHARID);
 CREATE INDEX IX_STK_FIS_HAR_FISTAR ON STK_FIS_HAR (FISTAR);
 CREATE INDEX IX_STK_FIS_HAR_BOLUM ON STK_FIS_HAR (BOLUMID, FISTIP);
+-- The lines of a combined product's variants (the opening voucher that holds them).
+CREATE INDEX IX_STK_FIS_HAR_OWNER ON STK_FIS_HAR (OWNER_STOK_ID);
 
 -- Serial-number links: one row per serial number (SERIID) on a movement line
 -- (FISHARID of voucher FISID). DURUM is the state the serial number took with that

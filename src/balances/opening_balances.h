@@ -1,8 +1,7 @@
 // The opening balances both kinds of run write: the accounting opening voucher, stock, current
 // accounts with their open items, cash, bank and pending POS collections, cheques and bonds, the
 // small-business ledger inventory and the personnel payroll carried over. Each takes the run's
-// context first. A routine that is not built yet adds a line to the run's report naming what it
-// did not carry (balances/pending_balances.cpp).
+// context first.
 #pragma once
 
 #include <string_view>
@@ -13,6 +12,8 @@ namespace devir {
 
 // Whether the source holds a closing voucher (type 50) in the closing period's last month.
 bool ClosingVoucherExists(TransferContext& ctx);
+// The target's default branch: the first branch marked default for a user, else 1.
+int DefaultBranch(TransferContext& ctx);
 void OpeningVoucherFromClosing(TransferContext& ctx);
 void OpeningVoucherFromTrialBalance(TransferContext& ctx);
 // The accounting opening voucher: from the closing voucher when the source has one in the

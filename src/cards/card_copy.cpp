@@ -100,7 +100,8 @@ bool CopyCards(TransferContext& ctx, const CardFamily& family) {
         row.targetId = newId;
         row.inserted = true;
         if (family.afterInsert) family.afterInsert(row);
-      } else if (row.targetId >= 0 && transfer && family.onCounterpart) {
+      } else if (row.targetId >= 0 && (transfer || family.mendsInLinkOnlyMode) &&
+                 family.onCounterpart) {
         family.onCounterpart(row);
       }
 
@@ -129,31 +130,78 @@ bool CopyCards(TransferContext& ctx, const CardFamily& family) {
   return ok;
 }
 
+namespace {
+
+// The generator's next value, without the commit of RecordCopier::NextId. The rows copied here
+// belong to a row of their own (a card, a plan) or a table copy that commits at its end: the
+// owning row's ID draw committed what came before it, and a commit inside the row would only
+// leave part of a failing row behind (and cost a page write per row).
+int DrawId(TransferContext& ctx, const std::string& generator) {
+  WorkQuery& q = ctx.TargetLookupQuery;
+  q.Open("SELECT GEN_ID(" + generator + ", 1) FROM RDB$DATABASE");
+  const int64_t id = q.Next() ? q[0].AsInt64() : 0;
+  q.Close();
+  return static_cast<int>(id);
+}
+
+// A free ID for a row whose own ID the target already uses: the generator's next value, raised
+// above the table's highest ID when rows came in under their source IDs past it.
+int FreeId(TransferContext& ctx, RecordCopier& copier, const std::string& table,
+           const std::string& generator) {
+  const int next = DrawId(ctx, generator);
+  WorkQuery& q = ctx.TargetLookupQuery;
+  q.Open("Select Max(ID) From " + table);
+  const int highest = q.Next() && !q[0].IsNull() ? q[0].AsInt() : 0;
+  q.Close();
+  if (next > highest) return next;
+  copier.SetGenerator(q, generator, highest + 1);
+  return highest + 1;
+}
+
+}  // namespace
+
 int CopyRows(TransferContext& ctx, const RowCopy& copy) {
   RecordCopier copier(ctx);
   WorkQuery& from = copy.source ? *copy.source : ctx.SourceDetailQuery;
   WorkQuery& to = copy.target ? *copy.target : ctx.TargetDetailQuery;
-  copier.OpenTable(from, copy.table, copy.where);
+  // One statement text per table: the owner goes in as a parameter, so the query is prepared
+  // once for all cards.
+  if (copy.params.empty())
+    copier.OpenTable(from, copy.table, copy.where);
+  else
+    copier.OpenSelect(from, "Select * from " + copy.table + " Where " + copy.where, copy.params);
   if (!from.Next()) return 0;
   const std::string insertSql = RecordCopier::BuildInsertSql(from, copy.table);
   int written = 0;
+  int number = 0;
   do {
+    ++number;
     try {
+      if (copy.reportRows) ctx.Progress.ReportRow(number, ctx.RowCount);
       db::Statement& insert = to.Prepare(insertSql);
       RecordCopier::CopyFieldValues(from, to);
-      const int sourceId = from["ID"].AsInt(-1);
-      int newId = sourceId;
-      if (!copy.generator.empty()) {
-        newId = copier.NextId(ctx.TargetLookupQuery, copy.generator);
-        insert.Set("ID", newId);
-      }
       if (!copy.ownerColumn.empty()) insert.Set(copy.ownerColumn, copy.ownerId);
       for (const auto& fk : copy.foreignKeys)
         insert.Set(fk.column, ctx.Links.LinkTarget(fk.tableNo, from[fk.column].AsInt(-1)));
-      to.ExecutePrepared();
+      if (copy.rowHook && !copy.rowHook(from, insert)) continue;
+      const int sourceId = from["ID"].AsInt(-1);
+      int newId = sourceId;
+      if (!copy.generator.empty()) {
+        newId = DrawId(ctx, copy.generator);
+        insert.Set("ID", newId);
+      }
+      try {
+        to.ExecutePrepared();
+      } catch (const db::DbError& e) {
+        // A kept ID the target already uses: the row comes in under a free one instead of
+        // being lost. Any other failure (or a second one) is the row's error.
+        if (copy.clashGenerator.empty() || e.Code() != db::codes::kUniqueViolation) throw;
+        newId = FreeId(ctx, copier, copy.table, copy.clashGenerator);
+        to.Prepare(insertSql).Set("ID", newId);
+        to.ExecutePrepared();
+      }
       if (!copy.linkTableNo.empty()) ctx.Links.LinkAdd(copy.linkTableNo, sourceId, newId);
       ++written;
-      if (copy.reportRows) ctx.Progress.ReportRow(written, ctx.RowCount);
     } catch (const std::runtime_error& e) {
       if (!copy.skipFailingRows) throw;
       NoteIgnoredError(ctx, copy.table, e);

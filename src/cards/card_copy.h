@@ -68,6 +68,9 @@ struct CardFamily {
   // follow `option` (nullptr: the row is absent, which counts as "Aktarılacak").
   bool mandatory = false;
   const OptionNode* option = nullptr;
+  // `onCounterpart` runs in link-only mode too (with `writing` false); the family mends its
+  // matched cards there itself.
+  bool mendsInLinkOnlyMode = false;
   bool switchTriggers = true;  // the target's triggers of `table` are off in transfer mode
   bool commit = true;          // the commit flag of an optional family
   int commitEvery = 300;       // optional families with `commit`: commit after so many rows
@@ -95,9 +98,9 @@ struct CardFamily {
   // Hooks. `match` replaces the look-up by matchKey. `beforeInsert` runs after the values are
   // copied and translated, `afterInsert` after the insert and its audit row. `onCounterpart`
   // runs for a matched row in transfer mode and checks `writing` itself (a mandatory family in a
-  // repeat run may still have to mend a counterpart). `prepare` runs once in transfer mode
-  // before the loop (its errors propagate); `finish` after the loop, before FinishTable, in
-  // transfer mode.
+  // repeat run may still have to mend a counterpart); it may change `targetId` (-1: no link).
+  // `prepare` runs once in transfer mode before the loop (its errors propagate); `finish` after the
+  // loop, before FinishTable, in transfer mode.
   std::function<int(CardRow&)> match;
   std::function<void(CardRow&)> beforeInsert;
   std::function<void(CardRow&)> afterInsert;
@@ -120,14 +123,22 @@ int MatchByKey(CardRow& row);
 struct RowCopy {
   std::string table;
   std::string where = "1=1";
-  WorkQuery* source = nullptr;  // default: SourceDetailQuery
-  WorkQuery* target = nullptr;  // default: TargetDetailQuery
-  std::string generator;        // new IDs (drawn on TargetLookupQuery); empty: IDs kept
-  std::string ownerColumn;      // set to ownerId when not empty
+  std::vector<db::Value> params;  // bound by position to the markers of `where`
+  WorkQuery* source = nullptr;    // default: SourceDetailQuery
+  WorkQuery* target = nullptr;    // default: TargetDetailQuery
+  // New IDs, drawn on TargetLookupQuery without a commit; empty: IDs kept.
+  std::string generator;
+  // With IDs kept: a row whose ID the target already uses takes a new one from this generator
+  // instead of failing (empty: it fails).
+  std::string clashGenerator;
+  std::string ownerColumn;  // set to ownerId when not empty
   int ownerId = -1;
   std::vector<ForeignKey> foreignKeys;
-  std::string linkTableNo;       // records source ID -> new ID when not empty
-  bool reportRows = false;       // report each row's number against ctx.RowCount
+  std::string linkTableNo;  // records source ID -> new ID when not empty
+  // The table's own rules for one row, after its owner and keys are set and before an ID is
+  // drawn; false: the row is not written.
+  std::function<bool(const WorkQuery& source, db::Statement& insert)> rowHook;
+  bool reportRows = false;       // report each source row's number against ctx.RowCount
   bool skipFailingRows = false;  // a failing row is noted in ctx.Warnings and passed over
 };
 // Returns the number of rows written; a failing row throws unless it is skipped.

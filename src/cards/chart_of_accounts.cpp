@@ -1,7 +1,9 @@
 #include "cards/chart_of_accounts.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -32,9 +34,12 @@ constexpr WholeTable kChartTables[] = {
 
 // Every account reference of the target, reset before the source chart comes in.
 constexpr const char* kResetAccountReferences[] = {
+    // The five accounts after the eight would otherwise keep IDs of the old chart, which name
+    // other accounts (or none) in the new one.
     "Update STOK Set MUHHES_YI_ALIS=-1,MUHHES_YI_ALISIADE=-1,MUHHES_YI_SATIS=-1,"
     "MUHHES_YI_SATISIADE=-1,MUHHES_YD_SATIS=-1,MUHHES_YD_SATISIADE=-1,MUHHES_FFARK_ALIS=-1,"
-    "MUHHES_FFARK_SATIS=-1",
+    "MUHHES_FFARK_SATIS=-1,MUHHES_SAIR_GIRISLER=-1,MUHHES_SAIR_CIKISLAR=-1,MUHHES_FIRE=-1,"
+    "MUHHES_SARF=-1,MUHHES_URETIMDEN_GIRIS=-1",
     "Update SBT_KIYMET Set SBTKIYMETHES_ID=-1,MHES_AKH_ID=-1,MHES_SKH_ID=-1,MHES_SKAR_ID=-1,"
     "MHES_SZARAR_ID=-1,MHES_AMORT_GIDER_ID=-1,MHES_BIRIK_AMORT_ID=-1",
     "Update CARI Set MUHHES_ALIS=-1,MUHHES_SATIS=-1",
@@ -80,12 +85,15 @@ const std::vector<CardsWithAccounts>& CardFamiliesWithAccounts() {
        "Kod",
        "KARTTIPI = 'S'",
        {"MUHHES_YI_ALIS", "MUHHES_YI_ALISIADE", "MUHHES_YI_SATIS", "MUHHES_YI_SATISIADE",
-        "MUHHES_YD_SATIS", "MUHHES_YD_SATISIADE", "MUHHES_FFARK_ALIS", "MUHHES_FFARK_SATIS"}},
+        "MUHHES_YD_SATIS", "MUHHES_YD_SATISIADE", "MUHHES_FFARK_ALIS", "MUHHES_FFARK_SATIS",
+        "MUHHES_SAIR_GIRISLER", "MUHHES_SAIR_CIKISLAR", "MUHHES_FIRE", "MUHHES_SARF",
+        "MUHHES_URETIMDEN_GIRIS"}},
       {"Hizmet / Masraf Kartları",
        "Stok",
        "Kod",
        "KARTTIPI = 'H'",
-       {"MUHHES_YI_ALIS", "MUHHES_YI_SATIS"}},
+       {"MUHHES_YI_ALIS", "MUHHES_YI_SATIS", "MUHHES_SAIR_GIRISLER", "MUHHES_SAIR_CIKISLAR",
+        "MUHHES_FIRE", "MUHHES_SARF", "MUHHES_URETIMDEN_GIRIS"}},
       {"Sabit Kıymet Kartları",
        "SBT_KIYMET",
        "Kod",
@@ -174,6 +182,182 @@ class AccountRestorer {
   int updates_ = 0;
 };
 
+// Every account column of the target's cards, as the reset above clears them.
+struct AccountColumns {
+  const char* table;
+  std::vector<std::string> columns;
+};
+const std::vector<AccountColumns>& CardAccountColumns() {
+  static const std::vector<AccountColumns> tables = {
+      {"STOK",
+       {"MUHHES_YI_ALIS", "MUHHES_YI_ALISIADE", "MUHHES_YI_SATIS", "MUHHES_YI_SATISIADE",
+        "MUHHES_YD_SATIS", "MUHHES_YD_SATISIADE", "MUHHES_FFARK_ALIS", "MUHHES_FFARK_SATIS",
+        "MUHHES_SAIR_GIRISLER", "MUHHES_SAIR_CIKISLAR", "MUHHES_FIRE", "MUHHES_SARF",
+        "MUHHES_URETIMDEN_GIRIS"}},
+      {"SBT_KIYMET",
+       {"SBTKIYMETHES_ID", "MHES_AKH_ID", "MHES_SKH_ID", "MHES_SKAR_ID", "MHES_SZARAR_ID",
+        "MHES_AMORT_GIDER_ID", "MHES_BIRIK_AMORT_ID"}},
+      {"CARI", {"MUHHES_ALIS", "MUHHES_SATIS"}},
+      {"KASA", {"MUHHES_KASA"}},
+      {"BANKA_HESAP",
+       {"MUHHES_BANKAMEVDUAT", "MUHHES_KESILENCEK", "MUHHES_TAKASCEK", "MUHHES_TAHSILSENET",
+        "MUHHES_TEMINATCEK", "MUHHES_TEMINATSENET", "MUHHES_POS"}},
+      {"KDV", {"MUHHES_ALIS", "MUHHES_ALISIADE", "MUHHES_SATIS", "MUHHES_SATISIADE"}},
+  };
+  return tables;
+}
+
+constexpr const char* kRestoreMovementAccounts =
+    "Update MUH_HAREKET Set HESID=Coalesce((Select M.ID From MUH_HESAP M Where "
+    "M.KOD=MUH_HAREKET.HESKODU),-1)";
+constexpr const char* kMovementsWithoutAccount =
+    "Select HESKODU, Count(*) From MUH_HAREKET Where HESID=-1 Group By HESKODU";
+
+// What a copy of the chart must not lose of the target: its ledger lines find their accounts
+// again by their own code (HESKODU), and the target's own accounts (codes the source chart
+// lacks) that its lines or cards use come back under new IDs, with their parents of the same
+// kind, the cards that used them pointing to them again where the source gave them no account.
+// Lines whose code names no account are listed in the report.
+class TargetChartKeeper {
+ public:
+  explicit TargetChartKeeper(TransferContext& ctx) : ctx_(ctx) {}
+
+  // Before the target's chart is deleted.
+  void Capture() {
+    std::set<std::string> sourceCodes;
+    for (ctx_.SourceCountQuery.Open("Select KOD From MUH_HESAP"); ctx_.SourceCountQuery.Next();)
+      sourceCodes.insert(ctx_.SourceCountQuery[0].AsString());
+
+    WorkQuery& q = ctx_.TargetLookupQuery;
+    std::map<int, std::vector<db::Value>> own;  // accounts of codes the source lacks
+    std::map<std::string, int> ownByCode;
+    for (q.Open("Select * From MUH_HESAP"); q.Next();) {
+      const int id = q["ID"].AsInt();
+      const std::string code = q["KOD"].AsString();
+      codes_[id] = code;
+      owners_[id] = q["MUHHES_OWNERID"].AsInt(-1);
+      if (sourceCodes.count(code)) continue;
+      own[id] = q.Row();
+      ownByCode[code] = id;
+    }
+    columns_ = q.Columns();
+    if (own.empty()) return;
+
+    std::set<int> used;
+    for (q.Open("Select Distinct HESID From MUH_HAREKET"); q.Next();)
+      if (own.count(q[0].AsInt(-1))) used.insert(q[0].AsInt());
+    for (q.Open("Select Distinct HESKODU From MUH_HAREKET"); q.Next();) {
+      const auto it = ownByCode.find(q[0].AsString());
+      if (it != ownByCode.end()) used.insert(it->second);
+    }
+    for (const AccountColumns& t : CardAccountColumns()) {
+      std::string sql = "Select ID";
+      for (const auto& c : t.columns) sql += "," + c;
+      for (q.Open(sql + " From " + t.table); q.Next();) {
+        for (size_t i = 0; i < t.columns.size(); ++i) {
+          const int account = q[i + 1].AsInt(-1);
+          if (!own.count(account)) continue;
+          used.insert(account);
+          references_.push_back({t.table, t.columns[i], q[0].AsInt(), account});
+        }
+      }
+    }
+    // A kept account keeps its place in the tree: its own parents come back with it.
+    for (int id : used) {
+      for (int a = id; own.count(a) && !kept_.count(a); a = owners_[a]) kept_[a] = own[a];
+    }
+  }
+
+  // After the source chart is in, the account loop done (also when it failed). Commits.
+  void Restore() {
+    RecordCopier copier(ctx_);
+    WorkQuery& q = ctx_.TargetLookupQuery;
+    try {
+      std::map<int, int> newIds;
+      if (!kept_.empty()) {
+        // The new IDs follow every account already there, whatever the generator says.
+        q.Open("Select Max(ID) From MUH_HESAP");
+        const int64_t highest = q.Next() ? q[0].AsInt64(0) : 0;
+        q.Close();
+        if (copier.GetGenerator(q, kGenerator) < highest)
+          copier.SetGenerator(q, kGenerator, highest);
+        std::string names, markers;
+        for (const auto& c : columns_) {
+          names += (names.empty() ? "" : ",") + c.name;
+          markers += (markers.empty() ? ":" : ",:") + c.name;
+        }
+        const std::string insertSql =
+            "Insert Into MUH_HESAP (" + names + ") VALUES (" + markers + ")";
+        for (const auto& [oldId, row] : kept_) {
+          const int id = copier.NextId(q, kGenerator);
+          db::Statement& insert = ctx_.TargetDetailQuery.Prepare(insertSql);
+          for (size_t i = 0; i < row.size(); ++i) insert.Set(i, row[i]);
+          insert.Set("ID", id);
+          insert.Set("MUHHES_OWNERID", -1);
+          ctx_.TargetDetailQuery.ExecutePrepared();
+          newIds[oldId] = id;
+        }
+        for (const auto& [oldId, id] : newIds) {
+          const int owner = NewOwner(owners_[oldId], newIds);
+          if (owner < 0) continue;
+          const db::Value values[] = {owner, id};
+          q.Execute("Update MUH_HESAP Set MUHHES_OWNERID=:MUHHES_OWNERID Where ID=:ID", values);
+        }
+        for (const Reference& r : references_) {
+          const db::Value values[] = {newIds.at(r.account), r.rowId};
+          q.Execute(std::string("Update ") + r.table + " Set " + r.column +
+                        "=:ACCOUNT Where ID=:ID And " + r.column + "=-1",
+                    values);
+        }
+      }
+
+      TriggerSwitch triggers(ctx_.Warnings);
+      triggers.SwitchOff(ctx_.New, copier.ListTriggers(q, "MUH_HAREKET"));
+      q.Execute(kRestoreMovementAccounts);
+      q.Commit();
+      triggers.Restore();
+      for (q.Open(kMovementsWithoutAccount); q.Next();) {
+        const std::string code = q[0].AsString();
+        const std::string lines = q[1].AsString();
+        ctx_.ReportLines.push_back(
+            code.empty() ? "MUH_HAREKET: hesap kodu boş " + lines + " satırın hesabı -1 kaldı."
+                         : "MUH_HAREKET: " + code + " kodlu hesap yeni hesap planında yok; " +
+                               lines + " satırın hesabı -1 kaldı.");
+      }
+      ctx_.New.CommitRetaining();
+    } catch (const std::runtime_error& e) {
+      NoteIgnoredError(ctx_, "MUH_HAREKET", e);
+      ctx_.ReportLines.emplace_back("Muhasebe hareketlerinin hesapları geri yüklenemedi!");
+    }
+  }
+
+ private:
+  static constexpr const char* kGenerator = "MUH_HESAP_ID_GEN";
+  struct Reference {
+    const char* table;
+    std::string column;
+    int rowId;
+    int account;
+  };
+
+  // The parent of a kept account in the new chart: a kept account, or the account with the
+  // old parent's code.
+  int NewOwner(int oldOwner, const std::map<int, int>& newIds) {
+    if (const auto it = newIds.find(oldOwner); it != newIds.end()) return it->second;
+    const auto code = codes_.find(oldOwner);
+    if (code == codes_.end()) return -1;
+    const db::Value key[] = {code->second};
+    return RecordCopier(ctx_).LookupId(ctx_.TargetLookupQuery, "MUH_HESAP", "KOD=:KOD", "ID", key);
+  }
+
+  TransferContext& ctx_;
+  std::vector<db::Column> columns_;
+  std::map<int, std::string> codes_;  // the target's whole chart, by old ID
+  std::map<int, int> owners_;
+  std::map<int, std::vector<db::Value>> kept_;
+  std::vector<Reference> references_;
+};
+
 void ResetParameterSection(WorkQuery& q, int section, const std::vector<std::string>& keys) {
   const std::string where = " Where BolumID = " + std::to_string(section);
   q.Open("Select Parametre From Parametre" + where);
@@ -186,10 +370,11 @@ void ResetParameterSection(WorkQuery& q, int section, const std::vector<std::str
 }
 
 // The target's chart, its monthly totals, layouts and templates replaced, every account
-// reference reset. Errors propagate.
-void PrepareChartCopy(TransferContext& ctx) {
+// reference reset; what the keeper must bring back is captured first. Errors propagate.
+void PrepareChartCopy(TransferContext& ctx, TargetChartKeeper& keeper) {
   RecordCopier copier(ctx);
   WorkQuery& q = ctx.TargetLookupQuery;
+  keeper.Capture();
   q.Execute("Delete from MUH_HESAP");
   q.Execute("Delete from MUH_AYLIK");
   for (const auto& t : kChartTables) copier.CopyTable(t.table, t.table, false, true, t.generator);
@@ -231,17 +416,20 @@ bool TransferChartOfAccounts(TransferContext& ctx) {
 
   int highestId = 0;
   std::unique_ptr<AccountRestorer> restorer;
+  TargetChartKeeper keeper(ctx);
   family.prepare = [&] {
-    PrepareChartCopy(ctx);
+    PrepareChartCopy(ctx, keeper);
     restorer = std::make_unique<AccountRestorer>(ctx);
   };
   family.beforeInsert = [&](CardRow& row) { highestId = std::max(highestId, row.sourceId); };
   family.afterInsert = [&](CardRow& row) { restorer->RestoreAccount(row.targetId); };
   family.finish = [&](bool ok) {
     CopyDeclarations(ctx, 0);
-    if (!ok) return;
-    RecordCopier(ctx).SetGenerator(ctx.TargetLookupQuery, "MUH_HESAP_ID_GEN", highestId + 1);
-    ctx.ChartCopied = true;
+    if (ok) {
+      RecordCopier(ctx).SetGenerator(ctx.TargetLookupQuery, "MUH_HESAP_ID_GEN", highestId + 1);
+      ctx.ChartCopied = true;
+    }
+    keeper.Restore();
   };
   return CopyCards(ctx, family);
 }

@@ -1,26 +1,17 @@
 // Card families not built yet. Each leaves a line in the run's report naming the cards it did
 // not carry or link, so that a run never claims them; a family's own file replaces its entry
 // here when it is built.
-#include "cards/card_copy.h"
+#include <string>
+#include <string_view>
+
 #include "cards/card_families.h"
 #include "engine/run_report.h"
-#include "options/option_tree.h"
 
 namespace devir {
 namespace {
 
-// The chart copy sets the account columns of the cards that stay in the target to -1 and
-// restores them only for the families whose row is not "Aktarılacak": a family carried in this
-// run restores its own, so while it is not built they stay -1.
-bool AccountsLeftReset(TransferContext& ctx, std::string_view caption) {
-  return ctx.ChartCopied && TransferOn(CardOption(ctx, caption));
-}
-
-bool NotBuilt(TransferContext& ctx, std::string_view caption, bool holdsAccounts = false) {
-  NoteNotBuilt(ctx, caption,
-               holdsAccounts && AccountsLeftReset(ctx, caption)
-                   ? "Hedefte kalan kartların muhasebe hesapları -1 olarak kaldı."
-                   : "");
+bool NotBuilt(TransferContext& ctx, std::string_view caption) {
+  NoteNotBuilt(ctx, caption);
   return false;
 }
 
@@ -28,18 +19,6 @@ bool NotBuilt(TransferContext& ctx, std::string_view caption, bool holdsAccounts
 
 bool CopyExciseCards(TransferContext& c, bool) { return NotBuilt(c, "ÖTV Kartları"); }
 bool CopySalesmanCards(TransferContext& c, bool) { return NotBuilt(c, "Plasiyer Kartları"); }
-bool CopyStockCards(TransferContext& c, char kind, bool) {
-  return NotBuilt(c, kind == 'S' ? "Stok Kartları" : "Hizmet / Masraf Kartları", true);
-}
-bool CopyCurrentAccountCards(TransferContext& c, bool) {
-  return NotBuilt(c, "Cari Kartları", true);
-}
-bool CopyPriceLists(TransferContext& c) { return NotBuilt(c, "Fiyat Listeleri"); }
-bool CopyCashCards(TransferContext& c, bool) { return NotBuilt(c, "Kasa Kartları", true); }
-bool CopyBankAccountCards(TransferContext& c, bool) { return NotBuilt(c, "Banka Kartları", true); }
-bool CopyFixedAssetCards(TransferContext& c, bool) {
-  return NotBuilt(c, "Sabit Kıymet Kartları", true);
-}
 bool CopyProductionRecipes(TransferContext& c, bool) { return NotBuilt(c, "Üretim Reçeteleri"); }
 bool CopyLedgerAccountCards(TransferContext& c, bool) {
   return NotBuilt(c, "İşletme Hesap Kartları");

@@ -13,7 +13,8 @@ RowCopy SubRecordCopy(std::string table, std::string generator, int section, int
                       int newCardId) {
   RowCopy copy;
   copy.table = std::move(table);
-  copy.where = "BOLUMID=" + std::to_string(section) + " AND KARTID=" + std::to_string(sourceCardId);
+  copy.where = "BOLUMID=:BOLUMID AND KARTID=:KARTID";
+  copy.params = {section, sourceCardId};
   copy.generator = std::move(generator);
   copy.ownerColumn = "KARTID";
   copy.ownerId = newCardId;
@@ -50,6 +51,14 @@ void CopyIdentityRecords(TransferContext& ctx, int section, int sourceCardId, in
   } catch (const std::runtime_error& e) {
     NoteIgnoredError(ctx, "NUFUS", e);
   }
+}
+
+void CopyMedia(TransferContext& ctx, int section, int sourceCardId, int subType, int newCardId) {
+  RowCopy copy = SubRecordCopy("MEDIA", "", section, sourceCardId, newCardId);
+  copy.where += " AND SUBTIP=:SUBTIP";
+  copy.params.emplace_back(subType);
+  copy.clashGenerator = "MEDIA_ID_GEN";
+  CopyRows(ctx, copy);
 }
 
 }  // namespace devir

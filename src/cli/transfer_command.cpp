@@ -333,7 +333,8 @@ int RunTransfer(const Args& rawArgs) {
   const RunResult result = runner.StartTransfer(request, integration);
   progress.Detach();
 
-  if (result.outcome == RunOutcome::kCompleted || result.outcome == RunOutcome::kFailed) {
+  if (result.outcome == RunOutcome::kCompleted || result.outcome == RunOutcome::kFailed ||
+      result.outcome == RunOutcome::kStopped) {
     if (!args.report.empty()) WriteReport(args.report, result.reportLines);
     if (!args.mismatchText.empty()) SaveMismatchText(runner.Mismatches(), args.mismatchText);
     if (!args.mismatchCsv.empty()) SaveMismatchCsv(runner.Mismatches(), args.mismatchCsv);
@@ -345,6 +346,7 @@ int RunTransfer(const Args& rawArgs) {
     case RunOutcome::kCancelled:
       return kRefused;
     case RunOutcome::kFailed:
+    case RunOutcome::kStopped:  // the command line asks for no stop yet
       break;
   }
   return kEndedByError;

@@ -476,6 +476,17 @@ Statement::~Statement() {
   if (handle_) EndQuietly(handle_, [](auto* h, auto* st) { h->free(st); });
 }
 
+void Statement::MarkReadOnly(std::string_view column) {
+  const std::string key = AsciiUpper(column);
+  for (Column& c : columns_) {
+    if (AsciiUpper(c.name) == key) {
+      c.readOnly = true;
+      return;
+    }
+  }
+  throw DbError(0, 0, "the statement has no column " + key + ": " + sql_);
+}
+
 bool Statement::HasParameter(std::string_view name) const {
   const std::string key = AsciiUpper(name);
   return std::any_of(params_.begin(), params_.end(), [&](const Param& p) { return p.name == key; });

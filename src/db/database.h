@@ -140,6 +140,10 @@ class Statement {
   Cursor Open();
 
   const std::vector<Column>& Columns() const { return columns_; }
+  // Marks a column of the rows read-only (case-insensitive name), so that copies built over the
+  // statement's rows pass it over: a value the target computes itself. Throws when there is no
+  // such column.
+  void MarkReadOnly(std::string_view column);
   // Rows the last execute inserted, updated or deleted.
   uint64_t AffectedRows();
   bool IsDdl() const;

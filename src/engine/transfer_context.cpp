@@ -1,5 +1,7 @@
 #include "engine/transfer_context.h"
 
+#include "engine/run_stop.h"
+
 namespace devir {
 
 TransferContext::TransferContext(ProgressReporter& progress) : Progress(progress) {}
@@ -10,6 +12,8 @@ TransferContext::~TransferContext() {
 }
 
 void TransferContext::StartStep(std::string_view part, std::string_view info) {
+  // A step boundary is a safe point to stop at: the step before it finished its table.
+  StopIfRequested();
   ++StepCounter;
   Progress.BeginStep(part, info, StepCounter);
 }

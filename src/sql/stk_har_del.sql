@@ -15,8 +15,10 @@ AS
   DECLARE VARIABLE DURUM SMALLINT;
   DECLARE VARIABLE SDEPOID INTEGER;
 BEGIN
+  -- Found through the card's index: the index of a section and type would read every opening
+  -- line for each card ("+0" keeps the optimizer off it).
   FOR SELECT ID, STKFISID FROM STK_FIS_HAR
-      WHERE BOLUMID=:BOLUMID AND FISTIP=:TIP AND KARTID=:KARTID AND DEPOID=:DEPOID
+      WHERE BOLUMID+0=:BOLUMID AND FISTIP+0=:TIP AND KARTID=:KARTID AND DEPOID=:DEPOID
       INTO :FISHARID, :FISID
   DO
   BEGIN

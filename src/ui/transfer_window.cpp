@@ -371,6 +371,12 @@ void TransferWindow::ShowRunFailed(const QString& message) {
   SetInfo(DisplayLineBreaks(message).simplified());  // one line; the whole text in its tooltip
 }
 
+void TransferWindow::ShowRunStopped() {
+  SetPart(QStringLiteral("Devir işlemi durduruldu!  ") +
+          QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+  SetInfo(QStringLiteral("Aktarım yarıda kaldı: yeni çalışılacak firmadaki veriler eksiktir."));
+}
+
 void TransferWindow::CloseEditors() {
   cardsTree_->CloseEditor();
   movementsTree_->CloseEditor();

@@ -92,6 +92,8 @@ class TransferWindow : public QMainWindow {
   void RequestStop();
   // A run ended by an error: lblPart and lblInfo say so until the next run.
   void ShowRunFailed(const QString& message);
+  // A run stopped by "İptal" (after its clean-up): lblPart and lblInfo say so until the next run.
+  void ShowRunStopped();
 
   // Ends open value edits in both trees, storing their values.
   void CloseEditors();

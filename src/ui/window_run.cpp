@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "engine/run_messages.h"
+#include "engine/run_stop.h"
 #include "ui/message_box.h"
 #include "ui/mismatch_window.h"
 #include "ui/transfer_dialogs.h"
@@ -49,6 +50,11 @@ bool WindowRunFrontEnd::KeepWaiting() {
   return window_.isVisible();
 }
 
+void WindowRunFrontEnd::ShowStopped(std::string_view message) {
+  window_.ShowRunStopped();
+  dialogs_.ShowMessageBox(run_text::kWarningCaption, message);
+}
+
 void WindowRunFrontEnd::ShowError(std::string_view message) {
   window_.ShowRunFailed(ToQString(message));
   dialogs_.ShowErrorBox(run_text::kErrorCaption, kRunFailedText, message);
@@ -64,12 +70,14 @@ WindowTransfer::WindowTransfer(TransferWindow& window, WindowDialogs& dialogs,
       runner_(progress_, frontEnd_, std::move(phases)) {
   runner_.UseMismatchList(window_.Mismatches());
   window_.SetStartTransferHandler([this](TransferWindow&) { Start(); });
+  SetStopRequest([] { RequestRunStop(); });
   window_.installEventFilter(this);
 }
 
 WindowTransfer::~WindowTransfer() {
   window_.removeEventFilter(this);
   window_.SetStartTransferHandler(nullptr);
+  window_.SetStopHandler(nullptr);
 }
 
 std::optional<RunResult> WindowTransfer::Start() {
@@ -84,6 +92,7 @@ std::optional<RunResult> WindowTransfer::Start() {
   if (!window_.Selection().StartEnabled()) return std::nullopt;
   const TransferRequest request =
       MakeTransferRequest(window_.Selection(), window_.Options(), programFolder_);
+  ClearRunStop();  // a request of the run before is no request of this one
 
   // No control may react while the checks run (a movement run copies a whole file meanwhile);
   // the run enables the controls when it stops being active, and this at the latest.

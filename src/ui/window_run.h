@@ -46,6 +46,9 @@ class WindowRunFrontEnd : public RunFrontEnd {
   // The suite's error box ("Hata") with the error's own text as detail; lblPart and lblInfo
   // keep saying that the run failed.
   void ShowError(std::string_view message) override;
+  // "Uyarı" with the run's text; lblPart and lblInfo say that the run stopped and was undone
+  // where it had to be.
+  void ShowStopped(std::string_view message) override;
 
  private:
   TransferWindow& window_;

@@ -367,6 +367,31 @@ TEST_F(Demo, HoldsEveryFamilyAndTheCasesATransferMustMeet) {
        "2026 "
        "GROUP BY KARTID, DOVIZID HAVING SUM(BORC_TUTAR - ALACAK_TUTAR) > 0 AND "
        "SUM(BORC_TUTAR_YEREL - ALACAK_TUTAR_YEREL) < 0)"},
+      {"a current account with balances in two branches",
+       "SELECT COUNT(*) FROM (SELECT KARTID FROM CARI_AYLIK WHERE YIL > 0 AND AY > 0 AND YIL < "
+       "2026 GROUP BY KARTID, DOVIZID HAVING COUNT(DISTINCT SUBEID) > 1)"},
+      {"a current account with balances in two currencies",
+       "SELECT COUNT(*) FROM (SELECT KARTID FROM CARI_AYLIK WHERE YIL > 0 AND AY > 0 AND YIL < "
+       "2026 GROUP BY KARTID HAVING COUNT(DISTINCT DOVIZID) > 1)"},
+      {"payments exceeding what was invoiced",
+       "SELECT COUNT(*) FROM (SELECT KARTID FROM CARI_AYLIK WHERE YIL > 0 AND AY > 0 AND YIL < "
+       "2026 GROUP BY KARTID, DOVIZID HAVING SUM(BORC_TUTAR - ALACAK_TUTAR) < 0)"},
+      {"invoices paid in part",
+       "SELECT COUNT(*) FROM ODEMETAHSILAT WHERE OWN_BOLUMID = 12700 AND BA = 0 AND ODENENTUTAR "
+       "> 0 AND KALANTUTAR > 0"},
+      {"passive accounts with a balance",
+       "SELECT COUNT(*) FROM (SELECT A.KARTID FROM CARI_AYLIK A JOIN CARI C ON C.ID = A.KARTID "
+       "WHERE C.DURUM = 0 AND A.YIL > 0 AND A.AY > 0 AND A.YIL < 2026 GROUP BY A.KARTID, "
+       "A.DOVIZID HAVING SUM(A.BORC_TUTAR - A.ALACAK_TUTAR) <> 0)"},
+      {"an active cash box per currency",
+       "SELECT COUNT(DISTINCT DOVIZID) - 2 FROM KASA WHERE DURUM = 1"},
+      {"a bank account with cash balances in two branches",
+       "SELECT COUNT(*) FROM (SELECT KARTID FROM BANKA_AYLIK WHERE YIL > 0 AND AY > 0 AND YIL < "
+       "2026 AND AKTIF_NAKIT_BORC + AKTIF_NAKIT_ALACAK <> 0 GROUP BY KARTID, DOVIZID HAVING "
+       "COUNT(DISTINCT SUBEID) > 1)"},
+      {"card collections moved to the bank before the transfer date",
+       "SELECT COUNT(*) FROM CARI_FIS C WHERE C.BOLUMID = 13160 AND C.FISTIP IN (18, 21) AND "
+       "(SELECT FISTAR FROM CARI_FIS T WHERE T.ID = C.POSAKTARFISID) < '2026-01-01'"},
       {"current-account movements in three currencies",
        "SELECT COUNT(DISTINCT DOVIZID) - 2 FROM CARI_HAREKET"},
       {"opening vouchers of several branches",
@@ -387,6 +412,19 @@ TEST_F(Demo, HoldsEveryFamilyAndTheCasesATransferMustMeet) {
       {"value-only invoice lines",
        "SELECT COUNT(*) FROM STK_FIS_HAR WHERE BOLUMID = 12700 AND FISTIP = 50"},
       {"customer returns", "SELECT COUNT(*) FROM STK_FIS_HAR WHERE FISTIP IN (21, 31)"},
+      {"a stock card held in several depots at year end",
+       "SELECT COUNT(*) FROM (SELECT KARTID FROM (SELECT KARTID, DEPOID, SUM(IIF(ISLEMTIPI = 0, "
+       "1, -1) * MIKTAR * BIRIM1KATSAYI) Q FROM STK_FIS_HAR WHERE FISTAR < '2026-01-01' AND "
+       "IPTAL = 0 AND USETRG = 1 AND KARTTIPI = 'S' GROUP BY KARTID, DEPOID) WHERE Q > 0 GROUP BY "
+       "KARTID HAVING COUNT(*) > 1)"},
+      {"serial numbers in stock at year end and sold in January",
+       "SELECT COUNT(*) FROM STK_SERIHAR SH JOIN STK_FIS_HAR H ON H.ID = SH.FISHARID WHERE "
+       "SH.DURUM = 1 AND H.FISTAR >= '2026-01-01' AND NOT EXISTS (SELECT 1 FROM STK_SERIHAR S2 "
+       "JOIN STK_FIS_HAR H2 ON H2.ID = S2.FISHARID WHERE S2.SERIID = SH.SERIID AND S2.DURUM = 1 "
+       "AND H2.FISTAR < '2026-01-01') AND EXISTS (SELECT 1 FROM STK_SERIHAR S3 JOIN STK_FIS_HAR "
+       "H3 ON H3.ID = S3.FISHARID WHERE S3.SERIID = SH.SERIID AND H3.FISTAR < '2026-01-01')"},
+      {"stock lines in a second unit",
+       "SELECT COUNT(*) FROM STK_FIS_HAR WHERE KARTTIPI = 'S' AND BIRIM1KATSAYI > 1"},
       {"VAT-inclusive prices and discounts",
        "SELECT COUNT(*) FROM STK_FIS_HAR WHERE KDVDAHIL = 1 AND ISKONTO1TUTAR > 0"},
       {"freight lines on purchase invoices",
@@ -394,6 +432,13 @@ TEST_F(Demo, HoldsEveryFamilyAndTheCasesATransferMustMeet) {
       {"open orders and delivered ones", "SELECT COUNT(DISTINCT TESLIMEDILDI) - 1 FROM SIP_HAR"},
       {"depot transfers", "SELECT COUNT(*) FROM STK_FIS WHERE BOLUMID = 11002 AND TIP = 70"},
       {"planned production", "SELECT COUNT(*) FROM URTFIS WHERE STATUS IN (0, 3)"},
+      {"orders still open at the transfer date, of its last 100 days",
+       "SELECT COUNT(*) FROM SIPARIS S WHERE S.FISTAR < '2026-01-01' AND S.FISTAR >= "
+       "'2025-09-23' AND EXISTS (SELECT 1 FROM SIP_HAR H WHERE H.FISID = S.ID AND "
+       "H.TESLIMEDILDI = 0)"},
+      {"planned production of the last 100 days before the transfer date",
+       "SELECT COUNT(*) FROM URTFIS WHERE STATUS IN (0, 3) AND FISTAR < '2026-01-01' AND FISTAR "
+       ">= '2025-09-23'"},
       {"papers in every position",
        "SELECT COUNT(DISTINCT POZISYON) - 7 FROM CSKART WHERE POZISYON IN (10, 20, 30, 40, 50, 70, "
        "90, 110)"},
@@ -401,6 +446,29 @@ TEST_F(Demo, HoldsEveryFamilyAndTheCasesATransferMustMeet) {
        "SELECT COUNT(*) FROM CSKART WHERE POZISYON = 10 AND VADETARIHI < DATEADD(-1000 DAY TO "
        "DATE '2026-01-01')"},
       {"papers carried by last year's transfer", "SELECT COUNT(*) FROM CSKART WHERE DEVIR = 1"},
+      {"papers in the portfolio due 999 and 1001 days before the transfer date",
+       "SELECT COUNT(DISTINCT VADETARIHI) - 1 FROM CSKART WHERE POZISYON = 10 AND VADETARIHI IN "
+       "(DATEADD(-999 DAY TO DATE '2026-01-01'), DATEADD(-1001 DAY TO DATE '2026-01-01'))"},
+      {"endorsed cheques due 99 and 101 days before the transfer date",
+       "SELECT COUNT(DISTINCT VADETARIHI) - 1 FROM CSKART WHERE TIP = '0' AND POZISYON = 40 AND "
+       "VADETARIHI IN (DATEADD(-99 DAY TO DATE '2026-01-01'), DATEADD(-101 DAY TO DATE "
+       "'2026-01-01'))"},
+      {"papers collected by hand and through clearing",
+       "SELECT COUNT(DISTINCT POZISYON) - 1 FROM CSKART WHERE POZISYON IN (120, 130)"},
+      {"bonds partly collected, one with something left and one in full",
+       "SELECT COUNT(DISTINCT IIF(TUTAR_KALAN = 0, 0, 1)) - 1 FROM CSKART WHERE TIP = '1' AND "
+       "EXISTS (SELECT 1 FROM CSB_HAREKET H WHERE H.CSKARTID = CSKART.ID AND H.POZISYON = 110)"},
+      {"a company cheque returned",
+       "SELECT COUNT(*) FROM CSKART WHERE TIP = '2' AND POZISYON = 60"},
+      {"a paper that moved on after the transfer date",
+       "SELECT COUNT(*) FROM CSKART C WHERE C.POZISYON <> (SELECT FIRST 1 H.POZISYON FROM "
+       "CSB_HAREKET H WHERE H.CSKARTID = C.ID AND H.BORDROTARIHI < '2026-01-01' ORDER BY "
+       "H.BORDROTARIHI DESC, H.ID DESC)"},
+      {"a bond left to pay two instalments of half its amount each",
+       "SELECT COUNT(*) FROM CSKART C WHERE C.TIP = '1' AND 2 = (SELECT COUNT(*) FROM "
+       "ODEMETAHSILAT I WHERE I.TAKSITCSKARTID = C.ID AND I.BA = 0 AND I.TUTAR - (SELECT "
+       "COALESCE(SUM(M.TUTAR), 0) FROM ODEMETAHSILAT M WHERE M.OWNERID = I.ID AND M.TAKSITNO = "
+       "-2 AND M.BA = 2) = C.TUTAR / 2)"},
       {"a closing voucher in December",
        "SELECT COUNT(*) FROM MUH_FIS WHERE FISTIP = 50 AND FISTAR = '2025-12-31'"},
       {"movements in January after the transfer date",
@@ -409,6 +477,21 @@ TEST_F(Demo, HoldsEveryFamilyAndTheCasesATransferMustMeet) {
        "WHERE FISTAR >= '2026-01-01') FROM RDB$DATABASE"},
       {"depreciation posted and still to post",
        "SELECT COUNT(DISTINCT IIF(SBTFISID = 0, 0, 1)) - 1 FROM SBT_KIYMET_AMORTISMAN"},
+      {"an asset with depreciation before and after the transfer date, and media",
+       "SELECT COUNT(*) FROM SBT_KIYMET K WHERE EXISTS (SELECT 1 FROM SBT_KIYMET_AMORTISMAN A "
+       "WHERE A.KARTID = K.ID AND A.AMORTISMAN_TARIHI < '2026-01-01') AND EXISTS (SELECT 1 FROM "
+       "SBT_KIYMET_AMORTISMAN A WHERE A.KARTID = K.ID AND A.AMORTISMAN_TARIHI >= '2026-01-01') "
+       "AND EXISTS (SELECT 1 FROM MEDIA M WHERE M.BOLUMID = 13500 AND M.KARTID = K.ID)"},
+      {"a stock card with media and equivalents",
+       "SELECT COUNT(*) FROM STOK S WHERE EXISTS (SELECT 1 FROM MEDIA M WHERE M.BOLUMID = 11000 "
+       "AND M.KARTID = S.ID) AND EXISTS (SELECT 1 FROM STK_MUADIL E WHERE S.ID IN (E.MAINSTOKID, "
+       "E.SUBSTOKID))"},
+      {"passive cards of every family the cards run carries",
+       "SELECT MIN(N) FROM (SELECT COUNT(*) N FROM STOK WHERE DURUM = 0 AND KARTTIPI = 'S' UNION "
+       "ALL SELECT COUNT(*) FROM STOK WHERE DURUM = 0 AND KARTTIPI = 'H' UNION ALL SELECT COUNT(*) "
+       "FROM CARI WHERE DURUM = 0 UNION ALL SELECT COUNT(*) FROM KASA WHERE DURUM = 0 UNION ALL "
+       "SELECT COUNT(*) FROM BANKA_HESAP WHERE DURUM = 0 UNION ALL SELECT COUNT(*) FROM SBT_KIYMET "
+       "WHERE DURUM = 0)"},
       {"technical-service parts waiting since long",
        "SELECT COUNT(*) FROM TEKSER_FIS_PARCA P JOIN TEKNIK_SERVIS_FIS F ON F.ID = P.FISID WHERE "
        "P.IPTAL = 0 AND P.TESLIM_EDILDI = 0 AND P.TAMIR_BITTI = 0 AND F.FISTARIH < '2025-06-01'"},
@@ -416,8 +499,14 @@ TEST_F(Demo, HoldsEveryFamilyAndTheCasesATransferMustMeet) {
        "SELECT COUNT(DISTINCT IIF(SOZLESME_BITTARIH < '2026-01-01', 0, 1)) - 1 FROM CRM_BAKIM_FIS"},
       {"payroll of the year with cumulative rows of the year before",
        "SELECT COUNT(*) FROM PERS_PUANTAJ_AYLIK WHERE AY = -1 AND YIL = 2024"},
+      {"personnel who joined during the year with a previous workplace's base",
+       "SELECT COUNT(*) FROM PERSONEL P WHERE P.ONCEISYERKMAT > 0 AND EXISTS (SELECT 1 FROM "
+       "PERS_PUANTAJ_AYLIK A WHERE A.PERSONELID = P.ID AND A.YIL = 2025 AND A.AY BETWEEN 1 AND "
+       "12)"},
   };
   for (const Case& c : cases) EXPECT_GT(Count(*tr_, c.sql), 0) << c.what;
+  EXPECT_EQ(Count(*tr_, "SELECT COUNT(*) FROM ISLDEFTER WHERE TIP = 13"), 0)
+      << "the source records no period-end inventory: its ledger inventory is worked out";
 
   db::Attachment hidden = db::Attachment::Open(result_->hidden.file, ServerAccount());
   {
@@ -437,11 +526,27 @@ TEST_F(Demo, HoldsEveryFamilyAndTheCasesATransferMustMeet) {
         << "the target knows the euro's name under another symbol";
     EXPECT_EQ(Count(tr, "SELECT COUNT(*) FROM DEPO WHERE ID = 1 AND KOD <> 'D01'"), 1)
         << "the target's depot 1 has a code of its own";
+    EXPECT_GT(Count(tr,
+                    "SELECT COUNT(*) FROM MUH_HAREKET M JOIN MUH_HESAP H ON H.ID = M.HESID WHERE "
+                    "H.KOD = '999.99.001' AND M.HESKODU = H.KOD"),
+              0)
+        << "the target posts on an account of its own";
+    EXPECT_EQ(Count(tr,
+                    "SELECT COUNT(DISTINCT IIF(EXISTS (SELECT 1 FROM KASA_HAREKET H WHERE "
+                    "H.KASAID = K.ID), 1, 0)) FROM KASA K"),
+              2)
+        << "the target has cash boxes with movements and without";
+    EXPECT_EQ(Count(tr,
+                    "SELECT COUNT(*) FROM BANKA_HESAP B WHERE EXISTS (SELECT 1 FROM BANKA_HAREKET "
+                    "H WHERE H.HESAPID = B.ID)"),
+              1)
+        << "the target has a bank account already moving";
   }
   target.Close();
   // Cards of the target with the source's codes.
-  const char* matched[][2] = {{"STOK", "KOD"}, {"CARI", "KOD"},       {"BANKA_HESAP", "HESNO"},
-                              {"KASA", "KOD"}, {"USERS", "USERNAME"}, {"PERSONEL", "KOD"}};
+  const char* matched[][2] = {{"STOK", "KOD"},      {"CARI", "KOD"},       {"BANKA_HESAP", "HESNO"},
+                              {"KASA", "KOD"},      {"USERS", "USERNAME"}, {"PERSONEL", "KOD"},
+                              {"SBT_KIYMET", "KOD"}};
   for (const auto& [table, key] : matched) {
     std::set<std::string> source, target;
     for (const auto& row : db::QueryAll(*tr_, std::string("SELECT ") + key + " FROM " + table))

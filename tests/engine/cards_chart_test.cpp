@@ -38,7 +38,7 @@ INSERT INTO STOK (ID, KARTTIPI, KOD, MUHHES_YI_ALIS, MUHHES_YI_SATIS) VALUES (11
 INSERT INTO STOK (ID, KARTTIPI, KOD, MUHHES_YI_ALIS) VALUES (12, 'S', 'T9', 41);
 INSERT INTO STOK (ID, KARTTIPI, KOD, MUHHES_YI_ALIS) VALUES (13, 'H', 'H1', 41);
 INSERT INTO CARI (ID, KOD, MUHHES_ALIS) VALUES (14, 'C1', 41);
-INSERT INTO MUH_HAREKET (ID, HESID) VALUES (1, 41);
+INSERT INTO MUH_HAREKET (ID, HESID, HESKODU) VALUES (1, 41, '120');
 INSERT INTO PARAMETRE (ID, BOLUMID, PARAMETRE) VALUES (1, 10300, '001=40' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'ABC=x');
 INSERT INTO PARAMETRE (ID, BOLUMID, PARAMETRE) VALUES (2, 13401, '005=41');
 )";
@@ -59,10 +59,11 @@ TEST_F(ChartTest, CopyReplacesTheChartAndRestoresTheCardsThatStay) {
   EXPECT_TRUE(ctx.ChartCopied);
   EXPECT_EQ(ctx.ReportLines, Rows{});
 
+  // The target's own account HEDEF, which a card used, is kept after the copied ones.
   EXPECT_EQ(Committed("SELECT ID, KOD, MUHHES_OWNERID FROM MUH_HESAP ORDER BY ID"),
-            (Rows{"1|100|-1", "2|120|-1", "5|600.01|2"}));
+            (Rows{"1|100|-1", "2|120|-1", "5|600.01|2", "7|HEDEF|-1"}));
   EXPECT_EQ(Count(Target(), "SELECT COUNT(*) FROM MUH_AYLIK"), 0);
-  EXPECT_EQ(RecordCopier(ctx).GetGenerator(ctx.TargetLookupQuery, "MUH_HESAP_ID_GEN"), 6);
+  EXPECT_EQ(RecordCopier(ctx).GetGenerator(ctx.TargetLookupQuery, "MUH_HESAP_ID_GEN"), 7);
   EXPECT_EQ(ctx.Links.LinkTarget("5", 5), 5);
   EXPECT_EQ(QueryRows(Target(), "SELECT ID, KOD FROM MUH_BILANCO ORDER BY ID"),
             (Rows{"3|A", "7|B"}));
@@ -80,7 +81,8 @@ TEST_F(ChartTest, CopyReplacesTheChartAndRestoresTheCardsThatStay) {
                       "MUHHES_YD_SATIS FROM STOK ORDER BY ID"),
             (Rows{"S'1|1|2|5|-1", "T9|-1|-1|-1|-1", "H1|-1|-1|-1|-1"}));
   EXPECT_EQ(QueryRows(Target(), "SELECT MUHHES_ALIS, MUHHES_SATIS FROM CARI"), Rows{"2|5"});
-  EXPECT_EQ(QueryRows(Target(), "SELECT HESID FROM MUH_HAREKET"), Rows{"-1"});
+  // The ledger line finds its account again by its code.
+  EXPECT_EQ(QueryRows(Target(), "SELECT HESID FROM MUH_HAREKET"), Rows{"2"});
 
   const auto accounting = ReadParameterSection(Target(), 10300);
   for (const char* key : {"001", "002", "036", "038", "071", "087"})
@@ -93,7 +95,9 @@ TEST_F(ChartTest, CopyReplacesTheChartAndRestoresTheCardsThatStay) {
 }
 
 TEST_F(ChartTest, AFailingAccountIsReportedAndLeavesTheGeneratorAlone) {
-  TargetSql("ALTER TABLE MUH_HESAP ADD CONSTRAINT MUH_HESAP_DENEME CHECK (KOD <> '600.01');");
+  TargetSql(
+      "ALTER TABLE MUH_HESAP ADD CONSTRAINT MUH_HESAP_DENEME CHECK (KOD <> '600.01');"
+      "UPDATE STOK SET MUHHES_YI_ALIS = 41 WHERE ID = 11;");
   RecordCopier(ctx).SetGenerator(ctx.TargetLookupQuery, "MUH_HESAP_ID_GEN", 41);
   EXPECT_FALSE(TransferChartOfAccounts(ctx));
   EXPECT_FALSE(ctx.ChartCopied);
@@ -102,6 +106,37 @@ TEST_F(ChartTest, AFailingAccountIsReportedAndLeavesTheGeneratorAlone) {
   // The declaration copy still ran.
   EXPECT_EQ(Committed("SELECT SATIRKODU FROM MUH_BEYANNAME_TANIMI WHERE DEFTERTURU = 0"),
             Rows{"KDV1"});
+}
+
+// The target's own accounts: HEDEF (used by a card and a line) under ÜST (used by nobody but
+// HEDEF's parent), KART under the shared 120 (used by a current account the source lacks), BOŞ
+// (used by nobody); a line whose code names no account.
+constexpr const char* kTargetsOwn = R"(
+INSERT INTO MUH_HESAP (ID, KOD, ADI, MUHHES_OWNERID) VALUES (42, 'KART', 'Kartın hesabı', 41);
+INSERT INTO MUH_HESAP (ID, KOD, ADI) VALUES (43, 'BOŞ', 'Kullanılmayan');
+INSERT INTO MUH_HESAP (ID, KOD, ADI) VALUES (44, 'ÜST', 'Hedefin üst hesabı');
+UPDATE MUH_HESAP SET MUHHES_OWNERID = 44 WHERE ID = 40;
+INSERT INTO CARI (ID, KOD, MUHHES_SATIS) VALUES (15, 'C9', 42);
+INSERT INTO MUH_HAREKET (ID, HESID, HESKODU) VALUES (2, 40, 'HEDEF');
+INSERT INTO MUH_HAREKET (ID, HESID, HESKODU) VALUES (3, 99, 'YOK');
+INSERT INTO MUH_HAREKET (ID, HESID, HESKODU) VALUES (4, 41, '120');
+)";
+
+TEST_F(ChartTest, TargetsLinesKeepTheirAccountsAndItsOwnAccountsInUseStay) {
+  TargetSql(kTargetsOwn);
+  EXPECT_TRUE(TransferChartOfAccounts(ctx));
+  EXPECT_EQ(Committed("SELECT ID, KOD, MUHHES_OWNERID FROM MUH_HESAP ORDER BY ID"),
+            (Rows{"1|100|-1", "2|120|-1", "5|600.01|2", "7|HEDEF|9", "8|KART|2", "9|ÜST|-1"}));
+  EXPECT_EQ(QueryRows(Target(), "SELECT ID, HESID FROM MUH_HAREKET ORDER BY ID"),
+            (Rows{"1|2", "2|7", "3|-1", "4|2"}));
+  EXPECT_EQ(ctx.ReportLines,
+            Rows{"MUH_HAREKET: YOK kodlu hesap yeni hesap planında yok; 1 satırın hesabı -1 "
+                 "kaldı."});
+  // Cards that used the target's own accounts and got none from the source use them again.
+  EXPECT_EQ(QueryRows(Target(), "SELECT KOD, MUHHES_SATIS FROM CARI ORDER BY ID"),
+            (Rows{"C1|-1", "C9|8"}));
+  EXPECT_EQ(QueryRows(Target(), "SELECT MUHHES_YI_ALIS FROM STOK WHERE ID = 11"), Rows{"7"});
+  EXPECT_EQ(Count(Target(), "SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_INACTIVE = 1"), 0);
 }
 
 TEST_F(ChartTest, LinkModeMatchesByCodeAndChangesNothing) {

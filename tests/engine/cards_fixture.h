@@ -2,6 +2,7 @@
 // defaults, and helpers to load fixtures and to start the next run on the same target.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 #include "db/script.h"
@@ -11,6 +12,15 @@
 #include "shell/server_account.h"
 
 namespace devir::test {
+
+// A pair the families before the one under test would have linked.
+struct SeededLink {
+  const char* tableNo;
+  int sourceId, targetId;
+};
+inline void SeedLinks(TransferContext& ctx, std::initializer_list<SeededLink> links) {
+  for (const SeededLink& l : links) ctx.Links.LinkAdd(l.tableNo, l.sourceId, l.targetId);
+}
 
 class CardsTest : public EngineTest {
  protected:

@@ -29,6 +29,7 @@
 #include "engine/mismatch_list.h"
 #include "engine/run_fixture.h"
 #include "engine/run_messages.h"
+#include "engine/run_stop.h"
 #include "engine/transfer_context.h"
 #include "run/run_phases.h"
 #include "ui/company_selector.h"
@@ -222,9 +223,12 @@ TEST_F(WindowRunTest, CardsRunCompletesWithTheWindowDisabledAndPaintedMeanwhile)
   EXPECT_EQ(question,
             "Devir işlemi tamamlandı!\nSilinen kayıtların temizlenmesi için dosya "
             "bakımı yapılsın mı?");
-  // Closing during the run was refused with the reason; this build offers no stop.
+  // Closing during the run was refused with the reason and the offer to stop ("Hayır": the run
+  // went on); the opening voucher finds no balance in the empty source's trial balance and says
+  // so.
   EXPECT_EQ(dialogs_.messages,
-            (std::vector<test::Message>{{"Uyarı", std::string(kCloseWaitsForRun)}}));
+            (std::vector<test::Message>{{"Uyarı", std::string(kCloseAsksToStop)},
+                                        {"", "Mizanda bakiyesi olan uygun kayıt bulunamadı!"}}));
   EXPECT_TRUE(window_->LblPart()->text().startsWith("Tamamlandı!  "))
       << window_->LblPart()->text().toStdString();
   EXPECT_EQ(window_->LblInfo()->text(), ". . .");
@@ -387,26 +391,25 @@ TEST_F(WindowRunTest, InvalidDateKeepsTheStartButtonDisabledAndCreatesNothing) {
   EXPECT_TRUE(window_->BtnStart()->isEnabled());
 }
 
-// "İptal" and closing the window reach the run while it works. Until the run's own stop request
-// is wired here, the phase stands in for it: it ends at its next report once asked to stop, as
-// the run will at a safe point, and the clean-up restores the target as after any end.
+// "İptal" and closing the window reach the run while it works: the run stops at the start of its
+// next step and the clean-up restores the target as after any end.
 class WindowStopTest : public WindowRunTest {
  protected:
   void PrepareStoppableRun() {
     RunPhases phases = StandardRunPhases();
     phases.cards = [this](TransferContext& ctx) {
       MandatoryCards(ctx);
-      ctx.StartStep("Bekleyen İş", "Durdurulana kadar");
-      for (int row = 1; !stopRequested_; ++row) {
-        ctx.Progress.ReportRow(row % 1000 + 1, 1000);
-        ASSERT_LT(row, 100'000'000) << "the stop never arrived";
+      // Steps of a long run, each with its rows, until the stop ends the run at a step's start.
+      for (int step = 1;; ++step) {
+        ctx.StartStep("Bekleyen İş", "Adım " + std::to_string(step));
+        for (int row = 1; row <= 50; ++row) ctx.Progress.ReportRow(row, 50);
+        ASSERT_LT(step, 1'000'000) << "the stop never arrived";
       }
-      throw std::runtime_error("durduruldu");
     };
     PrepareCardsRun(phases);
     transfer_->SetStopRequest([this] {
       ++stopRequests_;
-      stopRequested_ = true;
+      RequestRunStop();
     });
   }
 
@@ -423,7 +426,6 @@ class WindowStopTest : public WindowRunTest {
     sampler_.start(0);
   }
 
-  bool stopRequested_ = false;
   int stopRequests_ = 0;
   bool acted_ = false;
   bool cancelVisible_ = false;
@@ -441,6 +443,10 @@ TEST_F(WindowStopTest, CancelDuringARunLeavesTheTargetClean) {
   EXPECT_TRUE(cancelVisible_);
   EXPECT_EQ(stopRequests_, 1);
   EXPECT_EQ(answers.seen, std::vector<QString>{"frmWarning"});
+  EXPECT_EQ(dialogs_.messages,
+            (std::vector<test::Message>{{"Uyarı", std::string(run_text::kStopped)}}));
+  EXPECT_TRUE(window_->LblPart()->text().startsWith("Devir işlemi durduruldu!"))
+      << window_->LblPart()->text().toStdString();
   ExpectWindowAndTargetRestored();
   ExpectBarsEmpty();
   EXPECT_EQ(devir::test::InactiveTriggerCount(source), 0);
@@ -456,7 +462,7 @@ TEST_F(WindowStopTest, ClosingDuringARunAsksAndClosesAfterTheCleanUp) {
   bool closedAtFirst = true;
   WhenRunning([&] {
     closedAtFirst = window_->close();
-    EXPECT_FALSE(stopRequested_);
+    EXPECT_EQ(stopRequests_, 0);
     window_->close();
   });
   window_->BtnStart()->click();
@@ -476,12 +482,14 @@ TEST_F(WindowStopTest, ClosingDuringARunAsksAndClosesAfterTheCleanUp) {
 // Without a stop request the window offers no "İptal" during a run.
 TEST_F(WindowRunTest, NoCancelButtonWithoutAStopRequest) {
   PrepareCardsRun();
+  transfer_->SetStopRequest(nullptr);
   bool cancelShown = true, sampled = false;
   QTimer sampler;
   QObject::connect(&sampler, &QTimer::timeout, [&] {
     if (sampled || !window_->RunActive() || QApplication::activeModalWidget() != nullptr) return;
     sampled = true;
     cancelShown = window_->BtnCancel()->isVisible();
+    EXPECT_FALSE(window_->close());  // only explains why the window waits
   });
   sampler.start(0);
   ModalAnswers answers;
@@ -491,6 +499,9 @@ TEST_F(WindowRunTest, NoCancelButtonWithoutAStopRequest) {
   sampler.stop();
   EXPECT_TRUE(sampled);
   EXPECT_FALSE(cancelShown);
+  ASSERT_FALSE(dialogs_.messages.empty());
+  EXPECT_EQ(dialogs_.messages[0], (test::Message{"Uyarı", std::string(kCloseWaitsForRun)}));
+  EXPECT_TRUE(window_->isVisible());
 }
 
 }  // namespace

@@ -1,0 +1,29 @@
+// The two ways the current-account balance phase carries a balance: as monthly totals summed up
+// to the closing period's end (one net movement, or a debit and a credit movement, per currency
+// and branch), or as the open items of every account after document closing. TransferCariBalances
+// (opening_balances.h) picks one.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "engine/transfer_context.h"
+
+namespace devir {
+
+// Balance mode: "Borç Alacak Aktarılsın" writes a debit and a credit movement, any other mode
+// one net movement.
+void CariBalanceFromTotals(TransferContext& ctx, std::string_view mode);
+
+// Document closing over the given source accounts: open debit items are closed against open
+// credit items of the same currency by closing rows written and committed in the SOURCE.
+// Always true: an account that fails is rolled back and passed over.
+bool CloseMatchingDocuments(TransferContext& ctx, const std::vector<int>& sourceAccounts);
+
+// Open-item carrying over the given source accounts: each item ODEMETAHSILAT_SELECT reports
+// open at the transfer date becomes an opening movement of its own; in a movement run the
+// account's closing rows are re-pointed to the new items. False when an error escaped the
+// per-account guard.
+bool CarryOpenItems(TransferContext& ctx, const std::vector<int>& sourceAccounts);
+
+}  // namespace devir
