@@ -17,6 +17,7 @@
 #include "run/run_phases.h"
 #include "shell/integration_database.h"
 #include "shell/server_account.h"
+#include "support/demo_runs.h"
 #include "support/test_db.h"
 
 namespace devir::test {
@@ -49,15 +50,6 @@ std::set<std::string> FirstColumn(const std::string& path, const std::string& sq
   return out;
 }
 
-class HeadlessFrontEnd : public RunFrontEnd {
- public:
-  bool ConfirmWarning() override { return true; }
-  void ShowMismatchList(MismatchList&) override {}
-  void ShowReport(const std::vector<std::string>&) override {}
-  bool AskMaintenance(std::string_view) override { return false; }
-  void ShowError(std::string_view) override {}
-};
-
 // Card tables the run carries: natural key, the rows it takes.
 struct CardTable {
   const char* table;
@@ -74,11 +66,7 @@ class DemoCardsRun : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = std::make_unique<TempDir>();
-    demo::DemoOptions o(dir_->Path().string(), 1, 3);
-    const fs::path data = DEVIR_TEST_DATA;
-    o.blankCompany = (data / "company.fdb").string();
-    o.blankIntegration = (data / "integration.fdb").string();
-    demo_ = std::make_unique<demo::DemoResult>(demo::GenerateDemo(o));
+    demo_ = std::make_unique<demo::DemoResult>(GenerateTestDemo(dir_->Path().string(), 3));
     const std::string& target = demo_->target.file;
 
     for (const CardTable& t : kCardTables)
@@ -99,26 +87,9 @@ class DemoCardsRun : public ::testing::Test {
   }
 
   static RunResult Run() {
-    TransferRequest r;
-    r.sourceCode = demo_->source.code;
-    r.sourcePath = demo_->source.file;
-    r.sourceCompanyName = demo_->source.name;
-    r.sourceUser = demo::kAdmin.name;
-    r.sourcePassword = demo::kAdmin.password;
-    r.sourcePeriodStart = demo_->source.periodStart;
-    r.targetCode = demo_->target.code;
-    r.targetPath = demo_->target.file;
-    r.targetUser = demo::kAdmin.name;
-    r.targetPassword = demo::kAdmin.password;
-    r.targetUserId =
-        std::stoi(Query(demo_->target.file, "SELECT ID FROM USERS WHERE USERNAME = 'ADMIN'")[0][0]);
-    r.transferDate = demo_->target.periodStart;
-    IntegrationDatabase integration = IntegrationDatabase::Connect(demo_->integration);
-    RecordingReporter progress;
-    progress.keepStates = false;
-    HeadlessFrontEnd frontEnd;
-    TransferRunner runner(progress, frontEnd, StandardRunPhases());
-    return runner.StartTransfer(r, integration);
+    TransferRequest r = DemoRequest(demo_->source, demo_->target.periodStart);
+    IntoNextPeriod(r, *demo_);
+    return RunDemoTransfer(r, *demo_).result;
   }
 
   // Rows of what the families write, per table (rows of other phases left out).
