@@ -322,7 +322,7 @@ int RunTransfer(const Args& rawArgs) {
   if (!pick(args.source, args.sourceUser, "DEVIR_SOURCE_PASSWORD", true)) return kRefused;
   if (args.MovementRun()) {
     selection.SetNewCompanyCode(args.newCode);
-    selection.SetTransferDateText(date.ToString(), today);
+    selection.SetTransferDateText(date.ToString());
   } else if (!pick(args.target, args.targetUser, "DEVIR_TARGET_PASSWORD", false)) {
     return kRefused;
   }
@@ -338,7 +338,8 @@ int RunTransfer(const Args& rawArgs) {
   const RunResult result = runner.StartTransfer(request, integration);
   progress.Detach();
 
-  if (result.outcome == RunOutcome::kCompleted || result.outcome == RunOutcome::kFailed) {
+  if (result.outcome == RunOutcome::kCompleted || result.outcome == RunOutcome::kFailed ||
+      result.outcome == RunOutcome::kStopped) {
     if (!args.report.empty()) WriteReport(args.report, result.reportLines);
     if (!args.mismatchText.empty()) SaveMismatchText(runner.Mismatches(), args.mismatchText);
     if (!args.mismatchCsv.empty()) SaveMismatchCsv(runner.Mismatches(), args.mismatchCsv);
@@ -353,6 +354,7 @@ int RunTransfer(const Args& rawArgs) {
     case RunOutcome::kCancelled:
       return kRefused;
     case RunOutcome::kFailed:
+    case RunOutcome::kStopped:  // the command line asks for no stop yet
       break;
   }
   return kEndedByError;

@@ -37,6 +37,9 @@ void TransferRun::Finish() {
   progress_.Report({.part = std::string(run_text::kCompleted) + result_.completedAt,
                     .info = run_text::kCompletedInfo,
                     .totalPosition = ctx_.StepCounter + 1});
+  // Fewer steps ran than the maximum foresaw (rows whose routines have nothing to do): a
+  // completed run shows both bars at their end, and they stay so after the clean-up.
+  progress_.FillBars();
   if (!ctx_.EndMessage1.empty()) progress_.ShowPlainMessage(ctx_.EndMessage1);
   if (!ctx_.EndMessage2.empty()) progress_.ShowPlainMessage(ctx_.EndMessage2);
 }
@@ -102,7 +105,6 @@ void TransferRun::CleanUp() {
     });
   }
   Attempt("bağlantılar", [&] { ctx_.New.Disconnect(); });
-  progress_.ResetBars();
 }
 
 void TransferRun::OfferMaintenance() {

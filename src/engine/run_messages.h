@@ -48,6 +48,9 @@ std::string RegistrationFailed(int newCompanyId);
 // switched off, a file copy in backup mode): the run refuses it until `devir recover` ran.
 std::string LeftByKilledRun(std::string_view companyCode);
 
+// The run stopped at the user's request ("İptal", Ctrl-C) after its clean-up.
+inline constexpr std::string_view kStopped = "Devir işlemi kullanıcının isteğiyle durduruldu.";
+
 // The warning window TfrmWarning.
 inline constexpr std::string_view kWarningLabel = "Önemli :";
 inline constexpr std::string_view kContinueButton = "Devam";

@@ -1,5 +1,7 @@
 #include "engine/transfer_context.h"
 
+#include "engine/run_stop.h"
+
 namespace devir {
 
 TransferContext::TransferContext(ProgressReporter& progress) : Progress(progress) {}
@@ -10,8 +12,10 @@ TransferContext::~TransferContext() {
 }
 
 void TransferContext::StartStep(std::string_view part, std::string_view info) {
+  // A step boundary is a safe point to stop at: the step before it finished its table.
+  StopIfRequested();
   ++StepCounter;
-  Progress.Report({.part = part, .info = info, .totalPosition = StepCounter});
+  Progress.BeginStep(part, info, StepCounter);
 }
 
 void TransferContext::Reset() {

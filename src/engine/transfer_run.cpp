@@ -2,6 +2,7 @@
 
 #include "engine/run_messages.h"
 #include "engine/run_report.h"
+#include "engine/run_stop.h"
 #include "engine/test_pause.h"
 #include "engine/transfer_run_stages.h"
 #include "shell/company_selection.h"
@@ -75,12 +76,15 @@ RunResult TransferRun::Execute() {
 
   bool completed = false;
   try {
+    // A stop asked for during the checks (the warning, a movement run's copy) ends the run here.
+    StopIfRequested();
     Prepare();
     PauseForTestsAt(kPauseAfterPreparation);
     if (MovementRun())
       runner_.phases_.movement(ctx_);
     else
       runner_.phases_.cards(ctx_);
+    StopIfRequested();
     PauseForTestsAt(kPauseBeforeFinishing);
     Finish();
     completed = true;
@@ -89,6 +93,8 @@ RunResult TransferRun::Execute() {
   }
 
   CleanUp();
+  // A run that did not complete leaves both bars empty; a completed one leaves them full.
+  if (!completed) progress_.ResetBars();
   result_.reportLines = ctx_.ReportLines;
   result_.warnings = ctx_.Warnings;
   if (!result_.warnings.empty()) {
@@ -103,7 +109,10 @@ RunResult TransferRun::Execute() {
     OfferMaintenance();
   } else {
     if (!result_.reportLines.empty()) frontEnd_.ShowReport(result_.reportLines);
-    frontEnd_.ShowError(result_.message);
+    if (result_.outcome == RunOutcome::kStopped)
+      frontEnd_.ShowStopped(result_.message);
+    else
+      frontEnd_.ShowError(result_.message);
   }
   return result_;
 }
@@ -116,7 +125,8 @@ bool TransferRun::Refuse(std::string_view caption, std::string_view text) {
 }
 
 void TransferRun::Fail(const std::exception& error) {
-  result_.outcome = RunOutcome::kFailed;
+  result_.outcome = dynamic_cast<const RunStopped*>(&error) != nullptr ? RunOutcome::kStopped
+                                                                       : RunOutcome::kFailed;
   result_.message = error.what();
   if (const auto* dbError = dynamic_cast<const db::DbError*>(&error))
     result_.errorCode = dbError->Code();

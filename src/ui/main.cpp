@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ui/qt_translations.h"
 #include "ui/report_window.h"
 #include "ui/transfer_window.h"
 #include "ui/turkish_key_filter.h"
@@ -45,6 +46,10 @@ int main(int argc, char** argv) {
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Velvik Tembra"));
+  if (!devir::ui::InstallQtTranslations())
+    std::fprintf(stderr,
+                 "devir-gui: Qt's Turkish translations not found in %s (qt6-translations-l10n)\n",
+                 devir::ui::QtTranslationsFolder().toLocal8Bit().constData());
   devir::ui::TurkishUpperCaseFilter::Install();
   if (!screenshot.isEmpty()) return WriteScreenshot(screenshot);
 
