@@ -213,8 +213,10 @@ TieOutReport RunWindowTieOut(TransferWindow& window) {
 
 void AddReportButtons(TransferWindow& window) {
   QPushButton* start = window.BtnStart();
-  QBoxLayout* row =
-      LayoutHolding(window.centralWidget() ? window.centralWidget()->layout() : nullptr, start);
+  // Searched from the widget that holds the start button: the window keeps its controls in a
+  // widget of their own (disabled during a run while the progress stays readable).
+  QWidget* holder = start->parentWidget();
+  QBoxLayout* row = LayoutHolding(holder ? holder->layout() : nullptr, start);
   auto* check = new QPushButton(QStringLiteral("Ön Kontrol"), start->parentWidget());
   check->setObjectName(QStringLiteral("btnOnKontrol"));
   auto* tieOut = new QPushButton(QStringLiteral("Mutabakat"), start->parentWidget());
