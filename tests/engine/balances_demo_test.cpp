@@ -16,6 +16,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "balances/opening_vouchers.h"
 #include "db/charset.h"
 #include "db/database.h"
 #include "demo/demo.h"
@@ -152,12 +153,6 @@ db::Decimal LastLocalRate(const std::string& file, const char* movements, const 
 }
 
 db::Decimal Negate(db::Decimal d) { return {-d.units, d.scale}; }
-db::Decimal Plus(const db::Decimal& a, const db::Decimal& b) {
-  if (a.units == 0) return b;
-  if (b.units == 0) return a;
-  const db::Decimal x = a.Rescaled(std::max(a.scale, b.scale));
-  return {x.units + b.Rescaled(x.scale).units, x.scale};
-}
 db::Decimal AbsOf(db::Decimal d) { return d.units < 0 ? Negate(d) : d; }
 
 // |rate × tx| to 4 decimals, half away from zero, signed like tx.
