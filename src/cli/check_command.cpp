@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/company_args.h"
 #include "cli/company_sign_in.h"
 #include "options/filter_file.h"
 #include "options/option_editing.h"
@@ -32,9 +33,8 @@ namespace {
 
 constexpr int kRefused = 3;
 
-struct CheckArgs {
-  std::string source, sourceUser, target, targetUser, newCode, date, filter, csv, integration;
-  std::vector<std::string> assignments;
+struct CheckArgs : CompanyArgs {
+  std::string newCode, csv;
 };
 
 CheckArgs Parse(const Args& args) {
@@ -43,26 +43,11 @@ CheckArgs Parse(const Args& args) {
     const std::string& name = args[i];
     if (i + 1 >= args.size()) throw std::invalid_argument("unexpected argument '" + name + "'");
     const std::string& v = args[++i];
-    if (name == "--source")
-      a.source = v;
-    else if (name == "--source-user")
-      a.sourceUser = v;
-    else if (name == "--target")
-      a.target = v;
-    else if (name == "--target-user")
-      a.targetUser = v;
-    else if (name == "--new-code")
+    if (TakeCompanyOption(a, name, v)) continue;
+    if (name == "--new-code")
       a.newCode = v;
-    else if (name == "--date")
-      a.date = v;
-    else if (name == "--filter")
-      a.filter = v;
-    else if (name == "--set")
-      a.assignments.push_back(v);
     else if (name == "--csv")
       a.csv = v;
-    else if (name == "--integration")
-      a.integration = v;
     else
       throw std::invalid_argument("unexpected argument '" + name + "'");
   }

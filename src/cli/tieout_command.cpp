@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/company_args.h"
 #include "cli/company_sign_in.h"
 #include "cli/tie_out_after_run.h"
 #include "options/filter_file.h"
@@ -32,12 +33,9 @@ const char kTieOutUsage[] =
 
 namespace {
 
-struct TieOutArgs {
-  std::string source, sourceUser, target, targetUser, date;
+struct TieOutArgs : CompanyArgs {
   bool movements = false;
-  std::string filter;
-  std::vector<std::string> assignments;
-  std::string csv, json, text, integration;
+  std::string csv, json, text;
 };
 
 TieOutArgs Parse(const Args& args) {
@@ -50,28 +48,13 @@ TieOutArgs Parse(const Args& args) {
     }
     if (i + 1 >= args.size()) throw std::invalid_argument("unexpected argument '" + name + "'");
     const std::string& v = args[++i];
-    if (name == "--source")
-      a.source = v;
-    else if (name == "--source-user")
-      a.sourceUser = v;
-    else if (name == "--target")
-      a.target = v;
-    else if (name == "--target-user")
-      a.targetUser = v;
-    else if (name == "--date")
-      a.date = v;
-    else if (name == "--filter")
-      a.filter = v;
-    else if (name == "--set")
-      a.assignments.push_back(v);
-    else if (name == "--csv")
+    if (TakeCompanyOption(a, name, v)) continue;
+    if (name == "--csv")
       a.csv = v;
     else if (name == "--json")
       a.json = v;
     else if (name == "--text")
       a.text = v;
-    else if (name == "--integration")
-      a.integration = v;
     else
       throw std::invalid_argument("unexpected argument '" + name + "'");
   }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/company_args.h"
 #include "cli/program_location.h"
 #include "cli/terminal.h"
 #include "cli/terminal_progress.h"
@@ -54,14 +55,9 @@ constexpr int kEndedByError = 3;
 
 enum class Maintenance { kAsk, kYes, kNo };
 
-struct TransferArgs {
-  std::string source, sourceUser;
-  std::string target, targetUser;
-  std::string newCode, date;
-  std::string filter;
-  std::vector<std::string> assignments;
+struct TransferArgs : CompanyArgs {
+  std::string newCode;
   std::optional<bool> cards, balances, userSettings;
-  std::string integration;
   bool yes = false;
   std::string report, mismatchText, mismatchCsv;
   Maintenance maintenance = Maintenance::kAsk;
@@ -99,30 +95,15 @@ TransferArgs Parse(const Args& args) {
       value = args[++i];
     }
     const std::string& v = *value;
-    if (name == "--source")
-      a.source = v;
-    else if (name == "--source-user")
-      a.sourceUser = v;
-    else if (name == "--target")
-      a.target = v;
-    else if (name == "--target-user")
-      a.targetUser = v;
-    else if (name == "--new-code")
+    if (TakeCompanyOption(a, name, v)) continue;
+    if (name == "--new-code")
       a.newCode = v;
-    else if (name == "--date")
-      a.date = v;
-    else if (name == "--filter")
-      a.filter = v;
-    else if (name == "--set")
-      a.assignments.push_back(v);
     else if (name == "--cards")
       a.cards = YesNo(name, v);
     else if (name == "--balances")
       a.balances = YesNo(name, v);
     else if (name == "--user-settings")
       a.userSettings = YesNo(name, v);
-    else if (name == "--integration")
-      a.integration = v;
     else if (name == "--report")
       a.report = v;
     else if (name == "--mismatch-text")
