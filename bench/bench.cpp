@@ -132,7 +132,7 @@ TransferRequest MovementRequest(IntegrationDatabase& integration, const demo::De
   if (!selection.Source().ready)
     throw std::runtime_error("the demo source refused the sign-in: " + dialogs.messages);
   selection.SetNewCompanyCode(kNewCompanyCode);
-  selection.SetTransferDateText(demo.target.periodStart.ToString(), today);
+  selection.SetTransferDateText(demo.target.periodStart.ToString());
   TransferOptions options;
   options.SetMovementRun(true);
   return MakeTransferRequest(selection, options, {});

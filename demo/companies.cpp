@@ -152,6 +152,10 @@ void WriteNewPeriodCompany(Gen& g, const Refs& source) {
   std::vector<std::string> codes;
   for (size_t i = 0; i < 5 && i < source.stock.size(); ++i) codes.push_back(source.stock[i].code);
   if (!source.services.empty()) codes.push_back(source.services.front().code);
+  // The product of the source's first recipe, with a recipe of its own (which the run keeps).
+  const std::string recipeProduct =
+      source.recipes.empty() ? std::string() : source.recipes.front().product->code;
+  if (!recipeProduct.empty()) codes.push_back(recipeProduct);
   for (const std::string& code : codes) {
     const int id = g.w.NextId("STOK");
     g.w.Insert("STOK", {{"ID", id},
@@ -172,6 +176,19 @@ void WriteNewPeriodCompany(Gen& g, const Refs& source) {
                               {"SIRANO", 1},
                               {"BARKOD", "YD" + code},
                               {"BIRIMID", g.Group(kUnit)[0]}});
+    if (code == recipeProduct) {
+      const int recipe = g.w.NextId("URTREC");
+      g.w.Insert("URTREC", {{"ID", recipe},
+                            {"KOD", "REC-" + code},
+                            {"ADI", "YENİ DÖNEM REÇETESİ"},
+                            {"STOKID", id},
+                            {"MIKTAR", Quantity(1000)}});
+      g.w.Insert("URTRECHAR", {{"ID", g.w.NextId("URTRECHAR")},
+                               {"URTRECID", recipe},
+                               {"SIRANO", 1},
+                               {"KARTID", id},
+                               {"MIKTAR", Quantity(1000)}});
+    }
   }
   for (size_t i = 0; i < 5 && i < source.accounts.size(); ++i) {
     CurrentAccount a = source.accounts[i];
@@ -200,6 +217,26 @@ void WriteNewPeriodCompany(Gen& g, const Refs& source) {
                               {"MHES_AKH_ID", -1},
                               {"ALISTARIHI", g.PeriodStart()},
                               {"ALISBEDELI", Money(100000)}});
+  }
+  // Small-business ledger accounts: one with the source's first code, one with the name of the
+  // source's fourth under a code of its own; both are matched.
+  const struct {
+    const char* code;
+    const char* name;
+  } ledgerCards[] = {{"IH000001", "YENİ DÖNEM MAL ALIŞLARI"}, {"YD-KIRA", "KİRA GİDERİ"}};
+  for (const auto& c : ledgerCards)
+    g.w.Insert("ISLDEF_HIZMAS",
+               {{"ID", g.w.NextId("ISLDEF_HIZMAS")}, {"KOD", c.code}, {"ADI", c.name}});
+  // POS cash desks: number 1 with the source's folders (matched), number 2 with a folder of
+  // its own (not matched: the source's desk 2 comes in beside it).
+  for (int i = 1; i <= 2; ++i) {
+    const std::string root = "C:\\POS\\KASA" + std::to_string(i) + "\\";
+    g.w.Insert("POSKASA", {{"ID", g.w.NextId("POSKASA")},
+                           {"KASANO", i},
+                           {"ADI", "YENİ DÖNEM POS KASASI " + std::to_string(i)},
+                           {"DATAPATH", root + (i == 1 ? "DATA" : "YENI")},
+                           {"MSGPATH", root + "MSG"},
+                           {"HARPATH", root + "HAR"}});
   }
   g.w.Insert("PERSONEL", {{"ID", g.w.NextId("PERSONEL")},
                           {"KOD", DocNumber("P", 1)},

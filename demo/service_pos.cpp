@@ -92,6 +92,17 @@ void WriteServiceAndPosCards(Gen& g) {
     Audit(g, 1039, id, g.PeriodStart().AddDays(-60));
   }
 
+  // Hand-terminal rights of the first two users.
+  for (size_t u = 0; u < 2 && u < g.r.users.size(); ++u) {
+    for (const char* module : {"SAYIM", "SEVKIYAT"}) {
+      g.w.Insert("YETKI", {{"ID", g.w.NextId("YETKI")},
+                           {"USERID", g.r.users[u]},
+                           {"MODUL", module},
+                           {"GORME", 1},
+                           {"EKLEME", u == 0 ? 1 : 0}});
+    }
+  }
+
   // Fault cards with the parts and labour a repair takes; the last one needs a stock card that
   // is no longer in use.
   const StockCard* unused = nullptr;

@@ -89,7 +89,9 @@ void WriteParameters(Gen& g) {
                Lines()
                    .Set("DEF_DEPO_-1", r.depots.front().id)
                    .Set("DEF_DEPO_" + std::to_string(r.adminUser), r.depots[1].id)
-                   .Set("DEF_DEPO_" + std::to_string(r.users[2]), r.depots[2].id));
+                   .Set("DEF_DEPO_" + std::to_string(r.users[2]), r.depots[2].id)
+                   // A user deleted since: the line goes.
+                   .Set("DEF_DEPO_9999", r.depots[1].id));
   int posBank = -1;
   for (const BankAccount& a : r.bankAccounts) {
     if (a.pos && posBank < 0) posBank = a.id;

@@ -31,24 +31,27 @@ inline constexpr int kCommitEvery = 300;
 inline constexpr int kEndorsementPayroll = -2;  // BORDROID of the endorsement line
 inline constexpr int kTransferPayroll = -1;     // BORDROID of every other line written here
 
+// Every look-up of a paper's movements reads them through the paper's index: "BORDROTARIHI+0"
+// keeps the optimizer from walking the date index over every movement before the transfer date
+// for each paper (a run quadratic in the movements).
 // The last movement of a paper before the transfer date: its position there and with whom.
 constexpr const char* kLastMovementSql =
     "SELECT FIRST 1 POZISYON, ID, CARIBANKA, CARIBANKAID, CARIADI FROM CSB_HAREKET "
-    "WHERE CSKARTID=:CSKARTID AND BORDROTARIHI<:BORDROTARIHI ORDER BY BORDROTARIHI DESC, ID DESC";
+    "WHERE CSKARTID=:CSKARTID AND BORDROTARIHI+0<:BORDROTARIHI ORDER BY BORDROTARIHI DESC, ID DESC";
 constexpr const char* kLastPositionSql =
     "SELECT FIRST 1 ID FROM CSB_HAREKET WHERE CSKARTID=:CSKARTID AND POZISYON=:POZISYON AND "
-    "BORDROTARIHI<:BORDROTARIHI ORDER BY BORDROTARIHI DESC, ID DESC";
+    "BORDROTARIHI+0<:BORDROTARIHI ORDER BY BORDROTARIHI DESC, ID DESC";
 // The paper's latest return to the portfolio before the transfer date.
 constexpr const char* kReturnedFromSql =
     "SELECT FIRST 1 CARIBANKA, CARIBANKAID, CARIADI FROM CSB_HAREKET WHERE (CSKARTID=:CSKARTID) "
-    "AND (POZISYON=70) AND BORDROTARIHI<:BORDROTARIHI ORDER BY BORDROTARIHI DESC, ID DESC";
+    "AND (POZISYON=70) AND BORDROTARIHI+0<:BORDROTARIHI ORDER BY BORDROTARIHI DESC, ID DESC";
 // What was collected of a bond before the transfer date, in its currency and in local money.
 constexpr const char* kCollectedSql =
     "select Sum(Tutar) Tutar, Sum(Tutar_Yerel) Tutar_Yerel from csb_hareket where "
-    "cskartID=:CSKARTID and bordrotarihi<:bordrotarihi and pozisyon=110";
+    "cskartID=:CSKARTID and bordrotarihi+0<:bordrotarihi and pozisyon=110";
 constexpr const char* kMovementSql = "Select * from CSB_HAREKET Where ID=:ID";
 constexpr const char* kLaterMovementSql =
-    "Select FIRST 1 ID from CSB_Hareket where CSKartID=:CSKARTID AND BORDROTARIHI>=:BORDROTARIHI";
+    "Select FIRST 1 ID from CSB_Hareket where CSKartID=:CSKARTID AND BORDROTARIHI+0>=:BORDROTARIHI";
 constexpr const char* kUpdateChequeSql =
     "UPDATE CSKART SET DEVIR = :DEVIR,POZISYON = :POZISYON,DEVIRTARIHI = :DEVIRTARIHI WHERE (ID "
     "= :ID)";

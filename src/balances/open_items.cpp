@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "balances/current_account_balances.h"
+#include "balances/draw_id.h"
 #include "balances/opening_vouchers.h"
 #include "engine/mismatch_list.h"
 #include "engine/record_copier.h"
@@ -66,10 +67,11 @@ std::vector<SideItem> ReadSide(TransferContext& ctx, const char* sql, int accoun
   return items;
 }
 
-// The closing row of `amount` between debit item a and credit item b, committed in the source.
+// The closing row of `amount` between debit item a and credit item b, written in the source; the
+// account's rows are committed together (CloseMatchingDocuments).
 void WriteClosingRow(TransferContext& ctx, int account, const SideItem& a, const SideItem& b,
                      const db::Decimal& amount) {
-  const int id = RecordCopier(ctx).NextId(ctx.SourceCountQuery, "ODEMETAHSILAT_ID_GEN");
+  const int id = DrawId(ctx.SourceCountQuery, "ODEMETAHSILAT_ID_GEN");
   db::Statement& s = ctx.SourceCountQuery.Prepare(kClosingInsert);
   s.Set("ID", id);
   s.Set("BA", kClosingRow);
@@ -92,13 +94,13 @@ void WriteClosingRow(TransferContext& ctx, int account, const SideItem& a, const
   s.Set("TUTAR_YEREL", 0);
   s.Set("SUBEID", a.branch);
   ctx.SourceCountQuery.ExecutePrepared();
-  ctx.Old.CommitRetaining();
 }
 
 // Each open debit item, oldest first, is closed by the open credit items of its currency in
 // their order until nothing of it is left. What a closing row takes off both items is what the
 // database's own bookkeeping of ODENENTUTAR gives on reading them again.
-void CloseAccount(TransferContext& ctx, int account) {
+// `written` counts the closing rows written.
+void CloseAccount(TransferContext& ctx, int account, int& written) {
   std::vector<SideItem> debits = ReadSide(ctx, kDebitItems, account);
   std::vector<SideItem> credits = ReadSide(ctx, kCreditItems, account);
   for (SideItem& a : debits) {
@@ -112,6 +114,7 @@ void CloseAccount(TransferContext& ctx, int account) {
       const db::Decimal ra = a.Open();
       const db::Decimal amount = Sign(Minus(ra, rb)) > 0 ? rb : ra;
       WriteClosingRow(ctx, account, a, b, amount);
+      ++written;
       a.paid = Plus(a.paid, amount);
       b.paid = Plus(b.paid, amount);
       if (Sign(a.Open()) == 0) break;
@@ -398,11 +401,22 @@ bool CloseMatchingDocuments(TransferContext& ctx, const std::vector<int>& source
   int n = 1;
   for (const int s : sourceAccounts) {
     ctx.Progress.ReportRow(n, ctx.RowCount);
+    // One commit per account instead of two per closing row: the source is the closing company,
+    // whose forced writes make every commit a wait for the disk. A failing statement leaves
+    // nothing behind, so after an error the account's closings written before it are committed
+    // and stay, as they would have stayed committed one by one.
+    int written = 0;
     try {
-      CloseAccount(ctx, s);
+      CloseAccount(ctx, s, written);
+      if (written > 0) ctx.Old.CommitRetaining();
     } catch (const std::runtime_error& e) {
       NoteIgnoredError(ctx, "Evrak Kapama", e);
-      ctx.Old.RollbackRetaining();
+      try {
+        if (written > 0) ctx.Old.CommitRetaining();
+      } catch (const std::runtime_error& commitError) {
+        NoteIgnoredError(ctx, "Evrak Kapama", commitError);
+        ctx.Old.RollbackRetaining();
+      }
     }
     ctx.SourceDetailQuery.Close();
     ++n;

@@ -87,20 +87,25 @@ bool CopyCards(TransferContext& ctx, const CardFamily& family) {
       row.targetId = family.match ? family.match(row) : MatchByKey(row);
 
       if (row.targetId < 0 && writing &&
-          (family.requiredKey.empty() || row.Translated(family.requiredKey) > 0)) {
+          (family.requiredKey.empty() || row.Translated(family.requiredKey) > 0) &&
+          (!family.insertable || family.insertable(row))) {
         ctx.TargetInsertQuery.Prepare(insertSql);
         RecordCopier::CopyFieldValues(ctx.SourceQuery, ctx.TargetInsertQuery);
         const int newId = family.generator.empty()
                               ? row.sourceId
                               : copier.NextId(ctx.TargetLookupQuery, family.generator);
+        row.newId = newId;
         if (!family.generator.empty()) row.Set(family.idColumn, newId);
         for (const auto& fk : family.foreignKeys) row.Set(fk.column, row.Translated(fk.column));
         if (family.beforeInsert) family.beforeInsert(row);
-        ctx.TargetInsertQuery.ExecutePrepared();
-        if (family.auditId != 0) copier.WriteRecInfo(ctx.TargetLookupQuery, family.auditId, newId);
-        row.targetId = newId;
-        row.inserted = true;
-        if (family.afterInsert) family.afterInsert(row);
+        if (!row.skipInsert) {
+          ctx.TargetInsertQuery.ExecutePrepared();
+          if (family.auditId != 0)
+            copier.WriteRecInfo(ctx.TargetLookupQuery, family.auditId, newId);
+          row.targetId = newId;
+          row.inserted = true;
+          if (family.afterInsert) family.afterInsert(row);
+        }
       } else if (row.targetId >= 0 && (transfer || family.mendsInLinkOnlyMode) &&
                  family.onCounterpart) {
         family.onCounterpart(row);
@@ -210,6 +215,16 @@ int CopyRows(TransferContext& ctx, const RowCopy& copy) {
     }
   } while (from.Next());
   return written;
+}
+
+bool CopyRowsGuarded(TransferContext& ctx, const RowCopy& copy) {
+  try {
+    CopyRows(ctx, copy);
+    return true;
+  } catch (const std::runtime_error& e) {
+    NoteIgnoredError(ctx, copy.table, e);
+    return false;
+  }
 }
 
 const OptionNode* CardOption(TransferContext& ctx, std::string_view caption) {

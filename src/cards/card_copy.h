@@ -43,7 +43,10 @@ class CardRow {
   const bool writing;  // inserts and counterpart updates are allowed for this family and run
   int sourceId = -1;   // the source row's key (its ID, or the family's own key column)
   int targetId = -1;   // the counterpart or the inserted row; -1 while there is none
+  int newId = -1;      // the ID the row is inserted under, once drawn (beforeInsert on)
   bool inserted = false;
+  // Set by beforeInsert: the row is not inserted after all (it stays without a target ID).
+  bool skipInsert = false;
 
   // A column of the source row.
   const db::Value& Source(std::string_view column) const;
@@ -95,13 +98,15 @@ struct CardFamily {
   bool finishesOnRepeatRun = false;
   bool skipFailingRows = false;  // a failing row is passed over and the loop goes on
 
-  // Hooks. `match` replaces the look-up by matchKey. `beforeInsert` runs after the values are
-  // copied and translated, `afterInsert` after the insert and its audit row. `onCounterpart`
-  // runs for a matched row in transfer mode and checks `writing` itself (a mandatory family in a
-  // repeat run may still have to mend a counterpart); it may change `targetId` (-1: no link).
-  // `prepare` runs once in transfer mode before the loop (its errors propagate); `finish` after the
-  // loop, before FinishTable, in transfer mode.
+  // Hooks. `match` replaces the look-up by matchKey. `insertable` decides, before an ID is
+  // drawn, whether a row without counterpart is inserted (absent: it is). `beforeInsert` runs after
+  // the values are copied and translated, `afterInsert` after the insert and its audit row.
+  // `onCounterpart` runs for a matched row in transfer mode and checks `writing` itself (a
+  // mandatory family in a repeat run may still have to mend a counterpart); it may change
+  // `targetId` (-1: no link). `prepare` runs once in transfer mode before the loop (its errors
+  // propagate); `finish` after the loop, before FinishTable, in transfer mode.
   std::function<int(CardRow&)> match;
+  std::function<bool(CardRow&)> insertable;
   std::function<void(CardRow&)> beforeInsert;
   std::function<void(CardRow&)> afterInsert;
   std::function<void(CardRow&)> onCounterpart;
@@ -143,6 +148,9 @@ struct RowCopy {
 };
 // Returns the number of rows written; a failing row throws unless it is skipped.
 int CopyRows(TransferContext& ctx, const RowCopy& copy);
+// CopyRows for a copy that guards its own rows: an error ends it, goes to the run's warnings
+// under the table's name, and is otherwise passed over. False when it ended so.
+bool CopyRowsGuarded(TransferContext& ctx, const RowCopy& copy);
 
 // The row of the cards tree with this caption ("Stok Kartları"); throws std::logic_error when
 // the tree has no such row.

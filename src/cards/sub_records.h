@@ -14,7 +14,10 @@ inline constexpr int kStockSection = 11000;
 inline constexpr int kCurrentAccountSection = 11200;
 inline constexpr int kDepotSection = 11500;
 inline constexpr int kFixedAssetSection = 13500;
+inline constexpr int kPersonnelManagerSection = 14000;
+inline constexpr int kWorkplaceSection = 14001;
 inline constexpr int kPersonnelSection = 14002;
+inline constexpr int kSalesmanSection = 15200;
 
 // YETKILI rows of (section, source card) copied to the new card under new IDs; each pair is
 // recorded under link table number "40". Errors propagate: they are errors of the owning card's

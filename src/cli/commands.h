@@ -26,6 +26,8 @@ extern const char kDemoUsage[];
 extern const char kTransferUsage[];
 extern const char kRecoverUsage[];
 extern const char kBenchUsage[];
+extern const char kTieOutUsage[];
+extern const char kCheckUsage[];
 
 int CreateCompany(const Args& args);
 int CreateIntegration(const Args& args);
@@ -36,5 +38,7 @@ int Demo(const Args& args);
 int RunTransfer(const Args& args);
 int RecoverCompany(const Args& args);
 int Benchmark(const Args& args);
+int TieOutCommand(const Args& args);
+int CheckCommand(const Args& args);
 
 }  // namespace devir::cli

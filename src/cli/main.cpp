@@ -30,6 +30,12 @@ const Command kCommands[] = {
      kRecoverUsage, RecoverCompany},
     {"bench", "[--scales 1,10,100] [--dir DIR] [--seed S] [--keep]  time runs against Firebird",
      kBenchUsage, Benchmark},
+    {"tieout",
+     "--source CODE --source-user NAME --target CODE --target-user NAME [...]  tie-out report",
+     kTieOutUsage, TieOutCommand},
+    {"check",
+     "--source CODE --source-user NAME [--target CODE ... | --new-code CODE] --date D  pre-flight",
+     kCheckUsage, CheckCommand},
 };
 
 void Usage(std::ostream& out) {

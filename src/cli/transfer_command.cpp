@@ -3,10 +3,11 @@
 // --set changes and the three check boxes, the warning text is accepted by --yes or on the
 // terminal, and the run's messages, report and mismatched balances are printed.
 //
-// Exit status: 0 completed with an empty report, 1 completed with report lines, 2 a usage error
-// (arguments, the filter file, --set, an output file that cannot be written), 3 ended by an error
-// (after the clean-up), 4 refused by a check, the sign-in or the warning, 5 stopped by Ctrl-C,
-// SIGTERM or SIGHUP (after the clean-up). Refusals and errors go to standard error.
+// Exit status: 0 completed with an empty report, 1 completed with report lines or with a tie-out
+// (--tieout) that found differences, 2 a usage error (arguments, the filter file, --set, an output
+// file that cannot be written), 3 ended by an error (after the clean-up), 4 refused by a check,
+// the sign-in or the warning, 5 stopped by Ctrl-C, SIGTERM or SIGHUP (after the clean-up).
+// Refusals and errors go to standard error.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -23,10 +24,12 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/company_args.h"
 #include "cli/program_location.h"
 #include "cli/terminal.h"
 #include "cli/stop_signals.h"
 #include "cli/terminal_progress.h"
+#include "cli/tie_out_after_run.h"
 #include "db/error.h"
 #include "engine/exclusive_use.h"
 #include "engine/mismatch_list.h"
@@ -48,12 +51,13 @@ const char kTransferUsage[] =
     "         [--filter FILE] [--set \"Top row/Child row=Value\"]...\n"
     "         [--cards=no] [--balances=no] [--user-settings=no] [--integration DB] [--yes]\n"
     "         [--report FILE] [--mismatch-text FILE] [--mismatch-csv FILE]\n"
-    "         [--maintenance=ask|yes|no]\n"
+    "         [--maintenance=ask|yes|no] [--tieout FILE]\n"
     "Passwords are read from DEVIR_SOURCE_PASSWORD and DEVIR_TARGET_PASSWORD, or asked on the\n"
     "terminal. The filter file is loaded first, then the check boxes act, then each --set; a run\n"
     "does not start while a row holds a value its editor does not offer.\n"
     "Exit status: 0 completed, 1 completed with report lines, 2 usage error, 3 ended by an\n"
-    "error, 4 refused, 5 stopped by Ctrl-C (a second Ctrl-C ends at once).\n";
+    "error, 4 refused, 5 stopped by Ctrl-C (a second Ctrl-C ends at once); with --tieout a\n"
+    "completed run whose tie-out finds differences ends with 1.\n";
 namespace {
 
 constexpr int kCompletedClean = 0;
@@ -64,17 +68,13 @@ constexpr int kRefused = 4;
 
 enum class Maintenance { kAsk, kYes, kNo };
 
-struct TransferArgs {
-  std::string source, sourceUser;
-  std::string target, targetUser;
-  std::string newCode, date;
-  std::string filter;
-  std::vector<std::string> assignments;
+struct TransferArgs : CompanyArgs {
+  std::string newCode;
   std::optional<bool> cards, balances, userSettings;
-  std::string integration;
   bool yes = false;
   std::string report, mismatchText, mismatchCsv;
   Maintenance maintenance = Maintenance::kAsk;
+  std::string tieout;  // the tie-out report after a completed run
 
   bool MovementRun() const { return !newCode.empty() || !date.empty(); }
 };
@@ -108,36 +108,23 @@ TransferArgs Parse(const Args& args) {
       value = args[++i];
     }
     const std::string& v = *value;
-    if (name == "--source")
-      a.source = v;
-    else if (name == "--source-user")
-      a.sourceUser = v;
-    else if (name == "--target")
-      a.target = v;
-    else if (name == "--target-user")
-      a.targetUser = v;
-    else if (name == "--new-code")
+    if (TakeCompanyOption(a, name, v)) continue;
+    if (name == "--new-code")
       a.newCode = v;
-    else if (name == "--date")
-      a.date = v;
-    else if (name == "--filter")
-      a.filter = v;
-    else if (name == "--set")
-      a.assignments.push_back(v);
     else if (name == "--cards")
       a.cards = YesNo(name, v);
     else if (name == "--balances")
       a.balances = YesNo(name, v);
     else if (name == "--user-settings")
       a.userSettings = YesNo(name, v);
-    else if (name == "--integration")
-      a.integration = v;
     else if (name == "--report")
       a.report = v;
     else if (name == "--mismatch-text")
       a.mismatchText = v;
     else if (name == "--mismatch-csv")
       a.mismatchCsv = v;
+    else if (name == "--tieout")
+      a.tieout = v;
     else if (name == "--maintenance") {
       if (v == "ask")
         a.maintenance = Maintenance::kAsk;
@@ -353,7 +340,7 @@ int RunTransfer(const Args& rawArgs) {
   if (!pick(args.source, args.sourceUser, "DEVIR_SOURCE_PASSWORD", true)) return kRefused;
   if (args.MovementRun()) {
     selection.SetNewCompanyCode(args.newCode);
-    selection.SetTransferDateText(date.ToString(), today);
+    selection.SetTransferDateText(date.ToString());
   } else if (!pick(args.target, args.targetUser, "DEVIR_TARGET_PASSWORD", false)) {
     return kRefused;
   }
@@ -381,9 +368,12 @@ int RunTransfer(const Args& rawArgs) {
     if (!args.mismatchText.empty()) SaveMismatchText(runner.Mismatches(), args.mismatchText);
     if (!args.mismatchCsv.empty()) SaveMismatchCsv(runner.Mismatches(), args.mismatchCsv);
   }
+  // A difference in the tie-out is something to look at, as a report line is.
+  const bool tiedOut = result.outcome != RunOutcome::kCompleted || args.tieout.empty() ||
+                       TieOutAfterRun(request, integrationName, args.tieout);
   switch (result.outcome) {
     case RunOutcome::kCompleted:
-      return result.reportLines.empty() ? kCompletedClean : kCompletedWithReport;
+      return result.reportLines.empty() && tiedOut ? kCompletedClean : kCompletedWithReport;
     case RunOutcome::kRefused:
     case RunOutcome::kCancelled:
       return kRefused;

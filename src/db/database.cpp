@@ -34,6 +34,7 @@ Firebird::IXpbBuilder* ConnectionDpb(ThrowStatusWrapper* st, const std::string& 
   if (!p.password.empty()) dpb->insertString(st, isc_dpb_password, p.password.c_str());
   dpb->insertString(st, isc_dpb_lc_ctype, p.charset.c_str());
   dpb->insertInt(st, isc_dpb_sql_dialect, 3);
+  if (p.noGarbageCollection) dpb->insertTag(st, isc_dpb_no_garbage_collect);
   // A local file is always opened by the engine in this process, never silently through a
   // server that happens to run. Its page cache goes in as configuration: the engine ignores
   // isc_dpb_num_buffers.
@@ -338,10 +339,13 @@ bool Attachment::IsComputedColumn(const std::string& relation, const std::string
 
 // ---------------------------------------------------------------------------------------------
 
-Transaction::Transaction(db::Attachment& attachment) : attachment_(&attachment) { Start(); }
+Transaction::Transaction(db::Attachment& attachment, Access access)
+    : attachment_(&attachment), access_(access) {
+  Start();
+}
 
 Transaction::Transaction(Transaction&& o) noexcept
-    : attachment_(o.attachment_), handle_(o.handle_) {
+    : attachment_(o.attachment_), access_(o.access_), handle_(o.handle_) {
   o.handle_ = nullptr;
 }
 
@@ -353,8 +357,12 @@ void Transaction::Start() {
   if (handle_) return;
   static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
                                       isc_tpb_rec_version, isc_tpb_nowait};
+  static const unsigned char readOnly[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_concurrency,
+                                           isc_tpb_nowait};
+  const bool ro = access_ == Access::kReadOnlySnapshot;
   handle_ = fb::CallOn(attachment_->Database(), [&](ThrowStatusWrapper* st) {
-    return attachment_->Handle()->startTransaction(st, sizeof tpb, tpb);
+    return attachment_->Handle()->startTransaction(st, ro ? sizeof readOnly : sizeof tpb,
+                                                   ro ? readOnly : tpb);
   });
 }
 

@@ -32,6 +32,9 @@ struct ConnectParams {
   std::string charset = "WIN1254";
   // Page cache for the first attachment of a local database; 0: its own setting.
   int pageBuffers = 0;
+  // For readers that must leave the records as they found them: the attachment does no garbage
+  // collection (the engine still counts attachments and transactions in its header pages).
+  bool noGarbageCollection = false;
 };
 
 // True for "host:path" (but not for a Windows drive letter such as "C:\x.fdb").
@@ -73,10 +76,12 @@ class Attachment {
 };
 
 // A transaction with "write", "nowait", "rec_version", "read_committed"; rolled back by the
-// destructor when still active.
+// destructor when still active. A read-only one ("read", "concurrency") sees one snapshot of the
+// database and cannot change it: for reports that must not write.
 class Transaction {
  public:
-  explicit Transaction(db::Attachment& attachment);
+  enum class Access { kReadWrite, kReadOnlySnapshot };
+  explicit Transaction(db::Attachment& attachment, Access access = Access::kReadWrite);
   Transaction(Transaction&&) noexcept;
   Transaction& operator=(Transaction&&) = delete;
   ~Transaction();
@@ -98,6 +103,7 @@ class Transaction {
 
  private:
   db::Attachment* attachment_;
+  Access access_ = Access::kReadWrite;
   Firebird::ITransaction* handle_ = nullptr;
 };
 

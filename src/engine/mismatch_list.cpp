@@ -1,9 +1,11 @@
 #include "engine/mismatch_list.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
+#include <system_error>
 
 #include "db/charset.h"
 #include "db/database.h"
@@ -110,13 +112,16 @@ std::string CsvField(const std::string& text) {
   return out + "\"";
 }
 
+// The file and the system's reason (errno of the failed call) when it cannot be written.
 void WriteBytes(const std::filesystem::path& file, const std::string& utf8) {
   const std::string bytes = db::Utf8ToWin1254(utf8);
+  errno = 0;
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (!out) throw std::runtime_error("Cannot write " + file.string());
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) throw std::runtime_error("Cannot write " + file.string());
+  if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (out) out.close();
+  if (!out)
+    throw std::runtime_error("Dosya yazılamadı: " + file.string() + "\r\n" +
+                             std::generic_category().message(errno != 0 ? errno : EIO));
 }
 
 }  // namespace

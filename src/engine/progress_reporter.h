@@ -38,10 +38,16 @@ class ProgressReporter {
   // maximum, total position (the maximum is first raised to it when smaller), current maximum,
   // current position. Then Show() draws and lets the front end process its events.
   void Report(const ProgressUpdate& update);
+  // A phase begins: its part and info texts replace what is shown (an empty text clears its
+  // label, so that no text of an earlier phase stays), the overall bar moves to `totalPosition`
+  // and the current bar starts empty, as the phase has counted no rows yet.
+  void BeginStep(std::string_view part, std::string_view info, int totalPosition);
   // The current table's bar at row `row` of `rows`.
   void ReportRow(int row, int rows) { Report({.currentPosition = row, .currentMaximum = rows}); }
-  // Both bars back to 0 (end of a run).
+  // Both bars back to 0 (the start of a run, the end of one that did not complete).
   void ResetBars();
+  // Both bars at their end (a completed run).
+  void FillBars();
   const ProgressState& State() const { return state_; }
 
   // A modal box of the suite's message dialog: caption "Hata" or "Uyarı", one "&Tamam" button.

@@ -41,6 +41,9 @@ void TransferRun::Finish() {
   progress_.Report({.part = std::string(run_text::kCompleted) + result_.completedAt,
                     .info = run_text::kCompletedInfo,
                     .totalPosition = ctx_.StepCounter + 1});
+  // Fewer steps ran than the maximum foresaw (rows whose routines have nothing to do): a
+  // completed run shows both bars at their end, and they stay so after the clean-up.
+  progress_.FillBars();
   if (!ctx_.EndMessage1.empty()) progress_.ShowPlainMessage(ctx_.EndMessage1);
   if (!ctx_.EndMessage2.empty()) progress_.ShowPlainMessage(ctx_.EndMessage2);
 }
@@ -125,7 +128,6 @@ void TransferRun::CleanUp() {
     Attempt("yardımcı prosedürler", [&] { DropLeftHelperProceduresOn(ctx_.SourcePath); });
   }
   Attempt("bağlantılar", [&] { ctx_.New.Disconnect(); });
-  progress_.ResetBars();
   if (prepared_) PauseForTestsAt(kPauseCleanedUp);
   if (linkTableCreated_ || forcedWritesOff_) {
     const bool movement = MovementRun();

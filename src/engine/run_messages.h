@@ -71,7 +71,7 @@ std::string LeftCopyRemoved(std::string_view file);
 // procedures there and updates cheque dates).
 std::string ReadOnlyDatabase(std::string_view path);
 
-// The run stopped at the user's request (Ctrl-C) after its clean-up.
+// The run stopped at the user's request ("İptal", Ctrl-C) after its clean-up.
 inline constexpr std::string_view kStopped = "Devir işlemi kullanıcının isteğiyle durduruldu.";
 
 // The warning window TfrmWarning.

@@ -13,7 +13,7 @@ void RequestRunStop() noexcept { stopRequested.store(true); }
 
 bool RunStopRequested() noexcept { return stopRequested.load(); }
 
-void ClearRunStopRequest() noexcept { stopRequested.store(false); }
+void ClearRunStop() noexcept { stopRequested.store(false); }
 
 void StopIfRequested() {
   if (RunStopRequested()) throw RunStopped();

@@ -16,7 +16,7 @@ struct RunStopped {};
 void RequestRunStop() noexcept;
 bool RunStopRequested() noexcept;
 // Forgets a request; the runner calls it when a run has ended.
-void ClearRunStopRequest() noexcept;
+void ClearRunStop() noexcept;
 // Throws RunStopped when a stop was asked for.
 void StopIfRequested();
 

@@ -15,7 +15,7 @@ void TransferContext::StartStep(std::string_view part, std::string_view info) {
   // A step boundary is a safe point to stop at: the step before it finished its table.
   StopIfRequested();
   ++StepCounter;
-  Progress.Report({.part = part, .info = info, .totalPosition = StepCounter});
+  Progress.BeginStep(part, info, StepCounter);
 }
 
 void TransferContext::Reset() {

@@ -85,8 +85,9 @@ struct TransferContext {
   MismatchList* Mismatches = &ownMismatches_;
 
   // A phase begins: StepCounter + 1, shown as the overall bar's position with the phase's part
-  // and info texts (an empty text keeps what is shown). A safe point to stop at: throws
-  // RunStopped (engine/run_stop.h) when a stop was asked for.
+  // and info texts (an empty text clears its label: a text of the phase before would be stale)
+  // and an empty current bar. A safe point to stop at: throws RunStopped (engine/run_stop.h) when
+  // a stop was asked for.
   void StartStep(std::string_view part, std::string_view info);
 
   // Flags false, counters 0, report lines and end messages empty: the start of a run.

@@ -39,7 +39,7 @@ RunResult TransferRunner::StartTransfer(const TransferRequest& request,
                                         IntegrationDatabase& integration) {
   TransferRun run(*this, request, integration);
   RunResult result = run.Execute();
-  ClearRunStopRequest();
+  ClearRunStop();
   return result;
 }
 
@@ -103,6 +103,8 @@ RunResult TransferRun::Execute() {
       AbandonNewCompany();
     }
   }
+  // A run that did not complete leaves both bars empty; a completed one leaves them full.
+  if (!completed) progress_.ResetBars();
   if (result_.outcome == RunOutcome::kRefused) {  // refused on the way (registration, copy)
     result_.warnings = ctx_.Warnings;
     return result_;
@@ -151,7 +153,10 @@ void TransferRun::ShowEnd(bool completed) {
     OfferMaintenance();
   } else {
     if (!result_.reportLines.empty()) frontEnd_.ShowReport(result_.reportLines);
-    frontEnd_.ShowError(result_.message);
+    if (result_.outcome == RunOutcome::kStopped)
+      frontEnd_.ShowStopped(result_.message);
+    else
+      frontEnd_.ShowError(result_.message);
   }
 }
 

@@ -74,6 +74,8 @@ class RunFrontEnd {
   virtual bool KeepWaiting() { return true; }
   // The error that ended a run, as the application's standard error box shows it.
   virtual void ShowError(std::string_view message) = 0;
+  // The end of a run stopped at the user's request, after its clean-up (run_stop.h).
+  virtual void ShowStopped(std::string_view message) { ShowError(message); }
 };
 
 enum class RunOutcome {
@@ -81,7 +83,7 @@ enum class RunOutcome {
   kCancelled,  // "Vazgeç" in the warning window
   kCompleted,  // "Tamamlandı!"
   kFailed,     // an error ended the run (after the clean-up when the run was under way)
-  kStopped,    // stopped at the user's request (Ctrl-C), after the clean-up
+  kStopped,    // stopped at the user's request ("İptal", Ctrl-C), after the clean-up
 };
 
 struct RunResult {

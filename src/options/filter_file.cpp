@@ -1,5 +1,6 @@
 #include "options/filter_file.h"
 
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -57,18 +58,32 @@ FilterLoad LoadFilterBytes(OptionTree& tree, std::string_view bytes) {
   return load;
 }
 
+namespace {
+
+// What failed, the file, and the system's reason (errno of the failed call), on two lines.
+[[noreturn]] void ThrowFileError(std::string_view what, const std::filesystem::path& file,
+                                 int error) {
+  throw std::runtime_error(std::string(what) + ": " + file.string() + "\r\n" +
+                           std::generic_category().message(error != 0 ? error : EIO));
+}
+
+}  // namespace
+
 void SaveFilterFile(const OptionTree& tree, const std::filesystem::path& file) {
   const std::string bytes = FilterFileBytes(tree);
   std::filesystem::path temporary = file;
   temporary += ".tmp";
   {
+    errno = 0;
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
+    const int openError = out ? 0 : errno;
+    if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (out) out.close();
     if (!out) {
+      const int error = openError != 0 ? openError : errno;
       std::error_code ignored;
       std::filesystem::remove(temporary, ignored);
-      throw std::runtime_error("Filtre dosyası yazılamadı: " + file.string());
+      ThrowFileError("Filtre dosyası yazılamadı", file, error);
     }
   }
   std::error_code ec;
@@ -76,16 +91,17 @@ void SaveFilterFile(const OptionTree& tree, const std::filesystem::path& file) {
   if (ec) {
     std::error_code ignored;
     std::filesystem::remove(temporary, ignored);
-    throw std::runtime_error("Filtre dosyası yazılamadı: " + file.string() + ": " + ec.message());
+    ThrowFileError("Filtre dosyası yazılamadı", file, ec.value());
   }
 }
 
 FilterLoad LoadFilterFile(OptionTree& tree, const std::filesystem::path& file) {
+  errno = 0;
   std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error("Filtre dosyası açılamadı: " + file.string());
+  if (!in) ThrowFileError("Filtre dosyası açılamadı", file, errno);
   std::ostringstream bytes;
   bytes << in.rdbuf();
-  if (in.bad()) throw std::runtime_error("Filtre dosyası okunamadı: " + file.string());
+  if (in.bad()) ThrowFileError("Filtre dosyası okunamadı", file, errno);
   return LoadFilterBytes(tree, bytes.str());
 }
 

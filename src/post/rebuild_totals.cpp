@@ -20,7 +20,7 @@ namespace {
 // A section of the rebuild failed and the run goes on: what it did is rolled back, the
 // procedures its scripts created and could not drop go too (each script commits its CREATE before
 // its EXECUTE), the box says which section failed, with the database's message, and the run's
-// warnings keep it. A stop asked for by the user is no failure of the section: it goes on up.
+// warnings keep it. (A stop asked for by the user is no std::exception: it goes on up.)
 void SectionFailed(TransferContext& ctx, std::string_view text, const std::exception& e,
                    std::initializer_list<std::string_view> scriptNames) {
   ctx.New.RollbackRetaining();
@@ -31,7 +31,6 @@ void SectionFailed(TransferContext& ctx, std::string_view text, const std::excep
                            {procedure})
                .IsNull())
         TryExecute(ctx.New.Transaction(), "DROP PROCEDURE " + procedure, ctx.Warnings);
-  if (dynamic_cast<const RunStopped*>(&e) != nullptr) throw;
   ctx.Progress.ShowMessageBox("Hata", std::string(text) + "\r\n" + e.what());
   NoteIgnoredError(ctx, text, e);
 }

@@ -19,27 +19,53 @@ bool IsBlank(std::string_view s) {
   return true;
 }
 
-std::optional<db::Date> ParseDate(std::string_view text) {
-  const std::string s(text);
-  int a = 0, b = 0, c = 0;
-  char sep1 = 0, sep2 = 0;
-  int used = 0;
-  if (std::sscanf(s.c_str(), " %d%c%d%c%d %n", &a, &sep1, &b, &sep2, &c, &used) != 5 ||
-      static_cast<size_t>(used) != s.size() || sep1 != sep2)
-    return std::nullopt;
-  db::Date date;
-  if (sep1 == '-')
-    date = {a, b, c};
-  else if (sep1 == '.' || sep1 == '/')
-    date = {c, b, a};
-  else
-    return std::nullopt;
-  const std::chrono::year_month_day ymd{std::chrono::year(date.year),
-                                        std::chrono::month(static_cast<unsigned>(date.month)),
-                                        std::chrono::day(static_cast<unsigned>(date.day))};
-  if (date.month < 1 || date.day < 1 || !ymd.ok()) return std::nullopt;
-  return date;
+// Digits only, between `minDigits` and `maxDigits` of them.
+std::optional<int> Number(std::string_view text, size_t minDigits, size_t maxDigits) {
+  if (text.size() < minDigits || text.size() > maxDigits) return std::nullopt;
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
 }
+
+std::string_view Trimmed(std::string_view s) {
+  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
+  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
+std::optional<db::Date> ParseTransferDate(std::string_view text) {
+  text = Trimmed(text);
+  const size_t first = text.find_first_of(".-/");
+  if (first == std::string_view::npos) return std::nullopt;
+  const char separator = text[first];
+  const size_t second = text.find(separator, first + 1);
+  if (second == std::string_view::npos || text.find_first_of(".-/", second + 1) != text.npos ||
+      text.find_first_of(".-/", first + 1) != second)
+    return std::nullopt;
+  const std::string_view a = text.substr(0, first);
+  const std::string_view b = text.substr(first + 1, second - first - 1);
+  const std::string_view c = text.substr(second + 1);
+  // A year always has four digits: "1.1.26" is incomplete, not the year 26.
+  std::optional<int> year, month, day;
+  if (separator == '-') {
+    year = Number(a, 4, 4), month = Number(b, 1, 2), day = Number(c, 1, 2);
+  } else {
+    day = Number(a, 1, 2), month = Number(b, 1, 2), year = Number(c, 4, 4);
+  }
+  if (!year || !month || !day || *year < 1) return std::nullopt;
+  const std::chrono::year_month_day ymd{std::chrono::year(*year),
+                                        std::chrono::month(static_cast<unsigned>(*month)),
+                                        std::chrono::day(static_cast<unsigned>(*day))};
+  if (!ymd.ok()) return std::nullopt;
+  return db::Date{*year, *month, *day};
+}
+
+namespace {
 
 std::string ErrorClassName(const std::exception& e) {
   return dynamic_cast<const db::DbError*>(&e) != nullptr ? "DbError" : "Error";
@@ -53,9 +79,14 @@ std::string TransferRightName() {
   return name;
 }
 
+std::string DatabaseErrorDetail(const db::DbError& error) {
+  return std::string(error.what()) + "\r\n(" + ErrorClassName(error) + " " +
+         std::to_string(error.Code()) + ")";
+}
+
 SignInResult SignIn(const std::string& userName, const std::string& password,
                     const std::string& companyPath, SelectionDialogs& dialogs,
-                    const HostEnvironment& host) {
+                    const HostEnvironment& host, std::string_view database) {
   try {
     db::Attachment company =
         db::Attachment::Open(ResolveServerPath(companyPath, host), ServerAccount());
@@ -75,9 +106,12 @@ SignInResult SignIn(const std::string& userName, const std::string& password,
     }
     return {};
   } catch (const db::DbError& e) {
-    dialogs.ShowMessageBox(kErrorCaption, e.Code() == db::codes::kIoError
-                                              ? std::string(kCompanyFileMissingMessage)
-                                              : ErrorClassName(e) + "\r\n" + e.what());
+    const std::string where = std::string(database) + ": " + companyPath;
+    dialogs.ShowErrorBox(kErrorCaption,
+                         e.Code() == db::codes::kIoError
+                             ? std::string(kCompanyFileMissingMessage) + "\r\n" + where
+                             : "Kullanıcı denetlenemedi, veri tabanı okunamadı.\r\n" + where,
+                         DatabaseErrorDetail(e));
   } catch (const std::exception& e) {
     dialogs.ShowMessageBox(kErrorCaption, ErrorClassName(e) + "\r\n" + e.what());
   }
@@ -113,8 +147,10 @@ FoundCompany FindCompanyPath(const CompanyList& listed, const CompanyList& all,
 
 db::Date FirstOfMonth(db::Date date) { return {date.year, date.month, 1}; }
 
-db::Date ValidateTransferDate(std::string_view text, db::Date today) {
-  return FirstOfMonth(ParseDate(text).value_or(today));
+std::optional<db::Date> ValidateTransferDate(std::string_view text) {
+  const std::optional<db::Date> date = ParseTransferDate(text);
+  if (!date) return std::nullopt;
+  return FirstOfMonth(*date);
 }
 
 CompanySelection::CompanySelection(const CompanyList& listed, const CompanyList& all,
@@ -159,8 +195,8 @@ void CompanySelection::SourceChanged(const std::string& kod) {
     SourceChanged("");
     return;
   }
-  const SignInResult signIn =
-      SignIn(credentials->userName, credentials->password, source_.path, dialogs_, host_);
+  const SignInResult signIn = SignIn(credentials->userName, credentials->password, source_.path,
+                                     dialogs_, host_, kSourceDatabase);
   if (!signIn.ok) {
     dialogs_.ShowMessageBox(kErrorCaption, kWrongCredentialsMessage);
     source_.path.clear();
@@ -198,8 +234,8 @@ void CompanySelection::TargetChanged(const std::string& kod) {
       target_.path.clear();
       TargetChanged("");
     } else {
-      const SignInResult signIn =
-          SignIn(credentials->userName, credentials->password, target_.path, dialogs_, host_);
+      const SignInResult signIn = SignIn(credentials->userName, credentials->password, target_.path,
+                                         dialogs_, host_, kTargetDatabase);
       targetUserId_ = signIn.userId;
       if (!signIn.ok) {
         dialogs_.ShowMessageBox(kErrorCaption, kWrongCredentialsMessage);
@@ -234,17 +270,22 @@ void CompanySelection::SetNewCompanyCode(const std::string& code) {
 void CompanySelection::SetMovementRun(bool movementRun, db::Date today) {
   movementRun_ = movementRun;
   if (movementRun) transferDate_ = FirstOfMonth(today);
+  transferDateValid_ = true;
   UpdateStartButton();
 }
 
-bool CompanySelection::SetTransferDateText(std::string_view text, db::Date today) {
+bool CompanySelection::SetTransferDateText(std::string_view text) {
   if (!movementRun_) return false;
-  transferDate_ = ValidateTransferDate(text, today);
-  return true;
+  const std::optional<db::Date> date = ValidateTransferDate(text);
+  transferDateValid_ = date.has_value();
+  if (date) transferDate_ = *date;
+  UpdateStartButton();
+  return transferDateValid_;
 }
 
 void CompanySelection::UpdateStartButton() {
-  startEnabled_ = source_.ready && (movementRun_ ? !IsBlank(newCompanyCode_) : target_.ready);
+  startEnabled_ = source_.ready &&
+                  (movementRun_ ? !IsBlank(newCompanyCode_) && transferDateValid_ : target_.ready);
 }
 
 }  // namespace devir

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "db/error.h"
 #include "db/value.h"
 #include "shell/integration_database.h"
 #include "shell/server_path.h"
@@ -21,6 +22,11 @@ inline constexpr std::string_view kWrongCredentialsMessage = "Hatalı Kullanıc�
 inline constexpr std::string_view kNoTransferRightMessage = "Devir İşlemi İçin Yetkiniz Yok!";
 inline constexpr std::string_view kCompanyFileMissingMessage =
     "Firma dosyası bulunamadı!\r\nDosyanın varlığını kontrol edip yeniden deneyin.";
+
+// Names of the databases a message may be about.
+inline constexpr std::string_view kCompanyDatabase = "Firma veri tabanı";
+inline constexpr std::string_view kSourceDatabase = "Devir yapılacak firmanın veri tabanı";
+inline constexpr std::string_view kTargetDatabase = "Yeni çalışılacak firmanın veri tabanı";
 
 // The right a user needs in USERS.ACCESS.
 std::string TransferRightName();  // "15_0_0S"
@@ -37,7 +43,16 @@ class SelectionDialogs {
   // The sign-in dialog "Kullanıcı Bilgileri"; nullopt when cancelled.
   virtual std::optional<Credentials> AskCredentials() = 0;
   virtual void ShowMessageBox(std::string_view caption, std::string_view text) = 0;
+  // One box for an error: `text` says which database and what failed, `detail` is the
+  // database's own text. A front end without a details area shows both, one after the other.
+  virtual void ShowErrorBox(std::string_view caption, std::string_view text,
+                            std::string_view detail) {
+    ShowMessageBox(caption, std::string(text) + "\r\n" + std::string(detail));
+  }
 };
+
+// The database's own text of an error with its code, as the detail of a message.
+std::string DatabaseErrorDetail(const db::DbError& error);
 
 struct SignInResult {
   bool ok = false;  // the user exists and the password matches
@@ -47,10 +62,11 @@ struct SignInResult {
 
 // Checks a user against the USERS table of the company at `companyPath` (after
 // ResolveServerPath). Database and other errors are shown through `dialogs` and give a result
-// that is neither ok nor authorized.
+// that is neither ok nor authorized; a database error names `database` (which company's
+// database it is) and the path, with the database's text as detail.
 SignInResult SignIn(const std::string& userName, const std::string& password,
                     const std::string& companyPath, SelectionDialogs& dialogs,
-                    const HostEnvironment& host);
+                    const HostEnvironment& host, std::string_view database = kCompanyDatabase);
 
 // FIRMA.DEVIRTARIHI of the company database at `companyPath`; nullopt when the table, the column
 // or the value is missing. Connection errors propagate.
@@ -66,9 +82,13 @@ FoundCompany FindCompanyPath(const CompanyList& listed, const CompanyList& all,
                              std::string_view kod);
 
 db::Date FirstOfMonth(db::Date date);
-// A typed transfer date ("15.03.2026", "15/03/2026" or "2026-03-15") moved to the first of its
-// month; the first of today's month when the text is no date.
-db::Date ValidateTransferDate(std::string_view text, db::Date today);
+// A typed date: "15.03.2026" or "15/03/2026" (day and month of one or two digits) or
+// "2026-03-15", blanks around it allowed; the year always has four digits. nullopt for a text
+// that is not a whole, existing date ("31.02.2026", "15.13.2026", "1.1.26", "").
+std::optional<db::Date> ParseTransferDate(std::string_view text);
+// A typed transfer date moved to the first of its month; nullopt when the text is no date, which
+// a run must not replace by a date of its own choosing.
+std::optional<db::Date> ValidateTransferDate(std::string_view text);
 
 class CompanySelection {
  public:
@@ -92,8 +112,11 @@ class CompanySelection {
   void SetNewCompanyCode(const std::string& code);
   // The kind of run; a movement run moves the transfer date to the first of today's month.
   void SetMovementRun(bool movementRun, db::Date today);
-  // The date field of a movement run; ignored (false) in a cards run, where it is disabled.
-  bool SetTransferDateText(std::string_view text, db::Date today);
+  // The date field of a movement run, as typed: a date moves TransferDate() to the first of its
+  // month (true); any other text leaves TransferDate() as it was, marks the date invalid and
+  // keeps the start button disabled until a date is typed (false). Ignored (false) in a cards
+  // run, where the field is disabled and shows the target's period start.
+  bool SetTransferDateText(std::string_view text);
 
   const Side& Source() const { return source_; }
   const Side& Target() const { return target_; }
@@ -102,6 +125,8 @@ class CompanySelection {
   const std::optional<db::Date>& SourcePeriodStart() const { return sourcePeriodStart_; }
   int TargetUserId() const { return targetUserId_; }
   db::Date TransferDate() const { return transferDate_; }
+  // False while a movement run's date field holds a text that is no date.
+  bool TransferDateValid() const { return transferDateValid_; }
   const std::string& NewCompanyCode() const { return newCompanyCode_; }
   bool MovementRun() const { return movementRun_; }
   bool StartEnabled() const { return startEnabled_; }
@@ -122,6 +147,7 @@ class CompanySelection {
   std::optional<db::Date> sourcePeriodStart_;
   int targetUserId_ = -1;
   db::Date transferDate_;
+  bool transferDateValid_ = true;
   std::string newCompanyCode_;
   bool movementRun_ = false;
   bool startEnabled_ = false;

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ui/qt_translations.h"
+#include "ui/report_window.h"
 #include "ui/transfer_window.h"
 #include "ui/turkish_key_filter.h"
 #include "ui/window_dialogs.h"
@@ -16,6 +18,7 @@ namespace {
 int WriteScreenshot(const QString& file) {
   devir::ui::UnattendedDialogs dialogs;
   devir::ui::TransferWindow window(dialogs);
+  devir::ui::AddReportButtons(window);
   window.show();
   QApplication::processEvents();
   if (!window.grab().save(file)) {
@@ -43,12 +46,17 @@ int main(int argc, char** argv) {
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Velvik Tembra"));
+  if (!devir::ui::InstallQtTranslations())
+    std::fprintf(stderr,
+                 "devir-gui: Qt's Turkish translations not found in %s (qt6-translations-l10n)\n",
+                 devir::ui::QtTranslationsFolder().toLocal8Bit().constData());
   devir::ui::TurkishUpperCaseFilter::Install();
   if (!screenshot.isEmpty()) return WriteScreenshot(screenshot);
 
   devir::ui::QtWindowDialogs dialogs;
   devir::ui::TransferWindow window(dialogs);
   dialogs.SetParentWidget(&window);
+  devir::ui::AddReportButtons(window);
   devir::ui::WindowTransfer transfer(window, dialogs,
                                      QCoreApplication::applicationDirPath().toStdString());
   window.show();

@@ -16,8 +16,9 @@ QString DisplayLineBreaks(QString text) {
 namespace {
 
 void Show(QWidget* parent, const QString& caption, const QString& text, QMessageBox::Icon icon,
-          QWidget* focusControl) {
+          QWidget* focusControl, const QString& detail = {}) {
   QMessageBox box(icon, caption, DisplayLineBreaks(text), QMessageBox::NoButton, parent);
+  if (!detail.isEmpty()) box.setDetailedText(DisplayLineBreaks(detail));
   QFont font(QStringLiteral("Tahoma"));
   font.setPointSize(box.font().pointSize());
   box.setFont(font);
@@ -32,8 +33,16 @@ void Show(QWidget* parent, const QString& caption, const QString& text, QMessage
 }  // namespace
 
 void ShowMessageBox(QWidget* parent, const QString& caption, const QString& text,
-                    QWidget* focusControl) {
-  Show(parent, caption, text, QMessageBox::Information, focusControl);
+                    QWidget* focusControl, const QString& detail) {
+  Show(parent, caption, text, QMessageBox::Information, focusControl, detail);
+}
+
+bool AskYesNo(QWidget* parent, const QString& caption, const QString& question) {
+  QMessageBox box(QMessageBox::Question, caption, DisplayLineBreaks(question),
+                  QMessageBox::Yes | QMessageBox::No, parent);
+  box.button(QMessageBox::Yes)->setText(QStringLiteral("&Evet"));
+  box.button(QMessageBox::No)->setText(QStringLiteral("&Hayır"));
+  return box.exec() == QMessageBox::Yes;
 }
 
 void ShowPlainMessage(QWidget* parent, const QString& text) {

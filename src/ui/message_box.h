@@ -12,9 +12,13 @@ inline const QString kHataCaption = QStringLiteral("Hata");
 inline const QString kUyariCaption = QStringLiteral("Uyarı");
 
 // Shows the dialog and returns when it is closed. `focusControl`, when given and able to take
-// the focus, gets it afterwards.
+// the focus, gets it afterwards. A `detail` (the database's own text of an error) is offered
+// behind the box's details button.
 void ShowMessageBox(QWidget* parent, const QString& caption, const QString& text,
-                    QWidget* focusControl = nullptr);
+                    QWidget* focusControl = nullptr, const QString& detail = {});
+
+// The system's Yes/No box with a question icon, buttons "&Evet" and "&Hayır"; true for "Evet".
+bool AskYesNo(QWidget* parent, const QString& caption, const QString& question);
 
 // A plain message box under the application's title.
 void ShowPlainMessage(QWidget* parent, const QString& text);

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -67,8 +68,8 @@ Qt::ItemFlags MismatchTableModel::flags(const QModelIndex& index) const {
   return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
 }
 
-MismatchWindow::MismatchWindow(const MismatchList& list, QWidget* parent)
-    : QDialog(parent), list_(list) {
+MismatchWindow::MismatchWindow(const MismatchList& list, QWidget* parent, QString* folder)
+    : QDialog(parent), list_(list), folder_(folder) {
   setObjectName(QStringLiteral("frmUyumsuz"));
   setWindowTitle(QStringLiteral("Uyarı"));
   setModal(true);
@@ -129,14 +130,17 @@ void MismatchWindow::showEvent(QShowEvent* event) {
 
 void MismatchWindow::AskAndSave(Format format) {
   const bool text = format == Format::kText;
-  QFileDialog dialog(this, QString(), QCoreApplication::applicationDirPath(),
+  QFileDialog dialog(this, QString(),
+                     folder_ != nullptr ? *folder_ : QCoreApplication::applicationDirPath(),
                      text ? QStringLiteral("Txt (*.Txt)") : QStringLiteral("Csv (*.Csv)"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(text ? QStringLiteral("TXT") : QStringLiteral("CSV"));
   dialog.selectFile(QStringLiteral("Devir_Bakiye"));
   // The dialog asks before replacing a file (QFileDialog's default).
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  text ? SaveText(dialog.selectedFiles().front()) : SaveCsv(dialog.selectedFiles().front());
+  const QString file = dialog.selectedFiles().front();
+  if (folder_ != nullptr) *folder_ = QFileInfo(file).absolutePath();
+  text ? SaveText(file) : SaveCsv(file);
 }
 
 void MismatchWindow::SaveText(const QString& file) {
@@ -155,8 +159,8 @@ void MismatchWindow::SaveCsv(const QString& file) {
   }
 }
 
-void ShowMismatchWindow(QWidget* parent, const MismatchList& list) {
-  MismatchWindow window(list, parent);
+void ShowMismatchWindow(QWidget* parent, const MismatchList& list, QString* folder) {
+  MismatchWindow window(list, parent, folder);
   window.exec();
 }
 

@@ -31,8 +31,10 @@ class MismatchTableModel : public QAbstractTableModel {
 class MismatchWindow : public QDialog {
   Q_OBJECT
  public:
-  // `list` must outlive the window.
-  explicit MismatchWindow(const MismatchList& list, QWidget* parent = nullptr);
+  // `list` must outlive the window. The save dialog opens in `*folder` and remembers the folder
+  // chosen there; without one it opens in the program's folder.
+  explicit MismatchWindow(const MismatchList& list, QWidget* parent = nullptr,
+                          QString* folder = nullptr);
 
   QToolButton* SaveButton() const { return save_; }
   QTableView* Grid() const { return grid_; }
@@ -49,12 +51,13 @@ class MismatchWindow : public QDialog {
   void AskAndSave(Format format);
 
   const MismatchList& list_;
+  QString* folder_;
   MismatchTableModel* model_;
   QTableView* grid_;
   QToolButton* save_;
 };
 
-// Shows the window modally over `parent`.
-void ShowMismatchWindow(QWidget* parent, const MismatchList& list);
+// Shows the window modally over `parent`; `folder` as for the window.
+void ShowMismatchWindow(QWidget* parent, const MismatchList& list, QString* folder = nullptr);
 
 }  // namespace devir::ui

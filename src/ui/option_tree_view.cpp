@@ -3,9 +3,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QSpinBox>
 #include <QTreeWidgetItemIterator>
+#include <algorithm>
 
 #include "options/option_editing.h"
 #include "ui/option_icons.h"
@@ -16,6 +19,8 @@ namespace devir::ui {
 namespace {
 
 constexpr int kRowHeight = 20;
+constexpr int kCaptionWidth = 260;
+constexpr int kValueWidth = 170;
 constexpr int kMaxDays = kMaxDayCount;
 const QColor kCaptionBackground(247, 247, 240);
 
@@ -80,7 +85,10 @@ void OptionEditorDelegate::setModelData(QWidget* editor, QAbstractItemModel* mod
   } else {
     return;
   }
-  if (StoreEditedValue(*node, text.toStdString())) model->setData(index, text, Qt::DisplayRole);
+  if (StoreEditedValue(*node, text.toStdString())) {
+    model->setData(index, text, Qt::DisplayRole);
+    model->setData(index, text, Qt::ToolTipRole);
+  }
 }
 
 void OptionEditorDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
@@ -116,8 +124,8 @@ OptionTreeView::OptionTreeView(devir::OptionTree& tree, QWidget* parent)
   header()->setSectionsMovable(true);
   header()->setSectionResizeMode(QHeaderView::Interactive);
   header()->setStretchLastSection(false);
-  setColumnWidth(kCaptionColumn, 260);
-  setColumnWidth(kValueColumn, 170);
+  setColumnWidth(kCaptionColumn, kCaptionWidth);
+  setColumnWidth(kValueColumn, kValueWidth);
   setItemDelegate(new OptionEditorDelegate(this));
   setEditTriggers(QAbstractItemView::NoEditTriggers);  // editing starts on selection, below
   setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -140,6 +148,9 @@ void OptionTreeView::AddRows(QTreeWidgetItem* parent, std::vector<OptionNode>& r
     auto* item = parent != nullptr ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
     item->setText(kCaptionColumn, ToQString(node.caption));
     item->setText(kValueColumn, ToQString(node.value));
+    // A caption cut short by a narrow column can still be read whole.
+    item->setToolTip(kCaptionColumn, ToQString(node.caption));
+    item->setToolTip(kValueColumn, ToQString(node.value));
     item->setData(kCaptionColumn, Qt::UserRole,
                   QVariant::fromValue(reinterpret_cast<quintptr>(&node)));
     item->setBackground(kCaptionColumn, kCaptionBackground);
@@ -153,7 +164,10 @@ void OptionTreeView::AddRows(QTreeWidgetItem* parent, std::vector<OptionNode>& r
 
 void OptionTreeView::RefreshValues() {
   for (QTreeWidgetItemIterator it(this); *it; ++it)
-    if (const OptionNode* node = NodeOf(*it)) (*it)->setText(kValueColumn, ToQString(node->value));
+    if (const OptionNode* node = NodeOf(*it)) {
+      (*it)->setText(kValueColumn, ToQString(node->value));
+      (*it)->setToolTip(kValueColumn, ToQString(node->value));
+    }
   viewport()->update();
 }
 
@@ -202,6 +216,36 @@ void OptionTreeView::mousePressEvent(QMouseEvent* event) {
   }
   if (!index.isValid()) CloseEditor();
   QTreeWidget::mousePressEvent(event);
+}
+
+bool OptionTreeView::EditCurrentRow() {
+  const QModelIndex current = currentIndex();
+  const OptionNode* node = current.isValid() ? NodeOfIndex(current) : nullptr;
+  if (editor_ || node == nullptr || !node->Editable()) return false;
+  edit(current.siblingAtColumn(kValueColumn));
+  return editor_ != nullptr;
+}
+
+void OptionTreeView::keyPressEvent(QKeyEvent* event) {
+  // After Escape closed an editor, the keyboard opens it again where a mouse would click.
+  const int key = event->key();
+  if ((key == Qt::Key_F2 || key == Qt::Key_Space || key == Qt::Key_Return ||
+       key == Qt::Key_Enter) &&
+      event->modifiers() == Qt::NoModifier && EditCurrentRow()) {
+    event->accept();
+    return;
+  }
+  QTreeWidget::keyPressEvent(event);
+}
+
+void OptionTreeView::resizeEvent(QResizeEvent* event) {
+  QTreeWidget::resizeEvent(event);
+  FitColumns();
+}
+
+void OptionTreeView::FitColumns() {
+  const int value = std::max(columnWidth(kValueColumn), kValueWidth);
+  setColumnWidth(kCaptionColumn, std::max(kCaptionWidth, viewport()->width() - value));
 }
 
 void OptionTreeView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {

@@ -1,7 +1,9 @@
 // An option tree on screen: two columns "Başlık" and "Değer", top-level captions in bold with
 // their icons, fully expanded. Selecting a row starts editing its value in place: a drop-down
-// that accepts only the row's words, or a spin box for a day count. The rows themselves live
-// in the OptionTree this view shows; the view writes the edited values back into it.
+// that accepts only the row's words, or a spin box for a day count; F2, Space or Enter open the
+// editor again from the keyboard. The caption column takes the width the value column leaves,
+// and every cell's whole text is in its tooltip. The rows themselves live in the OptionTree this
+// view shows; the view writes the edited values back into it.
 #pragma once
 
 #include <QPointer>
@@ -67,6 +69,8 @@ class OptionTreeView : public QTreeWidget {
  protected:
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  protected slots:
   void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
@@ -75,6 +79,10 @@ class OptionTreeView : public QTreeWidget {
   friend class OptionEditorDelegate;
   void AddRows(QTreeWidgetItem* parent, std::vector<OptionNode>& rows, bool topLevel);
   bool InEditedRow(const QModelIndex& index) const;
+  // Opens the value editor of the current row when its value can be changed.
+  bool EditCurrentRow();
+  // The caption column fills what the value column leaves of the view's width.
+  void FitColumns();
 
   devir::OptionTree& tree_;
   QPointer<QWidget> editor_;

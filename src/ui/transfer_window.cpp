@@ -13,18 +13,51 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTime>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdlib>
 
 #include "db/error.h"
 #include "options/filter_file.h"
 #include "options/option_editing.h"
+#include "shell/settings.h"
 #include "ui/company_selector.h"
+#include "ui/help_window.h"
 #include "ui/message_box.h"
 #include "ui/option_tree_view.h"
 
 namespace devir::ui {
+
+namespace {
+
+const QString kInvalidDateText =
+    QStringLiteral("Geçersiz tarih: gün.ay.yıl olarak yazın, örneğin 01.03.2026.");
+
+// The company list could not be opened: which database was looked for, and which setting
+// points there, so that the user knows what to put right.
+std::string IntegrationDatabaseMessage(const std::string& name, long code) {
+  std::string text =
+      code == db::codes::kIoError ? "Firma listesi bulunamadı: " : "Firma listesi açılamadı: ";
+  text += name + "\r\n\r\n";
+  const char* variable = std::getenv("DEVIR_INTEGRATION_DB");
+  if (variable != nullptr && *variable != '\0') {
+    text += "Bu yeri DEVIR_INTEGRATION_DB ortam değişkeni gösteriyor.";
+  } else {
+    const std::string& file = CurrentSettings().settingsFile;
+    text +=
+        "Firma listesinin (entegrasyon veri tabanı) yeri ayar dosyasındaki "
+        "\"integration_database\" satırıyla ya da DEVIR_INTEGRATION_DB ortam değişkeniyle "
+        "belirtilir";
+    text += file.empty() ? "; ayar dosyası bulunamadı, varsayılan yer kullanıldı."
+                         : " (ayar dosyası: " + file + ").";
+  }
+  text += "\r\nFirmalar listelenemediği için devir yapılamaz.";
+  return text;
+}
+
+}  // namespace
 
 QString FormatDate(const db::Date& date) {
   return QStringLiteral("%1.%2.%3")
@@ -38,7 +71,10 @@ TransferWindow::TransferWindow(WindowDialogs& dialogs, QWidget* parent)
       dialogs_(dialogs),
       selection_(listed_, all_, dialogs, SystemHostEnvironment(), FirstOfMonth(db::Today())),
       helpFile_(QDir(QCoreApplication::applicationDirPath())
-                    .filePath(QStringLiteral("Yardim/sarvum.hlp"))) {
+                    .filePath(QStringLiteral("Yardim/sarvum.hlp"))),
+      helpPage_(QDir(QCoreApplication::applicationDirPath())
+                    .filePath(QStringLiteral("Yardim/devir.html"))),
+      fileFolder_(QCoreApplication::applicationDirPath()) {
   setObjectName(QStringLiteral("frmDevir"));
   setWindowTitle(kTransferWindowCaption);
   BuildControls();
@@ -50,32 +86,41 @@ TransferWindow::~TransferWindow() = default;
 void TransferWindow::BuildControls() {
   auto* central = new QWidget(this);
   setCentralWidget(central);
+  // Everything a run disables; the progress area below stays enabled and readable.
+  controls_ = new QWidget(central);
+  controls_->setObjectName(QStringLiteral("Controls"));
 
-  auto* sourceLabel = new QLabel(QStringLiteral("Devir Yapılacak Firma"), central);
-  oldCompany_ = new CompanySelector(central);
+  auto* sourceLabel = new QLabel(QStringLiteral("Devir Yapılacak Firma"), controls_);
+  oldCompany_ = new CompanySelector(controls_);
   oldCompany_->setObjectName(QStringLiteral("cbOldCompany"));
   sourceLabel->setBuddy(oldCompany_);
 
-  newCompanyLabel_ = new QLabel(central);
+  newCompanyLabel_ = new QLabel(controls_);
   newCompanyLabel_->setObjectName(QStringLiteral("lblNewCompany"));
-  newCompany_ = new CompanySelector(central);
+  newCompany_ = new CompanySelector(controls_);
   newCompany_->setObjectName(QStringLiteral("cbNewCompany"));
-  newFirmaName_ = new QLineEdit(central);
+  newFirmaName_ = new QLineEdit(controls_);
   newFirmaName_->setObjectName(QStringLiteral("NewFirmaName"));
   newFirmaName_->setMaxLength(10);
-  targetStack_ = new QStackedWidget(central);
+  targetStack_ = new QStackedWidget(controls_);
   targetStack_->addWidget(newCompany_);
   targetStack_->addWidget(newFirmaName_);
   targetStack_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
-  auto* dateLabel = new QLabel(QStringLiteral("Devir Tarihi"), central);
-  transferDate_ = new QLineEdit(central);
+  auto* dateLabel = new QLabel(QStringLiteral("Devir Tarihi"), controls_);
+  transferDate_ = new QLineEdit(controls_);
   transferDate_->setObjectName(QStringLiteral("deDevirTarihi"));
   transferDate_->setMaxLength(10);
   transferDate_->setFixedWidth(110);
+  transferDate_->setPlaceholderText(QStringLiteral("GG.AA.YYYY"));
   dateLabel->setBuddy(transferDate_);
+  dateError_ = new QLabel(kInvalidDateText, controls_);
+  dateError_->setObjectName(QStringLiteral("lblDateError"));
+  dateError_->setWordWrap(true);
+  dateError_->setStyleSheet(QStringLiteral("color: #b00000;"));
+  dateError_->hide();
 
-  auto* group = new QGroupBox(QStringLiteral(" Devir Seçenekleri "), central);
+  auto* group = new QGroupBox(QStringLiteral(" Devir Seçenekleri "), controls_);
   userSettingsBox_ = new QCheckBox(QStringLiteral("Kullanıcıya Özel Ayarlar Aktarılsın"), group);
   userSettingsBox_->setObjectName(QStringLiteral("cbKullaniciAyar"));
   cardsBox_ = new QCheckBox(QStringLiteral("Kartlar Aktarılsın"), group);
@@ -88,37 +133,51 @@ void TransferWindow::BuildControls() {
   for (QCheckBox* box : {userSettingsBox_, cardsBox_, balancesBox_, movementsBox_})
     groupLayout->addWidget(box);
 
-  saveFilter_ = new QPushButton(QStringLiteral("Filtre Kaydet"), central);
+  saveFilter_ = new QPushButton(QStringLiteral("Filtre Kaydet"), controls_);
   saveFilter_->setObjectName(QStringLiteral("btnSaveFilter"));
-  loadFilter_ = new QPushButton(QStringLiteral("Filtre Yükle"), central);
+  loadFilter_ = new QPushButton(QStringLiteral("Filtre Yükle"), controls_);
   loadFilter_->setObjectName(QStringLiteral("btnLoadFilter"));
-  start_ = new QPushButton(QStringLiteral("Başlat"), central);
+  start_ = new QPushButton(QStringLiteral("Başlat"), controls_);
   start_->setObjectName(QStringLiteral("btnStart"));
-  help_ = new QPushButton(QStringLiteral("Yardım"), central);
+  help_ = new QPushButton(QStringLiteral("Yardım"), controls_);
   help_->setObjectName(QStringLiteral("btnHelp"));
-  auto* close = new QPushButton(QStringLiteral("Kapat"), central);
+  auto* close = new QPushButton(QStringLiteral("Kapat"), controls_);
   close->setObjectName(QStringLiteral("btnClose"));
 
-  cardsTree_ = new OptionTreeView(options_.Trees().cards, central);
-  movementsTree_ = new OptionTreeView(options_.Trees().movements, central);
-  treeStack_ = new QStackedWidget(central);
+  cardsTree_ = new OptionTreeView(options_.Trees().cards, controls_);
+  movementsTree_ = new OptionTreeView(options_.Trees().movements, controls_);
+  treeStack_ = new QStackedWidget(controls_);
   treeStack_->addWidget(cardsTree_);
   treeStack_->addWidget(movementsTree_);
   treeStack_->setMinimumWidth(470);
 
-  part_ = new QLabel(central);
+  progressArea_ = new QWidget(central);
+  progressArea_->setObjectName(QStringLiteral("ProgressArea"));
+  part_ = new QLabel(progressArea_);
   part_->setObjectName(QStringLiteral("lblPart"));
-  info_ = new QLabel(central);
+  info_ = new QLabel(progressArea_);
   info_->setObjectName(QStringLiteral("lblInfo"));
-  totalProgress_ = new QProgressBar(central);
+  for (QLabel* label : {part_, info_}) {
+    // A long text must not widen the window; its whole text is in the tooltip.
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  }
+  QFont bold = part_->font();
+  bold.setBold(true);
+  part_->setFont(bold);
+  totalProgress_ = new QProgressBar(progressArea_);
   totalProgress_->setObjectName(QStringLiteral("TotalProgress"));
-  currentProgress_ = new QProgressBar(central);
+  currentProgress_ = new QProgressBar(progressArea_);
   currentProgress_->setObjectName(QStringLiteral("CurrentProgress"));
   for (QProgressBar* bar : {totalProgress_, currentProgress_}) {
     bar->setRange(0, 100);
     bar->setValue(0);
-    bar->setTextVisible(false);
+    bar->setTextVisible(false);  // until a run says what the bars count
   }
+  cancel_ = new QPushButton(QStringLiteral("İptal"), progressArea_);
+  cancel_->setObjectName(QStringLiteral("btnCancel"));
+  cancel_->setShortcut(QKeySequence(Qt::Key_Escape));
+  cancel_->hide();
 
   // Left: the choices; right: the tree in force; below: the progress of a run.
   auto* left = new QVBoxLayout;
@@ -130,6 +189,7 @@ void TransferWindow::BuildControls() {
   left->addSpacing(6);
   left->addWidget(dateLabel);
   left->addWidget(transferDate_);
+  left->addWidget(dateError_);
   left->addSpacing(6);
   left->addWidget(group);
   auto* filterButtons = new QHBoxLayout;
@@ -143,22 +203,31 @@ void TransferWindow::BuildControls() {
   runButtons->addWidget(close);
   left->addLayout(runButtons);
 
-  auto* top = new QHBoxLayout;
+  auto* top = new QHBoxLayout(controls_);
+  top->setContentsMargins(0, 0, 0, 0);
   top->addLayout(left, 0);
   top->addWidget(treeStack_, 1);
 
-  auto* progress = new QGridLayout;
+  auto* progress = new QGridLayout(progressArea_);
+  progress->setContentsMargins(0, 0, 0, 0);
   progress->addWidget(part_, 0, 0);
   progress->addWidget(info_, 0, 1);
   progress->addWidget(totalProgress_, 1, 0, 1, 2);
   progress->addWidget(currentProgress_, 2, 0, 1, 2);
+  progress->addWidget(cancel_, 1, 2, 2, 1);
   progress->setColumnStretch(0, 1);
   progress->setColumnStretch(1, 1);
 
   auto* layout = new QVBoxLayout(central);
-  layout->addLayout(top, 1);
-  layout->addLayout(progress);
+  layout->addWidget(controls_, 1);
+  layout->addWidget(progressArea_);
   resize(860, 600);
+
+  // The keyboard walks the window as it reads: companies, date, options, tree, buttons.
+  QWidget* order[] = {oldCompany_, newCompany_,  newFirmaName_, transferDate_, userSettingsBox_,
+                      cardsBox_,   balancesBox_, movementsBox_, cardsTree_,    movementsTree_,
+                      saveFilter_, loadFilter_,  start_,        help_,         close};
+  for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
   connect(oldCompany_, &CompanySelector::ValueChanged, this, &TransferWindow::SourceChanged);
   connect(newCompany_, &CompanySelector::ValueChanged, this, &TransferWindow::TargetChanged);
@@ -166,6 +235,7 @@ void TransferWindow::BuildControls() {
     selection_.SetNewCompanyCode(code.toStdString());
     UpdateStartButton();
   });
+  connect(transferDate_, &QLineEdit::textChanged, this, &TransferWindow::TransferDateTyped);
   connect(transferDate_, &QLineEdit::editingFinished, this, &TransferWindow::TransferDateEdited);
 
   // Only a user's click sets groups of rows; a change by program (a movement run) does not.
@@ -194,6 +264,7 @@ void TransferWindow::BuildControls() {
   connect(start_, &QPushButton::clicked, this, &TransferWindow::StartTransfer);
   connect(help_, &QPushButton::clicked, this, &TransferWindow::ShowHelp);
   connect(close, &QPushButton::clicked, this, &QWidget::close);
+  connect(cancel_, &QPushButton::clicked, this, &TransferWindow::RequestStop);
 }
 
 bool TransferWindow::event(QEvent* event) {
@@ -202,14 +273,25 @@ bool TransferWindow::event(QEvent* event) {
 }
 
 void TransferWindow::ConnectIntegrationDatabase(const std::string& programPath) {
+  std::string name;
   try {
-    UseIntegrationDatabase(devir::ConnectIntegrationDatabase(programPath, SystemHostEnvironment()));
-  } catch (const db::DbError& e) {
-    // The database's code alone first, then its message; the window goes on without companies.
-    dialogs_.ShowPlainMessage(std::to_string(e.Code()));
-    dialogs_.ShowMessageBox(kErrorCaption, e.what());
+    name = IntegrationDatabaseNameFor(programPath, SystemHostEnvironment());
   } catch (const std::exception& e) {
-    dialogs_.ShowMessageBox(kErrorCaption, e.what());
+    // The settings themselves could not be read.
+    dialogs_.ShowErrorBox(kErrorCaption, "Ayarlar okunamadı; firma listesi açılamadı.", e.what());
+    return;
+  }
+  OpenIntegrationDatabase(name);
+}
+
+void TransferWindow::OpenIntegrationDatabase(const std::string& name) {
+  try {
+    UseIntegrationDatabase(devir::IntegrationDatabase::Connect(name));
+  } catch (const db::DbError& e) {
+    dialogs_.ShowErrorBox(kErrorCaption, IntegrationDatabaseMessage(name, e.Code()),
+                          DatabaseErrorDetail(e));
+  } catch (const std::exception& e) {
+    dialogs_.ShowErrorBox(kErrorCaption, "Firma listesi açılamadı: " + name, e.what());
   }
 }
 
@@ -233,17 +315,66 @@ OptionTreeView* TransferWindow::ActiveTreeView() const {
   return options_.MovementRun() ? movementsTree_ : cardsTree_;
 }
 
-void TransferWindow::SetPart(const QString& text) { part_->setText(text); }
-void TransferWindow::SetInfo(const QString& text) { info_->setText(text); }
+void TransferWindow::SetPart(const QString& text) {
+  part_->setText(text);
+  part_->setToolTip(text);
+}
+
+void TransferWindow::SetInfo(const QString& text) {
+  info_->setText(text);
+  info_->setToolTip(text);
+}
+
+namespace {
+
+// A bar says what it counts once a run gave it a maximum.
+void SetBar(QProgressBar* bar, int position, int maximum, const QString& format) {
+  bar->setRange(0, std::max(maximum, 1));
+  bar->setValue(std::clamp(position, 0, bar->maximum()));
+  bar->setFormat(maximum > 0 ? format : QString());
+  bar->setTextVisible(maximum > 0);
+}
+
+}  // namespace
 
 void TransferWindow::SetTotalProgress(int position, int maximum) {
-  totalProgress_->setRange(0, std::max(maximum, 1));
-  totalProgress_->setValue(std::clamp(position, 0, totalProgress_->maximum()));
+  SetBar(totalProgress_, position, maximum, QStringLiteral("Adım %v / %m"));
 }
 
 void TransferWindow::SetCurrentProgress(int position, int maximum) {
-  currentProgress_->setRange(0, std::max(maximum, 1));
-  currentProgress_->setValue(std::clamp(position, 0, currentProgress_->maximum()));
+  SetBar(currentProgress_, position, maximum, QStringLiteral("Kayıt %v / %m"));
+}
+
+void TransferWindow::SetRunActive(bool active) {
+  runActive_ = active;
+  controls_->setEnabled(!active);
+  if (active)
+    controls_->setCursor(Qt::WaitCursor);
+  else
+    controls_->unsetCursor();
+  cancel_->setText(QStringLiteral("İptal"));
+  cancel_->setEnabled(active);
+  cancel_->setVisible(active && CanStopRun());
+  if (active && cancel_->isVisible()) cancel_->setFocus(Qt::OtherFocusReason);
+}
+
+void TransferWindow::RequestStop() {
+  if (!runActive_ || !stopHandler_ || !cancel_->isEnabled()) return;
+  cancel_->setEnabled(false);
+  cancel_->setText(QStringLiteral("Durduruluyor..."));
+  stopHandler_();
+}
+
+void TransferWindow::ShowRunFailed(const QString& message) {
+  SetPart(QStringLiteral("Devir işlemi hata ile sona erdi!  ") +
+          QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+  SetInfo(DisplayLineBreaks(message).simplified());  // one line; the whole text in its tooltip
+}
+
+void TransferWindow::ShowRunStopped() {
+  SetPart(QStringLiteral("Devir işlemi durduruldu!  ") +
+          QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+  SetInfo(QStringLiteral("Aktarım yarıda kaldı: yeni çalışılacak firmadaki veriler eksiktir."));
 }
 
 void TransferWindow::CloseEditors() {
@@ -257,8 +388,9 @@ void TransferWindow::SourceChanged(const QString& code) {
   try {
     selection_.SourceChanged(code.toStdString());
   } catch (const std::exception& e) {
-    // What the selection does not show itself (reading the period start) ends here.
-    dialogs_.ShowMessageBox(kErrorCaption, e.what());
+    // What the selection does not show itself (a path that does not decode, reading the period
+    // start) ends here.
+    ShowSelectionError(kSourceDatabase, selection_.Source().path, e);
   }
   ShowSelection();
 }
@@ -267,9 +399,20 @@ void TransferWindow::TargetChanged(const QString& code) {
   try {
     selection_.TargetChanged(code.toStdString());
   } catch (const std::exception& e) {
-    dialogs_.ShowMessageBox(kErrorCaption, e.what());
+    ShowSelectionError(kTargetDatabase, selection_.Target().path, e);
   }
   ShowSelection();
+}
+
+void TransferWindow::ShowSelectionError(std::string_view database, const std::string& path,
+                                        const std::exception& error) {
+  const std::string where = std::string(database) + (path.empty() ? "" : ": " + path);
+  if (const auto* dbError = dynamic_cast<const db::DbError*>(&error))
+    dialogs_.ShowErrorBox(kErrorCaption, "Veri tabanı açılamadı.\r\n" + where,
+                          DatabaseErrorDetail(*dbError));
+  else
+    dialogs_.ShowErrorBox(kErrorCaption, "Firmanın veri tabanı yolu okunamadı.\r\n" + where,
+                          error.what());
 }
 
 void TransferWindow::ClearSource() {
@@ -287,7 +430,9 @@ void TransferWindow::ClearNewCompanyCode() { newFirmaName_->clear(); }
 void TransferWindow::ShowSelection() {
   oldCompany_->SetValue(ToQString(selection_.Source().selector));
   newCompany_->SetValue(ToQString(selection_.Target().selector));
-  transferDate_->setText(FormatDate(selection_.TransferDate()));
+  // A typed text that is no date stays as typed until the user corrects it.
+  if (selection_.TransferDateValid()) transferDate_->setText(FormatDate(selection_.TransferDate()));
+  ShowDateState();
   UpdateStartButton();
 }
 
@@ -321,9 +466,25 @@ void TransferWindow::ShowRunKind() {
   ShowSelection();
 }
 
+void TransferWindow::TransferDateTyped(const QString& text) {
+  // Only a movement run's date can be typed; a cards run's follows the target's period start.
+  if (selection_.MovementRun()) selection_.SetTransferDateText(text.toStdString());
+  ShowDateState();
+  UpdateStartButton();
+}
+
 void TransferWindow::TransferDateEdited() {
-  if (selection_.SetTransferDateText(transferDate_->text().toStdString(), db::Today()))
+  if (selection_.SetTransferDateText(transferDate_->text().toStdString()))
     transferDate_->setText(FormatDate(selection_.TransferDate()));
+  ShowDateState();
+  UpdateStartButton();
+}
+
+void TransferWindow::ShowDateState() {
+  const bool invalid = selection_.MovementRun() && !selection_.TransferDateValid();
+  dateError_->setVisible(invalid);
+  transferDate_->setStyleSheet(invalid ? QStringLiteral("color: #b00000;") : QString());
+  transferDate_->setToolTip(invalid ? kInvalidDateText : QString());
 }
 
 void TransferWindow::ListChoiceChanged(OptionTreeView* view, const OptionNode* row,
@@ -338,12 +499,17 @@ void TransferWindow::RefreshTrees() {
   movementsTree_->RefreshValues();
 }
 
+void TransferWindow::RememberFileDialogFolder(const QString& file) {
+  const QString folder = QFileInfo(file).absolutePath();
+  if (!file.isEmpty() && QFileInfo(folder).isDir()) fileFolder_ = folder;
+}
+
 void TransferWindow::SaveFilter() {
   OptionTreeView* view = ActiveTreeView();
   view->CloseEditor();
-  const std::string file =
-      dialogs_.AskSaveFilterFile(QCoreApplication::applicationDirPath().toStdString());
+  const std::string file = dialogs_.AskSaveFilterFile(fileFolder_.toStdString());
   if (file.empty()) return;
+  RememberFileDialogFolder(ToQString(file));
   try {
     SaveFilterFile(view->OptionTree(), file);
   } catch (const std::exception& e) {
@@ -354,10 +520,10 @@ void TransferWindow::SaveFilter() {
 void TransferWindow::LoadFilter() {
   OptionTreeView* view = ActiveTreeView();
   view->CloseEditor();
-  const std::string file =
-      dialogs_.AskOpenFilterFile(QCoreApplication::applicationDirPath().toStdString());
+  const std::string file = dialogs_.AskOpenFilterFile(fileFolder_.toStdString());
   if (file.empty()) return;
   FilterLoad load;
+  RememberFileDialogFolder(ToQString(file));
   try {
     load = LoadFilterFile(view->OptionTree(), file);
   } catch (const FilterFileRefused& e) {
@@ -379,16 +545,22 @@ void TransferWindow::LoadFilter() {
 }
 
 void TransferWindow::ShowHelp() {
-  if (!QFileInfo::exists(helpFile_)) {
-    dialogs_.ShowMessageBox(
-        kUyariCaption.toStdString(),
-        "Yardım dosyası bulunamadı:\r\n" + QDir::toNativeSeparators(helpFile_).toStdString());
-    return;
-  }
-  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(helpFile_)))
+  // The suite's own help file comes first where it is installed.
+  if (QFileInfo::exists(helpFile_)) {
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(helpFile_))) return;
     dialogs_.ShowMessageBox(
         kUyariCaption.toStdString(),
         "Yardım dosyası açılamadı:\r\n" + QDir::toNativeSeparators(helpFile_).toStdString());
+    return;
+  }
+  if (!QFileInfo::exists(helpPage_)) {
+    dialogs_.ShowMessageBox(kUyariCaption.toStdString(),
+                            "Yardım dosyası bulunamadı:\r\n" +
+                                QDir::toNativeSeparators(helpFile_).toStdString() + "\r\n" +
+                                QDir::toNativeSeparators(helpPage_).toStdString());
+    return;
+  }
+  ShowHelpWindow(this, helpPage_);
 }
 
 void TransferWindow::StartTransfer() {

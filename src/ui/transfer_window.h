@@ -3,6 +3,8 @@
 // two option trees (one visible at a time), the filter files, the start and help buttons and
 // the progress of a run. The state behind it lives in the shell and option modules
 // (CompanySelection, TransferOptions); this window shows it and forwards the user's actions.
+// During a run every control is disabled except the progress area, which stays readable, and
+// "İptal" when the run can be stopped.
 #pragma once
 
 #include <QMainWindow>
@@ -38,9 +40,12 @@ class TransferWindow : public QMainWindow {
   ~TransferWindow() override;
 
   // Finds and opens the integration database of a program started from `programPath` and lists
-  // its companies. A refusal shows the database's error code, then its message; the window
-  // stays usable without companies.
+  // its companies (OpenIntegrationDatabase).
   void ConnectIntegrationDatabase(const std::string& programPath);
+  // Opens the company list `name` and lists its companies. A failure shows one message naming
+  // the database looked for and the setting that points to it, with the database's text as
+  // detail; the window stays usable without companies.
+  void OpenIntegrationDatabase(const std::string& name);
   // Takes `database` as the company list of the window and lists its companies.
   void UseIntegrationDatabase(devir::IntegrationDatabase database);
   // The company lists of both selectors (listed companies, and all for typed codes).
@@ -66,11 +71,29 @@ class TransferWindow : public QMainWindow {
   using StartTransferHandler = std::function<void(TransferWindow&)>;
   void SetStartTransferHandler(StartTransferHandler handler) { startHandler_ = std::move(handler); }
 
-  // Progress of a run: lblPart, lblInfo, TotalProgress and CurrentProgress.
+  // Progress of a run: lblPart, lblInfo, TotalProgress (steps) and CurrentProgress (rows of the
+  // current table).
   void SetPart(const QString& text);
   void SetInfo(const QString& text);
   void SetTotalProgress(int position, int maximum);
   void SetCurrentProgress(int position, int maximum);
+
+  // A run under way: the controls are disabled and show the wait cursor; the progress area stays
+  // enabled, and "İptal" shows when a stop handler is set.
+  void SetRunActive(bool active);
+  bool RunActive() const { return runActive_; }
+  // What "İptal" does during a run: ask the run to stop at its next safe point. Without a
+  // handler the button is not shown.
+  using StopHandler = std::function<void()>;
+  void SetStopHandler(StopHandler handler) { stopHandler_ = std::move(handler); }
+  bool CanStopRun() const { return static_cast<bool>(stopHandler_); }
+  // "İptal" pressed (or the window closed and the user agreed to stop): the button is disabled
+  // and says that the run is stopping.
+  void RequestStop();
+  // A run ended by an error: lblPart and lblInfo say so until the next run.
+  void ShowRunFailed(const QString& message);
+  // A run stopped by "İptal" (after its clean-up): lblPart and lblInfo say so until the next run.
+  void ShowRunStopped();
 
   // Ends open value edits in both trees, storing their values.
   void CloseEditors();
@@ -80,15 +103,27 @@ class TransferWindow : public QMainWindow {
   // Filter files of the tree in force.
   void SaveFilter();
   void LoadFilter();
+  // The folder a file dialog opens in: the program's folder at first, then the folder of the
+  // file last chosen in any of the window's file dialogs.
+  QString FileDialogFolder() const { return fileFolder_; }
+  void RememberFileDialogFolder(const QString& file);
+  // The same folder for dialogs of other windows (the mismatched-balance list), which update it.
+  QString* SharedFileDialogFolder() { return &fileFolder_; }
+
+  // "Yardım": the suite's help file when it is there (HelpFile(), "Yardim/sarvum.hlp" in the
+  // program's folder), else the help page (HelpPage(), "Yardim/devir.html") in a help window.
   void ShowHelp();
   QString HelpFile() const { return helpFile_; }
   void SetHelpFile(const QString& file) { helpFile_ = file; }
+  QString HelpPage() const { return helpPage_; }
+  void SetHelpPage(const QString& file) { helpPage_ = file; }
 
   // Controls, by their names in the window.
   CompanySelector* CbOldCompany() const { return oldCompany_; }
   CompanySelector* CbNewCompany() const { return newCompany_; }
   QLineEdit* NewFirmaName() const { return newFirmaName_; }
   QLineEdit* DeDevirTarihi() const { return transferDate_; }
+  QLabel* LblDateError() const { return dateError_; }  // shown while the date is no date
   QLabel* LblNewCompany() const { return newCompanyLabel_; }
   QCheckBox* CbKullaniciAyar() const { return userSettingsBox_; }
   QCheckBox* CbKartlar() const { return cardsBox_; }
@@ -105,6 +140,9 @@ class TransferWindow : public QMainWindow {
   QLabel* LblInfo() const { return info_; }
   QProgressBar* TotalProgress() const { return totalProgress_; }
   QProgressBar* CurrentProgress() const { return currentProgress_; }
+  QPushButton* BtnCancel() const { return cancel_; }  // "İptal"
+  QWidget* Controls() const { return controls_; }     // what a run disables
+  QWidget* ProgressArea() const { return progressArea_; }
 
  protected:
   bool event(QEvent* event) override;
@@ -114,7 +152,11 @@ class TransferWindow : public QMainWindow {
   void SourceChanged(const QString& code);
   void TargetChanged(const QString& code);
   void MovementRunChanged(bool movementRun);
+  void TransferDateTyped(const QString& text);
   void TransferDateEdited();
+  void ShowDateState();
+  void ShowSelectionError(std::string_view database, const std::string& path,
+                          const std::exception& error);
   void ListChoiceChanged(OptionTreeView* view, const OptionNode* row, const QString& text);
   void StartTransfer();
   // Mirrors the selection and the options on the controls.
@@ -130,12 +172,17 @@ class TransferWindow : public QMainWindow {
   TransferOptions options_;
   MismatchList mismatches_;
   StartTransferHandler startHandler_;
+  StopHandler stopHandler_;
+  bool runActive_ = false;
   QString helpFile_;
+  QString helpPage_;
+  QString fileFolder_;
 
   CompanySelector* oldCompany_ = nullptr;
   CompanySelector* newCompany_ = nullptr;
   QLineEdit* newFirmaName_ = nullptr;
   QLineEdit* transferDate_ = nullptr;
+  QLabel* dateError_ = nullptr;
   QLabel* newCompanyLabel_ = nullptr;
   QStackedWidget* targetStack_ = nullptr;
   QCheckBox* userSettingsBox_ = nullptr;
@@ -153,6 +200,9 @@ class TransferWindow : public QMainWindow {
   QLabel* info_ = nullptr;
   QProgressBar* totalProgress_ = nullptr;
   QProgressBar* currentProgress_ = nullptr;
+  QPushButton* cancel_ = nullptr;
+  QWidget* controls_ = nullptr;
+  QWidget* progressArea_ = nullptr;
 };
 
 // A date as the window shows it: "01.03.2026".

@@ -1,6 +1,7 @@
 #include "ui/turkish_key_filter.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QFileDialog>
 #include <QKeyEvent>
 
 #include "shell/turkish_upper.h"
@@ -13,8 +14,18 @@ TurkishUpperCaseFilter* TurkishUpperCaseFilter::Install() {
   return filter;
 }
 
+bool InFileDialog(QObject* watched) {
+  for (QObject* o = watched; o != nullptr; o = o->parent())
+    if (qobject_cast<QFileDialog*>(o) != nullptr) return true;
+  // The completion list of a path field is a popup of its own; the dialog stays the active
+  // window while it shows.
+  return qobject_cast<QFileDialog*>(QApplication::activeWindow()) != nullptr;
+}
+
 bool TurkishUpperCaseFilter::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+  // A path is typed as the file system spells it: "/tmp/x/filtre" is not "/TMP/X/FİLTRE".
+  if (InFileDialog(watched)) return false;
   auto* key = static_cast<QKeyEvent*>(event);
   if (key->text().isEmpty()) return false;
   const QString upper = QString::fromStdString(TurkishUpper(key->text().toStdString()));

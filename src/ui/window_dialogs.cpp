@@ -8,12 +8,6 @@
 
 namespace devir::ui {
 
-namespace {
-
-const QString kFilterFileFilter = QStringLiteral("Devir Filtre Dosyası (*.dfd)");
-
-}  // namespace
-
 std::optional<Credentials> QtWindowDialogs::AskCredentials() {
   LoginDialog dialog(parent_);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
@@ -24,8 +18,17 @@ void QtWindowDialogs::ShowMessageBox(std::string_view caption, std::string_view 
   ui::ShowMessageBox(parent_, ToQString(caption), ToQString(text));
 }
 
+void QtWindowDialogs::ShowErrorBox(std::string_view caption, std::string_view text,
+                                   std::string_view detail) {
+  ui::ShowMessageBox(parent_, ToQString(caption), ToQString(text), nullptr, ToQString(detail));
+}
+
 void QtWindowDialogs::ShowPlainMessage(std::string_view text) {
   ui::ShowPlainMessage(parent_, ToQString(text));
+}
+
+bool QtWindowDialogs::AskYesNo(std::string_view caption, std::string_view question) {
+  return ui::AskYesNo(parent_, ToQString(caption), ToQString(question));
 }
 
 std::string QtWindowDialogs::AskSaveFilterFile(const std::string& folder) {

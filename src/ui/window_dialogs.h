@@ -15,8 +15,11 @@ namespace devir::ui {
 
 class WindowDialogs : public SelectionDialogs {
  public:
-  // SelectionDialogs: AskCredentials() and ShowMessageBox(caption, text).
+  // SelectionDialogs: AskCredentials(), ShowMessageBox(caption, text) and
+  // ShowErrorBox(caption, text, detail).
   virtual void ShowPlainMessage(std::string_view text) = 0;
+  // The system's Yes/No box with a question icon; true for "Evet".
+  virtual bool AskYesNo(std::string_view caption, std::string_view question) = 0;
   // File dialogs of the filter files, starting in `folder`; "" when cancelled.
   virtual std::string AskSaveFilterFile(const std::string& folder) = 0;
   virtual std::string AskOpenFilterFile(const std::string& folder) = 0;
@@ -30,7 +33,10 @@ class QtWindowDialogs : public WindowDialogs {
 
   std::optional<Credentials> AskCredentials() override;
   void ShowMessageBox(std::string_view caption, std::string_view text) override;
+  void ShowErrorBox(std::string_view caption, std::string_view text,
+                    std::string_view detail) override;
   void ShowPlainMessage(std::string_view text) override;
+  bool AskYesNo(std::string_view caption, std::string_view question) override;
   std::string AskSaveFilterFile(const std::string& folder) override;
   std::string AskOpenFilterFile(const std::string& folder) override;
 
@@ -45,6 +51,7 @@ class UnattendedDialogs : public WindowDialogs {
   std::optional<Credentials> AskCredentials() override { return std::nullopt; }
   void ShowMessageBox(std::string_view caption, std::string_view text) override;
   void ShowPlainMessage(std::string_view text) override;
+  bool AskYesNo(std::string_view, std::string_view) override { return false; }
   std::string AskSaveFilterFile(const std::string&) override { return {}; }
   std::string AskOpenFilterFile(const std::string&) override { return {}; }
 };
@@ -52,5 +59,8 @@ class UnattendedDialogs : public WindowDialogs {
 inline QString ToQString(std::string_view utf8) {
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
+
+// The filter of the filter files' dialogs.
+inline const QString kFilterFileFilter = QStringLiteral("Devir Filtre Dosyası (*.dfd)");
 
 }  // namespace devir::ui

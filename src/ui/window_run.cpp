@@ -5,8 +5,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
+#include <QTimer>
 
 #include "engine/run_messages.h"
+#include "engine/run_stop.h"
 #include "ui/message_box.h"
 #include "ui/mismatch_window.h"
 #include "ui/transfer_dialogs.h"
@@ -18,9 +20,7 @@ namespace devir::ui {
 WindowRunFrontEnd::WindowRunFrontEnd(TransferWindow& window, WindowDialogs& dialogs)
     : window_(window), dialogs_(dialogs) {}
 
-WindowRunFrontEnd::~WindowRunFrontEnd() {
-  if (waitCursor_) QApplication::restoreOverrideCursor();
-}
+WindowRunFrontEnd::~WindowRunFrontEnd() = default;
 
 bool WindowRunFrontEnd::ConfirmWarning() { return ConfirmTransferWarning(&window_); }
 
@@ -29,14 +29,11 @@ void WindowRunFrontEnd::ClearTargetSelection() { window_.ClearTarget(); }
 void WindowRunFrontEnd::ClearNewCompanyCode() { window_.ClearNewCompanyCode(); }
 void WindowRunFrontEnd::CompanyListChanged() { window_.ReloadCompanies(); }
 
-void WindowRunFrontEnd::SetRunActive(bool active) {
-  window_.setEnabled(!active);
-  if (active && !waitCursor_) QApplication::setOverrideCursor(Qt::WaitCursor);
-  if (!active && waitCursor_) QApplication::restoreOverrideCursor();
-  waitCursor_ = active;
-}
+void WindowRunFrontEnd::SetRunActive(bool active) { window_.SetRunActive(active); }
 
-void WindowRunFrontEnd::ShowMismatchList(MismatchList& list) { ShowMismatchWindow(&window_, list); }
+void WindowRunFrontEnd::ShowMismatchList(MismatchList& list) {
+  ShowMismatchWindow(&window_, list, window_.SharedFileDialogFolder());
+}
 
 void WindowRunFrontEnd::ShowReport(const std::vector<std::string>& lines) {
   QStringList text;
@@ -45,12 +42,7 @@ void WindowRunFrontEnd::ShowReport(const std::vector<std::string>& lines) {
 }
 
 bool WindowRunFrontEnd::AskMaintenance(std::string_view question) {
-  QMessageBox box(QMessageBox::Question, ToQString(run_text::kWarningCaption),
-                  DisplayLineBreaks(ToQString(question)), QMessageBox::Yes | QMessageBox::No,
-                  &window_);
-  box.button(QMessageBox::Yes)->setText(QStringLiteral("&Evet"));
-  box.button(QMessageBox::No)->setText(QStringLiteral("&Hayır"));
-  return box.exec() == QMessageBox::Yes;
+  return AskYesNo(&window_, ToQString(run_text::kWarningCaption), ToQString(question));
 }
 
 bool WindowRunFrontEnd::KeepWaiting() {
@@ -58,8 +50,14 @@ bool WindowRunFrontEnd::KeepWaiting() {
   return window_.isVisible();
 }
 
+void WindowRunFrontEnd::ShowStopped(std::string_view message) {
+  window_.ShowRunStopped();
+  dialogs_.ShowMessageBox(run_text::kWarningCaption, message);
+}
+
 void WindowRunFrontEnd::ShowError(std::string_view message) {
-  dialogs_.ShowMessageBox(run_text::kErrorCaption, message);
+  window_.ShowRunFailed(ToQString(message));
+  dialogs_.ShowErrorBox(run_text::kErrorCaption, kRunFailedText, message);
 }
 
 WindowTransfer::WindowTransfer(TransferWindow& window, WindowDialogs& dialogs,
@@ -72,12 +70,14 @@ WindowTransfer::WindowTransfer(TransferWindow& window, WindowDialogs& dialogs,
       runner_(progress_, frontEnd_, std::move(phases)) {
   runner_.UseMismatchList(window_.Mismatches());
   window_.SetStartTransferHandler([this](TransferWindow&) { Start(); });
+  SetStopRequest([] { RequestRunStop(); });
   window_.installEventFilter(this);
 }
 
 WindowTransfer::~WindowTransfer() {
   window_.removeEventFilter(this);
   window_.SetStartTransferHandler(nullptr);
+  window_.SetStopHandler(nullptr);
 }
 
 std::optional<RunResult> WindowTransfer::Start() {
@@ -88,28 +88,45 @@ std::optional<RunResult> WindowTransfer::Start() {
                             "Firma listesinin veri tabanına bağlanılamadı; devir başlatılamıyor.");
     return std::nullopt;
   }
+  // What the button allows and nothing else: a date that is no date never reaches a run.
+  if (!window_.Selection().StartEnabled()) return std::nullopt;
   const TransferRequest request =
       MakeTransferRequest(window_.Selection(), window_.Options(), programFolder_);
+  ClearRunStop();  // a request of the run before is no request of this one
 
   // No control may react while the checks run (a movement run copies a whole file meanwhile);
-  // the run enables the window when it stops being active, and this at the latest.
+  // the run enables the controls when it stops being active, and this at the latest.
   struct Running {
     WindowTransfer& self;
     explicit Running(WindowTransfer& s) : self(s) {
       self.running_ = true;
-      self.window_.setEnabled(false);
+      self.closeAfterRun_ = false;
+      self.window_.SetRunActive(true);
     }
     ~Running() {
       self.frontEnd_.SetRunActive(false);
       self.running_ = false;
     }
   } running(*this);
-  return runner_.StartTransfer(request, *integration);
+  RunResult result = runner_.StartTransfer(request, *integration);
+  // The user agreed to stop and close: the clean-up is done now.
+  if (closeAfterRun_) QTimer::singleShot(0, &window_, &QWidget::close);
+  return result;
+}
+
+void WindowTransfer::SetStopRequest(std::function<void()> request) {
+  window_.SetStopHandler(std::move(request));
 }
 
 bool WindowTransfer::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == &window_ && event->type() == QEvent::Close && running_ && !window_.isEnabled()) {
+  if (watched == &window_ && event->type() == QEvent::Close && running_ && window_.RunActive()) {
     event->ignore();
+    if (!window_.CanStopRun()) {
+      dialogs_.ShowMessageBox(run_text::kWarningCaption, kCloseWaitsForRun);
+    } else if (!closeAfterRun_ && dialogs_.AskYesNo(run_text::kWarningCaption, kCloseAsksToStop)) {
+      closeAfterRun_ = true;
+      window_.RequestStop();
+    }
     return true;
   }
   return QObject::eventFilter(watched, event);

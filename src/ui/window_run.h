@@ -2,12 +2,14 @@
 // answered by the window (the warning "Devam"/"Vazgeç", "Devir Raporu", the mismatched-balance
 // list, the maintenance question, the error box), the selectors cleared where a check asks it,
 // and one TransferRunner for the life of the program, run with the window's selection, options
-// and the program's folder. The window is disabled from the press of the button until the run
-// stops being active, and enabled again whatever happened.
+// and the program's folder. The window's controls are disabled from the press of the button
+// until the run stops being active, and enabled again whatever happened; its progress area stays
+// readable meanwhile. Closing the window during a run explains why it waits.
 #pragma once
 
 #include <QObject>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -32,7 +34,8 @@ class WindowRunFrontEnd : public RunFrontEnd {
   void ClearTargetSelection() override;
   void ClearNewCompanyCode() override;
   void CompanyListChanged() override;
-  // Active: the window disabled and the wait cursor; idle: the window enabled, cursor normal.
+  // Active: the window's controls disabled with the wait cursor, the progress area readable;
+  // idle: the controls enabled again.
   void SetRunActive(bool active) override;
   void ShowMismatchList(MismatchList& list) override;
   void ShowReport(const std::vector<std::string>& lines) override;
@@ -40,13 +43,16 @@ class WindowRunFrontEnd : public RunFrontEnd {
   bool AskMaintenance(std::string_view question) override;
   // Processes the window's events; false once the window was closed.
   bool KeepWaiting() override;
-  // The suite's error box ("Hata").
+  // The suite's error box ("Hata") with the error's own text as detail; lblPart and lblInfo
+  // keep saying that the run failed.
   void ShowError(std::string_view message) override;
+  // "Uyarı" with the run's text; lblPart and lblInfo say that the run stopped and was undone
+  // where it had to be.
+  void ShowStopped(std::string_view message) override;
 
  private:
   TransferWindow& window_;
   WindowDialogs& dialogs_;
-  bool waitCursor_ = false;
 };
 
 class WindowTransfer : public QObject {
@@ -65,8 +71,15 @@ class WindowTransfer : public QObject {
   bool Running() const { return running_; }
   TransferRunner& Runner() { return runner_; }
 
+  // How "İptal" and closing the window ask a run under way to stop at its next safe point,
+  // where it cleans up as after an error. Without it the window offers no "İptal" and closing
+  // during a run only explains why the window waits.
+  void SetStopRequest(std::function<void()> request);
+
  protected:
-  // While the window is disabled for a run it cannot be closed either.
+  // Closing the window while a run is active does not leave the databases half done: the user
+  // is told why the window waits and, when the run can be stopped, asked whether to stop it and
+  // close afterwards.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -77,6 +90,19 @@ class WindowTransfer : public QObject {
   WindowRunFrontEnd frontEnd_;
   TransferRunner runner_;
   bool running_ = false;
+  bool closeAfterRun_ = false;
 };
+
+// The error box at the end of a failed run; the run's own error text is its detail.
+inline constexpr std::string_view kRunFailedText = "Devir işlemi hata ile sona erdi.";
+
+// Texts of closing the window during a run.
+inline constexpr std::string_view kCloseWaitsForRun =
+    "Devir işlemi sürüyor. Pencere, işlem bitip veri tabanları eski hâline getirilmeden "
+    "kapatılamaz: yarıda kesilen bir devir, yeni çalışılacak firmayı yarım bırakır.";
+inline constexpr std::string_view kCloseAsksToStop =
+    "Devir işlemi sürüyor. Pencere, işlem durup veri tabanları eski hâline getirilmeden "
+    "kapatılamaz: yarıda kesilen bir devir, yeni çalışılacak firmayı yarım bırakır.\n\n"
+    "İşlem ilk güvenli noktada durdurulsun ve pencere ardından kapansın mı?";
 
 }  // namespace devir::ui

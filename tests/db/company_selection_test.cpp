@@ -28,10 +28,16 @@ class ScriptedDialogs : public SelectionDialogs {
   void ShowMessageBox(std::string_view caption, std::string_view text) override {
     messages.push_back(std::string(caption) + ": " + std::string(text));
   }
+  void ShowErrorBox(std::string_view caption, std::string_view text,
+                    std::string_view detail) override {
+    ShowMessageBox(caption, text);
+    details.emplace_back(detail);
+  }
   std::vector<std::string> TakeMessages() { return std::exchange(messages, {}); }
 
   std::deque<std::optional<Credentials>> answers;
   std::vector<std::string> messages;
+  std::vector<std::string> details;  // of error boxes
 };
 
 std::string Error(std::string_view text) { return "Hata: " + std::string(text); }
@@ -170,10 +176,15 @@ TEST_F(CompanySelectionTest, SignInChecksPasswordAndTransferRight) {
 }
 
 TEST_F(CompanySelectionTest, SignInFailuresAreShown) {
-  SignInResult r =
-      SignIn("ADMIN", "1234", dir_->File("missing.fdb"), dialogs_, SystemHostEnvironment());
+  const std::string missing = dir_->File("missing.fdb");
+  SignInResult r = SignIn("ADMIN", "1234", missing, dialogs_, SystemHostEnvironment());
   EXPECT_FALSE(r.ok || r.authorized);
-  EXPECT_EQ(dialogs_.TakeMessages(), std::vector{Error(kCompanyFileMissingMessage)});
+  // The message says which database could not be opened; the database's own text is the detail.
+  EXPECT_EQ(dialogs_.TakeMessages(),
+            std::vector{Error(std::string(kCompanyFileMissingMessage) + "\r\n" +
+                              std::string(kCompanyDatabase) + ": " + missing)});
+  ASSERT_EQ(dialogs_.details.size(), 1u);
+  EXPECT_NE(dialogs_.details[0].find("335544344"), std::string::npos) << dialogs_.details[0];
 
   r = SignIn("BOZUK", "1", source_, dialogs_, SystemHostEnvironment());
   EXPECT_FALSE(r.ok || r.authorized);
@@ -230,7 +241,9 @@ TEST_F(CompanySelectionTest, SourceFailuresClearWhatTheTableSays) {
   Answer("ADMIN", "1234");
   s.SourceChanged("YOK");
   EXPECT_EQ(dialogs_.TakeMessages(),
-            (std::vector{Error(kCompanyFileMissingMessage), Error(kWrongCredentialsMessage)}));
+            (std::vector{Error(std::string(kCompanyFileMissingMessage) + "\r\n" +
+                               std::string(kSourceDatabase) + ": " + dir_->File("missing.fdb")),
+                         Error(kWrongCredentialsMessage)}));
   EXPECT_EQ(s.Source().selector, "");
 
   s.SourceChanged("NONE");  // an unknown code asks nothing
@@ -299,12 +312,18 @@ TEST_F(CompanySelectionTest, StartButtonFollowsTheKindOfRun) {
   EXPECT_FALSE(s.StartEnabled());
   s.SetNewCompanyCode(" Y ");
   EXPECT_TRUE(s.StartEnabled());
-  EXPECT_TRUE(s.SetTransferDateText("15.03.2026", {2026, 5, 20}));
+  EXPECT_TRUE(s.SetTransferDateText("15.03.2026"));
   EXPECT_EQ(s.TransferDate(), (db::Date{2026, 3, 1}));
+  // A text that is no date is not replaced by one: the run cannot start until a date is typed.
+  EXPECT_FALSE(s.SetTransferDateText("31.02.2026"));
+  EXPECT_FALSE(s.TransferDateValid());
+  EXPECT_FALSE(s.StartEnabled());
+  EXPECT_TRUE(s.SetTransferDateText("01.03.2026"));
+  EXPECT_TRUE(s.StartEnabled());
 
   s.SetMovementRun(false, {2026, 5, 20});
   EXPECT_FALSE(s.StartEnabled()) << "a cards run needs a target";
-  EXPECT_FALSE(s.SetTransferDateText("15.04.2026", {2026, 5, 20}));
+  EXPECT_FALSE(s.SetTransferDateText("15.04.2026"));
   EXPECT_EQ(s.TransferDate(), (db::Date{2026, 3, 1}));
   Answer("ADMIN", "1234");
   s.TargetChanged("TGT");

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "balances/opening_vouchers.h"
 #include "db/charset.h"
 #include "db/database.h"
 #include "demo/demo.h"
@@ -29,6 +30,7 @@
 #include "run/run_phases.h"
 #include "shell/integration_database.h"
 #include "shell/server_account.h"
+#include "support/demo_runs.h"
 #include "support/run_devir.h"
 #include "support/test_db.h"
 
@@ -39,45 +41,13 @@ namespace fs = std::filesystem;
 
 constexpr const char* kTransferDate = "'2026-01-01'";
 
-class QuietFrontEnd : public RunFrontEnd {
- public:
-  bool ConfirmWarning() override { return true; }
-  void ShowMismatchList(MismatchList&) override {}
-  void ShowReport(const std::vector<std::string>&) override {}
-  bool AskMaintenance(std::string_view) override { return false; }
-  void ShowError(std::string_view) override {}
-};
-
-struct DemoRun {
-  RunResult result;
-  std::vector<MismatchRow> mismatches;
-  std::string target;
-};
-
+// A movement run of `source` into a new company `code` with the current accounts' balance mode.
 DemoRun MovementRun(const demo::DemoResult& demo, const demo::DemoCompany& source,
                     const std::string& code, std::string_view mode) {
-  TransferRequest r;
-  r.sourceCode = source.code;
-  r.sourcePath = source.file;
-  r.sourceCompanyName = source.name;
-  r.sourceHidden = source.hidden ? 1 : 0;
-  r.sourceUser = demo::kAdmin.name;
-  r.sourcePassword = demo::kAdmin.password;
-  r.sourcePeriodStart = source.periodStart;
-  r.newCompanyCode = code;
-  r.transferDate = {2026, 1, 1};
+  TransferRequest r = DemoRequest(source, {2026, 1, 1}, code);
   r.options.SetMovementRun(true);
   SetValueByPath(r.options.Trees().movements, "Cari Kartları/Bakiye Aktarım Şekli", mode);
-  RecordingReporter progress;
-  progress.keepStates = false;
-  QuietFrontEnd frontEnd;
-  TransferRunner runner(progress, frontEnd, StandardRunPhases());
-  IntegrationDatabase companies = IntegrationDatabase::Connect(demo.integration);
-  DemoRun run;
-  run.result = runner.StartTransfer(r, companies);
-  run.mismatches = runner.Mismatches().Rows();
-  run.target = (fs::path(source.file).parent_path() / (code + ".fdb")).string();
-  return run;
+  return RunDemoTransfer(r, demo);
 }
 
 std::vector<std::vector<db::Value>> Query(const std::string& file, const std::string& sql) {
@@ -255,6 +225,30 @@ std::map<std::string, std::string> Symbols(const std::string& file) {
   return out;
 }
 
+// A target of its own may name a carried currency its own way (a name it already uses takes the
+// symbol) and give a bank account it holds in another currency a companion ("-DEVİRDEN") that
+// takes the balance: the target's keys in the source's terms, the companion's amounts added to
+// its account's. A copy of the source comes out unchanged.
+Balances InSourceTerms(const Balances& carried, const std::string& source,
+                       const std::string& target) {
+  std::map<std::string, std::string> nameOfSymbol;
+  for (const auto& [name, symbol] : Symbols(source)) nameOfSymbol[symbol] = name;
+  const auto targetSymbols = Symbols(target);
+  const std::string companion = "-DEVİRDEN";
+  Balances out;
+  for (const auto& [k, a] : carried) {
+    std::string card = std::get<0>(k);
+    if (card.ends_with(companion)) card.resize(card.size() - companion.size());
+    std::string currency = std::get<1>(k);
+    if (const auto symbol = targetSymbols.find(currency); symbol != targetSymbols.end())
+      if (const auto name = nameOfSymbol.find(symbol->second); name != nameOfSymbol.end())
+        currency = name->second;
+    Amounts& sum = out[{card, currency, std::get<2>(k)}];
+    sum = {Plus(sum.tx, a.tx), Plus(sum.loc, a.loc), Plus(sum.rep, a.rep)};
+  }
+  return out;
+}
+
 // Rows of the balances whose signs disagree, as the net-balance phases list them.
 void AddDisagreeing(ListRows& rows, const Balances& balances,
                     const std::map<std::string, std::string>& symbols) {
@@ -288,14 +282,7 @@ class DemoBalances : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = std::make_unique<TempDir>();
-    demo::DemoOptions o;
-    o.folder = dir_->Path().string();
-    o.scale = 1;
-    o.seed = 7;
-    const fs::path data = DEVIR_TEST_DATA;
-    o.blankCompany = (data / "company.fdb").string();
-    o.blankIntegration = (data / "integration.fdb").string();
-    demo_ = std::make_unique<demo::DemoResult>(demo::GenerateDemo(o));
+    demo_ = std::make_unique<demo::DemoResult>(GenerateTestDemo(dir_->Path().string(), 7));
   }
   static void TearDownTestSuite() {
     demo_.reset();
@@ -337,12 +324,12 @@ class DemoBalances : public ::testing::Test {
     {
       SCOPED_TRACE("cash");
       ExpectCarried(source, kCash, SourceBalances(source, kCash, false),
-                    OpeningBalances(target, kCash, false, 13130));
+                    InSourceTerms(OpeningBalances(target, kCash, false, 13130), source, target));
     }
     {
       SCOPED_TRACE("bank");
       ExpectCarried(source, kBank, SourceBalances(source, kBank, true, kBankCash),
-                    OpeningBalances(target, kBank, true, 13160));
+                    InSourceTerms(OpeningBalances(target, kBank, true, 13160), source, target));
     }
     auto collections = [](const std::string& file, const std::string& where) {
       ListRows out;
@@ -367,6 +354,24 @@ class DemoBalances : public ::testing::Test {
               pending);
   }
 
+  // Open items: per account and currency, the carried items add up to the balance. Returns the
+  // source's balances per account and currency.
+  static Balances ExpectOpenItemsAddUp(const std::string& source, const std::string& target) {
+    const Balances expected = SourceBalances(source, kCari, false);
+    const Balances carried =
+        InSourceTerms(OpeningBalances(target, kCari, false, 13100), source, target);
+    int compared = 0;
+    for (const auto& [k, e] : expected) {
+      const auto c = carried.find(k);
+      const db::Decimal got = c == carried.end() ? db::Decimal{} : c->second.tx;
+      EXPECT_EQ(got, e.tx) << Describe(k) << ": " << got.ToString() << " vs " << e.tx.ToString();
+      compared += Sign(e.tx) != 0;
+    }
+    for (const auto& [k, c] : carried) EXPECT_TRUE(expected.count(k)) << "carried " << Describe(k);
+    EXPECT_GT(compared, 100);
+    return expected;
+  }
+
   // Rows the cash and bank phases must list.
   static ListRows TreasuryMismatches(const std::string& source) {
     const auto symbols = Symbols(source);
@@ -386,22 +391,12 @@ std::unique_ptr<demo::DemoResult> DemoBalances::demo_;
 TEST_F(DemoBalances, MovementRunOfTheClosingCompanyCarriesOpenItemsCashBankAndPos) {
   const std::string source = demo_->source.file;
   const DemoRun run = MovementRun(*demo_, demo_->source, "YENI2026", words::kNetBalance);
+  const std::string target = NewCompanyFile(demo_->source, "YENI2026");
   ExpectCleanRun(run);
-  ExpectOnOpeningVouchers(run.target);
-  ExpectTreasuryCarried(source, run.target, true);
+  ExpectOnOpeningVouchers(target);
+  ExpectTreasuryCarried(source, target, true);
 
-  // Open items: per account and currency, the carried items add up to the balance.
-  const Balances expected = SourceBalances(source, kCari, false);
-  const Balances carried = OpeningBalances(run.target, kCari, false, 13100);
-  int compared = 0;
-  for (const auto& [k, e] : expected) {
-    const auto c = carried.find(k);
-    const db::Decimal got = c == carried.end() ? db::Decimal{} : c->second.tx;
-    EXPECT_EQ(got, e.tx) << Describe(k) << ": " << got.ToString() << " vs " << e.tx.ToString();
-    compared += Sign(e.tx) != 0;
-  }
-  for (const auto& [k, c] : carried) EXPECT_TRUE(expected.count(k)) << "carried " << Describe(k);
-  EXPECT_GT(compared, 100);
+  const Balances expected = ExpectOpenItemsAddUp(source, target);
 
   // Each item ODEMETAHSILAT_SELECT reports open is carried with its own amount, side, due date
   // and instalment number, unless its account's balance in its currency is zero up to the item's
@@ -454,14 +449,14 @@ TEST_F(DemoBalances, MovementRunOfTheClosingCompanyCarriesOpenItemsCashBankAndPo
   att.Close();
   ListRows opening;
   for (const auto& row :
-       Query(run.target,
+       Query(target,
              "SELECT C.KOD, H.ISLEMTIPI, H.TUTAR, H.TARIH, H.TAKSITNO FROM CARI_HAREKET H JOIN "
              "CARI C ON C.ID = H.CARIID WHERE H.OWN_BOLUMID = 13100 AND H.FISTIPI = 10 AND "
              "H.ISLEMTARIHI = '2026-01-01'"))
     opening.insert(row[0].AsString() + "|" + row[1].AsString() + "|" + row[2].AsString() + "|" +
                    row[3].AsString() + "|" + row[4].AsString());
   EXPECT_EQ(opening, items);
-  EXPECT_GT(Query(run.target,
+  EXPECT_GT(Query(target,
                   "SELECT COUNT(*) FROM CARI_HAREKET WHERE FISTIPI = 10 AND "
                   "ISLEMTARIHI = '2026-01-01' AND TAKSITNO > 0")[0][0]
                 .AsInt(),
@@ -475,6 +470,16 @@ TEST_F(DemoBalances, MovementRunOfTheClosingCompanyCarriesOpenItemsCashBankAndPo
   EXPECT_TRUE(built) << "the account built to disagree is listed";
 }
 
+TEST_F(DemoBalances, CardsRunIntoTheNextPeriodsCompanyCarriesTheSameBalances) {
+  const std::string source = demo_->source.file, target = demo_->target.file;
+  TransferRequest r = DemoRequest(demo_->source, {2026, 1, 1});
+  IntoNextPeriod(r, *demo_);
+  ExpectCleanRun(RunDemoTransfer(r, *demo_));
+  ExpectOnOpeningVouchers(target);
+  ExpectTreasuryCarried(source, target, true);
+  ExpectOpenItemsAddUp(source, target);
+}
+
 // Through the command line, which saves the list as text and as CSV.
 TEST_F(DemoBalances, MovementRunOfTheSecondCompanyCarriesNetBalancesAndSavesTheList) {
   const std::string source = demo_->hidden.file;
@@ -482,9 +487,8 @@ TEST_F(DemoBalances, MovementRunOfTheSecondCompanyCarriesNetBalancesAndSavesTheL
                     text = dir_->File("Devir_Bakiye.txt");
   const CommandResult r = RunDevir(
       {"transfer", "--integration", demo_->integration, "--source", demo_->hidden.code,
-       "--source-user", demo::kAdmin.name, "--new-code", "NET2026", "--date", "2026-01-01",
-       "--yes", "--maintenance=no", "--report", report, "--mismatch-csv", csv, "--mismatch-text",
-       text},
+       "--source-user", demo::kAdmin.name, "--new-code", "NET2026", "--date", "2026-01-01", "--yes",
+       "--maintenance=no", "--report", report, "--mismatch-csv", csv, "--mismatch-text", text},
       {std::string("DEVIR_SOURCE_PASSWORD=") + demo::kAdmin.password});
   ASSERT_LE(r.status, 1) << r.err;
   EXPECT_TRUE(OnlyStepsNotBuilt(ReadFile(report))) << ReadFile(report);
@@ -527,6 +531,7 @@ TEST_F(DemoBalances, MovementRunOfTheSecondCompanyCarriesNetBalancesAndSavesTheL
 TEST_F(DemoBalances, MovementRunOfTheSecondCompanyCarriesDebitAndCreditApart) {
   const std::string source = demo_->hidden.file;
   const DemoRun run = MovementRun(*demo_, demo_->hidden, "BA2026", words::kDebitAndCredit);
+  const std::string target = NewCompanyFile(demo_->hidden, "BA2026");
   ExpectCleanRun(run);
   // Per account, currency and branch: the debit movements carry the debit totals, the credit
   // movements the credit totals, for every balance that is not zero.
@@ -547,7 +552,7 @@ TEST_F(DemoBalances, MovementRunOfTheSecondCompanyCarriesDebitAndCreditApart) {
       "DOVIZ D ON D.ID = H.DOVIZID LEFT JOIN SUBE S ON S.ID = H.SUBEID WHERE K.DURUM = 1 AND "
       "H.ISLEMTARIHI < '2026-01-01' GROUP BY 1, 2, 3, 4");
   const auto carried = sides(
-      run.target,
+      target,
       "SELECT K.KOD, D.ADI, COALESCE(S.KOD, ''), H.ISLEMTIPI, SUM(H.TUTAR), SUM(H.YEREL_TUTAR) "
       "FROM CARI_HAREKET H JOIN CARI K ON K.ID = H.CARIID JOIN DOVIZ D ON D.ID = H.DOVIZID LEFT "
       "JOIN SUBE S ON S.ID = H.SUBEID WHERE H.OWN_BOLUMID = 13100 AND H.FISTIPI = 10 AND "

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "balances/current_account_balances.h"
 #include "balances/opening_balances.h"
 #include "balances_fixture.h"
 #include "engine/helper_procedures.h"
@@ -133,6 +134,25 @@ class OpenItemsCardsRun : public OpenItemsTest {
     LinkCards();
   }
 };
+
+TEST_F(OpenItemsCardsRun, AClosingThatFailsKeepsTheAccountsClosingsBeforeIt) {
+  // The second closing of K100 (40 against K-3) is refused by the source.
+  SourceSql(
+      "CREATE EXCEPTION E_KAPAMA 'kapama reddedildi';"
+      "CREATE TRIGGER KAPAMA_RED FOR ODEMETAHSILAT BEFORE INSERT AS BEGIN IF (NEW.BA = 2 AND "
+      "NEW.TUTAR = 40) THEN EXCEPTION E_KAPAMA; END;");
+  std::vector<int> accounts{31, 32, 37};
+  ctx.RowCount = 3;
+  EXPECT_TRUE(CloseMatchingDocuments(ctx, accounts));
+  ASSERT_EQ(ctx.Warnings.size(), 1u);
+  EXPECT_NE(ctx.Warnings.front().find("kapama reddedildi"), std::string::npos);
+  // K100's first closing stays committed; the accounts after it are closed as ever.
+  db::Attachment other = db::Attachment::Open(sourcePath, ServerAccount());
+  db::Transaction tr(other);
+  EXPECT_EQ(QueryRows(tr, kClosingRows),
+            (Rows{"K-1|K-2|60.0000|13200|1|1", "L-1|L-3|20.0000|13200|2|1",
+                  "S-1|S-2|99.0000|13200|2|1"}));
+}
 
 TEST_F(OpenItemsCardsRun, OpenInstalmentsCarryEachOpenItemWithItsOwnAmountAndDueDate) {
   // "Bakiye Aktarılsın" was chosen, but M300's instalments are still open.

@@ -16,7 +16,9 @@
 #include "engine/transfer_run.h"
 #include "run/run_phases.h"
 #include "shell/integration_database.h"
+#include "shell/name_value.h"
 #include "shell/server_account.h"
+#include "support/demo_runs.h"
 #include "support/test_db.h"
 
 namespace devir::test {
@@ -49,15 +51,6 @@ std::set<std::string> FirstColumn(const std::string& path, const std::string& sq
   return out;
 }
 
-class HeadlessFrontEnd : public RunFrontEnd {
- public:
-  bool ConfirmWarning() override { return true; }
-  void ShowMismatchList(MismatchList&) override {}
-  void ShowReport(const std::vector<std::string>&) override {}
-  bool AskMaintenance(std::string_view) override { return false; }
-  void ShowError(std::string_view) override {}
-};
-
 // Card tables the run carries: natural key, the rows it takes.
 struct CardTable {
   const char* table;
@@ -70,20 +63,55 @@ constexpr CardTable kCardTables[] = {{"STOK", "KOD", "DURUM = 1"},
                                      {"BANKA_HESAP", "HESNO", "DURUM = 1"},
                                      {"SBT_KIYMET", "KOD", "DURUM = 1"}};
 
+// The families of recipes, excise, salesmen, routes, personnel, the small-business ledger,
+// service, maintenance, POS and cash registers: natural key, and the source rows the rules carry
+// (an agreement runs on at the transfer date, 2026-01-01).
+struct OtherFamily {
+  const char* table;
+  const char* key;
+  const char* carried;
+};
+constexpr OtherFamily kOtherFamilies[] = {
+    {"OTV", "KOD", "1=1"},
+    {"PLASIYER", "KOD", "C.DURUM = 1"},
+    {"ROTA", "KOD", "C.DURUM = 1"},
+    {"URTREC", "KOD",
+     "C.DURUM = 1 AND EXISTS (SELECT 1 FROM STOK P WHERE P.ID = C.STOKID AND P.DURUM = 1) AND "
+     "NOT EXISTS (SELECT 1 FROM URTRECHAR H JOIN STOK K ON K.ID = H.KARTID WHERE H.URTRECID = "
+     "C.ID AND K.DURUM <> 1)"},
+    {"ISLDEF_HIZMAS", "KOD", "1=1"},
+    {"PERS_YONETICI", "KOD", "1=1"},
+    {"PERS_ISYERI", "KOD", "1=1"},
+    {"PERSONEL", "KOD", "1=1"},
+    {"POSAYAR", "KOD", "1=1"},
+    {"POSKREDI", "NUMARA", "1=1"},
+    {"POSKASA", "KASANO", "1=1"},
+    {"POSKASIYER", "KOD", "1=1"},
+    {"YAZARKASA", "KASANO", "1=1"},
+    {"TEKSER_ARIZA_TANIM", "KOD",
+     "NOT EXISTS (SELECT 1 FROM TEKSER_ARIZA_HAREKET H JOIN STOK K ON K.ID = H.KARTID WHERE "
+     "H.OWNERID = C.ID AND K.DURUM <> 1)"},
+    {"TEKNIK_SERVIS_SERI", "SERINO",
+     "EXISTS (SELECT 1 FROM STOK K WHERE K.ID = C.STOKID AND K.DURUM = 1)"},
+    {"CRM_BAKIM_FIS", "FISNO",
+     "C.SOZLESME_BITTARIH >= '2026-01-01' AND (C.CARIID = -1 OR EXISTS (SELECT 1 FROM CARI A "
+     "WHERE A.ID = C.CARIID AND A.DURUM = 1))"},
+};
+
 class DemoCardsRun : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = std::make_unique<TempDir>();
-    demo::DemoOptions o(dir_->Path().string(), 1, 3);
-    const fs::path data = DEVIR_TEST_DATA;
-    o.blankCompany = (data / "company.fdb").string();
-    o.blankIntegration = (data / "integration.fdb").string();
-    demo_ = std::make_unique<demo::DemoResult>(demo::GenerateDemo(o));
+    demo_ = std::make_unique<demo::DemoResult>(GenerateTestDemo(dir_->Path().string(), 3));
     const std::string& target = demo_->target.file;
 
     for (const CardTable& t : kCardTables)
       keysBefore_[t.table] =
           FirstColumn(target, std::string("SELECT ") + t.key + " FROM " + t.table);
+    for (const OtherFamily& f : kOtherFamilies)
+      keysBefore_[f.table] =
+          FirstColumn(target, std::string("SELECT ") + f.key + " FROM " + f.table);
+    keysBefore_["ISLDEF_HIZMAS.ADI"] = FirstColumn(target, "SELECT ADI FROM ISLDEF_HIZMAS");
     ownAccountsInUse_ = FirstColumn(target, kOwnAccountsInUse);
 
     first_ = Run();
@@ -99,39 +127,70 @@ class DemoCardsRun : public ::testing::Test {
   }
 
   static RunResult Run() {
-    TransferRequest r;
-    r.sourceCode = demo_->source.code;
-    r.sourcePath = demo_->source.file;
-    r.sourceCompanyName = demo_->source.name;
-    r.sourceUser = demo::kAdmin.name;
-    r.sourcePassword = demo::kAdmin.password;
-    r.sourcePeriodStart = demo_->source.periodStart;
-    r.targetCode = demo_->target.code;
-    r.targetPath = demo_->target.file;
-    r.targetUser = demo::kAdmin.name;
-    r.targetPassword = demo::kAdmin.password;
-    r.targetUserId =
-        std::stoi(Query(demo_->target.file, "SELECT ID FROM USERS WHERE USERNAME = 'ADMIN'")[0][0]);
-    r.transferDate = demo_->target.periodStart;
-    IntegrationDatabase integration = IntegrationDatabase::Connect(demo_->integration);
-    RecordingReporter progress;
-    progress.keepStates = false;
-    HeadlessFrontEnd frontEnd;
-    TransferRunner runner(progress, frontEnd, StandardRunPhases());
-    return runner.StartTransfer(r, integration);
+    TransferRequest r = DemoRequest(demo_->source, demo_->target.periodStart);
+    IntoNextPeriod(r, *demo_);
+    return RunDemoTransfer(r, *demo_).result;
   }
 
   // Rows of what the families write, per table (rows of other phases left out).
   static std::map<std::string, std::string> Counts(const std::string& path) {
     std::map<std::string, std::string> counts;
-    for (const char* table :
-         {"STOK", "STK_BIRIM", "STK_DEPOBILGI", "STK_KOMBINI", "STK_BARKOD", "STK_MUADIL",
-          "STK_FIYAT", "MEDIA", "CARI", "YETKILI", "ADRES", "NUFUS", "CARI_BANKA", "KASA",
-          "KASA_USERYET", "BANKA_HESAP", "SBT_KIYMET", "SBT_KIYMET_AMORTISMAN", "MUH_HESAP"})
+    for (const char* table : {"STOK",
+                              "STK_BIRIM",
+                              "STK_DEPOBILGI",
+                              "STK_KOMBINI",
+                              "STK_BARKOD",
+                              "STK_MUADIL",
+                              "STK_FIYAT",
+                              "MEDIA",
+                              "CARI",
+                              "YETKILI",
+                              "ADRES",
+                              "NUFUS",
+                              "CARI_BANKA",
+                              "KASA",
+                              "KASA_USERYET",
+                              "BANKA_HESAP",
+                              "SBT_KIYMET",
+                              "SBT_KIYMET_AMORTISMAN",
+                              "MUH_HESAP",
+                              "OTV",
+                              "OTV_HAR",
+                              "PLASIYER",
+                              "ROTA",
+                              "ROTA_CARI",
+                              "URTREC",
+                              "URTRECHAR",
+                              "ISLDEF_HIZMAS",
+                              "MUH_BEYANNAME_TANIMI",
+                              "PERS_YONETICI",
+                              "PERS_ISYERI",
+                              "PERSONEL",
+                              "PERSONEL_AILE",
+                              "POSAYAR",
+                              "POSKREDI",
+                              "POSKASA",
+                              "POSKASIYER",
+                              "YAZARKASA",
+                              "TEKSER_ARIZA_TANIM",
+                              "TEKSER_ARIZA_HAREKET",
+                              "TEKNIK_SERVIS_SERI",
+                              "CRM_BAKIM_FIS",
+                              "CRM_BAKIM_SERVIS",
+                              "CRM_BAKIM_HIZMET",
+                              "CRM_SERVIS_FIS",
+                              "CRM_SERVIS_ISTEK",
+                              "PARAMETRE",
+                              "KUR_BAGLANTI1",
+                              "KUR_BAGLANTI2",
+                              "TEVKIFAT",
+                              "PERS_EKODEME_KESINTI",
+                              "YETKI"})
       counts[table] = Query(path, std::string("SELECT COUNT(*) FROM ") + table)[0][0];
-    counts["RECINFO of cards"] = Query(path,
-                                       "SELECT COUNT(*) FROM RECINFO WHERE TABLEID IN (1001, 1002, "
-                                       "1005, 1008, 1033)")[0][0];
+    counts["RECINFO of cards"] = Query(
+        path,
+        "SELECT COUNT(*) FROM RECINFO WHERE TABLEID IN (1001, 1002, 1005, 1007, 1008, 1023, "
+        "1028, 1029, 1030, 1033, 1036, 1037, 1039, 1042, 1043, 1051, 1054, 1056, 1057)")[0][0];
     counts["STK_FIS_HAR 13500"] =
         Query(path, "SELECT COUNT(*) FROM STK_FIS_HAR WHERE BOLUMID = 13500")[0][0];
     return counts;
@@ -258,7 +317,7 @@ TEST_F(DemoCardsRun, NewCardsReferToRowsOfTheSameNaturalKey) {
   std::vector<Reference> stock = {Vat("KDVID"),
                                   {"KDVIDPERAKENDE", "KDV", "{}.ORAN", "1=1", false, "ID",
                                    "IIF(C.KDVIDPERAKENDE = -1, C.KDVID, C.KDVIDPERAKENDE)"},
-                                  {"OTVID", "OTV", "{}.KOD", "1=1", true},
+                                  {"OTVID", "OTV", "{}.KOD"},
                                   {"DEPOID", "DEPO", "{}.KOD"},
                                   {"DEPARTMANID", "DEPARTMAN", "{}.NOSU", "1=1", false, "NOSU"},
                                   AuthorizationCode(),
@@ -285,7 +344,7 @@ TEST_F(DemoCardsRun, NewCardsReferToRowsOfTheSameNaturalKey) {
                                      Account("MUHHES_ALIS"),
                                      Account("MUHHES_SATIS"),
                                      AuthorizationCode(),
-                                     {"PLASIYERID", "PLASIYER", "{}.KOD", "1=1", true}};
+                                     {"PLASIYERID", "PLASIYER", "{}.KOD", "{}.DURUM = 1"}};
   for (int i = 1; i <= 5; ++i) accounts.push_back(Group("OZELGRUP" + std::to_string(i)));
 
   const std::vector<Reference> boxes = {Currency("DOVIZID"),          Account("MUHHES_KASA"),
@@ -515,6 +574,216 @@ TEST_F(DemoCardsRun, TargetsLedgerLinesKeepTheirAccountsAndItsOwnAccountsStay) {
   EXPECT_TRUE(ownAccountsInUse_.count("999.99.001")) << "the demo's target lacks the case";
   const auto after = FirstColumn(Target(), "SELECT KOD FROM MUH_HESAP");
   for (const std::string& code : ownAccountsInUse_) EXPECT_TRUE(after.count(code)) << code;
+}
+
+// Every card of these families that the rules carry is in the target, its references joining
+// rows of the same natural key (none where the source's row is not carried); one query per
+// family.
+TEST_F(DemoCardsRun, OtherFamiliesCarryTheirCardsWithTheirReferences) {
+  const Reference stockCard{"STOKID", "STOK", "{}.KOD", "{}.DURUM = 1"};
+  const Reference account{"CARIID", "CARI", "{}.KOD", "{}.DURUM = 1"};
+  const Reference branch{"SUBEID", "SUBE", "{}.KOD"};
+  const Reference depot{"DEPOID", "DEPO", "{}.KOD"};
+  auto Groups = [](std::vector<Reference> refs, int n) {
+    for (int i = 1; i <= n; ++i) refs.push_back(Group("OZELGRUP" + std::to_string(i)));
+    refs.push_back(AuthorizationCode());
+    return refs;
+  };
+  auto Managers = [] {
+    std::vector<Reference> refs;
+    for (const char* c : {"ISVERENID", "ORTAK1ID", "ORTAK2ID", "YONETICI1ID", "YONETICI2ID",
+                          "DEVIRALANID", "TASORANID", "VEKILID", "IHALEID"})
+      refs.push_back({c, "PERS_YONETICI", "{}.KOD"});
+    refs.push_back(AuthorizationCode());
+    return refs;
+  };
+  const std::map<std::string, std::vector<Reference>> refs = {
+      {"OTV",
+       {Account("MUHHES_ALIS"), Account("MUHHES_SATIS"), Account("MUHHES_ALISIADE"),
+        Account("MUHHES_SATISIADE"), Account("MUHHES_OTVIND"), AuthorizationCode()}},
+      {"PLASIYER", Groups({}, 5)},
+      {"ROTA", Groups({{"PLASIYERID", "PLASIYER", "{}.KOD", "{}.DURUM = 1"}}, 5)},
+      {"URTREC", Groups({stockCard, depot, Group("BIRIMID"), branch, Group("GENELGRUP1"),
+                         Group("GENELGRUP2")},
+                        2)},
+      {"ISLDEF_HIZMAS", Groups({Group("BIRIMID"), Vat("KDVID")}, 2)},
+      {"PERS_YONETICI", {Group("UYRUKID"), AuthorizationCode()}},
+      {"PERS_ISYERI", Managers()},
+      {"PERSONEL",
+       {{"ISYERIID", "PERS_ISYERI", "{}.KOD"},
+        account,
+        Group("GOREVID"),
+        Group("DEPARTMANID"),
+        Group("UYRUKID"),
+        Group("CIKISSEBEPID"),
+        Group("KANUNNOID"),
+        AuthorizationCode()}},
+      {"POSAYAR", {}},
+      {"POSKREDI",
+       {{"AYARID", "POSAYAR", "{}.KOD"},
+        {"HESID", "BANKA_HESAP", "IIF(C.HESTIP <> 0, {}.HESNO, NULL)", "{}.DURUM = 1"},
+        {"HESID", "CARI", "IIF(C.HESTIP = 0, {}.KOD, NULL)", "{}.DURUM = 1"}}},
+      {"POSKASA", {depot, account, {"AYARID", "POSAYAR", "{}.KOD"}, branch, AuthorizationCode()}},
+      {"POSKASIYER", {account, AuthorizationCode()}},
+      {"YAZARKASA", {branch, AuthorizationCode()}},
+      {"TEKSER_ARIZA_TANIM", {AuthorizationCode()}},
+      {"TEKNIK_SERVIS_SERI", {stockCard, AuthorizationCode()}},
+      {"CRM_BAKIM_FIS", {account, Group("OZELGRUP1"), Group("OZELGRUP2")}},
+  };
+  for (const OtherFamily& f : kOtherFamilies) {
+    const std::vector<Reference>& r = refs.at(f.table);
+    std::map<std::string, Row> target;
+    for (Row& row : Query(Target(), ReferenceQuery(f.table, f.key, "1=1", r, false)))
+      target[row[0]] = std::move(row);
+    // Ledger accounts also match by name.
+    std::set<std::string> namesake;
+    if (std::string(f.table) == "ISLDEF_HIZMAS")
+      for (const Row& row : Query(Source(), "SELECT KOD, ADI FROM ISLDEF_HIZMAS"))
+        if (keysBefore_["ISLDEF_HIZMAS.ADI"].count(row[1])) namesake.insert(row[0]);
+    int checked = 0, wrong = 0;
+    for (const Row& s : Query(Source(), ReferenceQuery(f.table, f.key, f.carried, r, true))) {
+      if (WasThere(f.table, s[0]) || namesake.count(s[0])) continue;
+      ++checked;
+      const auto t = target.find(s[0]);
+      if (t == target.end()) {
+        if (++wrong <= 5) ADD_FAILURE() << f.table << " " << s[0] << " missing";
+        continue;
+      }
+      for (size_t i = 1; i < s.size(); ++i)
+        if (t->second[i] != s[i] && ++wrong <= 5)
+          ADD_FAILURE() << f.table << " " << s[0] << "." << r[i - 1].column << ": target "
+                        << t->second[i] << ", source " << s[i];
+    }
+    EXPECT_GT(checked, 0) << f.table;
+    EXPECT_EQ(wrong, 0) << f.table;
+  }
+}
+
+// Every reference the families of this run wrote, in their cards and detail rows, joins a row
+// of the target or is none (-1).
+TEST_F(DemoCardsRun, OtherFamiliesReferencesJoinTheTargetOrAreNone) {
+  const struct {
+    const char* table;
+    const char* column;
+    const char* refers;  // table, joined by ID
+  } references[] = {
+      {"OTV", "MUHHES_ALIS", "MUH_HESAP"},
+      {"OTV_HAR", "OTVID", "OTV"},
+      {"OTV_HAR", "BIRIMID", "GRUP"},
+      {"STOK", "OTVID", "OTV"},
+      {"CARI", "PLASIYERID", "PLASIYER"},
+      {"ROTA", "PLASIYERID", "PLASIYER"},
+      {"ROTA_CARI", "ROTAID", "ROTA"},
+      {"ROTA_CARI", "CARIID", "CARI"},
+      {"URTREC", "STOKID", "STOK"},
+      {"URTRECHAR", "URTRECID", "URTREC"},
+      {"URTRECHAR", "KARTID", "STOK"},
+      {"URTRECHAR", "DEPOID", "DEPO"},
+      {"ISLDEF_HIZMAS", "KDVID", "KDV"},
+      {"PERS_ISYERI", "ISVERENID", "PERS_YONETICI"},
+      {"PERSONEL", "ISYERIID", "PERS_ISYERI"},
+      {"PERSONEL", "CARIID", "CARI"},
+      {"PERSONEL_AILE", "KARTID", "PERSONEL"},
+      {"POSKREDI", "AYARID", "POSAYAR"},
+      {"POSKASA", "AYARID", "POSAYAR"},
+      {"POSKASA", "CARIID", "CARI"},
+      {"POSKASA", "DEPOID", "DEPO"},
+      {"POSKASIYER", "CARIID", "CARI"},
+      {"YAZARKASA", "SUBEID", "SUBE"},
+      {"TEKSER_ARIZA_HAREKET", "OWNERID", "TEKSER_ARIZA_TANIM"},
+      {"TEKSER_ARIZA_HAREKET", "KARTID", "STOK"},
+      {"TEKNIK_SERVIS_SERI", "STOKID", "STOK"},
+      {"CRM_BAKIM_FIS", "CARIID", "CARI"},
+      {"CRM_BAKIM_SERVIS", "FISID", "CRM_BAKIM_FIS"},
+      {"CRM_BAKIM_HIZMET", "FISID", "CRM_BAKIM_FIS"},
+      {"CRM_BAKIM_HIZMET", "ARIZAID", "TEKSER_ARIZA_TANIM"},
+      {"CRM_SERVIS_FIS", "CRMSERVISID", "CRM_BAKIM_SERVIS"},
+      {"CRM_SERVIS_FIS", "PERSONEL_ID", "USERS"},
+      {"CRM_SERVIS_ISTEK", "FISID", "CRM_SERVIS_FIS"},
+      {"CRM_SERVIS_ISTEK", "HIZMETID", "CRM_BAKIM_HIZMET"},
+      {"KUR_BAGLANTI2", "KURBAG1ID", "KUR_BAGLANTI1"},
+      {"KUR_BAGLANTI2", "DOVIZID", "DOVIZ"},
+      {"TEVKIFAT", "MUHHES_KDV_ALIS", "MUH_HESAP"},
+      {"YETKI", "USERID", "USERS"},
+  };
+  for (const auto& r : references) {
+    const std::string sql = std::string("SELECT COUNT(*) FROM ") + r.table + " C WHERE C." +
+                            r.column + " <> -1 AND NOT EXISTS (SELECT 1 FROM " + r.refers +
+                            " R WHERE R.ID = C." + r.column + ")";
+    EXPECT_EQ(Query(Target(), sql)[0][0], "0") << r.table << "." << r.column;
+  }
+  // The details of what was carried came along.
+  for (const char* table :
+       {"OTV_HAR", "ROTA_CARI", "URTRECHAR", "PERSONEL_AILE", "TEKSER_ARIZA_HAREKET",
+        "CRM_BAKIM_SERVIS", "CRM_SERVIS_ISTEK", "KUR_BAGLANTI2", "TEVKIFAT", "YETKI"})
+    EXPECT_NE(countsAfterFirst_.at(table), "0") << table;
+}
+
+// After the chart copy the accounting keys (10300) hold the target's accounts and the ledger
+// keys (13401) the target's small-business ledger accounts, of the source's codes; the default
+// depots (11500) name the target's depots.
+TEST_F(DemoCardsRun, ParameterSectionsHoldTargetIds) {
+  auto Section = [](const std::string& path, int section) {
+    return SplitLines(
+        Query(path, "SELECT PARAMETRE FROM PARAMETRE WHERE BOLUMID = " + std::to_string(section))
+            .at(0)
+            .at(0));
+  };
+  auto Codes = [](const std::string& path, const char* table, const char* key) {
+    std::map<std::string, std::string> codes;
+    for (const Row& r : Query(path, std::string("SELECT ID, ") + key + " FROM " + table))
+      codes[r[0]] = r[1];
+    return codes;
+  };
+  const struct {
+    int section;
+    const char* table;
+    const char* key;
+    bool depots;                  // keys "DEF_DEPO_<user>"
+    std::set<std::string> plain;  // keys that hold settings, not cards
+  } sections[] = {{10300, "MUH_HESAP", "KOD", false, {"003", "010"}},
+                  {13401, "ISLDEF_HIZMAS", "KOD || '|' || ADI", false, {}},
+                  {11500, "DEPO", "KOD", true, {}}};
+  for (const auto& sec : sections) {
+    const auto sourceCodes = Codes(Source(), sec.table, sec.key);
+    const auto targetCodes = Codes(Target(), sec.table, sec.key);
+    const NameValueLines source = Section(Source(), sec.section);
+    const NameValueLines target = Section(Target(), sec.section);
+    int checked = 0;
+    for (const std::string& line : source) {
+      const std::string name = line.substr(0, line.find('='));
+      if (sec.plain.count(name)) continue;
+      const auto code = sourceCodes.find(LineValue(source, name));
+      ASSERT_NE(code, sourceCodes.end()) << sec.section << " " << name;
+      // A user's default sits under the user's target ID; that of a user who is gone is dropped.
+      std::string targetName = name;
+      if (sec.depots && name != "DEF_DEPO_-1") {
+        const auto users =
+            Query(Source(), "SELECT USERNAME FROM USERS WHERE ID = " + name.substr(9));
+        if (users.empty()) {
+          EXPECT_EQ(LineValue(target, name), "") << name;
+          continue;
+        }
+        const auto ids =
+            Query(Target(), "SELECT ID FROM USERS WHERE USERNAME = '" + users[0][0] + "'");
+        ASSERT_EQ(ids.size(), 1u) << users[0][0];
+        targetName = "DEF_DEPO_" + ids[0][0];
+      }
+      ++checked;
+      const auto held = targetCodes.find(LineValue(target, targetName));
+      ASSERT_NE(held, targetCodes.end()) << sec.section << " " << targetName;
+      // Ledger accounts match by code or by name ("code|name").
+      const auto bar = code->second.find('|');
+      const bool same =
+          held->second == code->second ||
+          (bar != std::string::npos &&
+           (held->second.substr(0, held->second.find('|')) == code->second.substr(0, bar) ||
+            held->second.substr(held->second.find('|')) == code->second.substr(bar)));
+      EXPECT_TRUE(same) << sec.section << " " << targetName << ": " << held->second << ", "
+                        << code->second;
+    }
+    EXPECT_GT(checked, 0) << sec.section;
+  }
 }
 
 TEST_F(DemoCardsRun, SecondRunAddsNothing) { EXPECT_EQ(countsAfterSecond_, countsAfterFirst_); }

@@ -20,6 +20,7 @@
 #include "shell/embedded_files.h"
 #include "shell/integration_database.h"
 #include "shell/server_account.h"
+#include "support/demo_runs.h"
 #include "support/test_db.h"
 
 namespace devir::test {
@@ -113,28 +114,11 @@ Expected Expect(const SourcePaper& p) {
   return e;
 }
 
-class RecordingFrontEnd : public RunFrontEnd {
- public:
-  bool ConfirmWarning() override { return true; }
-  void ShowMismatchList(MismatchList&) override {}
-  void ShowReport(const std::vector<std::string>& lines) override { report = lines; }
-  bool AskMaintenance(std::string_view) override { return false; }
-  void ShowError(std::string_view message) override { error = message; }
-  std::vector<std::string> report;
-  std::string error;
-};
-
 class DemoPortfolioTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = std::make_unique<TempDir>();
-    demo::DemoOptions o;
-    o.folder = dir_->Path().string();
-    o.seed = 7;
-    const fs::path data = DEVIR_TEST_DATA;
-    o.blankCompany = (data / "company.fdb").string();
-    o.blankIntegration = (data / "integration.fdb").string();
-    demo_ = std::make_unique<demo::DemoResult>(demo::GenerateDemo(o));
+    demo_ = std::make_unique<demo::DemoResult>(GenerateTestDemo(dir_->Path().string(), 7));
     sourceCopy_ = dir_->File("source-copy.fdb");
     fs::copy_file(demo_->source.file, sourceCopy_);
   }
@@ -143,23 +127,15 @@ class DemoPortfolioTest : public ::testing::Test {
     dir_.reset();
   }
 
-  // A whole run as the window starts it, from the demo's source with its administrator.
-  static RunResult Run(TransferRequest r) {
-    r.sourceCode = demo_->source.code;
-    r.sourcePath = demo_->source.file;
-    r.sourceCompanyName = demo_->source.name;
-    r.sourceUser = demo::kAdmin.name;
-    r.sourcePassword = demo::kAdmin.password;
-    r.sourcePeriodStart = demo_->source.periodStart;
-    r.transferDate = kTransferDate;
-    RecordingReporter progress;
-    progress.keepStates = false;
-    RecordingFrontEnd frontEnd;
-    IntegrationDatabase companies = IntegrationDatabase::Connect(demo_->integration);
-    TransferRunner runner(progress, frontEnd, StandardRunPhases());
-    RunResult result = runner.StartTransfer(r, companies);
-    EXPECT_EQ(progress.messageBoxes.size(), 0u);
-    return result;
+  // A whole run as the window starts it, from the demo's source with its administrator: into a
+  // new company `newCode`, or a cards run into the next period's company.
+  static RunResult Run(const std::string& newCode = {}) {
+    TransferRequest r = DemoRequest(demo_->source, kTransferDate, newCode);
+    r.options.SetMovementRun(!newCode.empty());
+    if (newCode.empty()) IntoNextPeriod(r, *demo_);
+    const DemoRun run = RunDemoTransfer(r, *demo_);
+    EXPECT_EQ(run.messageBoxes, 0u);
+    return run.result;
   }
 
   static std::unique_ptr<TempDir> dir_;
@@ -172,10 +148,7 @@ std::unique_ptr<demo::DemoResult> DemoPortfolioTest::demo_;
 std::string DemoPortfolioTest::sourceCopy_;
 
 TEST_F(DemoPortfolioTest, AMovementRunRestatesEveryPaperAliveAtTheDateOnce) {
-  TransferRequest r;
-  r.newCompanyCode = "PORTFOY";
-  r.options.SetMovementRun(true);
-  const RunResult result = Run(r);
+  const RunResult result = Run("PORTFOY");
   ASSERT_EQ(result.outcome, RunOutcome::kCompleted) << result.message;
   for (const std::string& line : result.reportLines)
     EXPECT_EQ(line.find("Kartları"), std::string::npos) << line;
@@ -210,7 +183,9 @@ TEST_F(DemoPortfolioTest, AMovementRunRestatesEveryPaperAliveAtTheDateOnce) {
     const auto card = cards.find(id);
     if (!e.carried) {
       EXPECT_EQ(lines.count(id), 0u);
-      if (card != cards.end()) EXPECT_NE(card->second[3].Display(), kTransferDate.ToString());
+      if (card != cards.end()) {
+        EXPECT_NE(card->second[3].Display(), kTransferDate.ToString());
+      }
       continue;
     }
     ++carried;
@@ -280,18 +255,7 @@ class Counterparties {
 };
 
 TEST_F(DemoPortfolioTest, ACardsRunCarriesEveryPaperInPlayOnceAndEveryAccountKeepsItsRisk) {
-  TransferRequest r;
-  r.targetCode = demo_->target.code;
-  r.targetPath = demo_->target.file;
-  r.targetUser = demo::kAdmin.name;
-  r.targetPassword = demo::kAdmin.password;
-  {
-    db::Attachment t = db::Attachment::Open(demo_->target.file, ServerAccount());
-    db::Transaction tr(t);
-    r.targetUserId =
-        tr.QueryValue("SELECT ID FROM USERS WHERE USERNAME = ?", {demo::kAdmin.name}).AsInt();
-  }
-  const RunResult result = Run(r);
+  const RunResult result = Run();
   ASSERT_EQ(result.outcome, RunOutcome::kCompleted) << result.message;
   for (const std::string& line : result.reportLines)
     EXPECT_EQ(line.find("Kartları tanımları"), std::string::npos) << line;

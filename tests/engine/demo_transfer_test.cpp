@@ -17,6 +17,7 @@
 #include "run/run_phases.h"
 #include "shell/integration_database.h"
 #include "shell/server_account.h"
+#include "support/demo_runs.h"
 #include "support/test_db.h"
 
 namespace devir::test {
@@ -24,15 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using RowSet = std::multiset<std::string>;
-
-class QuietFrontEnd : public RunFrontEnd {
- public:
-  bool ConfirmWarning() override { return true; }
-  void ShowMismatchList(MismatchList&) override {}
-  void ShowReport(const std::vector<std::string>&) override {}
-  bool AskMaintenance(std::string_view) override { return false; }
-  void ShowError(std::string_view) override {}
-};
 
 RowSet Rows(db::Transaction& tr, const std::string& sql) {
   RowSet out;
@@ -78,38 +70,17 @@ class DemoTransfer : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = std::make_unique<TempDir>();
-    demo::DemoOptions o(dir_->Path().string(), 1, 7);
-    const fs::path data = DEVIR_TEST_DATA;
-    if (fs::exists(data / "company.fdb")) o.blankCompany = (data / "company.fdb").string();
-    if (fs::exists(data / "integration.fdb"))
-      o.blankIntegration = (data / "integration.fdb").string();
-    demo_ = std::make_unique<demo::DemoResult>(demo::GenerateDemo(o));
+    demo_ = std::make_unique<demo::DemoResult>(GenerateTestDemo(dir_->Path().string(), 7));
   }
   static void TearDownTestSuite() {
     demo_.reset();
     dir_.reset();
   }
 
-  RunResult Run(const TransferRequest& request) {
-    IntegrationDatabase companies = IntegrationDatabase::Connect(demo_->integration);
-    RecordingReporter progress;
-    progress.keepStates = false;
-    QuietFrontEnd frontEnd;
-    TransferRunner runner(progress, frontEnd, StandardRunPhases());
-    return runner.StartTransfer(request, companies);
-  }
+  RunResult Run(const TransferRequest& request) { return RunDemoTransfer(request, *demo_).result; }
 
   static TransferRequest Request(const demo::DemoCompany& source) {
-    TransferRequest r;
-    r.sourceCode = source.code;
-    r.sourcePath = source.file;
-    r.sourceCompanyName = source.name;
-    r.sourceHidden = source.hidden ? 1 : 0;
-    r.sourceUser = demo::kAdmin.name;
-    r.sourcePassword = demo::kAdmin.password;
-    r.sourcePeriodStart = source.periodStart;
-    r.transferDate = {2026, 1, 1};
-    return r;
+    return DemoRequest(source, {2026, 1, 1});
   }
 
   static std::unique_ptr<TempDir> dir_;
@@ -320,17 +291,7 @@ TEST_F(DemoTransfer, MovementRunLeavesOnlyTheNewPeriodAndOpensTheLedgerToTheCent
 
 TEST_F(DemoTransfer, CardsRunWithoutAClosingVoucherOpensTheLedgerFromTheTrialBalance) {
   TransferRequest request = Request(demo_->hidden);
-  request.targetCode = demo_->target.code;
-  request.targetPath = demo_->target.file;
-  request.targetUser = demo::kAdmin.name;
-  request.targetPassword = demo::kAdmin.password;
-  {
-    Opened target(demo_->target.file);
-    request.targetUserId =
-        (*target)
-            .QueryValue("SELECT ID FROM USERS WHERE USERNAME = ?", {demo::kAdmin.name})
-            .AsInt();
-  }
+  IntoNextPeriod(request, *demo_);
   ASSERT_EQ(RowValue(*FindRowByPath(request.options.Trees().cards,
                                     "Muhasebe Hesap Kartları/Açılış Fişi")),
             words::kCreate);

@@ -297,5 +297,28 @@ TEST(ProgressReport, AppliesOnlyGivenValuesAndRaisesTheTotalMaximum) {
   EXPECT_EQ(r.State().totalPosition, 0);
 }
 
+// A new step shows only its own texts, and its rows start from an empty bar; the end of a
+// completed run shows both bars full.
+TEST(ProgressReport, StepReplacesTheTextsOfTheStepBeforeAndTheEndFillsTheBars) {
+  RecordingReporter r;
+  r.Report({.totalMaximum = 40});
+  r.BeginStep("Stok Kartları", "Muadiller Aktarılıyor", 1);
+  r.ReportRow(300, 301);
+  r.BeginStep("Fatura Taksit Hareketleri siliniyor..", "", 2);
+  EXPECT_EQ(r.State().part, "Fatura Taksit Hareketleri siliniyor..");
+  EXPECT_EQ(r.State().info, "");
+  EXPECT_EQ(r.State().currentPosition, 0);
+  EXPECT_EQ(r.State().currentMaximum, 0);
+  EXPECT_EQ(r.State().totalPosition, 2);
+  EXPECT_EQ(r.State().totalMaximum, 40);
+
+  r.FillBars();
+  EXPECT_EQ(r.State().totalPosition, 40);
+  EXPECT_EQ(r.State().totalMaximum, 40);
+  EXPECT_EQ(r.State().currentPosition, r.State().currentMaximum);
+  EXPECT_GT(r.State().currentMaximum, 0);
+  EXPECT_EQ(r.State().part, "Fatura Taksit Hareketleri siliniyor..");
+}
+
 }  // namespace
 }  // namespace devir::test

@@ -23,6 +23,7 @@
 #include "run/run_phases.h"
 #include "shell/integration_database.h"
 #include "shell/server_account.h"
+#include "support/demo_runs.h"
 #include "support/test_db.h"
 
 namespace devir::test {
@@ -59,16 +60,6 @@ struct Opening {
   bool onePerCardAndDepot = true;
 };
 
-class HeadlessFrontEnd : public RunFrontEnd {
- public:
-  bool ConfirmWarning() override { return true; }
-  void ShowMismatchList(MismatchList&) override {}
-  void ShowReport(const std::vector<std::string>&) override {}
-  bool AskMaintenance(std::string_view) override { return false; }
-  void ShowError(std::string_view message) override { error = message; }
-  std::string error;
-};
-
 StockCostOptions CostOptions(int16_t method, bool perDepot, bool discounts, bool expenses,
                              bool extraExpenses) {
   StockCostOptions o;
@@ -84,13 +75,7 @@ class StockBalancesDemoTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = std::make_unique<TempDir>();
-    demo::DemoOptions o;
-    o.folder = dir_->Path().string();
-    o.seed = 11;
-    const fs::path data = DEVIR_TEST_DATA;
-    o.blankCompany = (data / "company.fdb").string();
-    o.blankIntegration = (data / "integration.fdb").string();
-    demo_ = std::make_unique<demo::DemoResult>(demo::GenerateDemo(o));
+    demo_ = std::make_unique<demo::DemoResult>(GenerateTestDemo(dir_->Path().string(), 11));
   }
   static void TearDownTestSuite() {
     demo_.reset();
@@ -197,22 +182,10 @@ class StockBalancesDemoTest : public ::testing::Test {
   }
 
   // A whole run as a user starts it, with the demo's user with the transfer right.
-  static void Run(TransferRequest r) {
-    r.sourceCode = demo_->source.code;
-    r.sourcePath = demo_->source.file;
-    r.sourceCompanyName = demo_->source.name;
-    r.sourceUser = demo::kAdmin.name;
-    r.sourcePassword = demo::kAdmin.password;
-    r.sourcePeriodStart = demo_->source.periodStart;
-    r.transferDate = TransferDate();
-    RecordingReporter progress;
-    progress.keepStates = false;
-    HeadlessFrontEnd frontEnd;
-    IntegrationDatabase companies = IntegrationDatabase::Connect(demo_->integration);
-    TransferRunner runner(progress, frontEnd, StandardRunPhases());
-    const RunResult result = runner.StartTransfer(r, companies);
-    ASSERT_EQ(result.outcome, RunOutcome::kCompleted) << result.message << frontEnd.error;
-    for (const std::string& line : result.reportLines)
+  static void Run(const TransferRequest& r) {
+    const DemoRun run = RunDemoTransfer(r, *demo_);
+    ASSERT_EQ(run.result.outcome, RunOutcome::kCompleted) << run.result.message << run.shownError;
+    for (const std::string& line : run.result.reportLines)
       EXPECT_EQ(line.find("Stok"), std::string::npos) << line;
   }
 
@@ -236,8 +209,7 @@ class StockBalancesDemoTest : public ::testing::Test {
   // A movement run under a new code with the movements tree's stock rows set; its new file.
   static std::string MovementRun(const char* code,
                                  const std::vector<std::pair<const char*, const char*>>& rows) {
-    TransferRequest r;
-    r.newCompanyCode = code;
+    TransferRequest r = DemoRequest(demo_->source, TransferDate(), code);
     r.options.SetMovementRun(true);
     for (const auto& [path, value] : rows) SetValueByPath(r.options.Trees().movements, path, value);
     Run(r);
@@ -272,20 +244,8 @@ TEST_F(StockBalancesDemoTest, MovementRunFifoWithExpensesWithoutDiscounts) {
 // The cards run into the demo's new period: cards matched or carried by the card families, the
 // opening vouchers on the target's depots (serial mode from the source's stock parameter).
 TEST_F(StockBalancesDemoTest, CardsRun) {
-  TransferRequest r;
-  r.targetCode = demo_->target.code;
-  r.targetPath = demo_->target.file;
-  r.targetUser = demo::kAdmin.name;
-  r.targetPassword = demo::kAdmin.password;
-  {
-    db::Attachment att = db::Attachment::Open(demo_->target.file, ServerAccount());
-    {
-      db::Transaction tr(att);
-      r.targetUserId =
-          tr.QueryValue("SELECT ID FROM USERS WHERE USERNAME = ?", {demo::kAdmin.name}).AsInt();
-    }
-    att.Close();
-  }
+  TransferRequest r = DemoRequest(demo_->source, TransferDate());
+  IntoNextPeriod(r, *demo_);
   Run(r);
   ExpectOpeningVouchers(demo_->target.file, true,
                         CostOptions(kAverageMethod, true, true, false, false));

@@ -14,6 +14,7 @@
 #include "db/database.h"
 #include "db/services.h"
 #include "engine/run_messages.h"
+#include "engine/run_stop.h"
 #include "engine/transfer_context.h"
 #include "engine/trigger_switch.h"
 #include "run/run_phases.h"
@@ -51,6 +52,7 @@ class RecordingFrontEnd : public RunFrontEnd {
     events.push_back("error");
     errors.emplace_back(message);
   }
+  void ShowStopped(std::string_view) override { events.push_back("stopped"); }
 
   bool continueAfterWarning = true;
   bool runMaintenance = false;
@@ -271,8 +273,11 @@ TEST_F(TransferRunTest, CardsRunCompletesAndRestoresTheTarget) {
                s.info == run_text::kCompletedInfo;
       });
   EXPECT_TRUE(completedShown);
-  EXPECT_EQ(progress.State().currentPosition, 0);
-  EXPECT_EQ(progress.State().totalPosition, 0);
+  // A completed run leaves both bars at their end, whatever number of steps actually ran.
+  EXPECT_EQ(progress.State().totalPosition, progress.State().totalMaximum);
+  EXPECT_GT(progress.State().totalPosition, 1);
+  EXPECT_EQ(progress.State().currentPosition, progress.State().currentMaximum);
+  EXPECT_GT(progress.State().currentPosition, 0);
   ExpectTargetRestored(target);
   EXPECT_EQ(InactiveTriggerCount(source), 0);
   for (const char* name : {"ODEMETAHSILAT_SELECT", "DEVIR_HAR_OLMAYAN_ODTAH_SIL"})
@@ -454,6 +459,39 @@ TEST_F(TransferRunTest, ErrorMidRunRestoresEverythingAndShowsTheReport) {
   EXPECT_FALSE(HasRelation(source, "DEVIR_TRIGGER_JOURNAL"));
   EXPECT_EQ(progress.State().currentPosition, 0);
   EXPECT_EQ(progress.State().totalPosition, 0);
+}
+
+// A stop asked for while a phase works ends the run at the start of the next step, and nothing
+// after it runs (the rebuild, the target's FIRMA row); the clean-up restores the target as after
+// an error and the next run starts without the request.
+TEST_F(TransferRunTest, StopRequestEndsTheRunAtTheNextStepAndCleansUp) {
+  bool stepAfterStopRan = false, rebuilt = false;
+  RunPhases phases = StandardRunPhases();
+  phases.cards = [&](TransferContext& ctx) {
+    ctx.StartStep("Stok Kartları", "Aktarılıyor");
+    TriggerSwitch copying(ctx.Warnings);
+    copying.SwitchOff(ctx.New, {"FIRMA_BI", "USERS_BIU"});
+    ctx.Progress.ReportRow(1, 2);
+    RequestRunStop();  // as "İptal" does while the rows are copied
+    ctx.Progress.ReportRow(2, 2);
+    ctx.StartStep("Cari Kartları", "Aktarılıyor");
+    stepAfterStopRan = true;
+  };
+  phases.rebuild = [&](TransferContext&) { rebuilt = true; };
+  const RunResult result = Run(CardsRequest(), phases);
+
+  EXPECT_EQ(result.outcome, RunOutcome::kStopped);
+  EXPECT_EQ(result.message, run_text::kStopped);
+  EXPECT_FALSE(stepAfterStopRan);
+  EXPECT_FALSE(rebuilt);
+  EXPECT_EQ(frontEnd.events, (std::vector<std::string>{"warning", "active", "idle", "stopped"}));
+  ExpectTargetRestored(target);
+  EXPECT_EQ(InactiveTriggerCount(source), 0);
+  EXPECT_FALSE(HasRelation(source, "DEVIR_TRIGGER_JOURNAL"));
+
+  ClearRunStop();
+  frontEnd.events.clear();
+  EXPECT_EQ(Run(CardsRequest()).outcome, RunOutcome::kCompleted);
 }
 
 TEST_F(TransferRunTest, ErrorInPreparationStillRestoresForcedWrites) {

@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QSpinBox>
 #include <QTest>
+#include <QTreeWidgetItemIterator>
+#include <algorithm>
 
 #include "options/option_editing.h"
 #include "options/transfer_options.h"
@@ -180,8 +182,9 @@ TEST_F(OptionEditorTest, TreeShowsCaptionsValuesIconsAndBoldTopRows) {
   OptionTreeView& view = Show(tree);
   EXPECT_EQ(view.headerItem()->text(0), "Başlık");
   EXPECT_EQ(view.headerItem()->text(1), "Değer");
-  EXPECT_EQ(view.columnWidth(0), 260);
+  // The value column keeps its width; the caption column takes the rest, at least 260.
   EXPECT_EQ(view.columnWidth(1), 170);
+  EXPECT_EQ(view.columnWidth(0), std::max(260, view.viewport()->width() - 170));
   ASSERT_EQ(view.topLevelItemCount(), static_cast<int>(tree.rows.size()));
   for (int i = 0; i < view.topLevelItemCount(); ++i) {
     QTreeWidgetItem* top = view.topLevelItem(i);
@@ -196,6 +199,53 @@ TEST_F(OptionEditorTest, TreeShowsCaptionsValuesIconsAndBoldTopRows) {
   }
   EXPECT_EQ(view.topLevelItem(1)->child(0)->text(0), "Stok Bakiyeleri");
   EXPECT_EQ(view.topLevelItem(1)->child(0)->text(1), "Aktarılacak");
+}
+
+// Long captions can be read whole and the columns follow the view's width.
+TEST_F(OptionEditorTest, CaptionsShowWholeAndColumnsFollowTheWidth) {
+  OptionTree& tree = options_.Trees().cards;
+  OptionTreeView& view = Show(tree);
+  for (QTreeWidgetItemIterator it(&view); *it; ++it) {
+    EXPECT_EQ((*it)->toolTip(0), (*it)->text(0));
+    EXPECT_EQ((*it)->toolTip(1), (*it)->text(1));
+  }
+  view.resize(900, 600);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(view.columnWidth(0) + view.columnWidth(1), view.viewport()->width());
+  view.resize(380, 600);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(view.columnWidth(0), 260);  // never narrower; the view scrolls instead
+
+  // A value changed through the editor shows whole in its tooltip too.
+  OptionNode& form = Row(tree, "Cari Kartları/Bakiye Aktarım Şekli");
+  auto* list = qobject_cast<QComboBox*>(Select(form));
+  ASSERT_NE(list, nullptr);
+  list->setCurrentText("Vadeler/Taksitler Aktarılsın");
+  view.CloseEditor();
+  EXPECT_EQ(view.ItemOf(form)->toolTip(1), "Vadeler/Taksitler Aktarılsın");
+}
+
+// After Escape closed an editor, F2, Space or Enter open it again from the keyboard.
+TEST_F(OptionEditorTest, KeyboardOpensTheEditorAgain) {
+  OptionTree& tree = options_.Trees().cards;
+  Show(tree);
+  OptionNode& method = Row(tree, "Stok Kartları/Stok Maliyet Yöntemi");
+  for (Qt::Key key : {Qt::Key_F2, Qt::Key_Space, Qt::Key_Return}) {
+    SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+    QWidget* editor = Select(method);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    ASSERT_EQ(view_->OpenEditor(), nullptr);
+    QTest::keyClick(view_.get(), key);
+    EXPECT_NE(view_->OpenEditor(), nullptr);
+    EXPECT_EQ(view_->EditedRow(), &method);
+  }
+  // A row whose value is fixed opens nothing.
+  OptionNode& service = Row(options_.Trees().movements, "Teknik Servis Kartları");
+  Show(options_.Trees().movements);
+  view_->setCurrentItem(view_->ItemOf(service));
+  QTest::keyClick(view_.get(), Qt::Key_F2);
+  EXPECT_EQ(view_->OpenEditor(), nullptr);
 }
 
 }  // namespace

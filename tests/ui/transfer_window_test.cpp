@@ -10,8 +10,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBrowser>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include "db/database.h"
 #include "options/filter_file.h"
@@ -20,6 +23,7 @@
 #include "shell/suite_cipher.h"
 #include "support/test_db.h"
 #include "ui/company_selector.h"
+#include "ui/help_window.h"
 #include "ui/option_tree_view.h"
 #include "ui_test_support.h"
 
@@ -133,19 +137,36 @@ TEST_F(TransferWindowTest, CheckBoxClickSetsTheTreeShown) {
   EXPECT_EQ(window_->FilterTree()->topLevelItem(0)->child(0)->text(1), "Oluşturulmayacak");
 }
 
-TEST_F(TransferWindowTest, TransferDateMovesToTheFirstOfItsMonth) {
+TEST_F(TransferWindowTest, TransferDateMovesToTheFirstOfItsMonthAndNoDateStaysAsTyped) {
   window_->CbHareketler()->click();
+  // A text that is no date is shown as typed and marked, never replaced by a date of the
+  // program's choosing.
   struct Case {
     QString typed;
     QString shown;
-  } cases[] = {{"15.03.2026", "01.03.2026"},
-               {"01.12.2025", "01.12.2025"},
-               {"SALI", FormatDate(FirstOfMonth(db::Today()))}};
+    bool valid;
+  } cases[] = {{"15.03.2026", "01.03.2026", true},
+               {"01.12.2025", "01.12.2025", true},
+               {"SALI", "SALI", false},
+               {"31.02.2026", "31.02.2026", false},
+               {"15.13.2026", "15.13.2026", false},
+               {"1.1.26", "1.1.26", false},
+               {"1.3.2026", "01.03.2026", true}};
   for (const Case& c : cases) {
-    window_->DeDevirTarihi()->setText(c.typed);
+    SCOPED_TRACE(c.typed.toStdString());
+    window_->DeDevirTarihi()->selectAll();
+    QTest::keyClicks(window_->DeDevirTarihi(), c.typed);
     emit window_->DeDevirTarihi()->editingFinished();
-    EXPECT_EQ(window_->DeDevirTarihi()->text(), c.shown) << c.typed.toStdString();
+    EXPECT_EQ(window_->DeDevirTarihi()->text(), c.shown);
+    EXPECT_EQ(window_->Selection().TransferDateValid(), c.valid);
+    EXPECT_EQ(window_->LblDateError()->isVisible(), !c.valid);
   }
+  EXPECT_EQ(window_->Selection().TransferDate(), (db::Date{2026, 3, 1}));
+  // A cards run's date is the target's and never invalid.
+  window_->DeDevirTarihi()->setText("SALI");
+  window_->CbHareketler()->click();
+  EXPECT_FALSE(window_->LblDateError()->isVisible());
+  EXPECT_TRUE(window_->Selection().TransferDateValid());
 }
 
 TEST_F(TransferWindowTest, StartButtonFollowsTheSelection) {
@@ -238,27 +259,98 @@ TEST_F(TransferWindowTest, SavedFilterHoldsTheValueBeingEdited) {
   EXPECT_EQ(fresh.cards.Row(2, 3).value, "Fifo");
 }
 
-TEST_F(TransferWindowTest, MissingHelpFileIsSaidPlainly) {
+TEST_F(TransferWindowTest, MissingHelpFilesAreNamed) {
   window_->SetHelpFile(QString::fromStdString(dir_.File("Yardim/sarvum.hlp")));
+  window_->SetHelpPage(QString::fromStdString(dir_.File("Yardim/devir.html")));
   window_->BtnHelp()->click();
   ASSERT_EQ(dialogs_.messages.size(), 1u);
   EXPECT_EQ(dialogs_.messages[0].caption, "Uyarı");
   EXPECT_NE(dialogs_.messages[0].text.find("sarvum.hlp"), std::string::npos);
+  EXPECT_NE(dialogs_.messages[0].text.find("devir.html"), std::string::npos);
+}
+
+// Without the suite's help file the help page opens in a window of its own, and it explains
+// every row of both option trees by its caption.
+TEST_F(TransferWindowTest, HelpPageExplainsEveryOptionRow) {
+  window_->SetHelpFile(QString::fromStdString(dir_.File("Yardim/sarvum.hlp")));
+  window_->SetHelpPage(DEVIR_TESTS_DIR "/../src/ui/help/devir.html");
+  window_->BtnHelp()->click();
+  EXPECT_EQ(dialogs_.messages, std::vector<test::Message>{});
+  auto* help = window_->findChild<HelpWindow*>();
+  ASSERT_NE(help, nullptr);
+  EXPECT_TRUE(help->isVisible());
+  EXPECT_FALSE(help->isModal());
+  const QString page = help->Browser()->toPlainText();
+  for (const OptionTree* tree :
+       {&window_->Options().Trees().cards, &window_->Options().Trees().movements}) {
+    for (const OptionNode& top : tree->rows) {
+      EXPECT_TRUE(page.contains(ToQString(top.caption))) << top.caption;
+      for (const OptionNode& child : top.children)
+        EXPECT_TRUE(page.contains(ToQString(child.caption))) << child.caption;
+    }
+  }
+  for (const char* topic : {"Uyumsuz bakiye listesi", "devir recover", "Komut satırı",
+                            "Hata sonrası", "Neler aktarılır, neler aktarılmaz"})
+    EXPECT_TRUE(page.contains(QString::fromUtf8(topic))) << topic;
+  // A second press shows the same window again.
+  window_->BtnHelp()->click();
+  EXPECT_EQ(window_->findChildren<HelpWindow*>().size(), 1);
+}
+
+TEST_F(TransferWindowTest, MissingCompanyListGivesOneMessageNamingTheFile) {
+  const std::string missing = dir_.File("qvtdata/sarvum.fdb");
+  window_->OpenIntegrationDatabase(missing);
+  ASSERT_EQ(dialogs_.messages.size(), 1u);
+  const test::Message& m = dialogs_.messages[0];
+  EXPECT_EQ(m.caption, "Hata");
+  EXPECT_TRUE(m.text.starts_with("Firma listesi bulunamadı: " + missing)) << m.text;
+  // The setting that points there, and the database's own text as detail.
+  EXPECT_NE(m.text.find("DEVIR_INTEGRATION_DB"), std::string::npos) << m.text;
+  EXPECT_NE(m.detail.find("335544344"), std::string::npos) << m.detail;
+  EXPECT_TRUE(window_->isVisible());
+  EXPECT_EQ(window_->CbOldCompany()->count(), 0);
 }
 
 TEST_F(TransferWindowTest, UnreachableIntegrationDatabaseLeavesTheWindowUsable) {
   // Started from a share of this computer: the company list is looked for through a server
   // there, which either does not answer or has no such database.
   window_->ConnectIntegrationDatabase("\\\\127.0.0.1\\APPS\\DEVIR.EXE");
-  // The database's code alone, then its message.
-  ASSERT_EQ(dialogs_.messages.size(), 2u);
-  EXPECT_EQ(dialogs_.messages[0].caption, "");
-  EXPECT_FALSE(dialogs_.messages[0].text.empty());
-  EXPECT_TRUE(
-      std::all_of(dialogs_.messages[0].text.begin(), dialogs_.messages[0].text.end(), ::isdigit));
-  EXPECT_EQ(dialogs_.messages[1].caption, "Hata");
+  ASSERT_EQ(dialogs_.messages.size(), 1u);
+  EXPECT_EQ(dialogs_.messages[0].caption, "Hata");
+  EXPECT_TRUE(dialogs_.messages[0].text.starts_with("Firma listesi")) << dialogs_.messages[0].text;
+  EXPECT_NE(dialogs_.messages[0].text.find("127.0.0.1:"), std::string::npos);
+  EXPECT_FALSE(dialogs_.messages[0].detail.empty());
   EXPECT_TRUE(window_->isVisible());
   EXPECT_EQ(window_->CbOldCompany()->count(), 0);
+}
+
+// A file that cannot be written or read is named with the system's reason, and the next dialog
+// opens where the last file was chosen.
+TEST_F(TransferWindowTest, FilterFileFailuresNameTheFileAndTheReason) {
+  const std::string noFolder = dir_.File("yok/kart.dfd");
+  struct Case {
+    void (TransferWindow::*action)();
+    const char* what;
+  } cases[] = {{&TransferWindow::SaveFilter, "Filtre dosyası yazılamadı: "},
+               {&TransferWindow::LoadFilter, "Filtre dosyası açılamadı: "}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dialogs_.messages.clear();
+    dialogs_.fileName = noFolder;
+    (window_.get()->*c.action)();
+    ASSERT_EQ(dialogs_.messages.size(), 1u);
+    EXPECT_EQ(dialogs_.messages[0].caption, "Hata");
+    EXPECT_EQ(dialogs_.messages[0].text,
+              c.what + noFolder + "\r\n" + std::generic_category().message(ENOENT));
+  }
+
+  dialogs_.fileName = dir_.File("kart.dfd");
+  window_->SaveFilter();
+  EXPECT_TRUE(std::filesystem::exists(dialogs_.fileName));
+  EXPECT_EQ(window_->FileDialogFolder().toStdString(), dir_.Path().string());
+  ASSERT_FALSE(dialogs_.folders.empty());
+  window_->LoadFilter();
+  EXPECT_EQ(dialogs_.folders.back(), dir_.Path().string());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QTest>
 #include <deque>
 #include <string>
 #include <vector>
@@ -23,9 +24,17 @@ inline QApplication& TestApplication() {
   return *app;
 }
 
+// Types each character as its own key press carrying that text, as a keyboard sends it
+// (QTest::keyClicks knows ASCII keys only).
+inline void TypeText(QWidget* widget, const QString& text) {
+  for (QChar c : text)
+    QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
 struct Message {
   std::string caption;  // "" for a plain message
   std::string text;
+  std::string detail = {};  // of an error box: the database's own text
   bool operator==(const Message&) const = default;
 };
 
@@ -41,14 +50,33 @@ class RecordingDialogs : public WindowDialogs {
   void ShowMessageBox(std::string_view caption, std::string_view text) override {
     messages.push_back({std::string(caption), std::string(text)});
   }
+  void ShowErrorBox(std::string_view caption, std::string_view text,
+                    std::string_view detail) override {
+    messages.push_back({std::string(caption), std::string(text), std::string(detail)});
+  }
   void ShowPlainMessage(std::string_view text) override {
     messages.push_back({"", std::string(text)});
   }
-  std::string AskSaveFilterFile(const std::string&) override { return fileName; }
-  std::string AskOpenFilterFile(const std::string&) override { return fileName; }
+  bool AskYesNo(std::string_view caption, std::string_view question) override {
+    messages.push_back({std::string(caption), std::string(question)});
+    if (yesNo.empty()) return false;
+    const bool answer = yesNo.front();
+    yesNo.pop_front();
+    return answer;
+  }
+  std::string AskSaveFilterFile(const std::string& folder) override {
+    folders.push_back(folder);
+    return fileName;
+  }
+  std::string AskOpenFilterFile(const std::string& folder) override {
+    folders.push_back(folder);
+    return fileName;
+  }
 
   std::deque<std::optional<Credentials>> credentials;  // answers of the sign-in dialog
   std::string fileName;                                // answer of the file dialogs
+  std::deque<bool> yesNo;                              // answers of Yes/No boxes; then "Hayır"
+  std::vector<std::string> folders;                    // where the file dialogs opened
   std::vector<Message> messages;
   int credentialRequests = 0;
 };

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +29,7 @@
 #include "engine/mismatch_list.h"
 #include "engine/run_fixture.h"
 #include "engine/run_messages.h"
+#include "engine/run_stop.h"
 #include "engine/transfer_context.h"
 #include "run/run_phases.h"
 #include "ui/company_selector.h"
@@ -141,12 +143,26 @@ class WindowRunTest : public devir::test::SmallCompanies {
   // What every run must leave behind, whatever happened.
   void ExpectWindowAndTargetRestored() {
     EXPECT_TRUE(window_->isEnabled());
+    EXPECT_TRUE(window_->Controls()->isEnabled());
+    EXPECT_FALSE(window_->RunActive());
+    EXPECT_FALSE(window_->BtnCancel()->isVisible());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(window_->TotalProgress()->value(), 0);
-    EXPECT_EQ(window_->CurrentProgress()->value(), 0);
+    EXPECT_NE(window_->Controls()->cursor().shape(), Qt::WaitCursor);
     EXPECT_FALSE(devir::test::HasRelation(target, "LINKTABLE"));
     EXPECT_TRUE(devir::test::ForcedWritesOn(target));
     EXPECT_EQ(devir::test::InactiveTriggerCount(target), 0);
+  }
+  // A completed run leaves both bars at their end; any other end leaves them empty.
+  void ExpectBarsFull() {
+    for (QProgressBar* bar : {window_->TotalProgress(), window_->CurrentProgress()}) {
+      EXPECT_EQ(bar->value(), bar->maximum()) << bar->objectName().toStdString();
+      EXPECT_TRUE(bar->isTextVisible()) << bar->objectName().toStdString();
+    }
+    EXPECT_GT(window_->TotalProgress()->maximum(), 1);
+  }
+  void ExpectBarsEmpty() {
+    EXPECT_EQ(window_->TotalProgress()->value(), 0);
+    EXPECT_EQ(window_->CurrentProgress()->value(), 0);
   }
 
   fs::path programFolder_ = dir.Path() / "program";
@@ -163,19 +179,25 @@ TEST_F(WindowRunTest, CardsRunCompletesWithTheWindowDisabledAndPaintedMeanwhile)
   PrepareCardsRun();
 
   // What the bars show while the run goes on, and whether the window gets its events then.
-  int totalMaximumSeen = 0, currentMaximumSeen = 0, positionsWhileEnabled = 0;
+  int totalMaximumSeen = 0, currentMaximumSeen = 0, positionsWhileControlsEnabled = 0;
   QObject::connect(window_->TotalProgress(), &QProgressBar::valueChanged, [&](int value) {
     totalMaximumSeen = std::max(totalMaximumSeen, value);
-    if (value > 0 && window_->isEnabled()) ++positionsWhileEnabled;
+    if (value > 0 && window_->Controls()->isEnabled()) ++positionsWhileControlsEnabled;
   });
   QObject::connect(window_->CurrentProgress(), &QProgressBar::valueChanged,
                    [&](int value) { currentMaximumSeen = std::max(currentMaximumSeen, value); });
-  int eventsWhileRunning = 0;
+  int eventsWhileRunning = 0, progressUnreadable = 0;
   bool closedWhileRunning = false;
   QTimer sampler;
   QObject::connect(&sampler, &QTimer::timeout, [&] {
-    if (!window_->isEnabled() && QApplication::activeModalWidget() == nullptr &&
+    if (!window_->Controls()->isEnabled() && QApplication::activeModalWidget() == nullptr &&
         window_->TotalProgress()->value() > 0) {
+      // The progress stays readable: its labels and bars are not greyed out with the rest.
+      for (QWidget* w :
+           std::initializer_list<QWidget*>{window_->LblPart(), window_->LblInfo(),
+                                           window_->TotalProgress(), window_->CurrentProgress()})
+        if (!w->isEnabled()) ++progressUnreadable;
+      if (window_->Controls()->cursor().shape() != Qt::WaitCursor) ++progressUnreadable;
       if (++eventsWhileRunning == 1) closedWhileRunning = window_->close();
     }
   });
@@ -201,19 +223,26 @@ TEST_F(WindowRunTest, CardsRunCompletesWithTheWindowDisabledAndPaintedMeanwhile)
   EXPECT_EQ(question,
             "Devir işlemi tamamlandı!\nSilinen kayıtların temizlenmesi için dosya "
             "bakımı yapılsın mı?");
-  // The opening voucher finds no balance in the empty source's trial balance and says so.
+  // Closing during the run was refused with the reason and the offer to stop ("Hayır": the run
+  // went on); the opening voucher finds no balance in the empty source's trial balance and says
+  // so.
   EXPECT_EQ(dialogs_.messages,
-            (std::vector<test::Message>{{"", "Mizanda bakiyesi olan uygun kayıt bulunamadı!"}}));
+            (std::vector<test::Message>{{"Uyarı", std::string(kCloseAsksToStop)},
+                                        {"", "Mizanda bakiyesi olan uygun kayıt bulunamadı!"}}));
   EXPECT_TRUE(window_->LblPart()->text().startsWith("Tamamlandı!  "))
       << window_->LblPart()->text().toStdString();
   EXPECT_EQ(window_->LblInfo()->text(), ". . .");
   EXPECT_GT(totalMaximumSeen, 1);
   EXPECT_GT(currentMaximumSeen, 0);
-  EXPECT_EQ(positionsWhileEnabled, 0);
+  EXPECT_EQ(positionsWhileControlsEnabled, 0);
   EXPECT_GT(eventsWhileRunning, 0);
+  EXPECT_EQ(progressUnreadable, 0);
   EXPECT_FALSE(closedWhileRunning);
   EXPECT_TRUE(window_->isVisible());
   ExpectWindowAndTargetRestored();
+  ExpectBarsFull();
+  EXPECT_EQ(window_->TotalProgress()->text(),
+            QStringLiteral("Adım %1 / %1").arg(window_->TotalProgress()->maximum()));
   EXPECT_EQ(devir::test::Query(target, "SELECT DEVIR FROM GDBINFO").AsString(), "1000=1\r\n");
   std::string ran;
   std::getline(std::ifstream(programFolder_ / "ran.txt"), ran);
@@ -232,6 +261,7 @@ TEST_F(WindowRunTest, GivingUpAtTheWarningLeavesTheTargetAsItWas) {
   EXPECT_EQ(answers.seen, std::vector<QString>{"frmWarning"});
   EXPECT_EQ(dialogs_.messages, std::vector<test::Message>{});
   ExpectWindowAndTargetRestored();
+  ExpectBarsEmpty();
   EXPECT_EQ(window_->LblPart()->text(), "");
   EXPECT_TRUE(window_->BtnStart()->isEnabled());
 }
@@ -270,12 +300,18 @@ TEST_F(WindowRunTest, ErrorMidRunShowsTheReportAndTheErrorAndEnablesTheWindow) {
 
   EXPECT_EQ(answers.seen, (std::vector<QString>{"frmWarning", "frmReport"}));
   EXPECT_EQ(report, "KASA tanımları aktarılamadı!");
+  // One box: what ended, with the database's text as detail.
   ASSERT_EQ(dialogs_.messages.size(), 1u);
   EXPECT_EQ(dialogs_.messages[0].caption, "Hata");
-  EXPECT_NE(dialogs_.messages[0].text.find("NO_SUCH_TABLE"), std::string::npos)
-      << dialogs_.messages[0].text;
-  EXPECT_FALSE(window_->LblPart()->text().startsWith("Tamamlandı!"));
+  EXPECT_EQ(dialogs_.messages[0].text, kRunFailedText);
+  EXPECT_NE(dialogs_.messages[0].detail.find("NO_SUCH_TABLE"), std::string::npos)
+      << dialogs_.messages[0].detail;
+  // The end stays readable in the progress area.
+  EXPECT_TRUE(window_->LblPart()->text().startsWith("Devir işlemi hata ile sona erdi!"))
+      << window_->LblPart()->text().toStdString();
+  EXPECT_TRUE(window_->LblInfo()->text().contains("NO_SUCH_TABLE"));
   ExpectWindowAndTargetRestored();
+  ExpectBarsEmpty();
   EXPECT_EQ(devir::test::InactiveTriggerCount(source), 0);
 }
 
@@ -307,6 +343,7 @@ TEST_F(WindowRunTest, MismatchedBalanceOfAPhaseReachesTheWindowsList) {
   EXPECT_EQ(row.idb, 13);  // the source's decimals: none
   EXPECT_EQ(row.tipi, "ALACAK");
   ExpectWindowAndTargetRestored();
+  ExpectBarsFull();
 
   // The next run starts with an empty list.
   RunPhases quiet = StandardRunPhases();
@@ -317,6 +354,154 @@ TEST_F(WindowRunTest, MismatchedBalanceOfAPhaseReachesTheWindowsList) {
   window_->BtnStart()->click();
   EXPECT_EQ(answers.seen.back(), "frmWarning");
   EXPECT_TRUE(window_->Mismatches().empty());
+}
+
+// An invalid or incomplete transfer date of a movement run keeps the start button disabled and
+// nothing is copied or registered, whatever presses the button.
+TEST_F(WindowRunTest, InvalidDateKeepsTheStartButtonDisabledAndCreatesNothing) {
+  transfer_ = std::make_unique<WindowTransfer>(*window_, dialogs_, programFolder_);
+  Pick(window_->CbOldCompany(), "KAYNAK");
+  window_->CbHareketler()->click();
+  QTest::keyClicks(window_->NewFirmaName(), "YENI");
+  ASSERT_TRUE(window_->BtnStart()->isEnabled());
+
+  ModalAnswers answers;
+  for (const char* typed : {"31.02.2026", "15.13.2026", "1.1.26", "01.01."}) {
+    SCOPED_TRACE(typed);
+    window_->DeDevirTarihi()->selectAll();
+    QTest::keyClicks(window_->DeDevirTarihi(), typed);
+    emit window_->DeDevirTarihi()->editingFinished();
+    EXPECT_EQ(window_->DeDevirTarihi()->text(), typed);
+    EXPECT_TRUE(window_->LblDateError()->isVisible());
+    EXPECT_FALSE(window_->BtnStart()->isEnabled());
+    window_->BtnStart()->click();
+    EXPECT_FALSE(transfer_->Start().has_value());
+  }
+  EXPECT_EQ(answers.seen, std::vector<QString>{});
+  EXPECT_EQ(dialogs_.messages, std::vector<test::Message>{});
+  EXPECT_FALSE(fs::exists(dir.File("YENI.fdb")));
+  EXPECT_EQ(
+      devir::test::Query(integration, "SELECT COUNT(*) FROM FIRMA WHERE KOD = 'YENI'").AsInt(), 0);
+
+  window_->DeDevirTarihi()->selectAll();
+  QTest::keyClicks(window_->DeDevirTarihi(), "15.01.2026");
+  emit window_->DeDevirTarihi()->editingFinished();
+  EXPECT_EQ(window_->DeDevirTarihi()->text(), "01.01.2026");
+  EXPECT_FALSE(window_->LblDateError()->isVisible());
+  EXPECT_TRUE(window_->BtnStart()->isEnabled());
+}
+
+// "İptal" and closing the window reach the run while it works: the run stops at the start of its
+// next step and the clean-up restores the target as after any end.
+class WindowStopTest : public WindowRunTest {
+ protected:
+  void PrepareStoppableRun() {
+    RunPhases phases = StandardRunPhases();
+    phases.cards = [this](TransferContext& ctx) {
+      MandatoryCards(ctx);
+      // Steps of a long run, each with its rows, until the stop ends the run at a step's start.
+      for (int step = 1;; ++step) {
+        ctx.StartStep("Bekleyen İş", "Adım " + std::to_string(step));
+        for (int row = 1; row <= 50; ++row) ctx.Progress.ReportRow(row, 50);
+        ASSERT_LT(step, 1'000'000) << "the stop never arrived";
+      }
+    };
+    PrepareCardsRun(phases);
+    transfer_->SetStopRequest([this] {
+      ++stopRequests_;
+      RequestRunStop();
+    });
+  }
+
+  // Acts once, when the run works and no modal window is open.
+  void WhenRunning(std::function<void()> act) {
+    QObject::connect(&sampler_, &QTimer::timeout, [this, act] {
+      if (acted_ || !window_->RunActive() || QApplication::activeModalWidget() != nullptr ||
+          window_->CurrentProgress()->value() == 0)
+        return;
+      acted_ = true;
+      cancelVisible_ = window_->BtnCancel()->isVisible() && window_->BtnCancel()->isEnabled();
+      act();
+    });
+    sampler_.start(0);
+  }
+
+  int stopRequests_ = 0;
+  bool acted_ = false;
+  bool cancelVisible_ = false;
+  QTimer sampler_;
+};
+
+TEST_F(WindowStopTest, CancelDuringARunLeavesTheTargetClean) {
+  PrepareStoppableRun();
+  ModalAnswers answers;
+  answers.Answer("Devam");
+  WhenRunning([this] { window_->BtnCancel()->click(); });
+  window_->BtnStart()->click();
+  sampler_.stop();
+
+  EXPECT_TRUE(cancelVisible_);
+  EXPECT_EQ(stopRequests_, 1);
+  EXPECT_EQ(answers.seen, std::vector<QString>{"frmWarning"});
+  EXPECT_EQ(dialogs_.messages,
+            (std::vector<test::Message>{{"Uyarı", std::string(run_text::kStopped)}}));
+  EXPECT_TRUE(window_->LblPart()->text().startsWith("Devir işlemi durduruldu!"))
+      << window_->LblPart()->text().toStdString();
+  ExpectWindowAndTargetRestored();
+  ExpectBarsEmpty();
+  EXPECT_EQ(devir::test::InactiveTriggerCount(source), 0);
+  EXPECT_TRUE(window_->isVisible());
+}
+
+TEST_F(WindowStopTest, ClosingDuringARunAsksAndClosesAfterTheCleanUp) {
+  PrepareStoppableRun();
+  ModalAnswers answers;
+  answers.Answer("Devam");
+  // "Hayır" first: the run goes on; then "Evet": it stops and the window closes after it.
+  dialogs_.yesNo = {false, true};
+  bool closedAtFirst = true;
+  WhenRunning([&] {
+    closedAtFirst = window_->close();
+    EXPECT_EQ(stopRequests_, 0);
+    window_->close();
+  });
+  window_->BtnStart()->click();
+  sampler_.stop();
+  EXPECT_FALSE(closedAtFirst);
+  EXPECT_EQ(stopRequests_, 1);
+  ASSERT_GE(dialogs_.messages.size(), 2u);
+  EXPECT_EQ(dialogs_.messages[0], (test::Message{"Uyarı", std::string(kCloseAsksToStop)}));
+  EXPECT_EQ(dialogs_.messages[1], (test::Message{"Uyarı", std::string(kCloseAsksToStop)}));
+  QCoreApplication::processEvents();  // the close that waited for the clean-up
+  EXPECT_FALSE(window_->isVisible());
+  EXPECT_FALSE(devir::test::HasRelation(target, "LINKTABLE"));
+  EXPECT_TRUE(devir::test::ForcedWritesOn(target));
+  EXPECT_EQ(devir::test::InactiveTriggerCount(target), 0);
+}
+
+// Without a stop request the window offers no "İptal" during a run.
+TEST_F(WindowRunTest, NoCancelButtonWithoutAStopRequest) {
+  PrepareCardsRun();
+  transfer_->SetStopRequest(nullptr);
+  bool cancelShown = true, sampled = false;
+  QTimer sampler;
+  QObject::connect(&sampler, &QTimer::timeout, [&] {
+    if (sampled || !window_->RunActive() || QApplication::activeModalWidget() != nullptr) return;
+    sampled = true;
+    cancelShown = window_->BtnCancel()->isVisible();
+    EXPECT_FALSE(window_->close());  // only explains why the window waits
+  });
+  sampler.start(0);
+  ModalAnswers answers;
+  answers.Answer("Devam");
+  answers.AnswerAlways("frmReport", "Kapat");
+  window_->BtnStart()->click();
+  sampler.stop();
+  EXPECT_TRUE(sampled);
+  EXPECT_FALSE(cancelShown);
+  ASSERT_FALSE(dialogs_.messages.empty());
+  EXPECT_EQ(dialogs_.messages[0], (test::Message{"Uyarı", std::string(kCloseWaitsForRun)}));
+  EXPECT_TRUE(window_->isVisible());
 }
 
 }  // namespace

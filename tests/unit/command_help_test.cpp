@@ -18,6 +18,8 @@ TEST(CommandHelp, EveryCommandPrintsItsUsage) {
       {"transfer", "--source", "X", "--help"},
       {"recover", "--help"},
       {"bench", "--help"},
+      {"tieout", "--source", "X", "--help"},
+      {"check", "-h"},
   };
   for (const auto& args : calls) {
     const test::CommandResult r = test::RunDevir(args);

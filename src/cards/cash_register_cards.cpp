@@ -1,0 +1,22 @@
+// Fiscal cash registers (YAZARKASA), matched by register number and linked under "160".
+#include "cards/card_copy.h"
+#include "cards/card_families.h"
+
+namespace devir {
+
+bool CopyCashRegisterCards(TransferContext& ctx, bool commit) {
+  CardFamily family;
+  family.table = "YAZARKASA";
+  family.part = "Yazarkasa Kartları";
+  family.info = "Kartlar Devrediliyor";
+  family.option = CardOption(ctx, "Yazarkasa Kartları");
+  family.commit = commit;
+  family.matchKey = "KASANO=:KASANO";
+  family.generator = "YAZARKASA_ID_GEN";
+  family.tableNo = "160";
+  family.auditId = 1039;
+  family.foreignKeys = {{"SUBEID", "213"}, {"YETKIKODID", "214"}};
+  return CopyCards(ctx, family);
+}
+
+}  // namespace devir

@@ -1,0 +1,44 @@
+// POS cash desks (POSKASA, linked under "141"), matched by their number and all three exchange
+// folders, and POS cashiers (POSKASIYER, linked under "142"), matched by code.
+#include "cards/card_copy.h"
+#include "cards/card_families.h"
+
+namespace devir {
+
+bool CopyPosTillCards(TransferContext& ctx, bool commit) {
+  CardFamily family;
+  family.table = "POSKASA";
+  family.part = "POS Kasa Kartları";
+  family.info = "Kartlar Devrediliyor";
+  family.option = CardOption(ctx, "POS Kasa Kartı");
+  family.commit = commit;
+  family.matchKey =
+      "KASANO=:KASANO AND DATAPATH=:DATAPATH AND MSGPATH=:MSGPATH AND HARPATH=:HARPATH";
+  family.generator = "POSKASA_ID_GEN";
+  family.tableNo = "141";
+  family.auditId = 1036;
+  family.foreignKeys = {{"DEPOID", "4"},
+                        {"CARIID", "60"},
+                        {"AYARID", "140"},
+                        {"SUBEID", "213"},
+                        {"YETKIKODID", "214"}};
+  return CopyCards(ctx, family);
+}
+
+bool CopyPosCashierCards(TransferContext& ctx, bool commit) {
+  CardFamily family;
+  family.table = "POSKASIYER";
+  family.part = "POS Kasiyer Kartları";
+  family.info = "Kartlar Devrediliyor";
+  family.option = CardOption(ctx, "POS Kasiyer Kartı");
+  family.commit = commit;
+  family.matchKey = "KOD=:KOD";
+  // Cashiers share their generator with the cashier movements.
+  family.generator = "POSKASIYER_HAR_ID_GEN";
+  family.tableNo = "142";
+  family.auditId = 1037;
+  family.foreignKeys = {{"CARIID", "60"}, {"YETKIKODID", "214"}};
+  return CopyCards(ctx, family);
+}
+
+}  // namespace devir

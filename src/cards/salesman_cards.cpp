@@ -1,0 +1,29 @@
+// Salesmen (PLASIYER), active ones only, matched by code and linked under "211". A new salesman
+// takes his addresses; one the target already has stays as it is.
+#include "cards/card_copy.h"
+#include "cards/card_families.h"
+#include "cards/sub_records.h"
+
+namespace devir {
+
+bool CopySalesmanCards(TransferContext& ctx, bool commit) {
+  CardFamily family;
+  family.table = "PLASIYER";
+  family.filter = "Durum=1";
+  family.part = "Plasiyer Kartları";
+  family.info = "Kartlar Devrediliyor";
+  family.option = CardOption(ctx, "Plasiyer Kartları");
+  family.commit = commit;
+  family.matchKey = "Kod=:KOD";
+  family.generator = "GEN_PLASIYER_ID";
+  family.tableNo = "211";
+  family.auditId = 1056;
+  for (int i = 1; i <= 5; ++i) family.foreignKeys.push_back({"OZELGRUP" + std::to_string(i), "3"});
+  family.foreignKeys.push_back({"YETKIKODID", "214"});
+  family.afterInsert = [](CardRow& row) {
+    CopyAddresses(row.ctx, kSalesmanSection, row.sourceId, row.targetId);
+  };
+  return CopyCards(ctx, family);
+}
+
+}  // namespace devir

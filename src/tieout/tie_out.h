@@ -1,0 +1,83 @@
+// The tie-out of a transfer: for each sub-ledger, the source's closing position summed here from
+// its own movement lines, set against what the target opens with. Both databases are only read
+// (snapshot read-only transactions). The result is plain data; the front ends present it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "db/database.h"
+#include "db/value.h"
+#include "options/transfer_options.h"
+
+namespace devir {
+
+enum class Ledger { kGeneralLedger, kCurrentAccounts, kCash, kBank, kStock, kPapers };
+const char* LedgerLabel(Ledger ledger);  // "Muhasebe", "Cari", "Kasa", "Banka", "Stok", "Çek/Senet"
+
+// One figure of one card that does not tie out.
+struct TieOutDifference {
+  Ledger ledger;
+  std::string code,
+      name;             // the card (account, cash box, bank account, stock card; a paper's party)
+  std::string detail;   // currency and branch, depot, or kind and position
+  std::string measure;  // "Bakiye", "Tutar", "Yerel Tutar", "Miktar", "Değer", "Adet"
+  db::Decimal source, target;  // at 4 decimals
+  db::Decimal Difference() const { return {target.units - source.units, 4}; }
+};
+
+// A position left out of the comparison by rule, with the reason.
+struct TieOutExclusion {
+  Ledger ledger;
+  std::string code, name, detail;
+  std::string measure;
+  db::Decimal amount;  // the source's figure left out, at 4 decimals
+  std::string reason;
+};
+
+// What was compared per sub-ledger.
+struct TieOutLedgerSummary {
+  Ledger ledger;
+  int positions = 0;    // source and target positions compared
+  int differences = 0;  // figures that differ
+  int exclusions = 0;
+  bool skipped = false;  // left out as a whole (its option row), the reason in `exclusions`
+};
+
+struct TieOutReport {
+  db::Date transferDate;
+  std::vector<TieOutLedgerSummary> ledgers;
+  std::vector<TieOutDifference> differences;
+  std::vector<TieOutExclusion> exclusions;
+  bool Clean() const { return differences.empty(); }
+};
+
+struct TieOutSettings {
+  db::Date transferDate;  // the first day of the new period
+  // The options of the run: the cards tree for a cards run, the movements tree for a movement run.
+  TransferOptions options;
+};
+
+// Ties out `source` (the closing period) against `target` (the new one). Reads only; database
+// errors propagate.
+TieOutReport TieOut(db::Transaction& source, db::Transaction& target,
+                    const TieOutSettings& settings);
+
+// The server account for the reports: attachments that collect no garbage, so that reading
+// changes no record pages.
+db::ConnectParams ReaderAccount();
+
+// Opens both databases (paths as FIRMA.PATH gives them, decoded) with read-only snapshot
+// transactions and ties them out.
+TieOutReport TieOutDatabases(const std::string& sourcePath, const std::string& targetPath,
+                             const TieOutSettings& settings);
+
+// The report as text for a terminal or a file (UTF-8), as ";"-separated CSV (code page 1254, as
+// the mismatched-balance list) and as JSON (UTF-8).
+std::string TieOutText(const TieOutReport& report);
+std::string TieOutCsv(const TieOutReport& report);
+std::string TieOutJson(const TieOutReport& report);
+// Writes `text` to `file` as it is; throws std::runtime_error naming the file when it cannot.
+void WriteTieOutFile(const std::string& file, const std::string& text);
+
+}  // namespace devir

@@ -1,0 +1,159 @@
+// The tie-out report as text, CSV and JSON.
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "db/charset.h"
+#include "tieout/tie_out.h"
+
+namespace devir {
+namespace {
+
+// An amount as the report prints it: 2 decimals when the rest are zeros, else all 4.
+std::string Amount(const db::Decimal& d) {
+  const db::Decimal four = d.Rescaled(4);
+  if (four.units % 100 == 0) return db::Decimal{four.units / 100, 2}.ToString();
+  return four.ToString();
+}
+
+std::string Pad(const std::string& text, size_t width) {
+  // Width in characters: UTF-8 continuation bytes take no column.
+  size_t columns = 0;
+  for (unsigned char c : text) columns += (c & 0xC0) != 0x80;
+  return columns >= width ? text + " " : text + std::string(width - columns, ' ');
+}
+
+std::string CsvField(const std::string& text) {
+  if (text.find_first_of(";\"\r\n") == std::string::npos) return text;
+  std::string out = "\"";
+  for (char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return out + "\"";
+}
+
+std::string JsonString(const std::string& text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        if (c < 0x20) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", c);
+          out += buf;
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+std::string TieOutText(const TieOutReport& r) {
+  std::ostringstream out;
+  out << "Devir Mutabakatı (" << r.transferDate.ToString() << ")\n\n";
+  for (const TieOutLedgerSummary& l : r.ledgers) {
+    out << Pad(LedgerLabel(l.ledger), 10);
+    if (l.skipped)
+      out << "karşılaştırılmadı\n";
+    else
+      out << l.positions << " pozisyon, " << l.differences << " fark, " << l.exclusions
+          << " kapsam dışı\n";
+  }
+  out << "\n";
+  if (r.differences.empty()) {
+    out << "Fark yok: yeni dönemin açılışı eski dönemin kapanışıyla aynı.\n";
+  } else {
+    out << "Farklar (" << r.differences.size() << ")\n";
+    out << Pad("Defter", 10) << Pad("Kod", 20) << Pad("Adı", 30) << Pad("Ayrıntı", 28)
+        << Pad("Ölçü", 12) << Pad("Kaynak", 18) << Pad("Hedef", 18) << "Fark\n";
+    for (const TieOutDifference& d : r.differences)
+      out << Pad(LedgerLabel(d.ledger), 10) << Pad(d.code, 20) << Pad(d.name, 30)
+          << Pad(d.detail, 28) << Pad(d.measure, 12) << Pad(Amount(d.source), 18)
+          << Pad(Amount(d.target), 18) << Amount(d.Difference()) << "\n";
+  }
+  if (!r.exclusions.empty()) {
+    out << "\nKapsam dışı (" << r.exclusions.size() << ")\n";
+    for (const TieOutExclusion& e : r.exclusions) {
+      out << Pad(LedgerLabel(e.ledger), 10);
+      if (!e.code.empty())
+        out << Pad(e.code, 20) << Pad(e.name, 30) << Pad(e.detail, 28) << Pad(e.measure, 12)
+            << Pad(Amount(e.amount), 18);
+      out << e.reason << "\n";
+    }
+  }
+  return out.str();
+}
+
+std::string TieOutCsv(const TieOutReport& r) {
+  std::ostringstream out;
+  out << "Tür;Defter;Kod;Adı;Ayrıntı;Ölçü;Kaynak;Hedef;Fark;Açıklama\r\n";
+  for (const TieOutDifference& d : r.differences)
+    out << "Fark;" << LedgerLabel(d.ledger) << ";" << CsvField(d.code) << ";" << CsvField(d.name)
+        << ";" << CsvField(d.detail) << ";" << d.measure << ";" << Amount(d.source) << ";"
+        << Amount(d.target) << ";" << Amount(d.Difference()) << ";\r\n";
+  for (const TieOutExclusion& e : r.exclusions)
+    out << "Kapsam dışı;" << LedgerLabel(e.ledger) << ";" << CsvField(e.code) << ";"
+        << CsvField(e.name) << ";" << CsvField(e.detail) << ";" << e.measure << ";"
+        << (e.code.empty() ? "" : Amount(e.amount)) << ";;;" << CsvField(e.reason) << "\r\n";
+  return db::Utf8ToWin1254(out.str());
+}
+
+std::string TieOutJson(const TieOutReport& r) {
+  std::ostringstream out;
+  out << "{\n  \"transferDate\": " << JsonString(r.transferDate.ToString())
+      << ",\n  \"clean\": " << (r.Clean() ? "true" : "false") << ",\n  \"ledgers\": [";
+  for (size_t i = 0; i < r.ledgers.size(); ++i) {
+    const TieOutLedgerSummary& l = r.ledgers[i];
+    out << (i ? "," : "") << "\n    {\"ledger\": " << JsonString(LedgerLabel(l.ledger))
+        << ", \"positions\": " << l.positions << ", \"differences\": " << l.differences
+        << ", \"exclusions\": " << l.exclusions
+        << ", \"skipped\": " << (l.skipped ? "true" : "false") << "}";
+  }
+  out << "\n  ],\n  \"differences\": [";
+  for (size_t i = 0; i < r.differences.size(); ++i) {
+    const TieOutDifference& d = r.differences[i];
+    out << (i ? "," : "") << "\n    {\"ledger\": " << JsonString(LedgerLabel(d.ledger))
+        << ", \"code\": " << JsonString(d.code) << ", \"name\": " << JsonString(d.name)
+        << ", \"detail\": " << JsonString(d.detail) << ", \"measure\": " << JsonString(d.measure)
+        << ", \"source\": " << JsonString(Amount(d.source))
+        << ", \"target\": " << JsonString(Amount(d.target))
+        << ", \"difference\": " << JsonString(Amount(d.Difference())) << "}";
+  }
+  out << "\n  ],\n  \"exclusions\": [";
+  for (size_t i = 0; i < r.exclusions.size(); ++i) {
+    const TieOutExclusion& e = r.exclusions[i];
+    out << (i ? "," : "") << "\n    {\"ledger\": " << JsonString(LedgerLabel(e.ledger))
+        << ", \"code\": " << JsonString(e.code) << ", \"name\": " << JsonString(e.name)
+        << ", \"detail\": " << JsonString(e.detail) << ", \"measure\": " << JsonString(e.measure)
+        << ", \"amount\": " << JsonString(Amount(e.amount))
+        << ", \"reason\": " << JsonString(e.reason) << "}";
+  }
+  out << "\n  ]\n}\n";
+  return out.str();
+}
+
+void WriteTieOutFile(const std::string& file, const std::string& text) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << text;
+  out.close();
+  if (!out) throw std::runtime_error("cannot write " + file);
+}
+
+}  // namespace devir

@@ -1,0 +1,39 @@
+// Whole runs of the demo companies, as the tests that prove a run's figures over every card start
+// them: the demo generated from the test templates, a request signed in as the demo's
+// administrator, and a run with the standard phases whose front end confirms the warning and
+// declines the maintenance program.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "db/value.h"
+#include "demo/demo.h"
+#include "engine/mismatch_list.h"
+#include "engine/transfer_run.h"
+
+namespace devir::test {
+
+// The demo companies generated into `folder` from the test templates.
+demo::DemoResult GenerateTestDemo(const std::string& folder, uint64_t seed, double scale = 1);
+
+// A run from `source` on `transferDate`, signed in there as the demo's administrator. Without a
+// target it is a movement run into `newCode`; IntoNextPeriod makes it a cards run.
+TransferRequest DemoRequest(const demo::DemoCompany& source, db::Date transferDate,
+                            const std::string& newCode = {});
+// The request's target becomes the demo's next-period company, signed in as its administrator.
+void IntoNextPeriod(TransferRequest& request, const demo::DemoResult& demo);
+
+// The file a movement run into `newCode` creates beside `source`.
+std::string NewCompanyFile(const demo::DemoCompany& source, const std::string& newCode);
+
+struct DemoRun {
+  RunResult result;
+  std::vector<MismatchRow> mismatches;
+  std::vector<std::string> shownReport;  // what the front end was shown as "Devir Raporu"
+  std::string shownError;                // what the front end was shown as the error
+  size_t messageBoxes = 0;               // message boxes the run raised
+};
+DemoRun RunDemoTransfer(const TransferRequest& request, const demo::DemoResult& demo);
+
+}  // namespace devir::test
