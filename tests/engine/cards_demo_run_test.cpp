@@ -786,6 +786,28 @@ TEST_F(DemoCardsRun, ParameterSectionsHoldTargetIds) {
   }
 }
 
+// The tax base each personnel reached in the closing year (what a previous workplace brought and
+// the months' own bases) is what the new period starts from: the last month carried for the day
+// counts holds it in the target. Personnel matched by code; only those paid in December count.
+TEST_F(DemoCardsRun, PersonnelKeepTheClosingYearsTaxBase) {
+  std::map<std::string, std::string> reached;
+  for (const Row& r :
+       Query(Source(),
+             "SELECT P.KOD, P.ONCEISYERKMAT + SUM(A.GELIRVERMAT), MAX(A.AY) FROM PERSONEL P JOIN "
+             "PERS_PUANTAJ_AYLIK A ON A.PERSONELID = P.ID WHERE A.YIL = 2025 AND A.AY BETWEEN 1 "
+             "AND 12 GROUP BY P.KOD, P.ONCEISYERKMAT"))
+    if (r[2] == "12") reached[r[0]] = r[1];
+  ASSERT_GT(reached.size(), 10u);
+
+  std::map<std::string, std::string> carried;
+  for (const Row& r : Query(Target(),
+                            "SELECT P.KOD, D.KUMVERGIMAT + D.GELIRVERMAT FROM "
+                            "PERS_PUANTAJ_AYLIK_DEVIR D JOIN PERSONEL P ON P.ID = D.PERSONELID "
+                            "WHERE D.YIL = 2025 AND D.AY = 12"))
+    carried[r[0]] = r[1];
+  EXPECT_EQ(carried, reached);
+}
+
 TEST_F(DemoCardsRun, SecondRunAddsNothing) { EXPECT_EQ(countsAfterSecond_, countsAfterFirst_); }
 
 }  // namespace
