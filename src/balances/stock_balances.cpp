@@ -170,6 +170,12 @@ struct TargetCard {
   db::Value unit, factor1, factor2, factor3;
 };
 
+// A source card of a depot with its counterpart.
+struct CarriedCard {
+  int source = -1;
+  TargetCard target;
+};
+
 // The work of one depot's voucher.
 struct OpeningVoucher {
   int id = -1;
@@ -221,15 +227,39 @@ class StockBalances {
     v.id = copier_.NextId(ctx_.TargetInsertQuery, "STK_FIS_ID_GEN");
     InsertHeader(v);
 
-    std::vector<int> cards;
+    std::vector<int> sourceCards;
     const db::Value depotParam[] = {v.sourceDepot};
     WorkQuery& q = ctx_.SourceQuery;
     q.Open(kCardsOfDepot, depotParam);
-    while (q.Next()) cards.push_back(q[0].AsInt(-1));
-    for (size_t i = 0; i < cards.size(); ++i) {
+    while (q.Next()) sourceCards.push_back(q[0].AsInt(-1));
+
+    // The cards that get a line: linked, and of the carried type in the target (a service card
+    // with stock totals gets none).
+    std::vector<CarriedCard> cards;
+    for (size_t i = 0; i < sourceCards.size(); ++i) {
       // A depot may hold thousands of cards: the window stays alive meanwhile.
       if (i % 100 == 99) ctx_.Progress.Report({});
-      Card(v, cards[i]);
+      CarriedCard c;
+      c.source = sourceCards[i];
+      const int targetCard = ctx_.Links.LinkTarget(kStockCardTable, c.source);
+      if (c.source < 0 || targetCard < 1 || !ReadTargetCard(targetCard, c.target)) continue;
+      cards.push_back(std::move(c));
+    }
+    sourceCards.clear();
+    sourceCards.shrink_to_fit();
+
+    // Their costs, worked out for the whole depot at once.
+    std::vector<int> costed;
+    costed.reserve(cards.size());
+    for (const CarriedCard& c : cards) costed.push_back(c.source);
+    const DepotStockCosts costs =
+        calculator_.CalculateDepot(costed, v.sourceDepot, cutOff_, settings_.cost);
+    costed.clear();
+    costed.shrink_to_fit();
+
+    for (size_t i = 0; i < cards.size(); ++i) {
+      if (i % 100 == 99) ctx_.Progress.Report({});
+      Card(v, cards[i], costs);
     }
   }
 
@@ -287,12 +317,10 @@ class StockBalances {
     return v;
   }
 
-  void Card(const OpeningVoucher& v, int sourceCard) {
-    const int targetCard = ctx_.Links.LinkTarget(kStockCardTable, sourceCard);
-    if (sourceCard < 0 || targetCard < 1) return;
-    TargetCard card;
-    // A card not of the carried type (a service card with stock totals) gets no stock line.
-    if (!ReadTargetCard(targetCard, card)) return;
+  void Card(const OpeningVoucher& v, const CarriedCard& carried, const DepotStockCosts& costs) {
+    const int sourceCard = carried.source;
+    const TargetCard& card = carried.target;
+    const int targetCard = card.id;
 
     // Earlier opening lines of the card in this depot (a repeated run) give way to the new one.
     const db::Value cardInDepot[] = {targetCard, v.depot.id};
@@ -306,12 +334,10 @@ class StockBalances {
       const int ownersVoucher = FirstValue(kOwnersOpeningVoucher, owner).AsInt(-1);
       if (ownersVoucher > 0) voucher = ownersVoucher;
     }
-    StockCostOptions cost = settings_.cost;
-    cost.keepNonPositive =
+    const bool keepNonPositive =
         settings_.negativesCarried && (!settings_.serialMode || card.serialUse != kSerialRequired);
 
-    for (const StockCostRow& row :
-         calculator_.Calculate(sourceCard, v.sourceDepot, cutOff_, cost)) {
+    for (const StockCostRow& row : costs.Rows(sourceCard, keepNonPositive)) {
       if (row.quantity == Fixed4() || (row.quantity < Fixed4() && !settings_.negativesCarried))
         continue;
       const int lineDepot =

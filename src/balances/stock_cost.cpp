@@ -1,7 +1,12 @@
 #include "balances/stock_cost.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstring>
 #include <deque>
 #include <optional>
+#include <string_view>
+#include <unordered_set>
 
 namespace devir {
 namespace {
@@ -78,6 +83,34 @@ std::string AverageLinesSql(bool perDepot) {
   return sql + "\nORDER BY FISTAR, FISSAAT, ID";
 }
 
+// The same inputs for every card of a depot at once, read without a sort in the database (its
+// sort space would grow with the depot): the running totals through the depot's index, the
+// movement lines in card order through the card's index; each card's lines are then put in the
+// method's order (date, time, ID) in memory.
+constexpr const char* kGroupsOfDepot = "select KARTID from stk_aylik where DEPOID = :DEPOID";
+constexpr const char* kOnHandByCard =
+    "select KARTID,"
+    " SUM(IIF(ISLEMTIPI = 0, cast(MIKTAR * BIRIM1KATSAYI as NUMERIC(15,6)), 0)) GIREN,"
+    " SUM(IIF(ISLEMTIPI = 0, 0, cast(MIKTAR * BIRIM1KATSAYI as NUMERIC(15,6)))) CIKAN"
+    " from STK_FIS_HAR"
+    " where FISTAR+0 <= :FISTAR and IPTAL = 0 and USETRG = 1"
+    " and KARTTIPI <> 'A'"
+    " and not (BOLUMID = 12700 and FISTIP = 50)";
+constexpr const char* kByCard = "\ngroup by KARTID";
+
+std::string DepotLinesSql(const StockCostOptions& o) {
+  constexpr std::string_view kSelect = "SELECT\n";
+  std::string sql = std::string(kSelect) + "  KARTID,\n  FISTAR,\n" +
+                    std::string(std::string_view(kLineColumns).substr(kSelect.size()));
+  if (!o.perDepot) sql += "(not (BOLUMID = 11002 and FISTIP = 70)) and\n";
+  sql += "USETRG = 1 and FISTAR+0 <= :FISTAR and IPTAL = 0";
+  if (o.method == kFifoMethod) sql += " and ISLEMTIPI = 0";
+  sql += " and KARTTIPI <> 'A'";
+  if (o.perDepot) sql += kDepotCondition;
+  return sql + "\nORDER BY KARTID, FISTAR";
+}
+constexpr size_t kDepotLineFirst = 2;  // KARTID and FISTAR come before the line's columns
+
 constexpr const char* kExpenses = "select * from RPR_MASRAF_MALIYET(:FISID, :ISKONTO_DAHIL)";
 constexpr const char* kExtraExpenses =
     "select * from RPR_EK_MASRAF_MALIYET(:FISID, :ISKONTO_DAHIL)";
@@ -92,33 +125,28 @@ db::Decimal DecimalOf(const db::Value& v, int scale) {
   return v.IsNull() ? db::Decimal{0, scale} : v.AsDecimal();
 }
 
-// The movement lines of one query, read as the methods ask for them; the query is opened at the
-// first request, so a method that needs no line reads none.
-class QueryLines : public StockLineSource {
- public:
-  QueryLines(db::Statement& lines, db::Statement& expenses, db::Statement& extraExpenses,
-             bool discounts)
-      : lines_(lines), expenses_(expenses), extraExpenses_(extraExpenses), discounts_(discounts) {}
+// A movement line out of a row whose line columns start at `first`.
+void ReadLine(const db::Cursor& c, size_t first, StockMovementLine& l) {
+  l.id = c[first + kId].AsInt();
+  l.section = c[first + kSection].AsInt();
+  l.type = c[first + kType].AsInt();
+  l.input = c[first + kSide].AsInt() == 0;
+  l.reportRate = DecimalOf(c[first + kReportRate], 6);
+  l.quantity = DecimalOf(c[first + kQuantity], 4);
+  l.factor = DecimalOf(c[first + kFactor], 4);
+  l.price = DecimalOf(c[first + kPrice], 4);
+  l.discount = DecimalOf(c[first + kDiscount], 4);
+  l.vatIncluded = c[first + kVatIncluded].AsInt() == 1;
+  l.vatRate = DecimalOf(c[first + kVatRate], 4);
+}
 
-  bool Next(StockMovementLine& l) override {
-    if (!cursor_) cursor_.emplace(lines_.Open());
-    if (!cursor_->Next()) return false;
-    const db::Cursor& c = *cursor_;
-    l.id = c[kId].AsInt();
-    l.section = c[kSection].AsInt();
-    l.type = c[kType].AsInt();
-    l.input = c[kSide].AsInt() == 0;
-    l.reportRate = DecimalOf(c[kReportRate], 6);
-    l.quantity = DecimalOf(c[kQuantity], 4);
-    l.factor = DecimalOf(c[kFactor], 4);
-    l.price = DecimalOf(c[kPrice], 4);
-    l.discount = DecimalOf(c[kDiscount], 4);
-    l.vatIncluded = c[kVatIncluded].AsInt() == 1;
-    l.vatRate = DecimalOf(c[kVatRate], 4);
-    return true;
-  }
-  ExpenseShare Expenses(int lineId) override { return Share(expenses_, lineId); }
-  ExpenseShare ExtraExpenses(int lineId) override { return Share(extraExpenses_, lineId); }
+// The expense procedures, called for a line when a method asks.
+class ExpenseProcedures {
+ public:
+  ExpenseProcedures(db::Statement& expenses, db::Statement& extraExpenses, bool discounts)
+      : expenses_(expenses), extraExpenses_(extraExpenses), discounts_(discounts) {}
+  ExpenseShare Expenses(int lineId) { return Share(expenses_, lineId); }
+  ExpenseShare ExtraExpenses(int lineId) { return Share(extraExpenses_, lineId); }
 
  private:
   // MALIYET and MALIYET_RAPOR of the procedure's first row.
@@ -134,11 +162,87 @@ class QueryLines : public StockLineSource {
     return share;
   }
 
-  db::Statement& lines_;
   db::Statement& expenses_;
   db::Statement& extraExpenses_;
   bool discounts_;
+};
+
+// The movement lines of one query, read as the methods ask for them; the query is opened at the
+// first request, so a method that needs no line reads none.
+class QueryLines : public StockLineSource {
+ public:
+  QueryLines(db::Statement& lines, ExpenseProcedures& procedures)
+      : lines_(lines), procedures_(procedures) {}
+
+  bool Next(StockMovementLine& l) override {
+    if (!cursor_) cursor_.emplace(lines_.Open());
+    if (!cursor_->Next()) return false;
+    ReadLine(*cursor_, 0, l);
+    return true;
+  }
+  ExpenseShare Expenses(int lineId) override { return procedures_.Expenses(lineId); }
+  ExpenseShare ExtraExpenses(int lineId) override { return procedures_.ExtraExpenses(lineId); }
+
+ private:
+  db::Statement& lines_;
+  ExpenseProcedures& procedures_;
   std::optional<db::Cursor> cursor_;
+};
+
+// The lines of one depot query in card order, handed out card by card: Start(card) takes the
+// card's lines (cards asked in ascending order) and puts them in the method's order, the same
+// order as the card's own query gives.
+class DepotLines : public StockLineSource {
+ public:
+  DepotLines(db::Statement& lines, ExpenseProcedures& procedures, bool newestFirst)
+      : cursor_(lines.Open()), procedures_(procedures), newestFirst_(newestFirst) {
+    more_ = cursor_.Next();
+  }
+
+  void Start(int card) {
+    lines_.clear();
+    next_ = 0;
+    while (more_ && cursor_[0].AsInt(INT_MIN) < card) more_ = cursor_.Next();
+    while (more_ && cursor_[0].AsInt(INT_MIN) == card) {
+      Line& l = lines_.emplace_back();
+      l.date = cursor_[1].AsDate();
+      if (!cursor_[kDepotLineFirst + kTime].IsNull())
+        l.time = cursor_[kDepotLineFirst + kTime].AsTime();
+      ReadLine(cursor_, kDepotLineFirst, l.line);
+      more_ = cursor_.Next();
+    }
+    // The database's order: date, time (no time first), ID; all descending for FIFO.
+    std::sort(lines_.begin(), lines_.end(), [this](const Line& a, const Line& b) {
+      const auto key = [](const Line& l) { return std::tie(l.date, l.time, l.line.id); };
+      return newestFirst_ ? key(b) < key(a) : key(a) < key(b);
+    });
+  }
+  // The rest of the depot's rows are left unread.
+  void Finish() {
+    if (more_) cursor_.Close();
+    more_ = false;
+  }
+
+  bool Next(StockMovementLine& l) override {
+    if (next_ >= lines_.size()) return false;
+    l = lines_[next_++].line;
+    return true;
+  }
+  ExpenseShare Expenses(int lineId) override { return procedures_.Expenses(lineId); }
+  ExpenseShare ExtraExpenses(int lineId) override { return procedures_.ExtraExpenses(lineId); }
+
+ private:
+  struct Line {
+    db::Date date;
+    std::optional<db::Time> time;
+    StockMovementLine line;
+  };
+  db::Cursor cursor_;
+  ExpenseProcedures& procedures_;
+  const bool newestFirst_;
+  bool more_ = false;
+  std::vector<Line> lines_;
+  size_t next_ = 0;
 };
 
 // Step B: a line's base quantity q, unit cost p and reporting unit cost r (expenses apart).
@@ -283,45 +387,13 @@ db::Statement& StockCostCalculator::Prepared(const std::string& sql) {
   return *s;
 }
 
-StockCostResult StockCostCalculator::Calculate(int stockId, int depotId, const db::Date& cutOff,
-                                               const StockCostOptions& o) {
+namespace {
+
+// Step E: the row of a card, valued at the unrounded unit cost of the quantity costed. `booked`
+// is the quantity an all-depots row books.
+StockCostResult RowOf(int stockId, int depotId, const db::Date& cutOff, const StockCostOptions& o,
+                      const StockValue& v, Fixed4 booked) {
   StockCostResult result;
-  if (o.method != kFifoMethod && o.method != kAverageMethod) return result;
-
-  db::Statement& group = Prepared(o.perDepot ? kGroupPerDepot : kGroupAllDepots);
-  group.Set("KARTID", stockId);
-  if (o.perDepot) group.Set("DEPOID", depotId);
-  {
-    db::Cursor c = group.Open();
-    if (!c.Next()) return result;
-    c.Close();
-  }
-
-  // Quantity on hand at the cut-off, in one depot or in all (depot < 0).
-  auto onHand = [&](int depot) {
-    db::Statement& s = Prepared(depot >= 0 ? std::string(kOnHand) + kDepotCondition : kOnHand);
-    s.Set("KARTID", stockId).Set("FISTAR", cutOff);
-    if (depot >= 0) s.Set("DEPOID", depot);
-    db::Cursor c = s.Open();
-    Fixed4 in, out;
-    if (c.Next()) {
-      in = Fixed4::FromValue(c[0]);
-      out = Fixed4::FromValue(c[1]);
-      c.Close();
-    }
-    return in - out;
-  };
-  const int costedDepot = o.perDepot ? depotId : -1;
-
-  db::Statement& lines =
-      Prepared(o.method == kFifoMethod ? FifoInputsSql(o.perDepot) : AverageLinesSql(o.perDepot));
-  lines.Set("KARTID", stockId).Set("FISTAR", cutOff);
-  if (o.perDepot) lines.Set("DEPOID", depotId);
-  QueryLines source(lines, Prepared(kExpenses), Prepared(kExtraExpenses), o.discounts);
-  const StockValue v = o.method == kFifoMethod ? FifoStockCost(onHand(costedDepot), source, o)
-                                               : AverageStockCost(source, o);
-
-  // Step E: the row, valued at the unrounded unit cost of the quantity costed.
   StockCostRow row;
   row.stockId = stockId;
   row.inputDate = cutOff;
@@ -331,7 +403,7 @@ StockCostResult StockCostCalculator::Calculate(int stockId, int depotId, const d
     row.quantity = v.quantity;
   } else {
     row.depotId = depotId >= 0 ? depotId : -1;
-    row.quantity = onHand(row.depotId);
+    row.quantity = booked;
   }
   if (row.quantity > Fixed4()) {
     row.priceLocal = SafeRatio(v.quantity, v.local);
@@ -341,6 +413,126 @@ StockCostResult StockCostCalculator::Calculate(int stockId, int depotId, const d
   }
   result.push_back(row);
   return result;
+}
+
+Fixed4 Difference(const db::Value& in, const db::Value& out) {
+  return Fixed4::FromValue(in) - Fixed4::FromValue(out);
+}
+
+}  // namespace
+
+StockCostResult StockCostCalculator::Calculate(int stockId, int depotId, const db::Date& cutOff,
+                                               const StockCostOptions& o) {
+  if (o.method != kFifoMethod && o.method != kAverageMethod) return {};
+
+  db::Statement& group = Prepared(o.perDepot ? kGroupPerDepot : kGroupAllDepots);
+  group.Set("KARTID", stockId);
+  if (o.perDepot) group.Set("DEPOID", depotId);
+  {
+    db::Cursor c = group.Open();
+    if (!c.Next()) return {};
+    c.Close();
+  }
+
+  // Quantity on hand at the cut-off, in one depot or in all (depot < 0).
+  auto onHand = [&](int depot) {
+    db::Statement& s = Prepared(depot >= 0 ? std::string(kOnHand) + kDepotCondition : kOnHand);
+    s.Set("KARTID", stockId).Set("FISTAR", cutOff);
+    if (depot >= 0) s.Set("DEPOID", depot);
+    db::Cursor c = s.Open();
+    Fixed4 quantity;
+    if (c.Next()) {
+      quantity = Difference(c[0], c[1]);
+      c.Close();
+    }
+    return quantity;
+  };
+  const int costedDepot = o.perDepot ? depotId : -1;
+
+  db::Statement& lines =
+      Prepared(o.method == kFifoMethod ? FifoInputsSql(o.perDepot) : AverageLinesSql(o.perDepot));
+  lines.Set("KARTID", stockId).Set("FISTAR", cutOff);
+  if (o.perDepot) lines.Set("DEPOID", depotId);
+  ExpenseProcedures procedures(Prepared(kExpenses), Prepared(kExtraExpenses), o.discounts);
+  QueryLines source(lines, procedures);
+  const StockValue v = o.method == kFifoMethod ? FifoStockCost(onHand(costedDepot), source, o)
+                                               : AverageStockCost(source, o);
+  const Fixed4 booked = o.perDepot ? Fixed4() : onHand(depotId >= 0 ? depotId : -1);
+  return RowOf(stockId, depotId, cutOff, o, v, booked);
+}
+
+DepotStockCosts StockCostCalculator::CalculateDepot(std::span<const int> stockIds, int depotId,
+                                                    const db::Date& cutOff,
+                                                    const StockCostOptions& o) {
+  DepotStockCosts costs;
+  costs.depotId_ = depotId;
+  costs.cutOff_ = cutOff;
+  costs.options_ = o;
+  if (o.method != kFifoMethod && o.method != kAverageMethod) return costs;
+
+  // Step A for every card: those with a running total in the depot (or over all depots).
+  std::unordered_set<int> grouped;
+  {
+    db::Statement& s = Prepared(kGroupsOfDepot);
+    s.Set("DEPOID", o.perDepot ? depotId : -2);
+    db::Cursor c = s.Open();
+    while (c.Next()) grouped.insert(c[0].AsInt(INT_MIN));
+  }
+  std::vector<int> cards;
+  for (int card : stockIds)
+    if (grouped.count(card)) cards.push_back(card);
+  grouped.clear();
+  std::sort(cards.begin(), cards.end());
+  cards.erase(std::unique(cards.begin(), cards.end()), cards.end());
+  if (cards.empty()) return costs;
+
+  // Quantities on hand at the cut-off by card, in one depot or in all (depot < 0).
+  auto onHand = [&](int depot) {
+    std::unordered_map<int, Fixed4> quantities;
+    std::string sql = kOnHandByCard;
+    if (depot >= 0) sql += kDepotCondition;
+    db::Statement& s = Prepared(sql + kByCard);
+    s.Set("FISTAR", cutOff);
+    if (depot >= 0) s.Set("DEPOID", depot);
+    db::Cursor c = s.Open();
+    while (c.Next()) {
+      const int card = c[0].AsInt(INT_MIN);
+      if (std::binary_search(cards.begin(), cards.end(), card))
+        quantities[card] = Difference(c[1], c[2]);
+    }
+    return quantities;
+  };
+  auto of = [](const std::unordered_map<int, Fixed4>& m, int card) {
+    const auto it = m.find(card);
+    return it == m.end() ? Fixed4() : it->second;
+  };
+  std::unordered_map<int, Fixed4> costedOnHand, bookedOnHand;
+  if (o.method == kFifoMethod) costedOnHand = onHand(o.perDepot ? depotId : -1);
+  if (!o.perDepot) bookedOnHand = onHand(depotId >= 0 ? depotId : -1);
+
+  db::Statement& lines = Prepared(DepotLinesSql(o));
+  lines.Set("FISTAR", cutOff);
+  if (o.perDepot) lines.Set("DEPOID", depotId);
+  ExpenseProcedures procedures(Prepared(kExpenses), Prepared(kExtraExpenses), o.discounts);
+  DepotLines source(lines, procedures, o.method == kFifoMethod);
+  costs.cards_.reserve(cards.size());
+  for (int card : cards) {
+    source.Start(card);
+    const StockValue v = o.method == kFifoMethod ? FifoStockCost(of(costedOnHand, card), source, o)
+                                                 : AverageStockCost(source, o);
+    costs.cards_[card] = {v.quantity, v.local, v.report, of(bookedOnHand, card)};
+  }
+  source.Finish();
+  return costs;
+}
+
+StockCostResult DepotStockCosts::Rows(int stockId, bool keepNonPositive) const {
+  const auto it = cards_.find(stockId);
+  if (it == cards_.end()) return {};
+  StockCostOptions o = options_;
+  o.keepNonPositive = keepNonPositive;
+  const Card& c = it->second;
+  return RowOf(stockId, depotId_, cutOff_, o, {c.quantity, c.local, c.report}, c.booked);
 }
 
 StockCostResult CalculateStockCost(db::Transaction& source, int stockId, int depotId,

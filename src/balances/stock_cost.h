@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -41,6 +42,27 @@ struct StockCostRow {
 // At most one row (largest quantity first, as the result set's QUANTITY_IDX orders it).
 using StockCostResult = std::vector<StockCostRow>;
 
+struct StockValue;
+
+// The costs of many cards of one depot, worked out together (StockCostCalculator::CalculateDepot).
+class DepotStockCosts {
+ public:
+  // What Calculate(stockId, depot, cutOff, options) gives for a card that was asked, with
+  // keepNonPositive as given here; an empty result for a card that was not asked.
+  StockCostResult Rows(int stockId, bool keepNonPositive) const;
+
+ private:
+  friend class StockCostCalculator;
+  struct Card {
+    Fixed4 quantity, local, report;  // the StockValue of the card's movements
+    Fixed4 booked;                   // all depots: the quantity the row books
+  };
+  int depotId_ = -1;
+  db::Date cutOff_;
+  StockCostOptions options_;
+  std::unordered_map<int, Card> cards_;  // the cards asked that have their running total
+};
+
 // Calculations over one source transaction, sharing their prepared statements; each call stands
 // on its own (nothing is kept between calls but the statements).
 class StockCostCalculator {
@@ -57,6 +79,13 @@ class StockCostCalculator {
   // no row. Database errors propagate.
   StockCostResult Calculate(int stockId, int depotId, const db::Date& cutOff,
                             const StockCostOptions& options);
+
+  // Calculate for each card of `stockIds` in `depotId` at once: one query per kind of input over
+  // the depot (running totals, quantities on hand, movement lines in card order) instead of one
+  // per card, so each movement line is read once per call whatever the number of cards. The
+  // expense procedures are called for the same lines as card by card.
+  DepotStockCosts CalculateDepot(std::span<const int> stockIds, int depotId, const db::Date& cutOff,
+                                 const StockCostOptions& options);
 
  private:
   db::Statement& Prepared(const std::string& sql);

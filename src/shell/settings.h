@@ -15,9 +15,12 @@ struct Settings {
   // Where the company list lives; a bare path is looked for on the program's server.
   std::string integrationDatabase = "c:\\zarn\\qvtdata\\sarvum.fdb";
   // Page cache a transfer run asks for when it is the first to open a local company (0: the
-  // database's own setting; a server keeps its own). The engine's default of 2 048 pages is
-  // far smaller than the monthly-total tables the rebuild rereads all the time.
-  int pageBuffers = 16384;
+  // database's own setting; a server keeps its own). The engine runs in this process and keeps
+  // one cache per database (the source and the target): each cached page stays resident, while
+  // a page read again comes from the system's file cache at little cost. 4 096 pages (32 MiB of
+  // 8 KiB pages) keep what the rebuild of the monthly totals rereads; a run with 16 384 was
+  // slower and held 128 MiB per database.
+  int pageBuffers = 4096;
   std::string settingsFile;  // the file these came from, empty when none was read
 
   // Defaults, overridden by the file named in DEVIR_SETTINGS (which must exist) or else by

@@ -289,5 +289,64 @@ TEST_F(StockBalancesDemoTest, AllDepotsCostingBooksEachDepotsOwnQuantity) {
   ctx.CloseConnections();
 }
 
+// The costs of a whole depot worked out at once are those of each card on its own, to the
+// last digit, for every card of the demo's source that has a running total, in every depot (and
+// in a depot without running totals), by both methods, per depot and over all depots.
+TEST_F(StockBalancesDemoTest, DepotCostsEqualTheCardByCardCalculation) {
+  db::Attachment att = db::Attachment::Open(demo_->source.file, ServerAccount());
+  {
+    db::Transaction source(att);
+    std::vector<int> cards;
+    for (const auto& row : db::QueryAll(source, "SELECT DISTINCT KARTID FROM STK_AYLIK"))
+      cards.push_back(row[0].AsInt());
+    cards.push_back(999999);  // no running total anywhere
+    std::vector<int> depots = {-1};
+    for (const auto& row : db::QueryAll(source, "SELECT ID FROM DEPO"))
+      depots.push_back(row[0].AsInt());
+    ASSERT_GT(cards.size(), 100u);
+
+    const StockCostOptions cases[] = {
+        CostOptions(kAverageMethod, true, true, false, false),
+        CostOptions(kAverageMethod, false, false, true, true),
+        CostOptions(kFifoMethod, true, false, true, true),
+        CostOptions(kFifoMethod, false, true, false, false),
+    };
+    StockCostCalculator calculator(source);
+    int rows = 0, failures = 0;
+    for (const StockCostOptions& options : cases) {
+      for (int depot : depots) {
+        const DepotStockCosts costs = calculator.CalculateDepot(cards, depot, CutOff(), options);
+        for (int card : cards) {
+          for (bool keep : {false, true}) {
+            StockCostOptions o = options;
+            o.keepNonPositive = keep;
+            const StockCostResult want = calculator.Calculate(card, depot, CutOff(), o);
+            const StockCostResult got = costs.Rows(card, keep);
+            rows += static_cast<int>(want.size());
+            bool same = want.size() == got.size();
+            for (size_t i = 0; same && i < want.size(); ++i) {
+              const StockCostRow &a = want[i], &b = got[i];
+              same = a.stockId == b.stockId && a.depotId == b.depotId &&
+                     a.inputDate == b.inputDate && a.quantity == b.quantity &&
+                     a.priceLocal == b.priceLocal && a.priceReport == b.priceReport &&
+                     a.costLocal == b.costLocal && a.costReport == b.costReport;
+            }
+            if (!same && failures++ < 10)
+              ADD_FAILURE() << "card " << card << " depot " << depot << " method " << options.method
+                            << " per depot " << options.perDepot << " keep " << keep << ": "
+                            << want.size() << " rows, depot costs " << got.size()
+                            << (want.empty() || got.empty()
+                                    ? ""
+                                    : ", " + want[0].costLocal.ToString() + " against " +
+                                          got[0].costLocal.ToString());
+          }
+        }
+      }
+    }
+    EXPECT_GT(rows, 1000);
+  }
+  att.Close();
+}
+
 }  // namespace
 }  // namespace devir::test

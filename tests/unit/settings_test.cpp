@@ -21,7 +21,7 @@ Settings ReadLines(const test::TempDir& dir, const std::string& text) {
 
 TEST(Settings, PageBuffersAcceptsWholePageCounts) {
   test::TempDir dir;
-  EXPECT_EQ(Settings{}.pageBuffers, 16384);
+  EXPECT_EQ(Settings{}.pageBuffers, 4096);
   EXPECT_EQ(ReadLines(dir, "page_buffers = 0\n").pageBuffers, 0);
   EXPECT_EQ(ReadLines(dir, "# cache\npage_buffers=32768  # pages\n").pageBuffers, 32768);
 }
