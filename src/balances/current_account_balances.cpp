@@ -10,6 +10,7 @@
 
 #include "balances/opening_balances.h"
 #include "balances/opening_vouchers.h"
+#include "engine/commit_points.h"
 #include "engine/mismatch_list.h"
 #include "engine/record_copier.h"
 #include "engine/run_report.h"
@@ -58,7 +59,7 @@ void WriteSide(TransferContext& ctx, OpeningMovement m, int side, const db::Deci
 
 // One account's groups of totals written on the branches' vouchers.
 void CarryAccountTotals(TransferContext& ctx, std::string_view mode, BranchVoucherList& vouchers,
-                        int s, int t, const std::string& name,
+                        CommitPoints& points, int s, int t, const std::string& name,
                         const std::vector<TotalsGroup>& groups) {
   for (const TotalsGroup& g : groups) {
     const int branch = ctx.Links.LinkTarget("213", g.branch);
@@ -79,10 +80,9 @@ void CarryAccountTotals(TransferContext& ctx, std::string_view mode, BranchVouch
     double rep = Abs(nets.rep).ToDouble();
     if (sTx != 2) {
       if (!SignsAgree(sTx, sLoc, sRep, ctx.SingleCurrencyCheck)) {
-        const MovementRates rates = LastMovementBefore(
-            ctx, ctx.SourceDetailQuery, "Cari_Hareket",
-            "CARIID=" + std::to_string(s) + " AND " + "ISLEMTARIHI<:ISLEMTARIHI AND " +
-                "DOVIZID=" + std::to_string(sourceCurrency));
+        const db::Value account[] = {s, sourceCurrency};
+        const MovementRates rates = LastMovementBefore(ctx, ctx.SourceDetailQuery, "Cari_Hareket",
+                                                       kCariLastMovement, account);
         const CorrectedAmounts c = CorrectWithLastRates(tx, rates);
         loc = c.loc;
         rep = c.rep;
@@ -101,7 +101,8 @@ void CarryAccountTotals(TransferContext& ctx, std::string_view mode, BranchVouch
         if (Sign(g.credit) > 0) WriteSide(ctx, m, 1, g.credit, g.creditLocal, g.creditReport);
       }
     }
-    if (ctx.New.TransactionActive()) ctx.New.CommitRetaining();
+    // An error later on takes back nothing before this point.
+    points.Point();
   }
 }
 
@@ -118,6 +119,9 @@ bool InstallmentBondsExist(TransferContext& ctx) {
 
 void CariBalanceFromTotals(TransferContext& ctx, std::string_view mode) {
   RecordCopier copier(ctx);
+  // Groups whose movements are committed together; each group's end is a point that an error
+  // later does not cross, as the commit after each group used to be.
+  CommitPoints points(ctx.New, 300);
   try {
     ctx.RowCount = copier.CountRows(ctx.SourceCountQuery, "CARI", "DURUM=1");
     if (ctx.RowCount == 0) return;
@@ -139,13 +143,20 @@ void CariBalanceFromTotals(TransferContext& ctx, std::string_view mode) {
       ctx.TargetInsertQuery.Execute(kDeleteOpeningMovements, std::vector<db::Value>{t});
       const auto groups = totals.find(s);
       if (groups == totals.end() || groups->second.front().currency.IsNull()) continue;
-      CarryAccountTotals(ctx, mode, vouchers, s, t, name == names.end() ? noName : name->second,
-                         groups->second);
+      CarryAccountTotals(ctx, mode, vouchers, points, s, t,
+                         name == names.end() ? noName : name->second, groups->second);
     }
+    points.Finish();
   } catch (const std::runtime_error& e) {
     NoteIgnoredError(ctx, "Cari Bakiyeleri", e);
     ctx.ReportLines.push_back("Cari Bakiye tanımları aktarılamadı!");
-    if (ctx.New.TransactionActive()) ctx.New.RollbackRetaining();
+    try {
+      points.Undo();
+      points.Finish();
+    } catch (const std::runtime_error& undoError) {
+      NoteIgnoredError(ctx, "Cari Bakiyeleri", undoError);
+      if (ctx.New.TransactionActive()) ctx.New.RollbackRetaining();
+    }
   }
   ctx.TargetDetailQuery.Close();
 }

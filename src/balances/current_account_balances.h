@@ -11,6 +11,13 @@
 
 namespace devir {
 
+// An account's last movement in a currency before the transfer date (LastMovementBefore on
+// "Cari_Hareket", then the account and the currency bound). The date is compared as
+// "ISLEMTARIHI+0" so that the look-up reads the account's movements through its own index
+// instead of walking the date index over every movement before the transfer date.
+inline constexpr const char* kCariLastMovement =
+    "ISLEMTARIHI+0<:ISLEMTARIHI AND CARIID=:CARIID AND DOVIZID=:DOVIZID";
+
 // Balance mode: "Borç Alacak Aktarılsın" writes a debit and a credit movement, any other mode
 // one net movement.
 void CariBalanceFromTotals(TransferContext& ctx, std::string_view mode);

@@ -11,6 +11,7 @@
 #include "balances/current_account_balances.h"
 #include "balances/draw_id.h"
 #include "balances/opening_vouchers.h"
+#include "engine/commit_points.h"
 #include "engine/mismatch_list.h"
 #include "engine/record_copier.h"
 #include "engine/run_report.h"
@@ -227,8 +228,39 @@ db::Decimal RoundedRate(const TransferContext& ctx, double ratio) {
                                  ctx.RateDecimals);
 }
 
+// Accounts whose work is committed together. Each account's end is a point (a savepoint) that a
+// later account's rollback does not cross, as the commit after each account used to be.
+constexpr int kAccountsPerCommit = 300;
+
+struct CarryState {
+  TransferContext& ctx;
+  BranchVoucherList vouchers;
+  CariMonthlyBalances balances;
+  std::unordered_map<int, std::string> names;
+  LimitMonth limit;
+  CommitPoints& points;
+  uint64_t mark = 0;  // vouchers added up to the last point
+};
+
+// The account's work so far stays, whatever a later rollback does.
+void KeepAccountWork(CarryState& st) {
+  st.points.Point();
+  st.mark = st.vouchers.Added();
+}
+
+// Back to the last point; the vouchers opened since then are gone with it.
+void UndoAccountWork(CarryState& st) {
+  const uint64_t commits = st.ctx.New.CommitCount();
+  st.points.Undo();
+  if (st.points.UndidToSavepoint())
+    st.vouchers.ForgetAddedAfter(st.mark);
+  else
+    st.vouchers.ForgetUncommitted(commits);
+}
+
 // The account's closing rows re-pointed to the items created for the ones they paired.
-void RepointClosingRows(TransferContext& ctx, int s, int t) {
+void RepointClosingRows(CarryState& st, int s, int t) {
+  TransferContext& ctx = st.ctx;
   RecordCopier copier(ctx);
   std::vector<std::vector<db::Value>> rows;
   std::vector<std::string> columns;
@@ -303,16 +335,8 @@ void RepointClosingRows(TransferContext& ctx, int s, int t) {
           "Delete From OdemeTahsilat Where OwnerID=:OwnerID and SubOwnerID=:SubOwnerID", pair);
     }
   }
-  if (written >= 1) ctx.New.CommitRetaining();
+  if (written >= 1) KeepAccountWork(st);
 }
-
-struct CarryState {
-  TransferContext& ctx;
-  BranchVoucherList vouchers;
-  CariMonthlyBalances balances;
-  std::unordered_map<int, std::string> names;
-  LimitMonth limit;
-};
 
 // One account's open items: its earlier opening movements replaced by one per open item.
 void CarryAccount(CarryState& st, int s, int t) {
@@ -346,10 +370,9 @@ void CarryAccount(CarryState& st, int s, int t) {
     const int sTx = SignCode(nets.tx);
     if (!SignsAgree(sTx, SignCode(nets.loc), SignCode(nets.rep), ctx.SingleCurrencyCheck)) {
       const int sourceCurrency = i.currency.AsInt(-1);
-      const MovementRates rates = LastMovementBefore(
-          ctx, ctx.SourceCountQuery, "Cari_Hareket",
-          "CARIID=" + std::to_string(s) + " AND " + "ISLEMTARIHI<:ISLEMTARIHI AND " +
-              "DOVIZID=" + std::to_string(sourceCurrency));
+      const db::Value account[] = {s, sourceCurrency};
+      const MovementRates rates =
+          LastMovementBefore(ctx, ctx.SourceCountQuery, "Cari_Hareket", kCariLastMovement, account);
       const CorrectedAmounts c = CorrectWithLastRates(nets.tx, rates);
       loc = c.loc;
       rep = c.rep;
@@ -385,12 +408,10 @@ void CarryAccount(CarryState& st, int s, int t) {
   }
 
   if (carried >= 1) {
-    ctx.New.CommitRetaining();
-    if (!ctx.CardsMode) RepointClosingRows(ctx, s, t);
+    KeepAccountWork(st);
+    if (!ctx.CardsMode) RepointClosingRows(st, s, t);
   } else {
-    const uint64_t commits = ctx.New.CommitCount();
-    ctx.New.RollbackRetaining();
-    st.vouchers.ForgetUncommitted(commits);
+    UndoAccountWork(st);
   }
 }
 
@@ -398,34 +419,42 @@ void CarryAccount(CarryState& st, int s, int t) {
 
 bool CloseMatchingDocuments(TransferContext& ctx, const std::vector<int>& sourceAccounts) {
   ctx.Progress.Report({.part = kPart, .info = "Evrak Kapama", .totalPosition = ctx.StepCounter});
+  // One commit per batch of accounts instead of two per closing row: the source is the closing
+  // company, whose forced writes make every commit a wait for the disk. A failing statement
+  // leaves nothing behind, so after an error the account's closings written before it stay and
+  // are committed with the batch, as they would have stayed committed one by one.
+  auto commit = [&ctx] {
+    try {
+      ctx.Old.CommitRetaining();
+    } catch (const std::runtime_error& commitError) {
+      NoteIgnoredError(ctx, "Evrak Kapama", commitError);
+      ctx.Old.RollbackRetaining();
+    }
+  };
   int n = 1;
+  int pending = 0;  // accounts with closings not yet committed
   for (const int s : sourceAccounts) {
     ctx.Progress.ReportRow(n, ctx.RowCount);
-    // One commit per account instead of two per closing row: the source is the closing company,
-    // whose forced writes make every commit a wait for the disk. A failing statement leaves
-    // nothing behind, so after an error the account's closings written before it are committed
-    // and stay, as they would have stayed committed one by one.
     int written = 0;
     try {
       CloseAccount(ctx, s, written);
-      if (written > 0) ctx.Old.CommitRetaining();
     } catch (const std::runtime_error& e) {
       NoteIgnoredError(ctx, "Evrak Kapama", e);
-      try {
-        if (written > 0) ctx.Old.CommitRetaining();
-      } catch (const std::runtime_error& commitError) {
-        NoteIgnoredError(ctx, "Evrak Kapama", commitError);
-        ctx.Old.RollbackRetaining();
-      }
     }
     ctx.SourceDetailQuery.Close();
+    if (written > 0 && ++pending >= kAccountsPerCommit) {
+      commit();
+      pending = 0;
+    }
     ++n;
   }
+  if (pending > 0) commit();
   return true;
 }
 
 bool CarryOpenItems(TransferContext& ctx, const std::vector<int>& sourceAccounts) {
   ctx.Progress.Report({.part = kPart, .info = "Ödeme Tahsilat", .totalPosition = ctx.StepCounter});
+  CommitPoints points(ctx.New, kAccountsPerCommit);
   try {
     if (ctx.New.TransactionActive()) ctx.New.CommitRetaining();
     const LimitMonth limit = MonthBefore(ctx.TransferDate);
@@ -433,7 +462,8 @@ bool CarryOpenItems(TransferContext& ctx, const std::vector<int>& sourceAccounts
                   {},
                   CariMonthlyBalances(ctx, limit),
                   ReadCardTexts(ctx.SourceQuery, "CARI", "ADI"),
-                  limit};
+                  limit,
+                  points};
     int n = 1;
     for (const int s : sourceAccounts) {
       const int t = ctx.Links.LinkTarget("60", s);
@@ -443,14 +473,20 @@ bool CarryOpenItems(TransferContext& ctx, const std::vector<int>& sourceAccounts
         CarryAccount(st, s, t);
       } catch (const std::runtime_error& e) {
         NoteIgnoredError(ctx, "Ödeme Tahsilat", e);
-        const uint64_t commits = ctx.New.CommitCount();
-        if (ctx.New.TransactionActive()) ctx.New.RollbackRetaining();
-        st.vouchers.ForgetUncommitted(commits);
+        UndoAccountWork(st);
       }
     }
+    points.Finish();
   } catch (const std::runtime_error& e) {
     NoteIgnoredError(ctx, "Ödeme Tahsilat", e);
-    if (ctx.New.TransactionActive()) ctx.New.RollbackRetaining();
+    // What the accounts before kept stays, as their commits kept it.
+    try {
+      points.Undo();
+      points.Finish();
+    } catch (const std::runtime_error& undoError) {
+      NoteIgnoredError(ctx, "Ödeme Tahsilat", undoError);
+      if (ctx.New.TransactionActive()) ctx.New.RollbackRetaining();
+    }
     return false;
   }
   return true;

@@ -134,11 +134,12 @@ std::string MonthsUpTo(const LimitMonth& limit) {
 }
 
 MovementRates LastMovementBefore(TransferContext& ctx, WorkQuery& ds, std::string_view table,
-                                 std::string_view condition) {
+                                 std::string_view condition, std::span<const db::Value> more) {
   ds.Close();
   db::Statement& s = ds.Prepare("select first 1 * from " + std::string(table) + " where " +
                                 std::string(condition) + " order by IslemTarihi desc");
   s.Set(size_t{0}, ctx.TransferDate);
+  for (size_t i = 0; i < more.size(); ++i) s.Set(i + 1, more[i]);
   ds.OpenPrepared();
   MovementRates rates;
   if (ds.Next()) {
@@ -230,7 +231,11 @@ const OpeningVoucher* BranchVoucherList::Find(int branch) const {
 }
 
 void BranchVoucherList::Add(int branch, OpeningVoucher voucher, uint64_t commitCount) {
-  entries_[branch] = {std::move(voucher), commitCount};
+  entries_[branch] = {std::move(voucher), commitCount, ++added_};
+}
+
+void BranchVoucherList::ForgetAddedAfter(uint64_t mark) {
+  std::erase_if(entries_, [&](const auto& e) { return e.second.number > mark; });
 }
 
 void BranchVoucherList::ForgetUncommitted(uint64_t commitCount) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -87,9 +88,10 @@ struct MovementRates {
   db::Decimal local, reporting;
 };
 // "select first 1 * from <table> where <condition> order by IslemTarihi desc" on `ds`, its first
-// parameter (:ISLEMTARIHI in every call) bound to the transfer date.
+// parameter (:ISLEMTARIHI in every call) bound to the transfer date and the next ones to `more`.
+// A condition that takes the card and currency as parameters is prepared once for all cards.
 MovementRates LastMovementBefore(TransferContext& ctx, WorkQuery& ds, std::string_view table,
-                                 std::string_view condition);
+                                 std::string_view condition, std::span<const db::Value> more = {});
 
 // A balance whose signs disagree is carried with the rates of the card's last movement in its
 // currency: the local amount is that movement's local rate × the transaction amount (to the
@@ -134,13 +136,19 @@ class BranchVoucherList {
   void Add(int branch, OpeningVoucher voucher, uint64_t commitCount);
   // Forgets the vouchers added while the target's commit count was `commitCount`.
   void ForgetUncommitted(uint64_t commitCount);
+  // How many vouchers were added so far; ForgetAddedAfter forgets those added after such a mark
+  // (what a rollback to a savepoint set at the mark took away).
+  uint64_t Added() const { return added_; }
+  void ForgetAddedAfter(uint64_t mark);
 
  private:
   struct Entry {
     OpeningVoucher voucher;
     uint64_t addedAt;
+    uint64_t number = 0;  // its place among the vouchers added, from 1
   };
   std::unordered_map<int, Entry> entries_;
+  uint64_t added_ = 0;
 };
 
 // Which opening vouchers a phase writes: their section and the generator of their numbers.

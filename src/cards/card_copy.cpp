@@ -4,6 +4,7 @@
 
 #include "db/error.h"
 #include "db/sql_text.h"
+#include "engine/commit_points.h"
 #include "engine/test_pause.h"
 #include "engine/trigger_switch.h"
 #include "options/option_editing.h"
@@ -12,6 +13,11 @@
 namespace devir {
 
 namespace {
+
+// Rows written per commit where a card's ID draw stands for a commit point.
+constexpr int kRowsPerCommit = 300;
+
+int DrawId(TransferContext& ctx, const std::string& generator);
 
 const ForeignKey* FindForeignKey(const CardFamily& family, std::string_view column) {
   for (const auto& fk : family.foreignKeys)
@@ -75,6 +81,12 @@ bool CopyCards(TransferContext& ctx, const CardFamily& family) {
 
   const std::string insertSql = RecordCopier::BuildInsertSql(ctx.SourceQuery, family.table);
   const bool periodicCommits = !family.mandatory && family.commit && family.commitEvery > 0;
+  // A row's ID draw is the point up to which a later failing row leaves the work in place
+  // (FinishTable rolls back to it). Where FinishTable rolls back, that point is a savepoint and
+  // the rows are committed in batches; otherwise the draw commits.
+  const bool undoesFailure = finishing && (family.mandatory || family.commit);
+  CommitPoints points(ctx.New, kRowsPerCommit);
+  bool drewIds = false;
 
   bool ok = true;
   int number = 0;
@@ -91,9 +103,16 @@ bool CopyCards(TransferContext& ctx, const CardFamily& family) {
           (!family.insertable || family.insertable(row))) {
         ctx.TargetInsertQuery.Prepare(insertSql);
         RecordCopier::CopyFieldValues(ctx.SourceQuery, ctx.TargetInsertQuery);
-        const int newId = family.generator.empty()
-                              ? row.sourceId
-                              : copier.NextId(ctx.TargetLookupQuery, family.generator);
+        int newId = row.sourceId;
+        if (!family.generator.empty()) {
+          if (undoesFailure) {
+            points.Point();
+            drewIds = true;
+            newId = DrawId(ctx, family.generator);
+          } else {
+            newId = copier.NextId(ctx.TargetLookupQuery, family.generator);
+          }
+        }
         row.newId = newId;
         if (!family.generator.empty()) row.Set(family.idColumn, newId);
         for (const auto& fk : family.foreignKeys) row.Set(fk.column, row.Translated(fk.column));
@@ -125,6 +144,12 @@ bool CopyCards(TransferContext& ctx, const CardFamily& family) {
   ctx.SourceQuery.Close();
 
   if (transfer && family.finish) family.finish(ok);
+  if (!ok && drewIds) {
+    // What FinishTable's rollback would have left: back to the last point, the rows before it
+    // kept as the committing draw kept them. FinishTable then finds nothing more to roll back.
+    points.Undo();
+    points.Finish();
+  }
   if (finishing)
     copier.FinishTable(ctx.TargetInsertQuery, label, family.mandatory || family.commit, ok);
   else if (!ok)
@@ -141,8 +166,8 @@ namespace {
 
 // The generator's next value, without the commit of RecordCopier::NextId. The rows copied here
 // belong to a row of their own (a card, a plan) or a table copy that commits at its end: the
-// owning row's ID draw committed what came before it, and a commit inside the row would only
-// leave part of a failing row behind (and cost a page write per row).
+// owning row's ID draw set the point that keeps what came before it, and a commit inside the row
+// would only leave part of a failing row behind (and cost a page write per row).
 int DrawId(TransferContext& ctx, const std::string& generator) {
   WorkQuery& q = ctx.TargetLookupQuery;
   q.Open("SELECT GEN_ID(" + generator + ", 1) FROM RDB$DATABASE");

@@ -73,11 +73,16 @@ BEGIN
       BEGIN
         -- Paid in part or whole: carried when one of its matchings still concerns the new
         -- period; a matching with a counter item closed before the new period is taken off.
+        -- The matchings are read through the index of their own side and sorted: ordered by
+        -- walking the primary key instead, each paid item would read past every row of the table.
         UYGUN = 0;
-        FOR SELECT TUTAR, IIF(:BA = 0, SUBOWNERID, OWNERID)
-            FROM ODEMETAHSILAT
-            WHERE BA = 2 AND ((:BA = 0 AND OWNERID = :ID) OR (:BA = 1 AND SUBOWNERID = :ID))
-            ORDER BY ID
+        FOR SELECT M.TUTAR, M.K_ID
+            FROM (SELECT ID, TUTAR, SUBOWNERID K_ID FROM ODEMETAHSILAT
+                  WHERE :BA = 0 AND OWNERID = :ID AND BA = 2
+                  UNION ALL
+                  SELECT ID, TUTAR, OWNERID K_ID FROM ODEMETAHSILAT
+                  WHERE :BA = 1 AND SUBOWNERID = :ID AND BA = 2) M
+            ORDER BY M.ID
             INTO :M_TUTAR, :K_ID
         DO
         BEGIN
