@@ -58,7 +58,9 @@ BEGIN
   BEGIN
     ILKHARID = NULL;
     ILKPOZISYON = NULL;
-    select Min(ID) from CSB_HAREKET where CSKartID=:CSKartID into :ILKHARID;
+    -- ID+0: through the paper's own index; on ID the engine would walk the primary key from the
+    -- first movement of all until it meets one of this paper.
+    select Min(ID+0) from CSB_HAREKET where CSKartID=:CSKartID into :ILKHARID;
     IF (ILKHARID IS NOT NULL) THEN
     BEGIN
       SELECT POZISYON FROM CSB_HAREKET WHERE ID = :ILKHARID INTO :ILKPOZISYON;
