@@ -42,9 +42,7 @@ struct Companies {
   std::string newCompany = dir.File("YENI.fdb");
 
   Companies() {
-    MakeCompany(source, "KAYNAK", "Kaynak Ticaret A.Ş.", {2025, 1, 1});
-    MakeCompany(target, "HEDEF", "Hedef Ticaret A.Ş.", {2026, 1, 1});
-    MakeCompany(hidden, "GIZLI", "Gizli Firma", {2025, 1, 1});
+    MakeSmallCompanies(integration, source, target, hidden);
     Execute(source,
             {"INSERT INTO GRUP (ID, TIP, KOD, ADI) VALUES (101, 1, 'G1', 'Birinci')",
              "INSERT INTO GRUP (ID, TIP, KOD, ADI) VALUES (102, 1, '', 'Kodsuz A')",
@@ -55,16 +53,6 @@ struct Companies {
              "INSERT INTO CSB_HAREKET (ID, CSKARTID, BORDROID, BORDROTARIHI, POZISYON) VALUES "
              "(1, 1, 1, '2025-05-01', 10)",
              "INSERT INTO ODEMETAHSILAT (ID, TARIH, TUTAR) VALUES (1, '2025-03-01', 10)"});
-    CopyTemplate("integration.fdb", integration);
-    Execute(integration,
-            {"INSERT INTO FIRMA (ID, KOD, ADI, GIZLE, DEVIRTARIHI, PATH) VALUES (1, 'KAYNAK', "
-             "'Kaynak Ticaret A.Ş.', 0, '2025-01-01', ?)",
-             "INSERT INTO FIRMA (ID, KOD, ADI, GIZLE, DEVIRTARIHI, PATH) VALUES (2, 'HEDEF', "
-             "'Hedef Ticaret A.Ş.', 0, '2026-01-01', ?)",
-             "INSERT INTO FIRMA (ID, KOD, ADI, GIZLE, DEVIRTARIHI, PATH) VALUES (3, 'GIZLI', "
-             "'Gizli Firma', 1, '2025-01-01', ?)",
-             "SET GENERATOR FIRMA_ID_GEN TO 3"},
-            {{source}, {EncodeStoredPath(target)}, {EncodeStoredPath(hidden)}});
   }
 
   std::vector<std::string> RunArgs(Kind kind) const {

@@ -78,23 +78,28 @@ inline void MakeCompany(const std::string& path, const std::string& code, const 
           {{kUser, EncodeStoredPassword(kPassword)}, {code, name, periodStart}});
 }
 
+// The closing company KAYNAK, its new period HEDEF and the hidden GIZLI, each with its user, and
+// the company list naming them (the source's path stored plain, the others encoded).
+inline void MakeSmallCompanies(const std::string& integration, const std::string& source,
+                               const std::string& target, const std::string& hidden) {
+  MakeCompany(source, "KAYNAK", "Kaynak Ticaret A.Ş.", {2025, 1, 1});
+  MakeCompany(target, "HEDEF", "Hedef Ticaret A.Ş.", {2026, 1, 1});
+  MakeCompany(hidden, "GIZLI", "Gizli Firma", {2025, 1, 1});
+  CopyTemplate("integration.fdb", integration);
+  Execute(integration,
+          {"INSERT INTO FIRMA (ID, KOD, ADI, GIZLE, DEVIRTARIHI, PATH) VALUES (1, 'KAYNAK', "
+           "'Kaynak Ticaret A.Ş.', 0, '2025-01-01', ?)",
+           "INSERT INTO FIRMA (ID, KOD, ADI, GIZLE, DEVIRTARIHI, PATH) VALUES (2, 'HEDEF', "
+           "'Hedef Ticaret A.Ş.', 0, '2026-01-01', ?)",
+           "INSERT INTO FIRMA (ID, KOD, ADI, GIZLE, DEVIRTARIHI, PATH) VALUES (3, 'GIZLI', "
+           "'Gizli Firma', 1, '2025-01-01', ?)",
+           "SET GENERATOR FIRMA_ID_GEN TO 3"},
+          {{source}, {EncodeStoredPath(target)}, {EncodeStoredPath(hidden)}});
+}
+
 class SmallCompanies : public ::testing::Test {
  public:
-  void SetUp() override {
-    MakeCompany(source, "KAYNAK", "Kaynak Ticaret A.Ş.", {2025, 1, 1});
-    MakeCompany(target, "HEDEF", "Hedef Ticaret A.Ş.", {2026, 1, 1});
-    MakeCompany(hidden, "GIZLI", "Gizli Firma", {2025, 1, 1});
-    CopyTemplate("integration.fdb", integration);
-    Execute(integration,
-            {"INSERT INTO FIRMA (ID, KOD, ADI, GIZLE, DEVIRTARIHI, PATH) VALUES (1, 'KAYNAK', "
-             "'Kaynak Ticaret A.Ş.', 0, '2025-01-01', ?)",
-             "INSERT INTO FIRMA (ID, KOD, ADI, GIZLE, DEVIRTARIHI, PATH) VALUES (2, 'HEDEF', "
-             "'Hedef Ticaret A.Ş.', 0, '2026-01-01', ?)",
-             "INSERT INTO FIRMA (ID, KOD, ADI, GIZLE, DEVIRTARIHI, PATH) VALUES (3, 'GIZLI', "
-             "'Gizli Firma', 1, '2025-01-01', ?)",
-             "SET GENERATOR FIRMA_ID_GEN TO 3"},
-            {{source}, {EncodeStoredPath(target)}, {EncodeStoredPath(hidden)}});
-  }
+  void SetUp() override { MakeSmallCompanies(integration, source, target, hidden); }
 
   // The request the window would make after both sign-ins.
   TransferRequest CardsRequest() const {
