@@ -21,9 +21,12 @@ inline constexpr std::string_view kLabel = "Personel Puantaj Bilgileri";
 inline constexpr int kDaysNeeded = 120;      // insurance days the day counts look back over
 inline constexpr int kEmptyMonthsLimit = 6;  // months in a row without insured days end the walk
 
+// "ID+0": sorted after the personnel index found the month's rows. Ordered by walking the
+// primary key instead (the plan the engine takes while the index statistics are those of an
+// empty table), each look-up would read past every row of the table.
 constexpr const char* kMonthSql =
     "Select * From PERS_PUANTAJ_AYLIK WHERE PERSONELID = :PERSONELID AND AY = :AY AND YIL = :YIL "
-    "ORDER BY ID";
+    "ORDER BY ID+0";
 constexpr const char* kTaxBaseSql =
     "Select FIRST 1 GELIRVERMAT, KUMVERGIMAT from PERS_PUANTAJ_AYLIK where KUMVERGIMAT ="
     "(Select Max(KUMVERGIMAT) From PERS_PUANTAJ_AYLIK P where P.PersonelID=:P1 AND P.YIL =:Y1 "

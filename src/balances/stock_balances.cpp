@@ -3,8 +3,10 @@
 // corresponding source depot had on hand the day before, at the cost the stock cost calculation
 // gives. In serial mode the serial numbers in stock travel with their lines. A repeated run
 // replaces a card's earlier opening lines in a depot (STK_FIS_DEL22, installed by the run).
+#include <climits>
 #include <ctime>
 #include <map>
+#include <set>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -77,12 +79,13 @@ constexpr const char* kTargetCard =
     "BR3 ON (BR3.STOKID = STOK.ID) AND (BR3.SIRANO = 2) WHERE STOK.ID=:ID AND KARTTIPI = "
     ":KARTTIPI";
 
-// Opening lines of a card: looked up by the card (or the owner of variants), never through the
-// index of all lines of a section, which would read every opening line for each card ("+0" keeps
-// the optimizer off it).
-constexpr const char* kEarlierOpeningLine =
-    "SELECT FIRST 1 STKFISID FROM STK_FIS_HAR WHERE (BOLUMID+0=11002) AND (FISTIP+0=10) AND "
-    "(KARTID=:KARTID) AND (DEPOID=:DEPOID)";
+// The cards and depots of the opening lines the target holds before the step (a repeated run):
+// read once; the step keeps the set as it deletes and writes lines.
+constexpr const char* kEarlierOpeningLines =
+    "SELECT DISTINCT KARTID, DEPOID FROM STK_FIS_HAR WHERE BOLUMID=11002 AND FISTIP=10";
+// The opening voucher of a variant's owner: looked up by the owner, never through the index of
+// all lines of a section, which would read every opening line for each card ("+0" keeps the
+// optimizer off it).
 constexpr const char* kOwnersOpeningVoucher =
     "SELECT FIRST 1 STKFISID FROM STK_FIS_HAR WHERE (BOLUMID+0=11002) AND (FISTIP+0=10) AND "
     "(OWNER_STOK_ID=:OWNER_STOK_ID)";
@@ -95,7 +98,9 @@ constexpr const char* kSerialStatesAtCutOff =
     "JOIN STK_SERIHAR SH ON SH.SERIID = S.ID + 0 JOIN STK_FIS_HAR H ON H.ID = SH.FISHARID "
     "WHERE S.STOKID = :STOKID AND H.FISTAR <= :FISTAR AND H.IPTAL = 0 "
     "ORDER BY SH.SERIID, H.FISTAR DESC, H.FISSAAT DESC, H.ID DESC, SH.ID DESC";
-constexpr const char* kSourceSerials = "Select * from Stk_Seri Where StokID=:STOKID ORDER BY ID";
+// Sorted after the card's index found them, not by walking the primary key (see payroll.cpp).
+constexpr const char* kSourceSerials =
+    "Select * from Stk_Seri Where StokID=:STOKID ORDER BY ID+0";
 constexpr const char* kSerialInTarget =
     "Select Count(*) From Stk_Seri Where StokID=:STOKID And SeriNo=:SERINO";
 // Carried already in this run: linked to an opening line of the transfer date.
@@ -203,13 +208,31 @@ class StockBalances {
       return;
     }
     ctx_.StartStep(kPart, kInfo);
-    std::vector<TargetDepot> depots;
+    ctx_.TargetLookupQuery.Open(kEarlierOpeningLines);
+    while (ctx_.TargetLookupQuery.Next())
+      openingLines_.insert({ctx_.TargetLookupQuery[0].AsInt(INT_MIN),
+                            ctx_.TargetLookupQuery[1].AsInt(INT_MIN)});
+    std::vector<DepotWork> depots;
     WorkQuery& q = ctx_.TargetInsertQuery;
     q.Open("Select * from Depo");
-    while (q.Next()) depots.push_back({q["ID"].AsInt(), q["SUBEID"].AsInt(-1)});
+    while (q.Next()) depots.push_back({{q["ID"].AsInt(), q["SUBEID"].AsInt(-1)}});
+
+    // The costs of every depot's cards, worked out together: one walk over the movement lines.
+    std::vector<StockCostCalculator::DepotCards> asked;
+    for (DepotWork& d : depots) {
+      d.sourceDepot = ctx_.Links.LinkSource(kDepotTable, d.depot.id);
+      if (d.sourceDepot < 1) continue;
+      d.sourceCards = LinkedCardsOf(d.sourceDepot);
+      asked.push_back({d.sourceDepot, d.sourceCards});
+    }
+    std::vector<DepotStockCosts> costs = calculator_.CalculateDepots(asked, cutOff_, settings_.cost);
+
+    size_t costed = 0;
     for (size_t i = 0; i < depots.size(); ++i) {
       ctx_.Progress.ReportRow(static_cast<int>(i + 1), depotCount);
-      Depot(depots[i]);
+      if (depots[i].sourceDepot < 1) continue;
+      Depot(depots[i], costs[costed]);
+      costs[costed++] = {};
       ctx_.New.CommitRetaining();
     }
     ctx_.New.CommitRetaining();
@@ -218,48 +241,44 @@ class StockBalances {
   }
 
  private:
-  void Depot(const TargetDepot& depot) {
+  struct DepotWork {
+    TargetDepot depot;
+    int sourceDepot = -1;
+    std::vector<int> sourceCards;  // with a target card
+  };
+
+  // The source depot's cards (its running totals) that have a card in the target.
+  std::vector<int> LinkedCardsOf(int sourceDepot) {
+    std::vector<int> cards;
+    const db::Value depotParam[] = {sourceDepot};
+    WorkQuery& q = ctx_.SourceQuery;
+    q.Open(kCardsOfDepot, depotParam);
+    while (q.Next()) {
+      const int card = q[0].AsInt(-1);
+      if (card >= 0 && ctx_.Links.LinkTarget(kStockCardTable, card) >= 1) cards.push_back(card);
+    }
+    return cards;
+  }
+
+  void Depot(const DepotWork& work, const DepotStockCosts& costs) {
     OpeningVoucher v;
-    v.depot = depot;
+    v.depot = work.depot;
     v.time = TimeOfDay();
-    v.sourceDepot = ctx_.Links.LinkSource(kDepotTable, depot.id);
-    if (v.sourceDepot < 1) return;
+    v.sourceDepot = work.sourceDepot;
     v.id = copier_.NextId(ctx_.TargetInsertQuery, "STK_FIS_ID_GEN");
     InsertHeader(v);
 
-    std::vector<int> sourceCards;
-    const db::Value depotParam[] = {v.sourceDepot};
-    WorkQuery& q = ctx_.SourceQuery;
-    q.Open(kCardsOfDepot, depotParam);
-    while (q.Next()) sourceCards.push_back(q[0].AsInt(-1));
-
     // The cards that get a line: linked, and of the carried type in the target (a service card
     // with stock totals gets none).
-    std::vector<CarriedCard> cards;
+    const std::vector<int>& sourceCards = work.sourceCards;
     for (size_t i = 0; i < sourceCards.size(); ++i) {
       // A depot may hold thousands of cards: the window stays alive meanwhile.
       if (i % 100 == 99) ctx_.Progress.Report({});
       CarriedCard c;
       c.source = sourceCards[i];
       const int targetCard = ctx_.Links.LinkTarget(kStockCardTable, c.source);
-      if (c.source < 0 || targetCard < 1 || !ReadTargetCard(targetCard, c.target)) continue;
-      cards.push_back(std::move(c));
-    }
-    sourceCards.clear();
-    sourceCards.shrink_to_fit();
-
-    // Their costs, worked out for the whole depot at once.
-    std::vector<int> costed;
-    costed.reserve(cards.size());
-    for (const CarriedCard& c : cards) costed.push_back(c.source);
-    const DepotStockCosts costs =
-        calculator_.CalculateDepot(costed, v.sourceDepot, cutOff_, settings_.cost);
-    costed.clear();
-    costed.shrink_to_fit();
-
-    for (size_t i = 0; i < cards.size(); ++i) {
-      if (i % 100 == 99) ctx_.Progress.Report({});
-      Card(v, cards[i], costs);
+      if (!ReadTargetCard(targetCard, c.target)) continue;
+      Card(v, c, costs);
     }
   }
 
@@ -323,8 +342,7 @@ class StockBalances {
     const int targetCard = card.id;
 
     // Earlier opening lines of the card in this depot (a repeated run) give way to the new one.
-    const db::Value cardInDepot[] = {targetCard, v.depot.id};
-    if (!FirstValue(kEarlierOpeningLine, cardInDepot).IsNull()) {
+    if (openingLines_.erase({targetCard, v.depot.id}) > 0) {
       const db::Value params[] = {kStockVoucherSection, kOpeningType, targetCard, v.depot.id};
       ctx_.TargetProc.Execute(kDeleteOpeningLines, params);
     }
@@ -343,6 +361,7 @@ class StockBalances {
       const int lineDepot =
           row.depotId != -1 ? ctx_.Links.LinkTarget(kDepotTable, row.depotId) : v.depot.id;
       const int line = InsertLine(v, voucher, card, row, lineDepot);
+      openingLines_.insert({card.id, lineDepot});
       if (settings_.serialMode && cardType_ == "S")
         CarrySerials(voucher, line, sourceCard, card, row);
     }
@@ -464,6 +483,7 @@ class StockBalances {
   const std::string cardType_;
   const db::Date cutOff_;
   StockCostCalculator calculator_;
+  std::set<std::pair<int, int>> openingLines_;  // target card and depot with an opening line
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <optional>
 #include <string_view>
 #include <unordered_set>
@@ -83,10 +84,10 @@ std::string AverageLinesSql(bool perDepot) {
   return sql + "\nORDER BY FISTAR, FISSAAT, ID";
 }
 
-// The same inputs for every card of a depot at once, read without a sort in the database (its
-// sort space would grow with the depot): the running totals through the depot's index, the
-// movement lines in card order through the card's index; each card's lines are then put in the
-// method's order (date, time, ID) in memory.
+// The same inputs for every card of several depots at once, read without a sort in the database
+// (its sort space would grow with the data): the running totals through the depot's index, the
+// movement lines of every depot in one walk in card order through the card's index; each card's
+// lines are then split by depot and put in the method's order (date, time, ID) in memory.
 constexpr const char* kGroupsOfDepot = "select KARTID from stk_aylik where DEPOID = :DEPOID";
 constexpr const char* kOnHandByCard =
     "select KARTID,"
@@ -98,18 +99,18 @@ constexpr const char* kOnHandByCard =
     " and not (BOLUMID = 12700 and FISTIP = 50)";
 constexpr const char* kByCard = "\ngroup by KARTID";
 
-std::string DepotLinesSql(const StockCostOptions& o) {
+// Every depot's lines: a line's depot is in its row, so one walk serves them all.
+std::string WalkLinesSql(const StockCostOptions& o) {
   constexpr std::string_view kSelect = "SELECT\n";
-  std::string sql = std::string(kSelect) + "  KARTID,\n  FISTAR,\n" +
+  std::string sql = std::string(kSelect) + "  KARTID,\n  FISTAR,\n  DEPOID,\n" +
                     std::string(std::string_view(kLineColumns).substr(kSelect.size()));
   if (!o.perDepot) sql += "(not (BOLUMID = 11002 and FISTIP = 70)) and\n";
   sql += "USETRG = 1 and FISTAR+0 <= :FISTAR and IPTAL = 0";
   if (o.method == kFifoMethod) sql += " and ISLEMTIPI = 0";
   sql += " and KARTTIPI <> 'A'";
-  if (o.perDepot) sql += kDepotCondition;
   return sql + "\nORDER BY KARTID, FISTAR";
 }
-constexpr size_t kDepotLineFirst = 2;  // KARTID and FISTAR come before the line's columns
+constexpr size_t kWalkLineFirst = 3;  // KARTID, FISTAR and DEPOID come before the line's columns
 
 constexpr const char* kExpenses = "select * from RPR_MASRAF_MALIYET(:FISID, :ISKONTO_DAHIL)";
 constexpr const char* kExtraExpenses =
@@ -189,59 +190,70 @@ class QueryLines : public StockLineSource {
   std::optional<db::Cursor> cursor_;
 };
 
-// The lines of one depot query in card order, handed out card by card: Start(card) takes the
-// card's lines (cards asked in ascending order) and puts them in the method's order, the same
-// order as the card's own query gives.
-class DepotLines : public StockLineSource {
- public:
-  DepotLines(db::Statement& lines, ExpenseProcedures& procedures, bool newestFirst)
-      : cursor_(lines.Open()), procedures_(procedures), newestFirst_(newestFirst) {
-    more_ = cursor_.Next();
-  }
+// One line of the walk in card order, with what orders it for a method.
+struct WalkLine {
+  int depot;
+  db::Date date;
+  std::optional<db::Time> time;
+  StockMovementLine line;
+};
 
-  void Start(int card) {
-    lines_.clear();
-    next_ = 0;
+// The walk over every line in card order, handed out card by card: Take(card) gives the card's
+// lines (cards asked in ascending order).
+class CardWalk {
+ public:
+  explicit CardWalk(db::Statement& lines) : cursor_(lines.Open()) { more_ = cursor_.Next(); }
+
+  void Take(int card, std::vector<WalkLine>& lines) {
+    lines.clear();
     while (more_ && cursor_[0].AsInt(INT_MIN) < card) more_ = cursor_.Next();
     while (more_ && cursor_[0].AsInt(INT_MIN) == card) {
-      Line& l = lines_.emplace_back();
+      WalkLine& l = lines.emplace_back();
       l.date = cursor_[1].AsDate();
-      if (!cursor_[kDepotLineFirst + kTime].IsNull())
-        l.time = cursor_[kDepotLineFirst + kTime].AsTime();
-      ReadLine(cursor_, kDepotLineFirst, l.line);
+      l.depot = cursor_[2].AsInt(INT_MIN);  // a line without a depot belongs to none
+      if (!cursor_[kWalkLineFirst + kTime].IsNull())
+        l.time = cursor_[kWalkLineFirst + kTime].AsTime();
+      ReadLine(cursor_, kWalkLineFirst, l.line);
       more_ = cursor_.Next();
     }
-    // The database's order: date, time (no time first), ID; all descending for FIFO.
-    std::sort(lines_.begin(), lines_.end(), [this](const Line& a, const Line& b) {
-      const auto key = [](const Line& l) { return std::tie(l.date, l.time, l.line.id); };
-      return newestFirst_ ? key(b) < key(a) : key(a) < key(b);
-    });
   }
-  // The rest of the depot's rows are left unread.
+  // The rest of the rows are left unread.
   void Finish() {
     if (more_) cursor_.Close();
     more_ = false;
   }
 
+ private:
+  db::Cursor cursor_;
+  bool more_ = false;
+};
+
+// A card's lines of one depot (or of all), in the order the card's own query gives: date, time
+// (no time first), ID; all descending for FIFO.
+class CardLines : public StockLineSource {
+ public:
+  CardLines(const std::vector<WalkLine>& lines, std::optional<int> depot,
+            ExpenseProcedures& procedures, bool newestFirst)
+      : procedures_(procedures) {
+    for (const WalkLine& l : lines)
+      if (!depot || l.depot == *depot) lines_.push_back(&l);
+    std::sort(lines_.begin(), lines_.end(), [newestFirst](const WalkLine* a, const WalkLine* b) {
+      const auto key = [](const WalkLine* l) { return std::tie(l->date, l->time, l->line.id); };
+      return newestFirst ? key(b) < key(a) : key(a) < key(b);
+    });
+  }
+
   bool Next(StockMovementLine& l) override {
     if (next_ >= lines_.size()) return false;
-    l = lines_[next_++].line;
+    l = lines_[next_++]->line;
     return true;
   }
   ExpenseShare Expenses(int lineId) override { return procedures_.Expenses(lineId); }
   ExpenseShare ExtraExpenses(int lineId) override { return procedures_.ExtraExpenses(lineId); }
 
  private:
-  struct Line {
-    db::Date date;
-    std::optional<db::Time> time;
-    StockMovementLine line;
-  };
-  db::Cursor cursor_;
   ExpenseProcedures& procedures_;
-  const bool newestFirst_;
-  bool more_ = false;
-  std::vector<Line> lines_;
+  std::vector<const WalkLine*> lines_;
   size_t next_ = 0;
 };
 
@@ -461,68 +473,103 @@ StockCostResult StockCostCalculator::Calculate(int stockId, int depotId, const d
   return RowOf(stockId, depotId, cutOff, o, v, booked);
 }
 
-DepotStockCosts StockCostCalculator::CalculateDepot(std::span<const int> stockIds, int depotId,
-                                                    const db::Date& cutOff,
-                                                    const StockCostOptions& o) {
-  DepotStockCosts costs;
-  costs.depotId_ = depotId;
-  costs.cutOff_ = cutOff;
-  costs.options_ = o;
+std::vector<DepotStockCosts> StockCostCalculator::CalculateDepots(
+    std::span<const DepotCards> depots, const db::Date& cutOff, const StockCostOptions& o) {
+  std::vector<DepotStockCosts> costs(depots.size());
+  for (size_t d = 0; d < depots.size(); ++d) {
+    costs[d].depotId_ = depots[d].depotId;
+    costs[d].cutOff_ = cutOff;
+    costs[d].options_ = o;
+  }
   if (o.method != kFifoMethod && o.method != kAverageMethod) return costs;
 
-  // Step A for every card: those with a running total in the depot (or over all depots).
-  std::unordered_set<int> grouped;
-  {
+  // Step A: the cards of each depot with a running total in the depot (or over all depots).
+  auto groupedCards = [&](int group) {
+    std::unordered_set<int> grouped;
     db::Statement& s = Prepared(kGroupsOfDepot);
-    s.Set("DEPOID", o.perDepot ? depotId : -2);
+    s.Set("DEPOID", group);
     db::Cursor c = s.Open();
     while (c.Next()) grouped.insert(c[0].AsInt(INT_MIN));
+    return grouped;
+  };
+  std::optional<std::unordered_set<int>> allDepotsGrouped;
+  std::vector<std::vector<int>> cards(depots.size());
+  for (size_t d = 0; d < depots.size(); ++d) {
+    std::unordered_set<int> perDepotGrouped;
+    if (o.perDepot) {
+      perDepotGrouped = groupedCards(depots[d].depotId);
+    } else if (!allDepotsGrouped) {
+      allDepotsGrouped = groupedCards(-2);
+    }
+    const std::unordered_set<int>& grouped = o.perDepot ? perDepotGrouped : *allDepotsGrouped;
+    for (int card : depots[d].stockIds)
+      if (grouped.count(card)) cards[d].push_back(card);
+    std::sort(cards[d].begin(), cards[d].end());
+    cards[d].erase(std::unique(cards[d].begin(), cards[d].end()), cards[d].end());
   }
-  std::vector<int> cards;
-  for (int card : stockIds)
-    if (grouped.count(card)) cards.push_back(card);
-  grouped.clear();
-  std::sort(cards.begin(), cards.end());
-  cards.erase(std::unique(cards.begin(), cards.end()), cards.end());
-  if (cards.empty()) return costs;
+  allDepotsGrouped.reset();
 
   // Quantities on hand at the cut-off by card, in one depot or in all (depot < 0).
-  auto onHand = [&](int depot) {
-    std::unordered_map<int, Fixed4> quantities;
+  std::map<int, std::unordered_map<int, Fixed4>> onHandByDepot;
+  auto onHand = [&](int depot) -> const std::unordered_map<int, Fixed4>& {
+    const auto [it, added] = onHandByDepot.try_emplace(depot);
+    if (!added) return it->second;
     std::string sql = kOnHandByCard;
     if (depot >= 0) sql += kDepotCondition;
     db::Statement& s = Prepared(sql + kByCard);
     s.Set("FISTAR", cutOff);
     if (depot >= 0) s.Set("DEPOID", depot);
     db::Cursor c = s.Open();
-    while (c.Next()) {
-      const int card = c[0].AsInt(INT_MIN);
-      if (std::binary_search(cards.begin(), cards.end(), card))
-        quantities[card] = Difference(c[1], c[2]);
-    }
-    return quantities;
+    while (c.Next()) it->second[c[0].AsInt(INT_MIN)] = Difference(c[1], c[2]);
+    return it->second;
   };
   auto of = [](const std::unordered_map<int, Fixed4>& m, int card) {
     const auto it = m.find(card);
     return it == m.end() ? Fixed4() : it->second;
   };
-  std::unordered_map<int, Fixed4> costedOnHand, bookedOnHand;
-  if (o.method == kFifoMethod) costedOnHand = onHand(o.perDepot ? depotId : -1);
-  if (!o.perDepot) bookedOnHand = onHand(depotId >= 0 ? depotId : -1);
 
-  db::Statement& lines = Prepared(DepotLinesSql(o));
-  lines.Set("FISTAR", cutOff);
-  if (o.perDepot) lines.Set("DEPOID", depotId);
-  ExpenseProcedures procedures(Prepared(kExpenses), Prepared(kExtraExpenses), o.discounts);
-  DepotLines source(lines, procedures, o.method == kFifoMethod);
-  costs.cards_.reserve(cards.size());
-  for (int card : cards) {
-    source.Start(card);
-    const StockValue v = o.method == kFifoMethod ? FifoStockCost(of(costedOnHand, card), source, o)
-                                                 : AverageStockCost(source, o);
-    costs.cards_[card] = {v.quantity, v.local, v.report, of(bookedOnHand, card)};
+  // Step B on: one walk over the lines for every depot's cards.
+  std::vector<int> walked;
+  for (const std::vector<int>& c : cards) walked.insert(walked.end(), c.begin(), c.end());
+  std::sort(walked.begin(), walked.end());
+  walked.erase(std::unique(walked.begin(), walked.end()), walked.end());
+  if (walked.empty()) return costs;
+  for (size_t d = 0; d < depots.size(); ++d) {
+    if (cards[d].empty()) continue;
+    if (o.method == kFifoMethod) onHand(o.perDepot ? depots[d].depotId : -1);
+    if (!o.perDepot) onHand(depots[d].depotId >= 0 ? depots[d].depotId : -1);
+    costs[d].cards_.reserve(cards[d].size());
   }
-  source.Finish();
+
+  db::Statement& lines = Prepared(WalkLinesSql(o));
+  lines.Set("FISTAR", cutOff);
+  ExpenseProcedures procedures(Prepared(kExpenses), Prepared(kExtraExpenses), o.discounts);
+  CardWalk walk(lines);
+  std::vector<WalkLine> cardLines;
+  const bool fifo = o.method == kFifoMethod;
+  auto value = [&](int card, std::optional<int> depot, Fixed4 costedOnHand) {
+    CardLines source(cardLines, depot, procedures, fifo);
+    return fifo ? FifoStockCost(costedOnHand, source, o) : AverageStockCost(source, o);
+  };
+  for (int card : walked) {
+    walk.Take(card, cardLines);
+    // All depots: the card's value is the same for every depot; only the quantity booked differs.
+    std::optional<StockValue> allDepots;
+    for (size_t d = 0; d < depots.size(); ++d) {
+      if (!std::binary_search(cards[d].begin(), cards[d].end(), card)) continue;
+      const int depot = depots[d].depotId;
+      StockValue v;
+      if (o.perDepot) {
+        v = value(card, depot, fifo ? of(onHand(depot), card) : Fixed4());
+      } else {
+        if (!allDepots) allDepots = value(card, std::nullopt, fifo ? of(onHand(-1), card) : Fixed4());
+        v = *allDepots;
+      }
+      const Fixed4 booked = o.perDepot ? Fixed4() : of(onHand(depot >= 0 ? depot : -1), card);
+      costs[d].cards_[card] = {v.quantity, v.local, v.report, booked};
+    }
+  }
+  walk.Finish();
   return costs;
 }
 

@@ -44,7 +44,7 @@ using StockCostResult = std::vector<StockCostRow>;
 
 struct StockValue;
 
-// The costs of many cards of one depot, worked out together (StockCostCalculator::CalculateDepot).
+// The costs of many cards of one depot, worked out together (StockCostCalculator::CalculateDepots).
 class DepotStockCosts {
  public:
   // What Calculate(stockId, depot, cutOff, options) gives for a card that was asked, with
@@ -80,12 +80,18 @@ class StockCostCalculator {
   StockCostResult Calculate(int stockId, int depotId, const db::Date& cutOff,
                             const StockCostOptions& options);
 
-  // Calculate for each card of `stockIds` in `depotId` at once: one query per kind of input over
-  // the depot (running totals, quantities on hand, movement lines in card order) instead of one
-  // per card, so each movement line is read once per call whatever the number of cards. The
-  // expense procedures are called for the same lines as card by card.
-  DepotStockCosts CalculateDepot(std::span<const int> stockIds, int depotId, const db::Date& cutOff,
-                                 const StockCostOptions& options);
+  struct DepotCards {
+    int depotId;
+    std::span<const int> stockIds;
+  };
+  // Calculate for each card of each depot's `stockIds` in that depot, all at once: one query per
+  // depot for the running totals and the quantities on hand, and one walk over the movement lines
+  // in card order for all depots, so each movement line is read once whatever the number of
+  // cards and depots. The expense procedures are called for the same lines as card by card.
+  // One result per depot, in the order asked.
+  std::vector<DepotStockCosts> CalculateDepots(std::span<const DepotCards> depots,
+                                               const db::Date& cutOff,
+                                               const StockCostOptions& options);
 
  private:
   db::Statement& Prepared(const std::string& sql);

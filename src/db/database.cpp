@@ -9,6 +9,7 @@
 #include "db/charset.h"
 #include "db/fb.h"
 #include "db/sql_text.h"
+#include "db/statement_profile.h"
 
 namespace devir::db {
 
@@ -433,6 +434,7 @@ std::vector<std::vector<Value>> QueryAll(Transaction& tr, const std::string& sql
 
 Statement::Statement(db::Transaction& transaction, std::string_view sql)
     : transaction_(&transaction), sql_(sql) {
+  ProfiledScope timed(sql_, ProfiledCall::kPrepare);
   ParsedSql parsed = ParseParameters(sql);
   Attachment& att = transaction.Attachment();
   fb::CallOn(transaction_->Attachment().Database(), [&](ThrowStatusWrapper* st) {
@@ -455,6 +457,13 @@ Statement::Statement(db::Transaction& transaction, std::string_view sql)
     for (unsigned i = 0; i < outCount; ++i)
       outSlots_[i] = {outMeta_->getOffset(st, i), outMeta_->getNullOffset(st, i)};
     outLength_ = outMeta_->getMessageLength(st);
+    if (StatementProfileOn() && statementType_ != isc_info_sql_stmt_ddl) {
+      try {
+        AddPlanToStatementProfile(sql_, handle_->getPlan(st, false));
+      } catch (const Firebird::FbException&) {
+        // a statement without a plan
+      }
+    }
     return 0;
   });
   columns_ = Describe(outMeta_, transaction);
@@ -724,6 +733,7 @@ std::vector<Value> Statement::Execute() {
     c.Close();
     return row;
   }
+  ProfiledScope timed(sql_, ProfiledCall::kExecute);
   IMessageMetadata* meta = nullptr;
   std::vector<unsigned char> in = BuildInput(&meta);
   const bool hasOutput = !columns_.empty();
@@ -739,6 +749,7 @@ std::vector<Value> Statement::Execute() {
 }
 
 Cursor Statement::Open() {
+  ProfiledScope timed(sql_, ProfiledCall::kExecute);
   IMessageMetadata* meta = nullptr;
   std::vector<unsigned char> in = BuildInput(&meta);
   Firebird::IResultSet* rs = fb::CallOn(transaction_->Attachment().Database(), [&](ThrowStatusWrapper* st) {
@@ -778,6 +789,7 @@ void Cursor::Close() {
 
 bool Cursor::Next() {
   if (!handle_) return false;
+  ProfiledScope timed(statement_->sql_, ProfiledCall::kFetch);
   const int rc =
       fb::CallOn(statement_->transaction_->Attachment().Database(), [&](ThrowStatusWrapper* st) { return handle_->fetchNext(st, buffer_.data()); });
   if (rc != Firebird::IStatus::RESULT_OK) {

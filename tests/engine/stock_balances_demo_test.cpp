@@ -289,9 +289,10 @@ TEST_F(StockBalancesDemoTest, AllDepotsCostingBooksEachDepotsOwnQuantity) {
   ctx.CloseConnections();
 }
 
-// The costs of a whole depot worked out at once are those of each card on its own, to the
-// last digit, for every card of the demo's source that has a running total, in every depot (and
-// in a depot without running totals), by both methods, per depot and over all depots.
+// The costs of every depot worked out at once (one walk over the lines) are those of each card on
+// its own, to the last digit, for every card of the demo's source that has a running total, in
+// every depot (and in a depot without running totals), by both methods, per depot and over all
+// depots; a card a depot was not asked for has no row there.
 TEST_F(StockBalancesDemoTest, DepotCostsEqualTheCardByCardCalculation) {
   db::Attachment att = db::Attachment::Open(demo_->source.file, ServerAccount());
   {
@@ -311,16 +312,29 @@ TEST_F(StockBalancesDemoTest, DepotCostsEqualTheCardByCardCalculation) {
         CostOptions(kFifoMethod, true, false, true, true),
         CostOptions(kFifoMethod, false, true, false, false),
     };
+    // Every other depot is asked for every other card only.
+    std::vector<int> someCards;
+    for (size_t i = 0; i < cards.size(); i += 2) someCards.push_back(cards[i]);
+    std::vector<StockCostCalculator::DepotCards> asked;
+    for (size_t d = 0; d < depots.size(); ++d)
+      asked.push_back({depots[d], d % 2 == 1 ? std::span<const int>(someCards) : cards});
+
     StockCostCalculator calculator(source);
     int rows = 0, failures = 0;
     for (const StockCostOptions& options : cases) {
-      for (int depot : depots) {
-        const DepotStockCosts costs = calculator.CalculateDepot(cards, depot, CutOff(), options);
+      const std::vector<DepotStockCosts> all = calculator.CalculateDepots(asked, CutOff(), options);
+      ASSERT_EQ(all.size(), depots.size());
+      for (size_t d = 0; d < depots.size(); ++d) {
+        const int depot = depots[d];
+        const DepotStockCosts& costs = all[d];
         for (int card : cards) {
+          const bool wasAsked = std::find(asked[d].stockIds.begin(), asked[d].stockIds.end(),
+                                          card) != asked[d].stockIds.end();
           for (bool keep : {false, true}) {
             StockCostOptions o = options;
             o.keepNonPositive = keep;
-            const StockCostResult want = calculator.Calculate(card, depot, CutOff(), o);
+            const StockCostResult want =
+                wasAsked ? calculator.Calculate(card, depot, CutOff(), o) : StockCostResult{};
             const StockCostResult got = costs.Rows(card, keep);
             rows += static_cast<int>(want.size());
             bool same = want.size() == got.size();
