@@ -27,13 +27,16 @@ constexpr int kClosingRow = 2;  // BA of a closing row
 // ---- Document closing ----------------------------------------------------------------------
 
 // An account's items of one side whose document movement lies before the transfer date, grouped
-// by currency and oldest first.
+// by currency and oldest first. Only items with something left open: the others take no part in
+// a closing (CloseAccount passes them over), and asking first spares their document's look-up.
 constexpr const char* kDebitItems =
-    "SELECT * FROM ODEMETAHSILAT_VIEW(:CARIID, 0) O WHERE (select FIRST 1 C.ISLEMTARIHI from "
+    "SELECT * FROM ODEMETAHSILAT_VIEW(:CARIID, 0) O WHERE COALESCE(O.TUTAR, 0) - "
+    "COALESCE(O.ODENENTUTAR, 0) > 0 AND (select FIRST 1 C.ISLEMTARIHI from "
     "cari_hareket C where C.OWN_BOLUMID=O.OWN_BOLUMID AND C.FISTIPI=O.OWN_FISTIP AND "
     "C.OWNERID=O.FISID) <:TARIH";
 constexpr const char* kCreditItems =
-    "SELECT * FROM ODEMETAHSILAT_VIEW(:CARIID, 1) O WHERE (select FIRST 1 C.ISLEMTARIHI from "
+    "SELECT * FROM ODEMETAHSILAT_VIEW(:CARIID, 1) O WHERE COALESCE(O.TUTAR, 0) - "
+    "COALESCE(O.ODENENTUTAR, 0) > 0 AND (select FIRST 1 C.ISLEMTARIHI from "
     "cari_hareket C where C.OWN_BOLUMID=O.OWN_BOLUMID AND C.FISTIPI=O.OWN_FISTIP AND "
     "C.OWNERID=O.FISID) <:TARIH";
 

@@ -19,8 +19,7 @@ void CommitPoints::Point() {
     savepoint_ = false;
     return;
   }
-  // A savepoint of the same name replaces the earlier one.
-  connection_.Transaction().Execute(kSavepoint);
+  SetSavepoint();
   savepoint_ = true;
   commitsAtSavepoint_ = connection_.CommitCount();
 }
@@ -31,13 +30,21 @@ void CommitPoints::Undo() {
   if (savepoint_ && connection_.CommitCount() == commitsAtSavepoint_) {
     connection_.Transaction().Execute(kBackToSavepoint);
     // The point stands again for whatever comes next.
-    connection_.Transaction().Execute(kSavepoint);
+    SetSavepoint();
     undidToSavepoint_ = true;
     return;
   }
   // A commit came after the last point (or there was none since ours): back to that commit.
   connection_.RollbackRetaining();
   savepoint_ = false;
+}
+
+// A savepoint of the same name replaces the earlier one.
+void CommitPoints::SetSavepoint() {
+  db::Transaction& tr = connection_.Transaction();
+  if (!setSavepoint_ || &setSavepoint_->Transaction() != &tr)
+    setSavepoint_ = std::make_unique<db::Statement>(tr, kSavepoint);
+  setSavepoint_->Execute();
 }
 
 void CommitPoints::Finish() {

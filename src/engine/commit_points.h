@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "engine/connection.h"
 
@@ -14,7 +15,8 @@ namespace devir {
 
 class CommitPoints {
  public:
-  // Commits for real at every `every`-th point (1: at every point, as before).
+  // Commits for real at every `every`-th point (1: at every point, as before). The connection
+  // stays attached while the points are in use.
   CommitPoints(Connection& connection, int every);
 
   // What came before stays, whatever a later Undo does.
@@ -29,12 +31,17 @@ class CommitPoints {
   bool UndidToSavepoint() const { return undidToSavepoint_; }
 
  private:
+  // The savepoint statement, prepared once: a point per card made its preparation a large part
+  // of a card's cost.
+  void SetSavepoint();
+
   Connection& connection_;
   const int every_;
   int pending_ = 0;         // points since the last commit of ours
   bool savepoint_ = false;  // a savepoint stands for the last point
   uint64_t commitsAtSavepoint_ = 0;
   bool undidToSavepoint_ = false;
+  std::unique_ptr<db::Statement> setSavepoint_;
 };
 
 }  // namespace devir
