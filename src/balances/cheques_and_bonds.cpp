@@ -10,7 +10,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "balances/draw_id.h"
+#include "engine/draw_id.h"
 #include "balances/opening_balances.h"
 #include "balances/portfolio.h"
 #include "engine/record_copier.h"

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "balances/draw_id.h"
+#include "engine/draw_id.h"
 #include "balances/opening_balances.h"
 #include "engine/record_copier.h"
 #include "engine/run_report.h"

@@ -9,7 +9,7 @@
 #include <unordered_map>
 
 #include "balances/current_account_balances.h"
-#include "balances/draw_id.h"
+#include "engine/draw_id.h"
 #include "balances/opening_vouchers.h"
 #include "engine/commit_points.h"
 #include "engine/mismatch_list.h"

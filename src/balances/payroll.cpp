@@ -8,7 +8,7 @@
 #include <set>
 #include <stdexcept>
 
-#include "balances/draw_id.h"
+#include "engine/draw_id.h"
 #include "balances/opening_balances.h"
 #include "balances/opening_vouchers.h"
 #include "engine/record_copier.h"

@@ -14,6 +14,7 @@
 
 #include "balances/opening_balances.h"
 #include "balances/stock_cost.h"
+#include "engine/draw_id.h"
 #include "engine/record_copier.h"
 #include "engine/run_report.h"
 #include "options/option_tree.h"
@@ -451,7 +452,7 @@ class StockBalances {
     WorkQuery& lookup = ctx_.TargetLookupQuery;
     int serialId = -1;
     if (lookup.Execute(kSerialInTarget, key).at(0).AsInt() == 0) {
-      serialId = copier_.NextId(lookup, "STK_SERI_ID_GEN");
+      serialId = DrawId(lookup, "STK_SERI_ID_GEN");
       WorkQuery& insert = ctx_.TargetDetailQuery;
       db::Statement& s = insert.Prepare(RecordCopier::BuildInsertSql(source, "STK_SERI"));
       RecordCopier::CopyFieldValues(source, insert);
@@ -470,7 +471,8 @@ class StockBalances {
       const db::Value earlier[] = {serialId, ctx_.TransferDate};
       lookup.Execute(kDeleteEarlierSerialLinks, earlier);
     }
-    const int linkId = copier_.NextId(lookup, "GEN_STK_SERIHAR_ID");
+    // Drawn without a commit: the serial numbers are committed with their depot's voucher.
+    const int linkId = DrawId(lookup, "GEN_STK_SERIHAR_ID");
     const db::Value link[] = {linkId, kStockVoucherSection, voucher, line, serialId, -1, depot,
                               state};
     ctx_.TargetDetailQuery.Execute(kInsertSerialLink, link);

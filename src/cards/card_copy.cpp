@@ -5,6 +5,7 @@
 #include "db/error.h"
 #include "db/sql_text.h"
 #include "engine/commit_points.h"
+#include "engine/draw_id.h"
 #include "engine/test_pause.h"
 #include "engine/trigger_switch.h"
 #include "options/option_editing.h"
@@ -169,11 +170,7 @@ namespace {
 // owning row's ID draw set the point that keeps what came before it, and a commit inside the row
 // would only leave part of a failing row behind (and cost a page write per row).
 int DrawId(TransferContext& ctx, const std::string& generator) {
-  WorkQuery& q = ctx.TargetLookupQuery;
-  q.Open("SELECT GEN_ID(" + generator + ", 1) FROM RDB$DATABASE");
-  const int64_t id = q.Next() ? q[0].AsInt64() : 0;
-  q.Close();
-  return static_cast<int>(id);
+  return devir::DrawId(ctx.TargetLookupQuery, generator);
 }
 
 // A free ID for a row whose own ID the target already uses: the generator's next value, raised

@@ -3,22 +3,62 @@
 // price number, or with a register price number and no price name; one the target has already
 // (same card, section, type, name, register number and unit) only takes the source's current
 // account, when the current accounts are carried.
+#include <array>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 
 #include "cards/card_copy.h"
 #include "cards/card_families.h"
+#include "engine/commit_points.h"
+#include "engine/draw_id.h"
 #include "engine/record_copier.h"
 
 namespace devir {
 
 namespace {
 
-constexpr const char* kSamePrice =
-    "STOKID=:STOKID AND BOLUMID=:BOLUMID AND TIP=:TIP AND ADIID=:ADIID AND "
-    "KASAFIYATNO=:KASAFIYATNO AND BIRIMID=:BIRIMID";
+constexpr const char* kTargetPrices =
+    "Select ID, STOKID, BOLUMID, TIP, ADIID, KASAFIYATNO, BIRIMID From STK_FIYAT";
 constexpr const char* kSetAccount = "Update STK_FIYAT set CARIID=:CARIID where ID=:ID";
 constexpr int kCommitEvery = 300;
+
+// What makes two prices the same: card, section, type, name, register number and unit.
+using PriceKey = std::array<int64_t, 6>;
+struct PriceKeyHash {
+  size_t operator()(const PriceKey& k) const noexcept {
+    size_t h = 0;
+    for (const int64_t v : k) h = h * 1000003u ^ std::hash<int64_t>{}(v);
+    return h;
+  }
+};
+
+// The target's prices by their key: read once instead of a look-up per source price, and kept
+// up to date with the prices the step writes. The first price of a key answers, as the look-up
+// by key did.
+class TargetPrices {
+ public:
+  explicit TargetPrices(WorkQuery& q) {
+    q.Open(kTargetPrices);
+    while (q.Next()) {
+      PriceKey key;
+      bool complete = true;
+      for (size_t i = 0; i < key.size(); ++i) {
+        complete = complete && !q[i + 1].IsNull();
+        key[i] = q[i + 1].AsInt64(0);
+      }
+      if (complete) ids_.try_emplace(key, q[0].AsInt());
+    }
+  }
+  int Find(const PriceKey& key) const {
+    const auto it = ids_.find(key);
+    return it == ids_.end() ? -1 : it->second;
+  }
+  void Add(const PriceKey& key, int id) { ids_.try_emplace(key, id); }
+
+ private:
+  std::unordered_map<PriceKey, int, PriceKeyHash> ids_;
+};
 
 }  // namespace
 
@@ -29,13 +69,16 @@ bool CopyPriceLists(TransferContext& ctx) {
   WorkQuery& target = ctx.TargetDetailQuery;
   const bool inserting = ctx.StockCardsCopied || ctx.ServiceCardsCopied;
 
+  // A point per price keeps the prices before it, whatever a failing price undoes; the
+  // transaction is committed every so many points (a commit per price would write its pages).
+  CommitPoints points(ctx.New, kCommitEvery);
   bool ok = true;
   try {
     ctx.RowCount = copier.CountRows(ctx.SourceCountQuery, "STK_FIYAT", "1=1");
     copier.OpenTable(source, "STK_FIYAT", "1=1");
     const std::string insertSql = RecordCopier::BuildInsertSql(source, "STK_FIYAT");
+    TargetPrices prices(ctx.TargetLookupQuery);
     int number = 0;
-    int looked = 0;
     while (source.Next()) {
       ctx.Progress.ReportRow(++number, ctx.RowCount);
       const int name = ctx.Links.LinkTarget("3", source["ADIID"].AsInt(-1));
@@ -46,14 +89,18 @@ bool CopyPriceLists(TransferContext& ctx) {
       if (card < 0) continue;
       const int unit = ctx.Links.LinkTarget("3", source["BIRIMID"].AsInt(-1));
 
-      const db::Value key[] = {card, source["BOLUMID"], source["TIP"], name, registerNo, unit};
-      const int existing =
-          copier.LookupId(ctx.TargetLookupQuery, "STK_FIYAT", kSamePrice, "ID", key);
+      // A section or type without a value matches no price.
+      const bool keyed = !source["BOLUMID"].IsNull() && !source["TIP"].IsNull();
+      const PriceKey key{card, source["BOLUMID"].AsInt64(0), source["TIP"].AsInt64(0), name,
+                         registerNo, unit};
+      const int existing = keyed ? prices.Find(key) : -1;
       const int account = ctx.Links.LinkTarget("60", source["CARIID"].AsInt(-1));
+      if ((existing < 0 && inserting) || (existing >= 0 && ctx.CariCardsSelected)) points.Point();
       if (existing < 0 && inserting) {
         db::Statement& insert = target.Prepare(insertSql);
         RecordCopier::CopyFieldValues(source, target);
-        insert.Set("ID", copier.NextId(ctx.TargetLookupQuery, "STK_FIYAT_ID_GEN"));
+        const int id = DrawId(ctx.TargetLookupQuery, "STK_FIYAT_ID_GEN");
+        insert.Set("ID", id);
         insert.Set("STOKID", card);
         insert.Set("ADIID", name);
         insert.Set("CARIID", account);
@@ -64,15 +111,23 @@ bool CopyPriceLists(TransferContext& ctx) {
         insert.Set("OZELGRUP1", ctx.Links.LinkTarget("3", source["OZELGRUP1"].AsInt(-1)));
         insert.Set("SATSOZLESMEID", -1);
         target.ExecutePrepared();
+        if (keyed) prices.Add(key, id);
       } else if (existing >= 0 && ctx.CariCardsSelected) {
         const db::Value values[] = {account, existing};
         target.Execute(kSetAccount, values);
       }
-      if (++looked % kCommitEvery == 0 && ctx.New.TransactionActive()) ctx.New.CommitRetaining();
     }
+    points.Finish();
   } catch (const std::runtime_error& e) {
     NoteIgnoredError(ctx, "STK_FIYAT", e);
     ok = false;
+    // The failing price goes; those before it stay, as their own commits kept them.
+    try {
+      points.Undo();
+      points.Finish();
+    } catch (const std::runtime_error& undoError) {
+      NoteIgnoredError(ctx, "STK_FIYAT", undoError);
+    }
   }
   source.Close();
   copier.FinishTable(target, "STK_FIYAT", true, ok);

@@ -237,7 +237,7 @@ TEST_F(CardsTest, FailingPriceEndsTheStepAndIsReported) {
   EXPECT_EQ(ctx.ReportLines, Rows{"STK_FIYAT tanımları aktarılamadı!"});
   ASSERT_EQ(ctx.Warnings.size(), 1u);
   EXPECT_NE(ctx.Warnings[0].find("FIYAT_DENEME"), std::string::npos) << ctx.Warnings[0];
-  // The price before the failing one was committed when the failing one drew its ID.
+  // The price before the failing one stays (its point kept it, and the step commits it).
   EXPECT_EQ(Committed("SELECT STOKID, FIYAT FROM STK_FIYAT"), Rows{"501|12.5000"});
 }
 
