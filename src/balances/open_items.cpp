@@ -105,8 +105,10 @@ void WriteClosingRow(TransferContext& ctx, int account, const SideItem& a, const
 // database's own bookkeeping of ODENENTUTAR gives on reading them again.
 // `written` counts the closing rows written.
 void CloseAccount(TransferContext& ctx, int account, int& written) {
-  std::vector<SideItem> debits = ReadSide(ctx, kDebitItems, account);
+  // Without an open credit item nothing closes: the debit side is not read (most accounts).
   std::vector<SideItem> credits = ReadSide(ctx, kCreditItems, account);
+  if (credits.empty()) return;
+  std::vector<SideItem> debits = ReadSide(ctx, kDebitItems, account);
   for (SideItem& a : debits) {
     if (Sign(a.Open()) <= 0) continue;
     bool matched = false;

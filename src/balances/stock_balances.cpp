@@ -226,7 +226,8 @@ class StockBalances {
       d.sourceCards = LinkedCardsOf(d.sourceDepot);
       asked.push_back({d.sourceDepot, d.sourceCards});
     }
-    std::vector<DepotStockCosts> costs = calculator_.CalculateDepots(asked, cutOff_, settings_.cost);
+    std::vector<DepotStockCosts> costs = calculator_.CalculateDepots(
+        asked, cutOff_, settings_.cost, [this] { ctx_.Progress.Report({}); });
 
     size_t costed = 0;
     for (size_t i = 0; i < depots.size(); ++i) {

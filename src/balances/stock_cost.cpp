@@ -474,7 +474,8 @@ StockCostResult StockCostCalculator::Calculate(int stockId, int depotId, const d
 }
 
 std::vector<DepotStockCosts> StockCostCalculator::CalculateDepots(
-    std::span<const DepotCards> depots, const db::Date& cutOff, const StockCostOptions& o) {
+    std::span<const DepotCards> depots, const db::Date& cutOff, const StockCostOptions& o,
+    const std::function<void()>& keepAlive) {
   std::vector<DepotStockCosts> costs(depots.size());
   for (size_t d = 0; d < depots.size(); ++d) {
     costs[d].depotId_ = depots[d].depotId;
@@ -551,7 +552,9 @@ std::vector<DepotStockCosts> StockCostCalculator::CalculateDepots(
     CardLines source(cardLines, depot, procedures, fifo);
     return fifo ? FifoStockCost(costedOnHand, source, o) : AverageStockCost(source, o);
   };
+  size_t taken = 0;
   for (int card : walked) {
+    if (keepAlive && ++taken % 100 == 0) keepAlive();
     walk.Take(card, cardLines);
     // All depots: the card's value is the same for every depot; only the quantity booked differs.
     std::optional<StockValue> allDepots;

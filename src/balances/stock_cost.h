@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -88,10 +89,12 @@ class StockCostCalculator {
   // depot for the running totals and the quantities on hand, and one walk over the movement lines
   // in card order for all depots, so each movement line is read once whatever the number of
   // cards and depots. The expense procedures are called for the same lines as card by card.
-  // One result per depot, in the order asked.
+  // One result per depot, in the order asked. `keepAlive`, when given, is called every hundred
+  // cards of the walk.
   std::vector<DepotStockCosts> CalculateDepots(std::span<const DepotCards> depots,
                                                const db::Date& cutOff,
-                                               const StockCostOptions& options);
+                                               const StockCostOptions& options,
+                                               const std::function<void()>& keepAlive = {});
 
  private:
   db::Statement& Prepared(const std::string& sql);

@@ -228,6 +228,23 @@ INSTANTIATE_TEST_SUITE_P(
         PriceCase{"AccountsOnly", false, false, true, {"70|20|1|96|0|96|0.0000|601|-1|-1|-1"}}),
     [](const ::testing::TestParamInfo<PriceCase>& info) { return std::string(info.param.name); });
 
+// Two source prices of one key: the first is written, the second finds it (a price written by
+// the step counts as the target's own) and only gives it its account.
+TEST_F(CardsTest, ASecondPriceOfTheSameKeyFindsTheFirst) {
+  SourceSql(R"(
+INSERT INTO STK_FIYAT (ID, STOKID, BOLUMID, TIP, ADIID, KASAFIYATNO, BIRIMID, FIYAT, CARIID) VALUES (1, 1, 11000, 1, 6, 0, 6, 12.5, -1);
+INSERT INTO STK_FIYAT (ID, STOKID, BOLUMID, TIP, ADIID, KASAFIYATNO, BIRIMID, FIYAT, CARIID) VALUES (2, 1, 11000, 1, 6, 0, 6, 99, 1);
+INSERT INTO STK_FIYAT (ID, STOKID, BOLUMID, TIP, ADIID, KASAFIYATNO, BIRIMID, FIYAT, CARIID) VALUES (3, 1, 11000, 2, 6, 0, 6, 7, -1);
+)");
+  TargetSql("SET GENERATOR STK_FIYAT_ID_GEN TO 500;");
+  SeedLinks(ctx, {{"50", 1, 501}, {"3", 6, 96}, {"60", 1, 601}});
+  ctx.StockCardsCopied = true;
+  ctx.CariCardsSelected = true;
+  EXPECT_TRUE(CopyPriceLists(ctx));
+  EXPECT_EQ(Committed("SELECT ID, TIP, FIYAT, CARIID FROM STK_FIYAT ORDER BY ID"),
+            (Rows{"501|1|12.5000|601", "502|2|7.0000|-1"}));
+}
+
 TEST_F(CardsTest, FailingPriceEndsTheStepAndIsReported) {
   SourceSql(kPrices);
   TargetSql("ALTER TABLE STK_FIYAT ADD CONSTRAINT FIYAT_DENEME CHECK (FIYAT <> 11);");
