@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include "db/database.h"
 #include "shell/server_account.h"
@@ -125,6 +126,35 @@ TEST(CompaniesCommand, MissingIntegrationDatabaseIsNamed) {
   EXPECT_EQ(r.status, 3);
   EXPECT_NE(r.err.find(missing), std::string::npos) << r.err;
   EXPECT_EQ(r.out, "");
+}
+
+// The statement profile a developer asks for: the company list's query with its counts and plan.
+TEST(CompaniesCommand, StatementProfileNamesTheQueriesWithTheirPlans) {
+  test::TempDir dir;
+  const std::string integration = dir.File("integration.fdb");
+  test::CopyTemplate("integration.fdb", integration);
+  const std::string profile = dir.File("profile.tsv");
+  const test::CommandResult r = test::RunDevir({"companies", "--integration", integration},
+                                               {"DEVIR_SQL_PROFILE=" + profile});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::ifstream in(profile);
+  std::string header, line;
+  ASSERT_TRUE(std::getline(in, header));
+  EXPECT_EQ(header, "total_s\tprepare_s\tprepares\texecute_s\texecutes\tfetch_s\tfetches\tsql\tplan");
+  bool firma = false;
+  while (std::getline(in, line)) {
+    if (line.find("FIRMA") == std::string::npos || line.find("PLAN") == std::string::npos) continue;
+    firma = true;
+    std::vector<std::string> cells;
+    for (size_t start = 0, end = 0; end != std::string::npos; start = end + 1) {
+      end = line.find('\t', start);
+      cells.push_back(line.substr(start, end == std::string::npos ? end : end - start));
+    }
+    ASSERT_EQ(cells.size(), 9u) << line;
+    EXPECT_GE(std::stoi(cells[2]), 1) << line;  // prepared
+    EXPECT_GE(std::stoi(cells[4]), 1) << line;  // opened
+  }
+  EXPECT_TRUE(firma) << "no query of FIRMA with its plan in the profile";
 }
 
 }  // namespace
