@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/draw_id.h"
 #include "balances/opening_balances.h"
+#include "engine/draw_id.h"
 #include "engine/record_copier.h"
 #include "engine/run_report.h"
 #include "shell/company_parameters.h"

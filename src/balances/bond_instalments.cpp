@@ -3,9 +3,9 @@
 // to the bond by TAKSITCSKARTID; what of each is already closed by the bond (closing rows with
 // TAKSITNO -2) stays behind. In the target each instalment's rest becomes a new item, and one
 // credit item standing for the bond closes them all.
-#include "engine/draw_id.h"
 #include "balances/opening_vouchers.h"
 #include "balances/portfolio.h"
+#include "engine/draw_id.h"
 #include "engine/record_copier.h"
 
 namespace devir {

@@ -10,9 +10,9 @@
 #include <optional>
 #include <stdexcept>
 
-#include "engine/draw_id.h"
 #include "balances/opening_balances.h"
 #include "balances/portfolio.h"
+#include "engine/draw_id.h"
 #include "engine/record_copier.h"
 #include "engine/run_report.h"
 #include "options/option_tree.h"

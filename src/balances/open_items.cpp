@@ -9,9 +9,9 @@
 #include <unordered_map>
 
 #include "balances/current_account_balances.h"
-#include "engine/draw_id.h"
 #include "balances/opening_vouchers.h"
 #include "engine/commit_points.h"
+#include "engine/draw_id.h"
 #include "engine/mismatch_list.h"
 #include "engine/record_copier.h"
 #include "engine/run_report.h"

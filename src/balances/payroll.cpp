@@ -8,9 +8,9 @@
 #include <set>
 #include <stdexcept>
 
-#include "engine/draw_id.h"
 #include "balances/opening_balances.h"
 #include "balances/opening_vouchers.h"
+#include "engine/draw_id.h"
 #include "engine/record_copier.h"
 #include "engine/run_report.h"
 

@@ -100,8 +100,7 @@ constexpr const char* kSerialStatesAtCutOff =
     "WHERE S.STOKID = :STOKID AND H.FISTAR <= :FISTAR AND H.IPTAL = 0 "
     "ORDER BY SH.SERIID, H.FISTAR DESC, H.FISSAAT DESC, H.ID DESC, SH.ID DESC";
 // Sorted after the card's index found them, not by walking the primary key (see payroll.cpp).
-constexpr const char* kSourceSerials =
-    "Select * from Stk_Seri Where StokID=:STOKID ORDER BY ID+0";
+constexpr const char* kSourceSerials = "Select * from Stk_Seri Where StokID=:STOKID ORDER BY ID+0";
 constexpr const char* kSerialInTarget =
     "Select Count(*) From Stk_Seri Where StokID=:STOKID And SeriNo=:SERINO";
 // Carried already in this run: linked to an opening line of the transfer date.
@@ -211,8 +210,8 @@ class StockBalances {
     ctx_.StartStep(kPart, kInfo);
     ctx_.TargetLookupQuery.Open(kEarlierOpeningLines);
     while (ctx_.TargetLookupQuery.Next())
-      openingLines_.insert({ctx_.TargetLookupQuery[0].AsInt(INT_MIN),
-                            ctx_.TargetLookupQuery[1].AsInt(INT_MIN)});
+      openingLines_.insert(
+          {ctx_.TargetLookupQuery[0].AsInt(INT_MIN), ctx_.TargetLookupQuery[1].AsInt(INT_MIN)});
     std::vector<DepotWork> depots;
     WorkQuery& q = ctx_.TargetInsertQuery;
     q.Open("Select * from Depo");

@@ -565,7 +565,8 @@ std::vector<DepotStockCosts> StockCostCalculator::CalculateDepots(
       if (o.perDepot) {
         v = value(card, depot, fifo ? of(onHand(depot), card) : Fixed4());
       } else {
-        if (!allDepots) allDepots = value(card, std::nullopt, fifo ? of(onHand(-1), card) : Fixed4());
+        if (!allDepots)
+          allDepots = value(card, std::nullopt, fifo ? of(onHand(-1), card) : Fixed4());
         v = *allDepots;
       }
       const Fixed4 booked = o.perDepot ? Fixed4() : of(onHand(depot >= 0 ? depot : -1), card);

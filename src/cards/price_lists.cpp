@@ -91,8 +91,8 @@ bool CopyPriceLists(TransferContext& ctx) {
 
       // A section or type without a value matches no price.
       const bool keyed = !source["BOLUMID"].IsNull() && !source["TIP"].IsNull();
-      const PriceKey key{card, source["BOLUMID"].AsInt64(0), source["TIP"].AsInt64(0), name,
-                         registerNo, unit};
+      const PriceKey key{
+          card, source["BOLUMID"].AsInt64(0), source["TIP"].AsInt64(0), name, registerNo, unit};
       const int existing = keyed ? prices.Find(key) : -1;
       const int account = ctx.Links.LinkTarget("60", source["CARIID"].AsInt(-1));
       if ((existing < 0 && inserting) || (existing >= 0 && ctx.CariCardsSelected)) points.Point();

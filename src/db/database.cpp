@@ -545,7 +545,8 @@ bool Statement::IsSelect() const {
 }
 
 uint64_t Statement::AffectedRows() {
-  return fb::CallOn(transaction_->Attachment().Database(), [&](ThrowStatusWrapper* st) { return handle_->getAffectedRecords(st); });
+  return fb::CallOn(transaction_->Attachment().Database(),
+                    [&](ThrowStatusWrapper* st) { return handle_->getAffectedRecords(st); });
 }
 
 // Builds the input message for the current values. The wire type of each marker follows its
@@ -752,10 +753,11 @@ Cursor Statement::Open() {
   ProfiledScope timed(sql_, ProfiledCall::kExecute);
   IMessageMetadata* meta = nullptr;
   std::vector<unsigned char> in = BuildInput(&meta);
-  Firebird::IResultSet* rs = fb::CallOn(transaction_->Attachment().Database(), [&](ThrowStatusWrapper* st) {
-    return handle_->openCursor(st, transaction_->Handle(), meta, in.empty() ? nullptr : in.data(),
-                               outMeta_, 0);
-  });
+  Firebird::IResultSet* rs =
+      fb::CallOn(transaction_->Attachment().Database(), [&](ThrowStatusWrapper* st) {
+        return handle_->openCursor(st, transaction_->Handle(), meta,
+                                   in.empty() ? nullptr : in.data(), outMeta_, 0);
+      });
   return Cursor(*this, rs);
 }
 
@@ -791,7 +793,8 @@ bool Cursor::Next() {
   if (!handle_) return false;
   ProfiledScope timed(statement_->sql_, ProfiledCall::kFetch);
   const int rc =
-      fb::CallOn(statement_->transaction_->Attachment().Database(), [&](ThrowStatusWrapper* st) { return handle_->fetchNext(st, buffer_.data()); });
+      fb::CallOn(statement_->transaction_->Attachment().Database(),
+                 [&](ThrowStatusWrapper* st) { return handle_->fetchNext(st, buffer_.data()); });
   if (rc != Firebird::IStatus::RESULT_OK) {
     Close();
     row_.clear();

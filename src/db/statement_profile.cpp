@@ -48,7 +48,8 @@ class StatementProfile {
               [](const auto& a, const auto& b) { return a.second.Sum() > b.second.Sum(); });
     FILE* out = std::fopen(file_.c_str(), "w");
     if (!out) return;
-    std::fprintf(out, "total_s\tprepare_s\tprepares\texecute_s\texecutes\tfetch_s\tfetches\tsql\tplan\n");
+    std::fprintf(
+        out, "total_s\tprepare_s\tprepares\texecute_s\texecutes\tfetch_s\tfetches\tsql\tplan\n");
     for (const auto& [sql, t] : rows) {
       std::string text = *sql;
       std::replace(text.begin(), text.end(), '\n', ' ');
@@ -56,8 +57,9 @@ class StatementProfile {
       std::string plan = t.plan;
       std::replace(plan.begin(), plan.end(), '\n', ' ');
       std::replace(plan.begin(), plan.end(), '\t', ' ');
-      std::fprintf(out, "%.3f\t%.3f\t%lld\t%.3f\t%lld\t%.3f\t%lld\t%.300s\t%s\n", t.Sum(), t.seconds[0],
-                   t.calls[0], t.seconds[1], t.calls[1], t.seconds[2], t.calls[2], text.c_str(), plan.c_str());
+      std::fprintf(out, "%.3f\t%.3f\t%lld\t%.3f\t%lld\t%.3f\t%lld\t%.300s\t%s\n", t.Sum(),
+                   t.seconds[0], t.calls[0], t.seconds[1], t.calls[1], t.seconds[2], t.calls[2],
+                   text.c_str(), plan.c_str());
     }
     std::fclose(out);
   }

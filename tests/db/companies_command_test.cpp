@@ -134,13 +134,14 @@ TEST(CompaniesCommand, StatementProfileNamesTheQueriesWithTheirPlans) {
   const std::string integration = dir.File("integration.fdb");
   test::CopyTemplate("integration.fdb", integration);
   const std::string profile = dir.File("profile.tsv");
-  const test::CommandResult r = test::RunDevir({"companies", "--integration", integration},
-                                               {"DEVIR_SQL_PROFILE=" + profile});
+  const test::CommandResult r =
+      test::RunDevir({"companies", "--integration", integration}, {"DEVIR_SQL_PROFILE=" + profile});
   ASSERT_EQ(r.status, 0) << r.err;
   std::ifstream in(profile);
   std::string header, line;
   ASSERT_TRUE(std::getline(in, header));
-  EXPECT_EQ(header, "total_s\tprepare_s\tprepares\texecute_s\texecutes\tfetch_s\tfetches\tsql\tplan");
+  EXPECT_EQ(header,
+            "total_s\tprepare_s\tprepares\texecute_s\texecutes\tfetch_s\tfetches\tsql\tplan");
   bool firma = false;
   while (std::getline(in, line)) {
     if (line.find("FIRMA") == std::string::npos || line.find("PLAN") == std::string::npos) continue;
