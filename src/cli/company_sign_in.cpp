@@ -35,11 +35,7 @@ std::optional<SignedInCompany> SignInCompany(const IntegrationDatabase& companie
     std::cerr << "devir " << command << ": no company with code '" << code << "'\n";
     return std::nullopt;
   }
-  std::optional<std::string> password;
-  if (const char* value = std::getenv(passwordVariable))
-    password = std::string(value);
-  else
-    password = ReadSecret("Kullanıcı Şifresi (" + code + "): ");
+  const std::optional<std::string> password = CompanyPassword(passwordVariable, code);
   if (!password) {
     std::cerr << "devir " << command << ": no password for " << code << ": set " << passwordVariable
               << " or run on a terminal\n";

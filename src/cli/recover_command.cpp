@@ -90,22 +90,13 @@ int RecoverCompany(const Args& args) {
   }
   // A company whose run was killed before its copy took the company's name: the sign-in goes to
   // the copy, which is put in place afterwards.
-  std::string file;
-  try {
-    file = NativeDatabasePath(path, ComputerName());
-  } catch (const std::runtime_error&) {
-    // A database of another computer: only its own recovery applies.
-  }
-  const bool copyToPlace = !file.empty() && !PathExists(file) && PathExists(PartialCopyName(file));
+  const std::string file = FileAwaitingItsCopy(path);
+  const bool copyToPlace = !file.empty();
   const std::string signInPath = copyToPlace ? PartialCopyName(path) : path;
 
   if (!FreeForRecovery(signInPath)) return kRefused;
 
-  std::optional<std::string> password;
-  if (const char* value = std::getenv(passwordVariable.c_str()))
-    password = value;
-  else
-    password = ReadSecret("Kullanıcı Şifresi (" + code + "): ");
+  const std::optional<std::string> password = CompanyPassword(passwordVariable, code);
   if (!password) {
     std::cerr << "devir recover: no password: set " << passwordVariable
               << " or run on a terminal\n";

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "shell/turkish_upper.h"
 
@@ -102,6 +103,11 @@ std::optional<bool> AskYesNo(std::string_view question, std::string_view yes, st
     if (StartsLike(*answer, yes)) return true;
     if (StartsLike(*answer, no)) return false;
   }
+}
+
+std::optional<std::string> CompanyPassword(const std::string& variable, const std::string& code) {
+  if (const char* value = std::getenv(variable.c_str())) return std::string(value);
+  return ReadSecret("Kullanıcı Şifresi (" + code + "): ");
 }
 
 }  // namespace devir::cli

@@ -26,8 +26,8 @@
 #include "cli/commands.h"
 #include "cli/company_args.h"
 #include "cli/program_location.h"
-#include "cli/terminal.h"
 #include "cli/stop_signals.h"
+#include "cli/terminal.h"
 #include "cli/terminal_progress.h"
 #include "cli/tie_out_after_run.h"
 #include "db/error.h"
@@ -166,12 +166,6 @@ class CommandLineDialogs : public SelectionDialogs {
   ProgressReporter& progress_;
   std::optional<Credentials> next_;
 };
-
-// The password of a side: from its environment variable, else typed on the terminal.
-std::optional<std::string> Password(const char* variable, const std::string& code) {
-  if (const char* value = std::getenv(variable)) return std::string(value);
-  return ReadSecret("Kullanıcı Şifresi (" + code + "): ");
-}
 
 class CommandLineFrontEnd : public RunFrontEnd {
  public:
@@ -324,7 +318,7 @@ int RunTransfer(const Args& rawArgs) {
       progress.ShowMessageBox(run_text::kErrorCaption, run_text::kInUse);
       return false;
     }
-    const std::optional<std::string> password = Password(variable, code);
+    const std::optional<std::string> password = CompanyPassword(variable, code);
     if (!password) {
       std::cerr << "devir transfer: no password for " << code << ": set " << variable
                 << " or run on a terminal\n";

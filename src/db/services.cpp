@@ -12,24 +12,6 @@ namespace {
 
 // Runs one "properties" action of the services manager on a database: `item` set to `value`.
 void SetProperty(const std::string& database, unsigned char item, unsigned char value,
-                 const ConnectParams& params);
-
-}  // namespace
-
-void SetForcedWrites(const std::string& database, bool on, const ConnectParams& params) {
-  // The write mode is one byte, not an integer.
-  SetProperty(database, isc_spb_prp_write_mode,
-              on ? isc_spb_prp_wm_sync : isc_spb_prp_wm_async, params);
-}
-
-void SetReadOnly(const std::string& database, bool readOnly, const ConnectParams& params) {
-  SetProperty(database, isc_spb_prp_access_mode,
-              readOnly ? isc_spb_prp_am_readonly : isc_spb_prp_am_readwrite, params);
-}
-
-namespace {
-
-void SetProperty(const std::string& database, unsigned char item, unsigned char value,
                  const ConnectParams& params) {
   const bool remote = IsRemotePath(database);
   std::string service = "service_mgr";
@@ -84,6 +66,17 @@ void SetProperty(const std::string& database, unsigned char item, unsigned char 
 }
 
 }  // namespace
+
+void SetForcedWrites(const std::string& database, bool on, const ConnectParams& params) {
+  // The write mode is one byte, not an integer.
+  SetProperty(database, isc_spb_prp_write_mode, on ? isc_spb_prp_wm_sync : isc_spb_prp_wm_async,
+              params);
+}
+
+void SetReadOnly(const std::string& database, bool readOnly, const ConnectParams& params) {
+  SetProperty(database, isc_spb_prp_access_mode,
+              readOnly ? isc_spb_prp_am_readonly : isc_spb_prp_am_readwrite, params);
+}
 
 bool ForcedWrites(Attachment& attachment) {
   Transaction tr(attachment);

@@ -1,5 +1,9 @@
 #include "engine/helper_procedures.h"
 
+#include <algorithm>
+#include <cctype>
+#include <regex>
+
 #include "db/script.h"
 #include "engine/run_report.h"
 #include "engine/trigger_switch.h"
@@ -80,25 +84,35 @@ bool RemoveEmptyOpeningStockVouchers(db::Transaction& target, std::vector<std::s
                     warnings);
 }
 
+std::vector<std::string> CreatedProcedures(std::string_view script) {
+  static const std::regex create(R"(\bCREATE\s+(?:OR\s+ALTER\s+)?PROCEDURE\s+([A-Za-z0-9_$]+))",
+                                 std::regex::icase);
+  std::vector<std::string> names;
+  const std::string text(script);
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), create);
+       it != std::sregex_iterator(); ++it) {
+    std::string name = (*it)[1];
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  }
+  return names;
+}
+
+bool ProcedureExists(db::Transaction& tr, std::string_view name) {
+  return !tr.QueryValue("SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = ?",
+                        {std::string(name)})
+              .IsNull();
+}
+
 std::vector<std::string> LeftHelperProcedures(db::Transaction& tr) {
-  static const char* const kRunProcedures[] = {"ODEMETAHSILAT_SELECT",
-                                               "ODEMETAHSILAT_SELECT_DELETE",
-                                               "STK_FIS_DEL22",
-                                               "DEVIR_HAR_OLMAYAN_ODTAH_SIL",
-                                               "UPD_BANKA_AYLIK",
-                                               "SET_BANKA_AYLIK_CEK",
-                                               "SET_BANKA_AYLIK_POS_KREDI",
-                                               "UPD_CARI_AYLIK",
-                                               "UPD_KASA_AYLIK",
-                                               "UPD_MUH_AYLIK",
-                                               "UPD_STK_AYLIK",
-                                               "SETCARICEKSENETRISK",
-                                               "UPD_STK_AYLIK_SIP_HAR"};
   std::vector<std::string> left;
-  for (const char* name : kRunProcedures)
-    if (!tr.QueryValue("SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = ?", {name})
-             .IsNull())
-      left.emplace_back(name);
+  for (const std::string_view script :
+       {scripts::kOdemeTahsilat, scripts::kOdemeDelete, scripts::kStkHarDel,
+        scripts::kHarOlmayanOdTahSil, scripts::kAylik, scripts::kCekSenetRisk, scripts::kAylik2_1,
+        scripts::kAylik2_2})
+    for (std::string& name : CreatedProcedures(EmbeddedFileText(script)))
+      if (ProcedureExists(tr, name) && std::find(left.begin(), left.end(), name) == left.end())
+        left.push_back(std::move(name));
   return left;
 }
 

@@ -66,9 +66,16 @@ bool DropStkFisDel22(db::Transaction& target, std::vector<std::string>& warnings
 // `warnings`.
 bool RemoveEmptyOpeningStockVouchers(db::Transaction& target, std::vector<std::string>& warnings);
 
-// What a killed or failed run may leave behind in a database: the run's helper procedures
-// (ODEMETAHSILAT_SELECT, ODEMETAHSILAT_SELECT_DELETE, STK_FIS_DEL22, DEVIR_HAR_OLMAYAN_ODTAH_SIL
-// and the rebuild's procedures) that exist. The drop also commits; it returns the names dropped.
+// The procedures a script creates ("CREATE [OR ALTER] PROCEDURE <name>"), in upper case, in
+// script order.
+std::vector<std::string> CreatedProcedures(std::string_view script);
+// Whether the database holds a procedure of that name (upper case, as the catalogue keeps it).
+bool ProcedureExists(db::Transaction& tr, std::string_view name);
+
+// What a killed or failed run may leave behind in a database: the procedures the run's stored
+// scripts create (ODEMETAHSILAT_SELECT, ODEMETAHSILAT_SELECT_DELETE, STK_FIS_DEL22,
+// DEVIR_HAR_OLMAYAN_ODTAH_SIL and the rebuild's procedures) that exist. The drop also commits; it
+// returns the names dropped.
 std::vector<std::string> LeftHelperProcedures(db::Transaction& tr);
 std::vector<std::string> DropLeftHelperProcedures(db::Transaction& tr);
 

@@ -97,7 +97,8 @@ bool HeldByDatabaseEngine(const std::string& file) {
 bool TransferRun::CheckNewCompany() {
   // The code is trimmed before the lists are searched, so " X" cannot pass as another company.
   const std::string code = Trim(request_.newCompanyCode);
-  if (!UsableAsFileName(code)) return Refuse(run_text::kErrorCaption, run_text::kUnusableNewCompanyCode);
+  if (!UsableAsFileName(code))
+    return Refuse(run_text::kErrorCaption, run_text::kUnusableNewCompanyCode);
   if (Utf8Length(code) > run_text::kNewCompanyCodeMaxLength)
     return Refuse(run_text::kErrorCaption, run_text::kNewCompanyCodeTooLong);
 
@@ -119,17 +120,9 @@ bool TransferRun::CheckNewCompany() {
 
   // Hidden companies count too: two companies under one code could not be told apart by it.
   if (const Company* company = integration_.All().Find(code)) {
-    std::string file;
-    try {
-      file = NativeDatabasePath(company->Path(), ComputerName());
-    } catch (const std::runtime_error&) {
-      // A path that does not decode or lies elsewhere is simply a company of this code.
-    }
-    if (!file.empty() && !PathExists(file) && PathExists(PartialCopyName(file)))
+    if (!FileAwaitingItsCopy(company->Path()).empty())
       return Refuse(run_text::kErrorCaption,
-                    run_text::NewCompanyNotInPlace(run_text::RecoverCommand(
-                        code, request_.sourceUser, run_text::kSourcePasswordVariable,
-                        integration_.Name())));
+                    run_text::NewCompanyNotInPlace(RecoverCommandFor(code, SignInAs::kSourceUser)));
     return Refuse(run_text::kErrorCaption, run_text::kCodeExists);
   }
 
@@ -177,7 +170,8 @@ bool TransferRun::CopySource() {
     std::filesystem::remove(partialFile_, ec);
     if (ec) {
       progress_.Report({.part = run_text::kCopyFailedPart});
-      return Refuse(run_text::kErrorCaption, run_text::CopyFailed(partialFile_) + "\n" + ec.message());
+      return Refuse(run_text::kErrorCaption,
+                    run_text::CopyFailed(partialFile_) + "\n" + ec.message());
     }
     ctx_.Warnings.push_back(run_text::LeftCopyRemoved(partialFile_));
   }
@@ -230,9 +224,8 @@ void TransferRun::CompleteNewCompany() {
   std::filesystem::rename(partialFile_, newFile_, ec);
   if (ec)
     ctx_.Warnings.push_back(newFile_ + ": " + ec.message() + "\n" +
-                            run_text::NewCompanyNotInPlace(run_text::RecoverCommand(
-                                ctx_.NewFirmaName, request_.sourceUser,
-                                run_text::kSourcePasswordVariable, integration_.Name())));
+                            run_text::NewCompanyNotInPlace(
+                                RecoverCommandFor(ctx_.NewFirmaName, SignInAs::kSourceUser)));
   ctx_.TargetPath = finalPath_;
   Attempt("FIRMA", [&] { integration_.Refresh(); });
   frontEnd_.CompanyListChanged();
@@ -244,7 +237,8 @@ void TransferRun::AbandonNewCompany() {
   std::error_code ec;
   std::filesystem::remove(partialFile_, ec);
   if (ec)
-    ctx_.Warnings.push_back(partialFile_ + " silinemedi (bir sonraki devir siler): " + ec.message());
+    ctx_.Warnings.push_back(partialFile_ +
+                            " silinemedi (bir sonraki devir siler): " + ec.message());
 }
 
 }  // namespace devir

@@ -4,8 +4,8 @@
 #include "engine/run_messages.h"
 #include "engine/run_recovery.h"
 #include "engine/transfer_run_stages.h"
-#include "shell/integration_database.h"
 #include "shell/company_parameters.h"
+#include "shell/integration_database.h"
 #include "shell/server_account.h"
 
 namespace devir {
@@ -34,12 +34,10 @@ bool TransferRun::Connect(Connection& connection, const std::string& path,
 bool TransferRun::FreeOfTraces() {
   std::string commands;
   if (FindRunTraces(ctx_.Old.Transaction()).Any())
-    commands = run_text::RecoverCommand(request_.sourceCode, request_.sourceUser,
-                                        run_text::kSourcePasswordVariable, integration_.Name());
+    commands = RecoverCommandFor(request_.sourceCode, SignInAs::kSourceUser);
   if (!MovementRun() && FindRunTraces(ctx_.New.Transaction()).Any())
     commands += (commands.empty() ? "" : "\n  ") +
-                run_text::RecoverCommand(request_.targetCode, request_.targetUser,
-                                         run_text::kTargetPasswordVariable, integration_.Name());
+                RecoverCommandFor(request_.targetCode, SignInAs::kTargetUser);
   if (commands.empty()) return true;
   return Refuse(run_text::kErrorCaption, run_text::LeftByKilledRun(commands));
 }
@@ -74,8 +72,7 @@ bool TransferRun::Validate() {
     frontEnd_.ClearSourceSelection();
     return Refuse(run_text::kErrorCaption, run_text::kWrongVersion);
   }
-  if (!MovementRun() &&
-      ReadDatabaseVersion(ctx_.New.Transaction()) != run_text::kRequiredVersion) {
+  if (!MovementRun() && ReadDatabaseVersion(ctx_.New.Transaction()) != run_text::kRequiredVersion) {
     frontEnd_.ClearTargetSelection();
     return Refuse(run_text::kErrorCaption, run_text::kWrongVersion);
   }

@@ -4,12 +4,12 @@
 #include "db/services.h"
 #include "engine/helper_procedures.h"
 #include "engine/maintenance_program.h"
-#include "engine/run_recovery.h"
 #include "engine/run_messages.h"
+#include "engine/run_recovery.h"
 #include "engine/test_pause.h"
 #include "engine/transfer_run_stages.h"
-#include "shell/integration_database.h"
 #include "engine/trigger_switch.h"
+#include "shell/integration_database.h"
 #include "shell/server_account.h"
 
 namespace devir {
@@ -23,6 +23,19 @@ std::string TimeOfDay() {
   char text[16];
   std::strftime(text, sizeof text, "%H:%M:%S", &local);
   return text;
+}
+
+// Runs a clean-up step on the company database at `path` through an attachment of its own (the
+// run's may be gone), committed.
+void OnDatabase(const std::string& path,
+                const std::function<std::vector<std::string>(db::Transaction&)>& step) {
+  db::Attachment att = db::Attachment::Open(path, ServerAccount());
+  {
+    db::Transaction tr(att);
+    step(tr);
+    tr.Commit();
+  }
+  att.Close();
 }
 
 }  // namespace
@@ -74,26 +87,6 @@ void TransferRun::WriteTargetFirmaRow() {
   }
 }
 
-void TransferRun::ReactivateJournaledTriggersOn(const std::string& path) {
-  db::Attachment att = db::Attachment::Open(path, ServerAccount());
-  {
-    db::Transaction tr(att);
-    ReactivateJournaledTriggers(tr);
-    tr.Commit();
-  }
-  att.Close();
-}
-
-void TransferRun::DropLeftHelperProceduresOn(const std::string& path) {
-  db::Attachment att = db::Attachment::Open(path, ServerAccount());
-  {
-    db::Transaction tr(att);
-    DropLeftHelperProcedures(tr);
-    tr.Commit();
-  }
-  att.Close();
-}
-
 void TransferRun::CleanUp() {
   if (active_) {
     active_ = false;
@@ -121,22 +114,20 @@ void TransferRun::CleanUp() {
   if (prepared_) {
     // A movement run has a target once its copy is made.
     const bool target = !MovementRun() || copied_;
-    if (target) Attempt("tetikleyiciler", [&] { ReactivateJournaledTriggersOn(ctx_.TargetPath); });
-    Attempt("tetikleyiciler", [&] { ReactivateJournaledTriggersOn(ctx_.SourcePath); });
     if (target)
-      Attempt("yardımcı prosedürler", [&] { DropLeftHelperProceduresOn(ctx_.TargetPath); });
-    Attempt("yardımcı prosedürler", [&] { DropLeftHelperProceduresOn(ctx_.SourcePath); });
+      Attempt("tetikleyiciler", [&] { OnDatabase(ctx_.TargetPath, ReactivateJournaledTriggers); });
+    Attempt("tetikleyiciler", [&] { OnDatabase(ctx_.SourcePath, ReactivateJournaledTriggers); });
+    if (target)
+      Attempt("yardımcı prosedürler",
+              [&] { OnDatabase(ctx_.TargetPath, DropLeftHelperProcedures); });
+    Attempt("yardımcı prosedürler", [&] { OnDatabase(ctx_.SourcePath, DropLeftHelperProcedures); });
   }
   Attempt("bağlantılar", [&] { ctx_.New.Disconnect(); });
   if (prepared_) PauseForTestsAt(kPauseCleanedUp);
-  if (linkTableCreated_ || forcedWritesOff_) {
-    const bool movement = MovementRun();
-    ctx_.Warnings.push_back(run_text::LeftByKilledRun(run_text::RecoverCommand(
-        movement ? ctx_.NewFirmaName : request_.targetCode,
-        movement ? request_.sourceUser : request_.targetUser,
-        movement ? run_text::kSourcePasswordVariable : run_text::kTargetPasswordVariable,
-        integration_.Name())));
-  }
+  if (linkTableCreated_ || forcedWritesOff_)
+    ctx_.Warnings.push_back(run_text::LeftByKilledRun(
+        MovementRun() ? RecoverCommandFor(ctx_.NewFirmaName, SignInAs::kSourceUser)
+                      : RecoverCommandFor(request_.targetCode, SignInAs::kTargetUser)));
 }
 
 void TransferRun::OfferMaintenance() {

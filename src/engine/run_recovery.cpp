@@ -8,6 +8,7 @@
 #include "engine/id_link_map.h"
 #include "engine/trigger_switch.h"
 #include "shell/server_account.h"
+#include "shell/server_path.h"
 
 namespace devir {
 
@@ -22,10 +23,27 @@ RunTraces FindRunTraces(db::Transaction& tr) {
 
 std::string PartialCopyName(const std::string& file) { return file + ".partial"; }
 
+namespace {
+
+bool CopyAwaitsItsPlace(const std::string& file) {
+  return !PathExists(file) && PathExists(PartialCopyName(file));
+}
+
+}  // namespace
+
+std::string FileAwaitingItsCopy(const std::string& path) {
+  std::string file;
+  try {
+    file = NativeDatabasePath(path, ComputerName());
+  } catch (const std::runtime_error&) {
+    return {};  // a path that does not decode or lies on another computer
+  }
+  return CopyAwaitsItsPlace(file) ? file : std::string();
+}
+
 bool PutCopyInPlace(const std::string& file) {
-  const std::string copy = PartialCopyName(file);
-  if (std::filesystem::exists(file) || !std::filesystem::exists(copy)) return false;
-  std::filesystem::rename(copy, file);
+  if (!CopyAwaitsItsPlace(file)) return false;
+  std::filesystem::rename(PartialCopyName(file), file);
   return true;
 }
 

@@ -34,8 +34,12 @@ struct RecoveryReport {
 // The name a movement run's copy has until the run completed: "<file>.partial".
 std::string PartialCopyName(const std::string& file);
 // A movement run killed after registering its company and before its copy took the company's
-// name: the copy is put in place when the company's file is missing and the copy is there. True
-// when it was. Throws std::filesystem::filesystem_error when the rename fails.
+// name: the company's file (on this computer) of the company at `path` (as FIRMA.PATH gives it)
+// when that file is missing and the copy is there; empty otherwise, also for a database of
+// another computer.
+std::string FileAwaitingItsCopy(const std::string& path);
+// Puts the copy in place when FileAwaitingItsCopy gives `file`. True when it did. Throws
+// std::filesystem::filesystem_error when the rename fails.
 bool PutCopyInPlace(const std::string& file);
 
 // On the company database at `path`: drops a left LINKTABLE and the run's helper procedures,

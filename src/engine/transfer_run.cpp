@@ -167,6 +167,14 @@ bool TransferRun::Refuse(std::string_view caption, std::string_view text) {
   return false;
 }
 
+std::string TransferRun::RecoverCommandFor(std::string_view code, SignInAs user) const {
+  const bool source = user == SignInAs::kSourceUser;
+  return run_text::RecoverCommand(
+      code, source ? request_.sourceUser : request_.targetUser,
+      source ? run_text::kSourcePasswordVariable : run_text::kTargetPasswordVariable,
+      integration_.Name());
+}
+
 void TransferRun::Fail(const std::exception& error) {
   result_.outcome = RunOutcome::kFailed;
   result_.message = error.what();

@@ -51,10 +51,12 @@ class TransferRun {
   void Finish();
   void WriteTargetFirmaRow();
   void CleanUp();
-  void ReactivateJournaledTriggersOn(const std::string& path);
-  void DropLeftHelperProceduresOn(const std::string& path);
   void OfferMaintenance();
   bool Refuse(std::string_view caption, std::string_view text);
+  // The `devir recover` command for the company `code`, signed in as the run's source user (the
+  // closing company, a movement run's new company) or as its target user.
+  enum class SignInAs { kSourceUser, kTargetUser };
+  std::string RecoverCommandFor(std::string_view code, SignInAs user) const;
   // Runs a clean-up step; what fails is kept as a warning and the clean-up goes on.
   void Attempt(std::string_view what, const std::function<void()>& step);
   void Fail(const std::exception& error);

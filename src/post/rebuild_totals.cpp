@@ -1,10 +1,5 @@
 #include "post/rebuild_totals.h"
 
-#include <algorithm>
-#include <cctype>
-#include <regex>
-#include <set>
-
 #include "db/script.h"
 #include "engine/helper_procedures.h"
 #include "engine/run_report.h"
@@ -26,10 +21,7 @@ void SectionFailed(TransferContext& ctx, std::string_view text, const std::excep
   ctx.New.RollbackRetaining();
   for (std::string_view name : scriptNames)
     for (const std::string& procedure : CreatedProcedures(EmbeddedFileText(name)))
-      if (!ctx.New.Transaction()
-               .QueryValue("SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = ?",
-                           {procedure})
-               .IsNull())
+      if (ProcedureExists(ctx.New.Transaction(), procedure))
         TryExecute(ctx.New.Transaction(), "DROP PROCEDURE " + procedure, ctx.Warnings);
   ctx.Progress.ShowMessageBox("Hata", std::string(text) + "\r\n" + e.what());
   NoteIgnoredError(ctx, text, e);
@@ -99,30 +91,10 @@ void RebuildTotalsAndRisks(TransferContext& ctx) {
   RebuildMonthlyTotals(ctx);
 }
 
-std::vector<std::string> CreatedProcedures(std::string_view script) {
-  static const std::regex create(R"(\bCREATE\s+(?:OR\s+ALTER\s+)?PROCEDURE\s+([A-Za-z0-9_$]+))",
-                                 std::regex::icase);
-  std::vector<std::string> names;
-  const std::string text(script);
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), create);
-       it != std::sregex_iterator(); ++it) {
-    std::string name = (*it)[1];
-    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
-  }
-  return names;
-}
-
 std::string GuardProcedureDrops(db::Transaction& target, std::string_view script) {
-  std::set<std::string> existing;
-  for (const auto& row : db::QueryAll(target, "Select RDB$PROCEDURE_NAME from RDB$PROCEDURES")) {
-    std::string name = row[0].AsString();
-    while (!name.empty() && name.back() == ' ') name.pop_back();
-    existing.insert(std::move(name));
-  }
   std::string drops;
   for (const std::string& name : CreatedProcedures(script))
-    if (existing.count(name))  // each in front of those before it
+    if (ProcedureExists(target, name))  // each in front of those before it
       drops = "DROP PROCEDURE " + name + ";\n" + drops;
   return drops + std::string(script);
 }

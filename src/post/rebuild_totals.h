@@ -22,7 +22,5 @@ void RebuildTotalsAndRisks(TransferContext& ctx);
 // A rebuild script with "DROP PROCEDURE <name>;" put in front for each procedure it creates that
 // already exists in the target (left by an interrupted run), for this run only.
 std::string GuardProcedureDrops(db::Transaction& target, std::string_view script);
-// The procedures a script creates ("CREATE PROCEDURE <name>"), in upper case, in script order.
-std::vector<std::string> CreatedProcedures(std::string_view script);
 
 }  // namespace devir
