@@ -213,22 +213,40 @@ ScaleMeasure MeasureScale(const BenchOptions& options, double scale, std::ostrea
 
   // Movement run to a new company, then a file copy pruned by single statements.
   const TransferRequest movement = MovementRequest(integration, demo);
+  const std::string newCompany = folder.File(kNewCompanyCode) + ".fdb";
   FlushToDisk(folder.Path());
   s.movement = TimeRun("movement", movement, integration);
-  s.movement.rowsCarried = TotalRows(CountRows(folder.File(kNewCompanyCode) + ".fdb"));
+  const std::vector<TableGrowth> newCompanyRows = CountRows(newCompany);
+  s.movement.rowsCarried = TotalRows(newCompanyRows);
   Say(log, "scale %g: movement run %.2f s, %lld rows in the new company", scale,
       s.movement.runSeconds, static_cast<long long>(s.movement.rowsCarried));
   integration.Attachment().Close();
   FlushToDisk(folder.Path());
+  const std::string prunedCopy = folder.File("baseline-copy.fdb");
   {
     const Stopwatch watch;
     s.movement.baselineRows =
-        CopyAndPrune(demo.source.file, folder.File("baseline-copy.fdb"),
+        CopyAndPrune(demo.source.file, prunedCopy,
                      PruneLimitsFor(movement.options.Trees().movements, movement.transferDate));
     s.movement.baselineSeconds = watch.Seconds();
   }
   Say(log, "scale %g: movement baseline %.2f s (%lld rows deleted or updated)", scale,
       s.movement.baselineSeconds, static_cast<long long>(s.movement.baselineRows));
+
+  // The rows the new company holds beyond the pruned copy, copied plainly as the cards baseline
+  // copies its rows.
+  const std::vector<TableGrowth> beyondPruning =
+      GrowthBetween(CountRows(prunedCopy), newCompanyRows);
+  const std::string addedScratch = folder.File("baseline-added.fdb");
+  CreateScratchCompany(addedScratch);
+  FlushToDisk(folder.Path());
+  {
+    const Stopwatch watch;
+    s.movement.addedRows = CopyAddedRows(newCompany, beyondPruning, addedScratch);
+    s.movement.addedSeconds = watch.Seconds();
+  }
+  Say(log, "scale %g: the movement run's added rows written plainly in %.2f s (%lld rows)", scale,
+      s.movement.addedSeconds, static_cast<long long>(s.movement.addedRows));
   return s;
 }
 

@@ -29,12 +29,21 @@ struct RunMeasure {
   int64_t baselineRows = 0;  // rows the baseline inserted, deleted or updated
   double runSeconds = 0;
   double baselineSeconds = 0;
+  // Movement run: the rows its new company holds beyond the baseline's pruned copy (opening items
+  // and lines, the rebuilt totals), written plainly in the way the cards baseline writes its rows.
+  // The copy and the pruning leave that writing out; the cards baseline has it already.
+  int64_t addedRows = 0;
+  double addedSeconds = 0;
   PeakMemory peak;   // of the run
   double load = -1;  // 1-minute load average as the run started
   std::vector<PhaseTime> phases;
   std::vector<std::string> reportLines;  // "Devir Raporu": tables the run could not carry
 
   double Ratio() const { return baselineSeconds > 0 ? runSeconds / baselineSeconds : 0; }
+  double RatioWithAdded() const {
+    const double limit = baselineSeconds + addedSeconds;
+    return limit > 0 ? runSeconds / limit : 0;
+  }
   double RowsPerSecond() const { return runSeconds > 0 ? rowsCarried / runSeconds : 0; }
 };
 

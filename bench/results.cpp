@@ -29,9 +29,10 @@ std::string CsvField(const std::string& text) {
 double Mib(int64_t kib) { return kib / 1024.0; }
 
 void PrintRunLine(std::ostream& out, const ScaleMeasure& s, const RunMeasure& r) {
-  out << Format("%6g  %-8s %12lld %10.2f %10.2f %7.2f %10.0f %9.1f %6.2f\n", s.scale,
+  out << Format("%6g  %-8s %12lld %10.2f %10.2f %7.2f %9.2f %7.2f %10.0f %9.1f %6.2f\n", s.scale,
                 r.kind.c_str(), static_cast<long long>(r.rowsCarried), r.runSeconds,
-                r.baselineSeconds, r.Ratio(), r.RowsPerSecond(), Mib(r.peak.kib), r.load);
+                r.baselineSeconds, r.Ratio(), r.addedSeconds, r.RatioWithAdded(),
+                r.RowsPerSecond(), Mib(r.peak.kib), r.load);
 }
 
 void PrintParts(std::ostream& out, const ScaleMeasure& s, const RunMeasure& r) {
@@ -62,8 +63,10 @@ void PrintResults(std::ostream& out, const Machine& machine,
       << "peak memory: resident high-water mark of this process during the run ("
       << (scales.empty() ? "VmHWM" : scales.front().cards.peak.source)
       << "), the embedded database engine included\n\n";
-  out << " scale  run       rows carried      run s baseline s   ratio     rows/s  peak MiB   "
-         "load\n";
+  out << "added s: the rows a movement run holds beyond the baseline's pruned copy, written "
+         "plainly as the cards baseline writes its rows; ratio+: run s / (baseline s + added s)\n\n";
+  out << " scale  run       rows carried      run s baseline s   ratio   added s  ratio+     "
+         "rows/s  peak MiB   load\n";
   for (const ScaleMeasure& s : scales) {
     PrintRunLine(out, s, s.cards);
     PrintRunLine(out, s, s.movement);
@@ -90,19 +93,21 @@ std::vector<std::string> WriteResultsCsv(const std::string& folder, const Machin
   std::ofstream summary(summaryPath, std::ios::trunc);
   summary << "date,commit,processors,memory_mib,cpu_model,scale,run,rows_carried,run_s,"
              "baseline_s,ratio,rows_per_s,peak_mib,peak_source,load_1min,generation_s,"
-             "source_rows,baseline_rows\n";
+             "source_rows,baseline_rows,added_rows,added_s,ratio_with_added\n";
   std::ofstream parts(partsPath, std::ios::trunc);
   parts << "date,commit,scale,run,part,seconds,share,reports\n";
   for (const ScaleMeasure& s : scales) {
     for (const RunMeasure* r : {&s.cards, &s.movement}) {
       summary << common << "," << machine.processors << "," << machine.memoryMiB << ","
               << CsvField(machine.cpuModel) << ","
-              << Format("%g,%s,%lld,%.3f,%.3f,%.3f,%.0f,%.1f,%s,%.2f,%.1f,%lld,%lld", s.scale,
-                        r->kind.c_str(), static_cast<long long>(r->rowsCarried), r->runSeconds,
-                        r->baselineSeconds, r->Ratio(), r->RowsPerSecond(), Mib(r->peak.kib),
-                        r->peak.source.c_str(), r->load, s.generationSeconds,
+              << Format("%g,%s,%lld,%.3f,%.3f,%.3f,%.0f,%.1f,%s,%.2f,%.1f,%lld,%lld,%lld,%.3f,%.3f",
+                        s.scale, r->kind.c_str(), static_cast<long long>(r->rowsCarried),
+                        r->runSeconds, r->baselineSeconds, r->Ratio(), r->RowsPerSecond(),
+                        Mib(r->peak.kib), r->peak.source.c_str(), r->load, s.generationSeconds,
                         static_cast<long long>(s.sourceRows),
-                        static_cast<long long>(r->baselineRows))
+                        static_cast<long long>(r->baselineRows),
+                        static_cast<long long>(r->addedRows), r->addedSeconds,
+                        r->RatioWithAdded())
               << "\n";
       for (const PhaseTime& p : r->phases) {
         parts << common << "," << Format("%g,%s,", s.scale, r->kind.c_str()) << CsvField(p.part)
