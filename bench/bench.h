@@ -1,7 +1,9 @@
 // The benchmark of transfer runs: per scale, the demo companies are generated (not timed), a
 // cards run into the demo's new period and a movement run to a new company code are timed part by
 // part with their peak memory, and each is set against a baseline of what Firebird takes for the
-// same rows with no logic of ours (bench/baseline.h). Everything runs embedded, in this process;
+// same rows with no logic of ours (bench/baseline.h); the movement run's also with the rows its new
+// company holds beyond the pruned copy written plainly, as the cards baseline writes the rows the
+// cards run added. Everything runs embedded, in this process;
 // the databases are written to disk before each timed section, so that none pays for the writes
 // of what came before it.
 #pragma once

@@ -5,6 +5,7 @@
 // the item's currency). In a movement run the account's closing rows are then re-pointed to the
 // new items.
 #include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -13,6 +14,7 @@
 #include "engine/commit_points.h"
 #include "engine/draw_id.h"
 #include "engine/mismatch_list.h"
+#include "engine/read_ahead.h"
 #include "engine/record_copier.h"
 #include "engine/run_report.h"
 
@@ -192,12 +194,12 @@ struct OpenItem {
   db::Value currency;
 };
 
-std::vector<OpenItem> ReadOpenItems(TransferContext& ctx, int account) {
-  WorkQuery& q = ctx.SourceDetailQuery;
-  db::Statement& s = q.Prepare("select * from ODEMETAHSILAT_Select(?,:DEVIRTARIHI)");
+constexpr const char* kOpenItems = "select * from ODEMETAHSILAT_Select(?,:DEVIRTARIHI)";
+
+std::vector<OpenItem> ReadOpenItems(db::Statement& s, int account, const db::Date& transferDate) {
   s.Set(size_t{0}, account);
-  s.Set(size_t{1}, ctx.TransferDate);
-  q.OpenPrepared();
+  s.Set(size_t{1}, transferDate);
+  db::Cursor q = s.Open();
   std::vector<OpenItem> items;
   while (q.Next()) {
     if (q["ID"].IsNull()) break;
@@ -208,6 +210,47 @@ std::vector<OpenItem> ReadOpenItems(TransferContext& ctx, int account) {
   }
   return items;
 }
+
+// The open items of the accounts to carry, in their order. They are read on an attachment of
+// their own to the source, ahead of their writing into the target, so that the two databases
+// work at once; the source is not written meanwhile (document closing has committed). Without a
+// second attachment they are read in turn on the run's own.
+class OpenItemReader {
+ public:
+  OpenItemReader(TransferContext& ctx, std::vector<int> accounts) : ctx_(ctx) {
+    try {
+      own_.Connect(ctx.Old.Path(), ctx.Old.Params());
+      statement_.emplace(own_.Transaction(), kOpenItems);
+    } catch (const std::runtime_error&) {
+      statement_.reset();
+      return;
+    }
+    ahead_.emplace(std::move(accounts), kAccountsAhead,
+                   [this, date = ctx.TransferDate](const int& account) {
+                     return std::make_pair(account, ReadOpenItems(*statement_, account, date));
+                   });
+  }
+
+  // The items of `account`, the next account of the list.
+  std::vector<OpenItem> ItemsOf(int account) {
+    if (!ahead_) {
+      WorkQuery& q = ctx_.SourceDetailQuery;
+      return ReadOpenItems(q.Prepare(kOpenItems), account, ctx_.TransferDate);
+    }
+    auto [read, items] = ahead_->Take();
+    if (read != account) throw std::logic_error("open items read for another account");
+    return std::move(items);
+  }
+
+ private:
+  static constexpr size_t kAccountsAhead = 256;
+
+  TransferContext& ctx_;
+  Connection own_;
+  std::optional<db::Statement> statement_;
+  // Declared last: its thread stops before the statement and attachment it reads through go.
+  std::optional<ReadAhead<int, std::pair<int, std::vector<OpenItem>>>> ahead_;
+};
 
 // The document number of an instalment: its current-account line's, or its instalment plan's;
 // the voucher's number when neither is found.
@@ -344,7 +387,7 @@ void RepointClosingRows(CarryState& st, int s, int t) {
 }
 
 // One account's open items: its earlier opening movements replaced by one per open item.
-void CarryAccount(CarryState& st, int s, int t) {
+void CarryAccount(CarryState& st, OpenItemReader& reader, int s, int t) {
   TransferContext& ctx = st.ctx;
   RecordCopier copier(ctx);
   const auto found = st.names.find(s);
@@ -352,7 +395,7 @@ void CarryAccount(CarryState& st, int s, int t) {
   ctx.TargetInsertQuery.Execute(
       "DELETE FROM CARI_HAREKET WHERE (CARIID=?) AND (OWN_BOLUMID=13100) AND (FISTIPI=10)",
       std::vector<db::Value>{t});
-  const std::vector<OpenItem> items = ReadOpenItems(ctx, s);
+  const std::vector<OpenItem> items = reader.ItemsOf(s);
   if (items.empty()) return;
 
   int carried = 0;
@@ -469,13 +512,18 @@ bool CarryOpenItems(TransferContext& ctx, const std::vector<int>& sourceAccounts
                   ReadCardTexts(ctx.SourceQuery, "CARI", "ADI"),
                   limit,
                   points};
-    int n = 1;
+    std::vector<int> targets, linked;
     for (const int s : sourceAccounts) {
-      const int t = ctx.Links.LinkTarget("60", s);
-      ctx.Progress.ReportRow(n++, ctx.RowCount);
+      targets.push_back(ctx.Links.LinkTarget("60", s));
+      if (targets.back() >= 0) linked.push_back(s);
+    }
+    OpenItemReader reader(ctx, std::move(linked));
+    for (size_t n = 0; n < sourceAccounts.size(); ++n) {
+      const int s = sourceAccounts[n], t = targets[n];
+      ctx.Progress.ReportRow(static_cast<int>(n + 1), ctx.RowCount);
       if (t < 0) continue;
       try {
-        CarryAccount(st, s, t);
+        CarryAccount(st, reader, s, t);
       } catch (const std::runtime_error& e) {
         NoteIgnoredError(ctx, "Ödeme Tahsilat", e);
         UndoAccountWork(st);
