@@ -5,7 +5,7 @@
 // the item's currency). In a movement run the account's closing rows are then re-pointed to the
 // new items.
 #include <map>
-#include <optional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -14,7 +14,7 @@
 #include "engine/commit_points.h"
 #include "engine/draw_id.h"
 #include "engine/mismatch_list.h"
-#include "engine/read_ahead.h"
+#include "engine/source_read_ahead.h"
 #include "engine/record_copier.h"
 #include "engine/run_report.h"
 
@@ -211,46 +211,16 @@ std::vector<OpenItem> ReadOpenItems(db::Statement& s, int account, const db::Dat
   return items;
 }
 
-// The open items of the accounts to carry, in their order. They are read on an attachment of
-// their own to the source, ahead of their writing into the target, so that the two databases
-// work at once; the source is not written meanwhile (document closing has committed). Without a
-// second attachment they are read in turn on the run's own.
-class OpenItemReader {
- public:
-  OpenItemReader(TransferContext& ctx, std::vector<int> accounts) : ctx_(ctx) {
-    try {
-      own_.Connect(ctx.Old.Path(), ctx.Old.Params());
-      statement_.emplace(own_.Transaction(), kOpenItems);
-    } catch (const std::runtime_error&) {
-      statement_.reset();
-      return;
-    }
-    ahead_.emplace(std::move(accounts), kAccountsAhead,
-                   [this, date = ctx.TransferDate](const int& account) {
-                     return std::make_pair(account, ReadOpenItems(*statement_, account, date));
-                   });
-  }
+SourceReadAhead<std::vector<OpenItem>>::Reader OpenItemsReader(db::Transaction& tr,
+                                                                db::Date transferDate) {
+  auto select = std::make_shared<db::Statement>(tr, kOpenItems);
+  return [select, transferDate](int account) {
+    return ReadOpenItems(*select, account, transferDate);
+  };
+}
 
-  // The items of `account`, the next account of the list.
-  std::vector<OpenItem> ItemsOf(int account) {
-    if (!ahead_) {
-      WorkQuery& q = ctx_.SourceDetailQuery;
-      return ReadOpenItems(q.Prepare(kOpenItems), account, ctx_.TransferDate);
-    }
-    auto [read, items] = ahead_->Take();
-    if (read != account) throw std::logic_error("open items read for another account");
-    return std::move(items);
-  }
-
- private:
-  static constexpr size_t kAccountsAhead = 256;
-
-  TransferContext& ctx_;
-  Connection own_;
-  std::optional<db::Statement> statement_;
-  // Declared last: its thread stops before the statement and attachment it reads through go.
-  std::optional<ReadAhead<int, std::pair<int, std::vector<OpenItem>>>> ahead_;
-};
+// Accounts read ahead of their writing at most this many: what waits in memory stays bounded.
+constexpr size_t kAccountsAhead = 256;
 
 // The document number of an instalment: its current-account line's, or its instalment plan's;
 // the voucher's number when neither is found.
@@ -387,7 +357,8 @@ void RepointClosingRows(CarryState& st, int s, int t) {
 }
 
 // One account's open items: its earlier opening movements replaced by one per open item.
-void CarryAccount(CarryState& st, OpenItemReader& reader, int s, int t) {
+void CarryAccount(CarryState& st, SourceReadAhead<std::vector<OpenItem>>& reader, int s,
+                  int t) {
   TransferContext& ctx = st.ctx;
   RecordCopier copier(ctx);
   const auto found = st.names.find(s);
@@ -395,7 +366,7 @@ void CarryAccount(CarryState& st, OpenItemReader& reader, int s, int t) {
   ctx.TargetInsertQuery.Execute(
       "DELETE FROM CARI_HAREKET WHERE (CARIID=?) AND (OWN_BOLUMID=13100) AND (FISTIPI=10)",
       std::vector<db::Value>{t});
-  const std::vector<OpenItem> items = reader.ItemsOf(s);
+  const std::vector<OpenItem> items = reader.Of(s);
   if (items.empty()) return;
 
   int carried = 0;
@@ -517,7 +488,10 @@ bool CarryOpenItems(TransferContext& ctx, const std::vector<int>& sourceAccounts
       targets.push_back(ctx.Links.LinkTarget("60", s));
       if (targets.back() >= 0) linked.push_back(s);
     }
-    OpenItemReader reader(ctx, std::move(linked));
+    // The source is not written meanwhile: document closing has committed.
+    SourceReadAhead<std::vector<OpenItem>> reader(
+        ctx.Old, std::move(linked), kAccountsAhead,
+        [date = ctx.TransferDate](db::Transaction& tr) { return OpenItemsReader(tr, date); });
     for (size_t n = 0; n < sourceAccounts.size(); ++n) {
       const int s = sourceAccounts[n], t = targets[n];
       ctx.Progress.ReportRow(static_cast<int>(n + 1), ctx.RowCount);
