@@ -4,6 +4,7 @@
 // context first.
 #pragma once
 
+#include <memory>
 #include <string_view>
 
 #include "engine/transfer_context.h"
@@ -21,9 +22,15 @@ void OpeningVoucherFromTrialBalance(TransferContext& ctx);
 void CreateAccountingOpeningVoucher(TransferContext& ctx);
 
 // `firstRow` is the "Eksi Bakiyeler" row under "Stok Kartları" of `tree`; the routine reads it
-// and the cost rows after it.
+// and the cost rows after it. `costsAhead`, when given, holds the costs worked out ahead.
+class StockCostsAhead;
 void TransferStockBalances(TransferContext& ctx, const OptionTree& tree, const OptionNode& firstRow,
-                           char cardType);
+                           char cardType, StockCostsAhead* costsAhead = nullptr);
+// A movement run's stock costs need only the source: they are worked out on an attachment of
+// their own to it while the run goes on with the copy, and the stock openings take them from
+// there. Nothing when no second attachment can be made. Its end stops the work and waits for it.
+std::shared_ptr<StockCostsAhead> StartStockCostsAhead(TransferContext& ctx, const OptionTree& tree,
+                                                      const OptionNode& firstRow);
 bool TransferLedgerInventory(TransferContext& ctx, bool commitEvery300);
 // `mode` is the value of "Bakiye Aktarım Şekli".
 void TransferCariBalances(TransferContext& ctx, std::string_view mode);

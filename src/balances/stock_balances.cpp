@@ -3,9 +3,14 @@
 // corresponding source depot had on hand the day before, at the cost the stock cost calculation
 // gives. In serial mode the serial numbers in stock travel with their lines. A repeated run
 // replaces a card's earlier opening lines in a depot (STK_FIS_DEL22, installed by the run).
+#include <atomic>
 #include <climits>
 #include <ctime>
+#include <functional>
+#include <future>
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
 #include <span>
 #include <stdexcept>
@@ -189,10 +194,102 @@ struct OpeningVoucher {
   db::Time time;
 };
 
+// What a step's costing is asked: each depot's source cards with a counterpart, depot by depot,
+// with the options and the cut-off.
+struct CostRequest {
+  std::vector<int> depots;
+  std::vector<std::vector<int>> cards;
+  StockCostOptions options;
+  db::Date cutOff;
+
+  bool operator==(const CostRequest&) const = default;
+};
+
+std::vector<DepotStockCosts> CalculateCosts(StockCostCalculator& calculator,
+                                            const CostRequest& request,
+                                            const std::function<void()>& keepAlive) {
+  std::vector<StockCostCalculator::DepotCards> asked;
+  for (size_t i = 0; i < request.depots.size(); ++i)
+    asked.push_back({request.depots[i], request.cards[i]});
+  return calculator.CalculateDepots(asked, request.cutOff, request.options, keepAlive);
+}
+
+// Every card with a running total in the source depot.
+std::vector<int> CardsOfDepot(db::Statement& cardsOfDepot, int sourceDepot,
+                              const std::function<bool(int)>& carried) {
+  std::vector<int> cards;
+  cardsOfDepot.Set("DEPOID", sourceDepot);
+  db::Cursor q = cardsOfDepot.Open();
+  while (q.Next()) {
+    const int card = q[0].AsInt(-1);
+    if (card >= 0 && carried(card)) cards.push_back(card);
+  }
+  return cards;
+}
+
+}  // namespace
+
+class StockCostsAhead {
+ public:
+  StockCostsAhead(const Connection& source, const StockCostOptions& options,
+                  const db::Date& cutOff) {
+    own_.Connect(source.Path(), source.Params());
+    costs_ = std::async(std::launch::async, [this, options, cutOff] {
+      // A movement run's copy holds the source's depots and cards under the same IDs.
+      db::Transaction& tr = own_.Transaction();
+      request_.options = options;
+      request_.cutOff = cutOff;
+      db::Statement cardsOfDepot(tr, kCardsOfDepot);
+      for (const auto& row : db::QueryAll(tr, "Select ID from Depo")) {
+        const int depot = row[0].AsInt(-1);
+        if (depot < 1) continue;
+        request_.depots.push_back(depot);
+        request_.cards.push_back(CardsOfDepot(cardsOfDepot, depot, [](int card) {
+          return card >= 1;
+        }));
+      }
+      StockCostCalculator calculator(tr);
+      return CalculateCosts(calculator, request_, [this] {
+        if (stopping_) throw Stopped();
+      });
+    });
+  }
+  StockCostsAhead(const StockCostsAhead&) = delete;
+  StockCostsAhead& operator=(const StockCostsAhead&) = delete;
+  ~StockCostsAhead() {
+    stopping_ = true;
+    if (costs_.valid()) costs_.wait();
+  }
+
+  // The costs, when they were worked out for exactly `request`; nothing when not, or when their
+  // calculation failed: the step then works them out itself (and meets a lasting failure there).
+  std::optional<std::vector<DepotStockCosts>> Take(const CostRequest& request) {
+    if (!costs_.valid()) return std::nullopt;
+    try {
+      std::vector<DepotStockCosts> costs = costs_.get();
+      if (request_ == request) return costs;
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+  }
+
+ private:
+  struct Stopped : std::exception {};
+
+  Connection own_;
+  std::atomic<bool> stopping_{false};
+  CostRequest request_;  // written by the work, read once it is done
+  std::future<std::vector<DepotStockCosts>> costs_;
+};
+
+namespace {
+
 class StockBalances {
  public:
-  StockBalances(TransferContext& ctx, const StockBalanceSettings& settings, char cardType)
+  StockBalances(TransferContext& ctx, const StockBalanceSettings& settings, char cardType,
+                StockCostsAhead* costsAhead)
       : ctx_(ctx),
+        costsAhead_(costsAhead),
         copier_(ctx),
         settings_(settings),
         cardType_(1, cardType),
@@ -217,16 +314,24 @@ class StockBalances {
     q.Open("Select * from Depo");
     while (q.Next()) depots.push_back({{q["ID"].AsInt(), q["SUBEID"].AsInt(-1)}});
 
-    // The costs of every depot's cards, worked out together: one walk over the movement lines.
-    std::vector<StockCostCalculator::DepotCards> asked;
+    // The costs of every depot's cards, worked out together (one walk over the movement lines),
+    // or taken from the work done ahead when it was asked the same.
+    CostRequest request{.options = settings_.cost, .cutOff = cutOff_};
+    db::Statement& cardsOfDepot = ctx_.SourceQuery.Prepare(kCardsOfDepot);
     for (DepotWork& d : depots) {
       d.sourceDepot = ctx_.Links.LinkSource(kDepotTable, d.depot.id);
       if (d.sourceDepot < 1) continue;
-      d.sourceCards = LinkedCardsOf(d.sourceDepot);
-      asked.push_back({d.sourceDepot, d.sourceCards});
+      d.sourceCards = CardsOfDepot(cardsOfDepot, d.sourceDepot, [this](int card) {
+        return ctx_.Links.LinkTarget(kStockCardTable, card) >= 1;
+      });
+      request.depots.push_back(d.sourceDepot);
+      request.cards.push_back(d.sourceCards);
     }
-    std::vector<DepotStockCosts> costs = calculator_.CalculateDepots(
-        asked, cutOff_, settings_.cost, [this] { ctx_.Progress.Report({}); });
+    std::optional<std::vector<DepotStockCosts>> ahead;
+    if (costsAhead_) ahead = costsAhead_->Take(request);
+    std::vector<DepotStockCosts> costs =
+        ahead ? std::move(*ahead)
+              : CalculateCosts(calculator_, request, [this] { ctx_.Progress.Report({}); });
 
     size_t costed = 0;
     for (size_t i = 0; i < depots.size(); ++i) {
@@ -249,18 +354,6 @@ class StockBalances {
   };
 
   // The source depot's cards (its running totals) that have a card in the target.
-  std::vector<int> LinkedCardsOf(int sourceDepot) {
-    std::vector<int> cards;
-    const db::Value depotParam[] = {sourceDepot};
-    WorkQuery& q = ctx_.SourceQuery;
-    q.Open(kCardsOfDepot, depotParam);
-    while (q.Next()) {
-      const int card = q[0].AsInt(-1);
-      if (card >= 0 && ctx_.Links.LinkTarget(kStockCardTable, card) >= 1) cards.push_back(card);
-    }
-    return cards;
-  }
-
   void Depot(const DepotWork& work, const DepotStockCosts& costs) {
     OpeningVoucher v;
     v.depot = work.depot;
@@ -480,6 +573,7 @@ class StockBalances {
   }
 
   TransferContext& ctx_;
+  StockCostsAhead* costsAhead_;
   RecordCopier copier_;
   const StockBalanceSettings settings_;
   const std::string cardType_;
@@ -491,8 +585,18 @@ class StockBalances {
 }  // namespace
 
 void TransferStockBalances(TransferContext& ctx, const OptionTree& tree, const OptionNode& firstRow,
-                           char cardType) {
-  StockBalances(ctx, ReadSettings(ctx, tree, firstRow), cardType).Run();
+                           char cardType, StockCostsAhead* costsAhead) {
+  StockBalances(ctx, ReadSettings(ctx, tree, firstRow), cardType, costsAhead).Run();
+}
+
+std::shared_ptr<StockCostsAhead> StartStockCostsAhead(TransferContext& ctx, const OptionTree& tree,
+                                                      const OptionNode& firstRow) {
+  try {
+    return std::make_shared<StockCostsAhead>(ctx.Old, ReadSettings(ctx, tree, firstRow).cost,
+                                             ctx.TransferDate.AddDays(-1));
+  } catch (const std::runtime_error&) {
+    return nullptr;  // the stock openings work the costs out themselves
+  }
 }
 
 }  // namespace devir

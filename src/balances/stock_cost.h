@@ -29,6 +29,8 @@ struct StockCostOptions {
   bool expenses = false;            // RPR_MASRAF_MALIYET's share is added
   bool extraExpenses = false;       // RPR_EK_MASRAF_MALIYET's share is added
   bool keepNonPositive = false;     // per depot: a row also for a quantity of 0 or below
+
+  bool operator==(const StockCostOptions&) const = default;
 };
 
 // One row of StockCostResult. Prices and costs are 0 unless the quantity is above 0.

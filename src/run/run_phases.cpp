@@ -69,6 +69,10 @@ void RunMovementPhases(TransferContext& ctx) {
   ctx.LocalCurrencyId = ParamInt(ctx.Old.Transaction(), kLocalCurrencyKey, -1);
   ctx.InstallmentBondsFound = InstallmentBondsExist(ctx);
 
+  // The stock costs read the source only: worked out while the copy is pruned.
+  const std::shared_ptr<StockCostsAhead> stockCosts =
+      StartStockCostsAhead(ctx, tree, tree.Row(1, 1));
+
   // Items of the closed period leave the copy; the procedure doing it must be there.
   db::Transaction& target = ctx.New.Transaction();
   TryRunStoredScript(target, scripts::kOdemeTahsilat, ctx.Warnings);
@@ -84,7 +88,7 @@ void RunMovementPhases(TransferContext& ctx) {
   PruneMovements(ctx);
   PauseForTestsAt("pruned");
   CreateAccountingOpeningVoucher(ctx);
-  TransferStockBalances(ctx, tree, tree.Row(1, 1), 'S');
+  TransferStockBalances(ctx, tree, tree.Row(1, 1), 'S', stockCosts.get());
   TransferCariBalances(ctx, RowValue(tree.Row(2, 1)));
   TransferCashBalances(ctx);
   TransferBankBalances(ctx);

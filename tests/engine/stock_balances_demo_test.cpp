@@ -289,6 +289,32 @@ TEST_F(StockBalancesDemoTest, AllDepotsCostingBooksEachDepotsOwnQuantity) {
   ctx.CloseConnections();
 }
 
+// A movement run works the stock costs out ahead while it prunes the copy; the openings take
+// them only when they were worked out for what the openings ask. Here the method changes after
+// the work ahead has started: the openings must carry the FIFO costs, not the averages.
+TEST_F(StockBalancesDemoTest, CostsWorkedOutAheadForOtherOptionsAreNotTaken) {
+  const std::string target = dir_->File("costs_ahead.fdb");
+  fs::copy_file(demo_->source.file, target, fs::copy_options::overwrite_existing);
+  RecordingReporter progress;
+  progress.keepStates = false;
+  TransferContext ctx(progress);
+  ctx.Old.Connect(demo_->source.file, ServerAccount());
+  ctx.New.Connect(target, ServerAccount());
+  ctx.CardsMode = false;
+  ctx.TransferDate = TransferDate();
+  ctx.LocalCurrencyId = 1;
+  InstallStkFisDel22(ctx.New.Transaction());
+  OptionTree& tree = ctx.Options.Trees().movements;
+  const std::shared_ptr<StockCostsAhead> ahead = StartStockCostsAhead(ctx, tree, tree.Row(1, 1));
+  ASSERT_NE(ahead, nullptr);
+  SetValueByPath(tree, "Stok Kartları/Stok Maliyet Yöntemi", "Fifo");
+  TransferStockBalances(ctx, tree, tree.Row(1, 1), 'S', ahead.get());
+  ctx.New.CommitRetaining();
+
+  ExpectValues(ctx.New.Transaction(), CostOptions(kFifoMethod, true, true, false, false));
+  ctx.CloseConnections();
+}
+
 // The costs of every depot worked out at once (one walk over the lines) are those of each card on
 // its own, to the last digit, for every card of the demo's source that has a running total, in
 // every depot (and in a depot without running totals), by both methods, per depot and over all
