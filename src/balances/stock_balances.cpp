@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <unordered_set>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -229,27 +230,24 @@ std::vector<int> CardsOfDepot(db::Statement& cardsOfDepot, int sourceDepot,
 
 }  // namespace
 
+// The costs of every card with a running total in each depot, worked out on an attachment of its
+// own to the source, for a step that asks the same depots, options and cut-off and some of those
+// cards (a card's costs do not depend on the other cards worked out with it).
 class StockCostsAhead {
  public:
-  StockCostsAhead(const Connection& source, const StockCostOptions& options,
-                  const db::Date& cutOff) {
+  StockCostsAhead(const Connection& source, std::vector<int> sourceDepots,
+                  const StockCostOptions& options, const db::Date& cutOff) {
+    done_.depots = std::move(sourceDepots);
+    done_.options = options;
+    done_.cutOff = cutOff;
     own_.Connect(source.Path(), source.Params());
-    costs_ = std::async(std::launch::async, [this, options, cutOff] {
-      // A movement run's copy holds the source's depots and cards under the same IDs.
+    costs_ = std::async(std::launch::async, [this] {
       db::Transaction& tr = own_.Transaction();
-      request_.options = options;
-      request_.cutOff = cutOff;
       db::Statement cardsOfDepot(tr, kCardsOfDepot);
-      for (const auto& row : db::QueryAll(tr, "Select ID from Depo")) {
-        const int depot = row[0].AsInt(-1);
-        if (depot < 1) continue;
-        request_.depots.push_back(depot);
-        request_.cards.push_back(CardsOfDepot(cardsOfDepot, depot, [](int card) {
-          return card >= 1;
-        }));
-      }
+      for (const int depot : done_.depots)
+        done_.cards.push_back(CardsOfDepot(cardsOfDepot, depot, [](int) { return true; }));
       StockCostCalculator calculator(tr);
-      return CalculateCosts(calculator, request_, [this] {
+      return CalculateCosts(calculator, done_, [this] {
         if (stopping_) throw Stopped();
       });
     });
@@ -261,13 +259,13 @@ class StockCostsAhead {
     if (costs_.valid()) costs_.wait();
   }
 
-  // The costs, when they were worked out for exactly `request`; nothing when not, or when their
-  // calculation failed: the step then works them out itself (and meets a lasting failure there).
+  // The costs, when they cover `request`; nothing when not, or when their calculation failed:
+  // the step then works them out itself (and meets a lasting failure there).
   std::optional<std::vector<DepotStockCosts>> Take(const CostRequest& request) {
     if (!costs_.valid()) return std::nullopt;
     try {
       std::vector<DepotStockCosts> costs = costs_.get();
-      if (request_ == request) return costs;
+      if (Covers(request)) return costs;
     } catch (const std::exception&) {
     }
     return std::nullopt;
@@ -276,9 +274,20 @@ class StockCostsAhead {
  private:
   struct Stopped : std::exception {};
 
+  bool Covers(const CostRequest& r) const {
+    if (r.depots != done_.depots || !(r.options == done_.options) || r.cutOff != done_.cutOff)
+      return false;
+    for (size_t i = 0; i < r.cards.size(); ++i) {
+      const std::unordered_set<int> done(done_.cards[i].begin(), done_.cards[i].end());
+      for (const int card : r.cards[i])
+        if (!done.contains(card)) return false;
+    }
+    return true;
+  }
+
   Connection own_;
   std::atomic<bool> stopping_{false};
-  CostRequest request_;  // written by the work, read once it is done
+  CostRequest done_;  // its cards are written by the work and read once it is done
   std::future<std::vector<DepotStockCosts>> costs_;
 };
 
@@ -592,7 +601,14 @@ void TransferStockBalances(TransferContext& ctx, const OptionTree& tree, const O
 std::shared_ptr<StockCostsAhead> StartStockCostsAhead(TransferContext& ctx, const OptionTree& tree,
                                                       const OptionNode& firstRow) {
   try {
-    return std::make_shared<StockCostsAhead>(ctx.Old, ReadSettings(ctx, tree, firstRow).cost,
+    // The source depots of the target's depots, in the order the step reads them.
+    std::vector<int> depots;
+    for (const auto& row : db::QueryAll(ctx.New.Transaction(), "Select ID from Depo")) {
+      const int depot = ctx.Links.LinkSource(kDepotTable, row[0].AsInt(-1));
+      if (depot >= 1) depots.push_back(depot);
+    }
+    return std::make_shared<StockCostsAhead>(ctx.Old, std::move(depots),
+                                             ReadSettings(ctx, tree, firstRow).cost,
                                              ctx.TransferDate.AddDays(-1));
   } catch (const std::runtime_error&) {
     return nullptr;  // the stock openings work the costs out themselves

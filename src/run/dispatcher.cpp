@@ -1,6 +1,7 @@
 #include "run/dispatcher.h"
 
 #include <array>
+#include <memory>
 
 #include "balances/opening_balances.h"
 #include "cards/card_families.h"
@@ -25,9 +26,10 @@ bool Transferred(const TransferContext& c, int top, int child = 0) {
 int Days(const TransferContext& c, int top, int child) { return DayCount(Row(c, top, child)); }
 
 // Steps whose routine needs more than the context.
-void StockBalances(TransferContext& c) {
-  TransferStockBalances(c, c.Options.Trees().cards, Row(c, 2, 2), 'S');
+void StockBalancesWith(TransferContext& c, StockCostsAhead* costsAhead) {
+  TransferStockBalances(c, c.Options.Trees().cards, Row(c, 2, 2), 'S', costsAhead);
 }
+void StockBalances(TransferContext& c) { StockBalancesWith(c, nullptr); }
 void CariBalances(TransferContext& c) { TransferCariBalances(c, RowValue(Row(c, 5, 2))); }
 void CustomerCheques(TransferContext& c) {
   TransferCheques(c, '0', &Row(c, 8), Days(c, 8, 1), true, Transferred(c, 8, 2), Days(c, 8, 3));
@@ -135,8 +137,20 @@ bool StepRuns(const DispatchStep& step, const TransferContext& ctx) {
 }
 
 void DispatchCardsAndBalances(TransferContext& ctx) {
-  for (const DispatchStep& step : kSteps)
-    if (StepRuns(step, ctx)) step.routine(ctx);
+  // The stock openings' costs read the source only: worked out while the stock cards are copied.
+  constexpr int kStockCardsStep = 4, kStockBalancesStep = 5;
+  std::shared_ptr<StockCostsAhead> stockCosts;
+  for (const DispatchStep& step : kSteps) {
+    if (!StepRuns(step, ctx)) continue;
+    if (step.number == kStockCardsStep && StepRuns(kSteps[kStockBalancesStep - 1], ctx))
+      stockCosts = StartStockCostsAhead(ctx, ctx.Options.Trees().cards, Row(ctx, 2, 2));
+    if (step.number == kStockBalancesStep) {
+      StockBalancesWith(ctx, stockCosts.get());
+      stockCosts.reset();
+    } else {
+      step.routine(ctx);
+    }
+  }
 }
 
 void CarryCumulativePayroll(TransferContext& ctx, PayrollPass pass) {
