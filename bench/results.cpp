@@ -31,8 +31,8 @@ double Mib(int64_t kib) { return kib / 1024.0; }
 void PrintRunLine(std::ostream& out, const ScaleMeasure& s, const RunMeasure& r) {
   out << Format("%6g  %-8s %12lld %10.2f %10.2f %7.2f %9.2f %7.2f %10.0f %9.1f %6.2f\n", s.scale,
                 r.kind.c_str(), static_cast<long long>(r.rowsCarried), r.runSeconds,
-                r.baselineSeconds, r.Ratio(), r.addedSeconds, r.RatioWithAdded(),
-                r.RowsPerSecond(), Mib(r.peak.kib), r.load);
+                r.baselineSeconds, r.Ratio(), r.addedSeconds, r.RatioWithAdded(), r.RowsPerSecond(),
+                Mib(r.peak.kib), r.load);
 }
 
 void PrintParts(std::ostream& out, const ScaleMeasure& s, const RunMeasure& r) {
@@ -64,7 +64,8 @@ void PrintResults(std::ostream& out, const Machine& machine,
       << (scales.empty() ? "VmHWM" : scales.front().cards.peak.source)
       << "), the embedded database engine included\n\n";
   out << "added s: the rows a movement run holds beyond the baseline's pruned copy, written "
-         "plainly as the cards baseline writes its rows; ratio+: run s / (baseline s + added s)\n\n";
+         "plainly as the cards baseline writes its rows; ratio+: run s / (baseline s + added "
+         "s)\n\n";
   out << " scale  run       rows carried      run s baseline s   ratio   added s  ratio+     "
          "rows/s  peak MiB   load\n";
   for (const ScaleMeasure& s : scales) {
@@ -106,8 +107,7 @@ std::vector<std::string> WriteResultsCsv(const std::string& folder, const Machin
                         Mib(r->peak.kib), r->peak.source.c_str(), r->load, s.generationSeconds,
                         static_cast<long long>(s.sourceRows),
                         static_cast<long long>(r->baselineRows),
-                        static_cast<long long>(r->addedRows), r->addedSeconds,
-                        r->RatioWithAdded())
+                        static_cast<long long>(r->addedRows), r->addedSeconds, r->RatioWithAdded())
               << "\n";
       for (const PhaseTime& p : r->phases) {
         parts << common << "," << Format("%g,%s,", s.scale, r->kind.c_str()) << CsvField(p.part)

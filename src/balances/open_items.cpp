@@ -14,9 +14,9 @@
 #include "engine/commit_points.h"
 #include "engine/draw_id.h"
 #include "engine/mismatch_list.h"
-#include "engine/source_read_ahead.h"
 #include "engine/record_copier.h"
 #include "engine/run_report.h"
+#include "engine/source_read_ahead.h"
 
 namespace devir {
 namespace {
@@ -212,11 +212,10 @@ std::vector<OpenItem> ReadOpenItems(db::Statement& s, int account, const db::Dat
 }
 
 SourceReadAhead<std::vector<OpenItem>>::Reader OpenItemsReader(db::Transaction& tr,
-                                                                db::Date transferDate) {
+                                                               db::Date transferDate) {
   auto select = std::make_shared<db::Statement>(tr, kOpenItems);
-  return [select, transferDate](int account) {
-    return ReadOpenItems(*select, account, transferDate);
-  };
+  return
+      [select, transferDate](int account) { return ReadOpenItems(*select, account, transferDate); };
 }
 
 // Accounts read ahead of their writing at most this many: what waits in memory stays bounded.
@@ -357,8 +356,7 @@ void RepointClosingRows(CarryState& st, int s, int t) {
 }
 
 // One account's open items: its earlier opening movements replaced by one per open item.
-void CarryAccount(CarryState& st, SourceReadAhead<std::vector<OpenItem>>& reader, int s,
-                  int t) {
+void CarryAccount(CarryState& st, SourceReadAhead<std::vector<OpenItem>>& reader, int s, int t) {
   TransferContext& ctx = st.ctx;
   RecordCopier copier(ctx);
   const auto found = st.names.find(s);

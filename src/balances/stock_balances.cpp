@@ -12,10 +12,10 @@
 #include <memory>
 #include <optional>
 #include <set>
-#include <unordered_set>
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "balances/opening_balances.h"
