@@ -26,9 +26,10 @@ void CreateAccountingOpeningVoucher(TransferContext& ctx);
 class StockCostsAhead;
 void TransferStockBalances(TransferContext& ctx, const OptionTree& tree, const OptionNode& firstRow,
                            char cardType, StockCostsAhead* costsAhead = nullptr);
-// A movement run's stock costs need only the source: they are worked out on an attachment of
-// their own to it while the run goes on with the copy, and the stock openings take them from
-// there. Nothing when no second attachment can be made. Its end stops the work and waits for it.
+// The stock costs need only the source: they are worked out on an attachment of their own to it
+// while the run goes on with other work (a movement run prunes its copy, a cards run copies the
+// stock cards), and the stock openings take them from there. Nothing when no second attachment
+// can be made. Its end stops the work and waits for it.
 std::shared_ptr<StockCostsAhead> StartStockCostsAhead(TransferContext& ctx, const OptionTree& tree,
                                                       const OptionNode& firstRow);
 bool TransferLedgerInventory(TransferContext& ctx, bool commitEvery300);
