@@ -217,6 +217,27 @@ class StockBalancesDemoTest : public ::testing::Test {
     return (source.parent_path() / (code + source.extension().string())).string();
   }
 
+  // The stock openings step on its own, as a movement run runs it, into a copy of the source
+  // named `file` with STK_FIS_DEL22 installed.
+  struct StepOnCopy {
+    RecordingReporter progress;
+    TransferContext ctx{progress};
+  };
+  static std::unique_ptr<StepOnCopy> StepOnACopy(const char* file) {
+    const std::string target = dir_->File(file);
+    fs::copy_file(demo_->source.file, target, fs::copy_options::overwrite_existing);
+    auto step = std::make_unique<StepOnCopy>();
+    step->progress.keepStates = false;
+    TransferContext& ctx = step->ctx;
+    ctx.Old.Connect(demo_->source.file, ServerAccount());
+    ctx.New.Connect(target, ServerAccount());
+    ctx.CardsMode = false;
+    ctx.TransferDate = TransferDate();
+    ctx.LocalCurrencyId = 1;
+    InstallStkFisDel22(ctx.New.Transaction());
+    return step;
+  }
+
   static std::unique_ptr<TempDir> dir_;
   static std::unique_ptr<demo::DemoResult> demo_;
 };
@@ -255,20 +276,11 @@ TEST_F(StockBalancesDemoTest, CardsRun) {
 // into a copy of the source whose stock parameter "006" is off. Each depot books its own quantity
 // at the card's unit cost over all depots.
 TEST_F(StockBalancesDemoTest, AllDepotsCostingBooksEachDepotsOwnQuantity) {
-  const std::string target = dir_->File("all_depots.fdb");
-  fs::copy_file(demo_->source.file, target, fs::copy_options::overwrite_existing);
-  RecordingReporter progress;
-  progress.keepStates = false;
-  TransferContext ctx(progress);
-  ctx.Old.Connect(demo_->source.file, ServerAccount());
-  ctx.New.Connect(target, ServerAccount());
-  ctx.CardsMode = false;
-  ctx.TransferDate = TransferDate();
-  ctx.LocalCurrencyId = 1;
+  const std::unique_ptr<StepOnCopy> step = StepOnACopy("all_depots.fdb");
+  TransferContext& ctx = step->ctx;
   ctx.New.Transaction().Execute(
       "UPDATE PARAMETRE SET PARAMETRE = REPLACE(PARAMETRE, '006=1', '006=0') WHERE BOLUMID = "
       "11000");
-  InstallStkFisDel22(ctx.New.Transaction());
   ctx.MandatoryDone = true;  // the parameter is read in the target
   OptionTree& tree = ctx.Options.Trees().movements;
   SetValueByPath(tree, "Stok Kartları/Depo Bazında Maliyetlendir", "Hayır");
@@ -293,17 +305,8 @@ TEST_F(StockBalancesDemoTest, AllDepotsCostingBooksEachDepotsOwnQuantity) {
 // them only when they were worked out for what the openings ask. Here the method changes after
 // the work ahead has started: the openings must carry the FIFO costs, not the averages.
 TEST_F(StockBalancesDemoTest, CostsWorkedOutAheadForOtherOptionsAreNotTaken) {
-  const std::string target = dir_->File("costs_ahead.fdb");
-  fs::copy_file(demo_->source.file, target, fs::copy_options::overwrite_existing);
-  RecordingReporter progress;
-  progress.keepStates = false;
-  TransferContext ctx(progress);
-  ctx.Old.Connect(demo_->source.file, ServerAccount());
-  ctx.New.Connect(target, ServerAccount());
-  ctx.CardsMode = false;
-  ctx.TransferDate = TransferDate();
-  ctx.LocalCurrencyId = 1;
-  InstallStkFisDel22(ctx.New.Transaction());
+  const std::unique_ptr<StepOnCopy> step = StepOnACopy("costs_ahead.fdb");
+  TransferContext& ctx = step->ctx;
   OptionTree& tree = ctx.Options.Trees().movements;
   const std::shared_ptr<StockCostsAhead> ahead = StartStockCostsAhead(ctx, tree, tree.Row(1, 1));
   ASSERT_NE(ahead, nullptr);
