@@ -12,12 +12,18 @@
 
 #include "bench/baseline.h"
 #include "bench/machine.h"
+#include "db/script.h"
+#include "db/sql_text.h"
 #include "demo/demo.h"
+#include "engine/transfer_context.h"
 #include "engine/transfer_run.h"
 #include "options/transfer_options.h"
+#include "post/rebuild_totals.h"
 #include "run/run_phases.h"
 #include "shell/company_selection.h"
+#include "shell/embedded_files.h"
 #include "shell/integration_database.h"
+#include "shell/server_account.h"
 #include "shell/server_path.h"
 
 namespace devir::bench {
@@ -162,6 +168,61 @@ RunMeasure TimeRun(const char* kind, const TransferRequest& request,
   return m;
 }
 
+// The booking procedures of a company that wrote its own: the schema's, each with a statement of
+// no effect put first, so that they book the same rows but are not the known versions.
+std::string OwnBookingProcedures() {
+  std::string script;
+  for (const std::string& statement :
+       db::SplitScript(EmbeddedFileText("schema/company/90_totals_routines.sql"))) {
+    if (statement.find("_AYLIK_INSUPD (") == std::string::npos ||
+        statement.find("BANKA_AYLIK_INSUPD") != std::string::npos)
+      continue;
+    std::string text = statement;
+    const size_t begin = text.find("\nBEGIN\n");
+    if (begin == std::string::npos) throw std::runtime_error("no body in " + text.substr(0, 60));
+    script += text.insert(begin + 7, "  IF (1 = 0) THEN EXIT;\n") + ";\n";
+  }
+  return script;
+}
+
+// The rebuild alone on a copy of `written`, after `alteration` (not timed).
+double TimeRebuild(const std::string& written, const std::string& copy, bool cardsRun,
+                   const std::string& alteration) {
+  fs::copy_file(written, copy, fs::copy_options::overwrite_existing);
+  if (!alteration.empty()) {
+    db::Attachment att = db::Attachment::Open(copy, ServerAccount());
+    db::Transaction tr(att);
+    db::RunScript(tr, alteration);
+    tr.Commit();
+    att.Close();
+  }
+  FlushToDisk(fs::path(copy).parent_path());
+  PhaseClock clock;
+  TransferContext ctx{clock};
+  ctx.New.Connect(copy, ServerAccount());
+  ctx.CardsMode = cardsRun;
+  const Stopwatch watch;
+  RebuildTotalsAndRisks(ctx);
+  const double seconds = watch.Seconds();
+  for (const std::string& line : ctx.Notes)
+    if (line.find(alteration.empty() ? " firmanın " : " toplu ") != std::string::npos &&
+        line.find("BANKA_AYLIK") == std::string::npos &&
+        line.find("CARI_RISK") == std::string::npos)
+      throw std::runtime_error("the rebuild of " + copy + " went another way: " + line);
+  if (!clock.Messages().empty())
+    throw std::runtime_error("the rebuild failed: " + clock.Messages()[0]);
+  ctx.CloseConnections();
+  fs::remove(copy);
+  return seconds;
+}
+
+void TimeRebuilds(const std::string& written, bool cardsRun, const ScaleFolder& folder,
+                  RunMeasure& m) {
+  const std::string copy = folder.File("rebuild.fdb");
+  m.rebuildSetWiseSeconds = TimeRebuild(written, copy, cardsRun, {});
+  m.rebuildOwnSeconds = TimeRebuild(written, copy, cardsRun, OwnBookingProcedures());
+}
+
 int64_t TotalRows(const std::vector<TableGrowth>& counts) {
   int64_t total = 0;
   for (const TableGrowth& t : counts) total += t.after;
@@ -210,6 +271,9 @@ ScaleMeasure MeasureScale(const BenchOptions& options, double scale, std::ostrea
   }
   Say(log, "scale %g: cards baseline %.2f s (%lld rows copied)", scale, s.cards.baselineSeconds,
       static_cast<long long>(s.cards.baselineRows));
+  TimeRebuilds(demo.target.file, true, folder, s.cards);
+  Say(log, "scale %g: cards run's rebuild alone %.2f s set-wise, %.2f s through own procedures",
+      scale, s.cards.rebuildSetWiseSeconds, s.cards.rebuildOwnSeconds);
 
   // Movement run to a new company, then a file copy pruned by single statements.
   const TransferRequest movement = MovementRequest(integration, demo);
@@ -247,6 +311,9 @@ ScaleMeasure MeasureScale(const BenchOptions& options, double scale, std::ostrea
   }
   Say(log, "scale %g: the movement run's added rows written plainly in %.2f s (%lld rows)", scale,
       s.movement.addedSeconds, static_cast<long long>(s.movement.addedRows));
+  TimeRebuilds(newCompany, false, folder, s.movement);
+  Say(log, "scale %g: movement run's rebuild alone %.2f s set-wise, %.2f s through own procedures",
+      scale, s.movement.rebuildSetWiseSeconds, s.movement.rebuildOwnSeconds);
   return s;
 }
 

@@ -36,6 +36,11 @@ struct RunMeasure {
   // The copy and the pruning leave that writing out; the cards baseline has it already.
   int64_t addedRows = 0;
   double addedSeconds = 0;
+  // The rebuild of totals and risks alone, on copies of what the run wrote: summed in one pass as
+  // for a company with the known booking procedures, and every line through the company's own
+  // procedures as for one whose procedures differ (a real installation's way).
+  double rebuildSetWiseSeconds = 0;
+  double rebuildOwnSeconds = 0;
   PeakMemory peak;   // of the run
   double load = -1;  // 1-minute load average as the run started
   std::vector<PhaseTime> phases;

@@ -72,6 +72,16 @@ void PrintResults(std::ostream& out, const Machine& machine,
     PrintRunLine(out, s, s.cards);
     PrintRunLine(out, s, s.movement);
   }
+  out << "\nrebuild of totals and risks alone, on copies of what each run wrote: set-wise s as for "
+         "a company with the known booking procedures, own s with every line through the "
+         "company's own procedures\n"
+         " scale  run      set-wise s    own s  own/set-wise\n";
+  for (const ScaleMeasure& s : scales)
+    for (const RunMeasure* r : {&s.cards, &s.movement})
+      out << Format(
+          "%6g  %-8s %10.2f %8.2f %13.2f\n", s.scale, r->kind.c_str(), r->rebuildSetWiseSeconds,
+          r->rebuildOwnSeconds,
+          r->rebuildSetWiseSeconds > 0 ? r->rebuildOwnSeconds / r->rebuildSetWiseSeconds : 0.0);
   out << "\n";
   for (const ScaleMeasure& s : scales) {
     out << Format(
@@ -94,20 +104,23 @@ std::vector<std::string> WriteResultsCsv(const std::string& folder, const Machin
   std::ofstream summary(summaryPath, std::ios::trunc);
   summary << "date,commit,processors,memory_mib,cpu_model,scale,run,rows_carried,run_s,"
              "baseline_s,ratio,rows_per_s,peak_mib,peak_source,load_1min,generation_s,"
-             "source_rows,baseline_rows,added_rows,added_s,ratio_with_added\n";
+             "source_rows,baseline_rows,added_rows,added_s,ratio_with_added,rebuild_setwise_s,"
+             "rebuild_own_s\n";
   std::ofstream parts(partsPath, std::ios::trunc);
   parts << "date,commit,scale,run,part,seconds,share,reports\n";
   for (const ScaleMeasure& s : scales) {
     for (const RunMeasure* r : {&s.cards, &s.movement}) {
       summary << common << "," << machine.processors << "," << machine.memoryMiB << ","
               << CsvField(machine.cpuModel) << ","
-              << Format("%g,%s,%lld,%.3f,%.3f,%.3f,%.0f,%.1f,%s,%.2f,%.1f,%lld,%lld,%lld,%.3f,%.3f",
-                        s.scale, r->kind.c_str(), static_cast<long long>(r->rowsCarried),
-                        r->runSeconds, r->baselineSeconds, r->Ratio(), r->RowsPerSecond(),
-                        Mib(r->peak.kib), r->peak.source.c_str(), r->load, s.generationSeconds,
-                        static_cast<long long>(s.sourceRows),
-                        static_cast<long long>(r->baselineRows),
-                        static_cast<long long>(r->addedRows), r->addedSeconds, r->RatioWithAdded())
+              << Format(
+                     "%g,%s,%lld,%.3f,%.3f,%.3f,%.0f,%.1f,%s,%.2f,%.1f,%lld,%lld,%lld,%.3f,%.3f,"
+                     "%.3f,%.3f",
+                     s.scale, r->kind.c_str(), static_cast<long long>(r->rowsCarried),
+                     r->runSeconds, r->baselineSeconds, r->Ratio(), r->RowsPerSecond(),
+                     Mib(r->peak.kib), r->peak.source.c_str(), r->load, s.generationSeconds,
+                     static_cast<long long>(s.sourceRows), static_cast<long long>(r->baselineRows),
+                     static_cast<long long>(r->addedRows), r->addedSeconds, r->RatioWithAdded(),
+                     r->rebuildSetWiseSeconds, r->rebuildOwnSeconds)
               << "\n";
       for (const PhaseTime& p : r->phases) {
         parts << common << "," << Format("%g,%s,", s.scale, r->kind.c_str()) << CsvField(p.part)

@@ -355,6 +355,11 @@ int RunTransfer(const Args& rawArgs) {
     result = runner.StartTransfer(request, integration);
   }
   progress.Detach();
+  if (!result.notes.empty()) {
+    std::cout << "Bilgi:\n";
+    for (const std::string& note : result.notes) std::cout << "  " << note << "\n";
+    std::cout << std::flush;
+  }
 
   if (result.outcome == RunOutcome::kCompleted || result.outcome == RunOutcome::kFailed ||
       result.outcome == RunOutcome::kStopped) {

@@ -108,8 +108,10 @@ std::vector<std::string> LeftHelperProcedures(db::Transaction& tr) {
   std::vector<std::string> left;
   for (const std::string_view script :
        {scripts::kOdemeTahsilat, scripts::kOdemeDelete, scripts::kStkHarDel,
-        scripts::kHarOlmayanOdTahSil, scripts::kAylik, scripts::kCekSenetRisk, scripts::kAylik2_1,
-        scripts::kAylik2_2})
+        scripts::kHarOlmayanOdTahSil, scripts::kAylik, scripts::kAylikCari,
+        scripts::kAylikCariToplu, scripts::kAylikKasa, scripts::kAylikKasaToplu, scripts::kAylikMuh,
+        scripts::kAylikMuhToplu, scripts::kAylikStk, scripts::kAylikStkToplu,
+        scripts::kCekSenetRisk, scripts::kAylik2_1, scripts::kAylik2_2})
     for (std::string& name : CreatedProcedures(EmbeddedFileText(script)))
       if (ProcedureExists(tr, name) && std::find(left.begin(), left.end(), name) == left.end())
         left.push_back(std::move(name));

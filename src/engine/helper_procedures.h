@@ -24,6 +24,16 @@ inline constexpr std::string_view kHarOlmayanOdTahSil =
 inline constexpr std::string_view kOdemeDelete = "src/sql/odeme_delete.sql";  // IBScriptOdemeDelete
 inline constexpr std::string_view kStkHarDel = "src/sql/stk_har_del.sql";     // IBScriptStkHarDel
 inline constexpr std::string_view kAylik = "src/sql/aylik.sql";               // IBScriptAylik
+// The rest of the monthly totals, table by table: booked line by line through the company's own
+// procedure, or summed in one pass where that procedure is the known version.
+inline constexpr std::string_view kAylikCari = "src/sql/aylik_cari.sql";
+inline constexpr std::string_view kAylikCariToplu = "src/sql/aylik_cari_toplu.sql";
+inline constexpr std::string_view kAylikKasa = "src/sql/aylik_kasa.sql";
+inline constexpr std::string_view kAylikKasaToplu = "src/sql/aylik_kasa_toplu.sql";
+inline constexpr std::string_view kAylikMuh = "src/sql/aylik_muh.sql";
+inline constexpr std::string_view kAylikMuhToplu = "src/sql/aylik_muh_toplu.sql";
+inline constexpr std::string_view kAylikStk = "src/sql/aylik_stk.sql";
+inline constexpr std::string_view kAylikStkToplu = "src/sql/aylik_stk_toplu.sql";
 inline constexpr std::string_view kCekSenetRisk =
     "src/sql/cek_senet_risk.sql";                                      // IBScriptCekSenetRisk
 inline constexpr std::string_view kAylik2_1 = "src/sql/aylik2_1.sql";  // IBScriptAylik2_1

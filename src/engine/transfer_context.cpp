@@ -28,6 +28,7 @@ void TransferContext::Reset() {
   CariCardsSelected = false;
   InstallmentBondsFound = false;
   ReportLines.clear();
+  Notes.clear();
   EndMessage1.clear();
   EndMessage2.clear();
   Warnings.clear();

@@ -75,6 +75,9 @@ struct TransferContext {
   bool SingleCurrencyCheck = false;
   TransferOptions Options;               // both trees and the four check boxes, as plain values
   std::vector<std::string> ReportLines;  // "Devir Raporu"
+  // How the run did what it may do more than one way (how each total was rebuilt): for the
+  // record, not a failure.
+  std::vector<std::string> Notes;
   std::string EndMessage1, EndMessage2;
   // Things the run could not undo by itself (a trigger that could not be switched on again);
   // shown at the end of the run.

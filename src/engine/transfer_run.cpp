@@ -140,6 +140,7 @@ bool TransferRun::Work() {
 
 void TransferRun::ShowEnd(bool completed) {
   result_.reportLines = ctx_.ReportLines;
+  result_.notes = ctx_.Notes;
   result_.warnings = ctx_.Warnings;
   if (!result_.warnings.empty()) {
     std::string text;

@@ -91,6 +91,7 @@ struct RunResult {
   std::string message;  // the refusal or the error
   long errorCode = 0;   // the database's code of the error, when it came from the database
   std::vector<std::string> reportLines;  // "Devir Raporu"
+  std::vector<std::string> notes;        // how the run did what it may do more than one way
   // What could not be put back (a trigger, forced writes, the LINKTABLE), also shown as "Uyarı".
   std::vector<std::string> warnings;
   int newCompanyId = -1;    // FIRMA.ID registered by a movement run

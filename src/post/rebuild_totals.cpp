@@ -6,6 +6,7 @@
 #include "engine/run_stop.h"
 #include "engine/transfer_context.h"
 #include "engine/trigger_switch.h"
+#include "post/totals_booking.h"
 #include "shell/embedded_files.h"
 
 namespace devir {
@@ -50,6 +51,7 @@ void RebuildRisks(TransferContext& ctx) {
     db::Transaction& tr = ctx.New.Transaction();
     db::RunScript(tr, GuardProcedureDrops(tr, EmbeddedFileText(scripts::kCekSenetRisk)));
     ctx.New.CommitRetaining();
+    ctx.Notes.push_back(TotalsRebuildText(OwnProcedureTotals(tr)[1], true));
   } catch (const std::exception& e) {
     ctx.TargetInsertQuery.Close();
     SectionFailed(ctx, "Cari risk değerleri yeniden oluşurken hata oluştu!", e,
@@ -57,8 +59,9 @@ void RebuildRisks(TransferContext& ctx) {
   }
 }
 
-// Monthly totals, then the order lines' delivered quantities (cards run) and the pending order
-// quantities in the stock totals, with the order-line triggers off meanwhile.
+// Monthly totals, each table the way the company's booking procedures allow, then the order
+// lines' delivered quantities (cards run) and the pending order quantities in the stock totals,
+// with the order-line triggers off meanwhile. The report names the way of each table.
 void RebuildMonthlyTotals(TransferContext& ctx) {
   ctx.StartStep("", "Aylıklar yeniden düzenleniyor..");
   const std::vector<std::string> orderTriggers = {"SIP_HAR_BU", "SIP_HAR_AU"};
@@ -66,8 +69,13 @@ void RebuildMonthlyTotals(TransferContext& ctx) {
   TriggerSwitch orders(ctx.Warnings);
   db::Transaction& tr = ctx.New.Transaction();
   try {
-    db::RunScript(tr, GuardProcedureDrops(tr, EmbeddedFileText(scripts::kAylik)));
+    std::vector<TotalsRebuild> ways = OwnProcedureTotals(tr);
+    ways.resize(1);  // the bank's
+    for (TotalsRebuild& way : PlanTotalsRebuild(tr)) ways.push_back(std::move(way));
+    for (const TotalsRebuild& way : ways)
+      db::RunScript(tr, GuardProcedureDrops(tr, EmbeddedFileText(way.script)));
     ctx.New.CommitRetaining();
+    for (const TotalsRebuild& way : ways) ctx.Notes.push_back(TotalsRebuildText(way, true));
     if (ctx.CardsMode) {
       orders.SwitchOff(ctx.New, orderTriggers);
       db::RunScript(tr, GuardProcedureDrops(tr, EmbeddedFileText(scripts::kAylik2_1)));
@@ -79,8 +87,11 @@ void RebuildMonthlyTotals(TransferContext& ctx) {
     ctx.New.CommitRetaining();
     orders.Restore();
   } catch (const std::exception& e) {
-    SectionFailed(ctx, "Aylık dosyaları yeniden oluşurken hata oluştu!", e,
-                  {scripts::kAylik, scripts::kAylik2_1, scripts::kAylik2_2});
+    SectionFailed(
+        ctx, "Aylık dosyaları yeniden oluşurken hata oluştu!", e,
+        {scripts::kAylik, scripts::kAylikCari, scripts::kAylikCariToplu, scripts::kAylikKasa,
+         scripts::kAylikKasaToplu, scripts::kAylikMuh, scripts::kAylikMuhToplu, scripts::kAylikStk,
+         scripts::kAylikStkToplu, scripts::kAylik2_1, scripts::kAylik2_2});
   }
 }
 

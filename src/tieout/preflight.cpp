@@ -10,6 +10,7 @@
 #include "db/charset.h"
 #include "options/option_editing.h"
 #include "options/option_tree.h"
+#include "post/totals_booking.h"
 #include "shell/company_parameters.h"
 #include "shell/server_account.h"
 #include "tieout/tie_out.h"
@@ -46,6 +47,7 @@ class Checker {
       LaterMovements();
       if (target_) CodeClashes();
     }
+    TotalsRebuild();
     Counts();
     return std::move(report_);
   }
@@ -274,6 +276,21 @@ class Checker {
     }
   }
 
+  // The totals are rebuilt in the database the run writes: a cards run's target, a movement run's
+  // copy of the source. A booking procedure the rebuild cannot call leaves its totals wrong.
+  void TotalsRebuild() {
+    db::Transaction* written = report_.movementRun ? &source_ : target_;
+    if (!written) return;
+    std::vector<devir::TotalsRebuild> ways = PlanTotalsRebuild(*written);
+    for (devir::TotalsRebuild& way : OwnProcedureTotals(*written)) ways.push_back(std::move(way));
+    for (const devir::TotalsRebuild& way : ways) {
+      report_.rebuild.push_back(TotalsRebuildText(way, false));
+      if (!way.problem.empty())
+        Add(CheckSeverity::kWarning, "Aylık toplamlar", way.table, way.procedure, way.problem,
+            "Yeniden hesaplama bu tabloda hata verir: toplamlar hareketlerle uyuşmaz");
+    }
+  }
+
   void Counts() {
     struct Family {
       const char* label;
@@ -366,6 +383,8 @@ std::string CheckText(const CheckReport& r) {
     if (!f.detail.empty()) out << " | " << f.detail;
     out << " | " << f.text << "\n";
   }
+  if (!r.rebuild.empty()) out << "\nAylık toplamlar\n";
+  for (const std::string& line : r.rebuild) out << "  " << line << "\n";
   out << "\nKayıt sayıları\n";
   for (const CheckCount& c : r.counts) out << "  " << c.family << ": " << c.rows << "\n";
   out << "Tahmini süre: " << r.estimatedSeconds / 60 << " dk " << r.estimatedSeconds % 60

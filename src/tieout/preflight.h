@@ -37,6 +37,8 @@ struct CheckReport {
   bool movementRun = false;
   std::vector<CheckFinding> findings;
   std::vector<CheckCount> counts;
+  // How the run would rebuild each total of the company it writes, one line per table.
+  std::vector<std::string> rebuild;
   int estimatedSeconds = 0;
   // 0 nothing found, 1 warnings only, 2 findings that would lose data.
   int Status() const;

@@ -73,11 +73,13 @@ ReportContent CheckContent(const CheckReport& r) {
   QString counts;
   for (const CheckCount& n : r.counts)
     counts += QStringLiteral("%1: %2  ").arg(ToQString(n.family)).arg(n.rows);
-  c.summary = QStringLiteral("%1 bulgu. Tahmini süre: %2 dk %3 sn.\n%4")
+  QString rebuild;
+  for (const std::string& line : r.rebuild) rebuild += QStringLiteral("\n") + ToQString(line);
+  c.summary = QStringLiteral("%1 bulgu. Tahmini süre: %2 dk %3 sn.\n%4%5")
                   .arg(r.findings.size())
                   .arg(r.estimatedSeconds / 60)
                   .arg(r.estimatedSeconds % 60)
-                  .arg(counts.trimmed());
+                  .arg(counts.trimmed(), rebuild);
   c.headers = {"Önem", "Bulgu", "Kod", "Adı", "Ayrıntı", "Açıklama"};
   for (const CheckFinding& f : r.findings)
     c.rows.push_back({ToQString(CheckSeverityLabel(f.severity)), ToQString(f.kind),

@@ -1,5 +1,5 @@
 // The monthly totals a rebuild leaves, proved equal row for row to what booking every movement
-// line through the company's booking procedures gives (the way kept below as the reference), on
+// line through the company's booking procedures gives (support/totals_reference), on
 // the demo's closing company at two seeds, with lines added for what the demo lacks: no date,
 // no currency or branch, rounding that differs between per line and per sum, cancelled and
 // component lines, the all-depots row as a line's own depot, and ledger parents that loop.
@@ -12,6 +12,7 @@
 
 #include "db/database.h"
 #include "db/script.h"
+#include "db/sql_text.h"
 #include "demo/demo.h"
 #include "engine/helper_procedures.h"
 #include "engine/progress_reporter.h"
@@ -20,130 +21,14 @@
 #include "post/rebuild_totals.h"
 #include "shell/embedded_files.h"
 #include "shell/server_account.h"
+#include "support/demo_runs.h"
 #include "support/test_db.h"
+#include "support/totals_reference.h"
 
 namespace devir::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Every current-account, cash, ledger and stock line booked by its own call, as the booking
-// procedures promise to add a movement's amounts into the totals.
-constexpr const char* kPerLineTotals = R"(
-CREATE PROCEDURE UPD_CARI_AYLIK
-AS
-  DECLARE VARIABLE OWN_BOLUMID INTEGER;
-  DECLARE VARIABLE FISTIPI SMALLINT;
-  DECLARE VARIABLE CARIID INTEGER;
-  DECLARE VARIABLE ISLEMTARIHI DATE;
-  DECLARE VARIABLE DOVIZID INTEGER;
-  DECLARE VARIABLE TUTAR NUMERIC(15,4);
-  DECLARE VARIABLE YEREL_TUTAR NUMERIC(15,4);
-  DECLARE VARIABLE KUR_RAPOR NUMERIC(10,6);
-  DECLARE VARIABLE ISLEMTIPI SMALLINT;
-  DECLARE VARIABLE SUBEID INTEGER;
-BEGIN
-  delete from cari_aylik;
-  FOR SELECT OWN_BOLUMID, FISTIPI, CARIID, ISLEMTARIHI, DOVIZID, TUTAR, YEREL_TUTAR, KUR_RAPOR,
-             ISLEMTIPI, SUBEID
-      FROM cari_hareket
-      INTO :OWN_BOLUMID, :FISTIPI, :CARIID, :ISLEMTARIHI, :DOVIZID, :TUTAR, :YEREL_TUTAR,
-           :KUR_RAPOR, :ISLEMTIPI, :SUBEID
-  DO
-    EXECUTE PROCEDURE CARI_AYLIK_INSUPD(:OWN_BOLUMID, :FISTIPI, :CARIID, :ISLEMTARIHI, :DOVIZID,
-      :TUTAR, :YEREL_TUTAR, :KUR_RAPOR, :ISLEMTIPI, :SUBEID);
-END;
-
-EXECUTE PROCEDURE UPD_CARI_AYLIK;
-
-DROP PROCEDURE UPD_CARI_AYLIK;
-
-CREATE PROCEDURE UPD_KASA_AYLIK
-AS
-  DECLARE VARIABLE OWN_BOLUMID INTEGER;
-  DECLARE VARIABLE FISTIPI SMALLINT;
-  DECLARE VARIABLE KASAID INTEGER;
-  DECLARE VARIABLE ISLEMTARIHI DATE;
-  DECLARE VARIABLE DOVIZID INTEGER;
-  DECLARE VARIABLE TUTAR NUMERIC(15,4);
-  DECLARE VARIABLE YEREL_TUTAR NUMERIC(15,4);
-  DECLARE VARIABLE KUR_RAPOR NUMERIC(10,6);
-  DECLARE VARIABLE ISLEMTIPI SMALLINT;
-BEGIN
-  delete from kasa_aylik;
-  FOR SELECT OWN_BOLUMID, FISTIPI, KASAID, ISLEMTARIHI, DOVIZID, TUTAR, YEREL_TUTAR, KUR_RAPOR,
-             ISLEMTIPI
-      FROM kasa_hareket
-      INTO :OWN_BOLUMID, :FISTIPI, :KASAID, :ISLEMTARIHI, :DOVIZID, :TUTAR, :YEREL_TUTAR,
-           :KUR_RAPOR, :ISLEMTIPI
-  DO
-    EXECUTE PROCEDURE KASA_AYLIK_INSUPD(:OWN_BOLUMID, :FISTIPI, :KASAID, :ISLEMTARIHI, :DOVIZID,
-      :TUTAR, :YEREL_TUTAR, :KUR_RAPOR, :ISLEMTIPI);
-END;
-
-EXECUTE PROCEDURE UPD_KASA_AYLIK;
-
-DROP PROCEDURE UPD_KASA_AYLIK;
-
-CREATE PROCEDURE UPD_MUH_AYLIK
-AS
-  DECLARE VARIABLE HESID INTEGER;
-  DECLARE VARIABLE FISTAR DATE;
-  DECLARE VARIABLE BORC NUMERIC(15,4);
-  DECLARE VARIABLE ALACAK NUMERIC(15,4);
-  DECLARE VARIABLE SUBEID INTEGER;
-BEGIN
-  delete from muh_aylik;
-  FOR SELECT HESID, FISTAR, BORC, ALACAK, SUBEID
-      FROM muh_hareket
-      INTO :HESID, :FISTAR, :BORC, :ALACAK, :SUBEID
-  DO
-    EXECUTE PROCEDURE MUH_AYLIK_INSUPD(1, :HESID, :FISTAR, :BORC, :ALACAK, :SUBEID);
-END;
-
-EXECUTE PROCEDURE UPD_MUH_AYLIK;
-
-DROP PROCEDURE UPD_MUH_AYLIK;
-
--- Stock totals: cancelled lines and the component lines of combined products (USETRG 0) do
--- not count; value-only invoice lines (12700, types 50 and 51) add value but no quantity.
-CREATE PROCEDURE UPD_STK_AYLIK
-AS
-  DECLARE VARIABLE BOLUMID INTEGER;
-  DECLARE VARIABLE FISTIP SMALLINT;
-  DECLARE VARIABLE KARTID INTEGER;
-  DECLARE VARIABLE DEPOID INTEGER;
-  DECLARE VARIABLE FISTAR DATE;
-  DECLARE VARIABLE MIKTAR NUMERIC(15,3);
-  DECLARE VARIABLE BIRIM1KATSAYI NUMERIC(15,3);
-  DECLARE VARIABLE KDVMATRAHI NUMERIC(15,4);
-  DECLARE VARIABLE KUR_RAPOR NUMERIC(10,6);
-  DECLARE VARIABLE ISLEMTIPI SMALLINT;
-  DECLARE VARIABLE MIKTAR1 NUMERIC(15,3);
-  DECLARE VARIABLE TUTAR_RAPOR NUMERIC(15,4);
-BEGIN
-  delete from stk_aylik;
-  FOR SELECT BOLUMID, FISTIP, KARTID, DEPOID, FISTAR, MIKTAR, BIRIM1KATSAYI, KDVMATRAHI,
-             KUR_RAPOR, ISLEMTIPI
-      FROM stk_fis_har
-      WHERE (iptal = 0) AND (USETRG = 1)
-      INTO :BOLUMID, :FISTIP, :KARTID, :DEPOID, :FISTAR, :MIKTAR, :BIRIM1KATSAYI, :KDVMATRAHI,
-           :KUR_RAPOR, :ISLEMTIPI
-  DO
-  BEGIN
-    MIKTAR1 = MIKTAR * BIRIM1KATSAYI;
-    IF (BOLUMID = 12700 AND (FISTIP = 50 OR FISTIP = 51)) THEN
-      MIKTAR1 = 0;
-    TUTAR_RAPOR = BDiv(KDVMATRAHI, KUR_RAPOR);
-    EXECUTE PROCEDURE STK_AYLIK_INSUPD(:BOLUMID, :FISTIP, :KARTID, :DEPOID, :FISTAR, :MIKTAR1, 0,
-      :KDVMATRAHI, :TUTAR_RAPOR, :ISLEMTIPI, 1, 0);
-  END
-END;
-
-EXECUTE PROCEDURE UPD_STK_AYLIK;
-
-DROP PROCEDURE UPD_STK_AYLIK;
-)";
 
 // Lines the demo does not have. IDs far above the demo's own.
 constexpr const char* kEdgeLines = R"(
@@ -201,57 +86,6 @@ INSERT INTO STK_FIS_HAR (ID, BOLUMID, FISTIP, KARTID, DEPOID, FISTAR, ISLEMTIPI,
   '2025-05-07', 1, 5, 1, 20, 1, 0, 0);
 )";
 
-// Every table the rebuild writes, each row but its ID, in key order.
-const char* const kTables[] = {
-    "SELECT KARTID, DOVIZID, SUBEID, YIL, AY, BORC_TUTAR, ALACAK_TUTAR, BORC_TUTAR_YEREL, "
-    "ALACAK_TUTAR_YEREL, BORC_TUTAR_RAPOR, ALACAK_TUTAR_RAPOR FROM CARI_AYLIK ORDER BY 1, 2, 3, "
-    "4, 5",
-    "SELECT KARTID, DOVIZID, YIL, AY, BORC_TUTAR, ALACAK_TUTAR, BORC_TUTAR_YEREL, "
-    "ALACAK_TUTAR_YEREL, BORC_TUTAR_RAPOR, ALACAK_TUTAR_RAPOR FROM KASA_AYLIK ORDER BY 1, 2, 3, 4",
-    "SELECT KARTID, DOVIZID, SUBEID, YIL, AY, AKTIF_NAKIT_BORC, AKTIF_NAKIT_ALACAK, "
-    "AKTIF_NAKIT_BORC_YEREL, AKTIF_NAKIT_ALACAK_YEREL, AKTIF_NAKIT_BORC_RAPOR, "
-    "AKTIF_NAKIT_ALACAK_RAPOR, KESILEN_CEK, KESILEN_CEK_YEREL, KESILEN_CEK_RAPOR, POS_BEKLEYEN, "
-    "POS_BEKLEYEN_YEREL, POS_BEKLEYEN_RAPOR FROM BANKA_AYLIK ORDER BY 1, 2, 3, 4, 5",
-    "SELECT KARTID, SUBEID, YIL, AY, BORC_TUTAR, ALACAK_TUTAR FROM MUH_AYLIK ORDER BY 1, 2, 3, 4",
-    "SELECT KARTID, DEPOID, YIL, AY, GIREN_MIKTAR, CIKAN_MIKTAR, MEVCUT, GIREN_TUTAR, "
-    "CIKAN_TUTAR, GIREN_TUTAR_RAPOR, CIKAN_TUTAR_RAPOR, ALINAN_SIPARIS, VERILEN_SIPARIS, "
-    "SIP_TESLIM_EDILEN FROM STK_AYLIK ORDER BY 1, 2, 3, 4",
-    "SELECT ID, TESLIM_ED_MIKTAR, TESLIMEDILDI FROM SIP_HAR ORDER BY ID",
-};
-
-using Tables = std::vector<std::vector<std::string>>;
-
-Tables ReadTables(db::Transaction& tr) {
-  Tables tables;
-  for (const char* sql : kTables) {
-    std::vector<std::string> rows;
-    for (const auto& row : db::QueryAll(tr, sql)) {
-      std::string line;
-      for (size_t i = 0; i < row.size(); ++i) line += (i ? "|" : "") + row[i].Display();
-      rows.push_back(std::move(line));
-    }
-    tables.push_back(std::move(rows));
-  }
-  return tables;
-}
-
-// The monthly-totals section of the run's rebuild, with the per-line monthly totals in place of the
-// run's own script.
-void RebuildPerLine(TransferContext& ctx) {
-  db::Transaction& tr = ctx.New.Transaction();
-  // The bank's three sources are the run's own in both ways.
-  std::string script(EmbeddedFileText(scripts::kAylik));
-  script = script.substr(0, script.find("CREATE PROCEDURE UPD_CARI_AYLIK"));
-  db::RunScript(tr, script + kPerLineTotals);
-  ctx.New.CommitRetaining();
-  TriggerSwitch orders(ctx.Warnings);
-  orders.SwitchOff(ctx.New, {"SIP_HAR_BU", "SIP_HAR_AU"});
-  db::RunScript(tr, EmbeddedFileText(scripts::kAylik2_1));
-  db::RunScript(tr, EmbeddedFileText(scripts::kAylik2_2));
-  ctx.New.CommitRetaining();
-  orders.Restore();
-}
-
 class MonthlyTotalsEquality : public ::testing::TestWithParam<uint64_t> {};
 
 TEST_P(MonthlyTotalsEquality, RebuildEqualsBookingEveryLine) {
@@ -277,21 +111,21 @@ TEST_P(MonthlyTotalsEquality, RebuildEqualsBookingEveryLine) {
     ctx.New.CommitRetaining();
     ctx.CardsMode = true;
     if (reference) {
-      RebuildPerLine(ctx);
+      RebuildTotalsPerLine(ctx);
     } else {
       RebuildTotalsAndRisks(ctx);
       for (const auto& [caption, text] : progress.messageBoxes) ADD_FAILURE() << text;
     }
     for (const std::string& w : ctx.Warnings) ADD_FAILURE() << w;
-    Tables tables = ReadTables(ctx.New.Transaction());
+    TotalsTables tables = ReadTotalsTables(ctx.New.Transaction());
     ctx.CloseConnections();
     return tables;
   };
-  const Tables expected = rebuild(perLine, true);
-  const Tables actual = rebuild(setWise, false);
+  const TotalsTables expected = rebuild(perLine, true);
+  const TotalsTables actual = rebuild(setWise, false);
   ASSERT_EQ(actual.size(), expected.size());
   for (size_t t = 0; t < expected.size(); ++t) {
-    SCOPED_TRACE(kTables[t]);
+    SCOPED_TRACE(kTotalsTableQueries[t]);
     EXPECT_FALSE(expected[t].empty());
     ASSERT_EQ(actual[t].size(), expected[t].size());
     for (size_t r = 0; r < expected[t].size(); ++r) EXPECT_EQ(actual[t][r], expected[t][r]);
@@ -304,6 +138,84 @@ TEST_P(MonthlyTotalsEquality, RebuildEqualsBookingEveryLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TwoSeeds, MonthlyTotalsEquality, ::testing::Values(7, 11));
+
+// A company whose current-account booking procedure rounds the reporting amount to two places and
+// whose stock booking keeps no all-depots rows (its own, not the schema's): after a cards run and
+// after a movement run, every monthly total is what that company's procedures book for every
+// line, recomputed on a copy of the result; the tables whose procedures are the known ones are
+// still summed in one pass, and the report names the way of each.
+TEST(CompanyBookingProcedures, BothRunsLeaveTheTotalsTheCompanysProceduresBook) {
+  TempDir dir;
+  const demo::DemoResult demo = GenerateTestDemo(dir.Path().string(), 5);
+  const std::string alterations = [] {
+    std::string script;
+    for (const std::string& statement :
+         db::SplitScript(EmbeddedFileText("schema/company/90_totals_routines.sql"))) {
+      std::string text = statement;
+      auto replace = [&](std::string_view from, std::string_view to) {
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+      };
+      if (text.find("PROCEDURE CARI_AYLIK_INSUPD") != std::string::npos)
+        replace("R = BDIV(YEREL_TUTAR, KUR_RAPOR);", "R = ROUND(BDIV(YEREL_TUTAR, KUR_RAPOR), 2);");
+      else if (text.find("PROCEDURE STK_AYLIK_INSUPD") != std::string::npos)
+        replace("WHILE (PASS < 2) DO", "WHILE (PASS < 1) DO");
+      else
+        continue;
+      script += text + ";\n";
+    }
+    return script;
+  }();
+  for (const std::string& file : {demo.source.file, demo.target.file}) {
+    db::Attachment att = db::Attachment::Open(file, ServerAccount());
+    db::Transaction tr(att);
+    db::RunScript(tr, alterations);
+    tr.Commit();
+    att.Close();
+  }
+
+  auto expectOwnBooking = [&](const std::string& file, bool cardsRun, const DemoRun& run) {
+    ASSERT_EQ(run.result.outcome, RunOutcome::kCompleted) << run.result.message;
+    for (const char* way :
+         {"CARI_AYLIK firmanın CARI_AYLIK_INSUPD", "KASA_AYLIK toplu", "MUH_AYLIK toplu",
+          "STK_AYLIK firmanın STK_AYLIK_INSUPD", "BANKA_AYLIK firmanın BANKA_AYLIK_INSUPD"})
+      EXPECT_EQ(std::count_if(run.result.notes.begin(), run.result.notes.end(),
+                              [&](const std::string& n) { return n.rfind(way, 0) == 0; }),
+                1)
+          << way;
+    const std::string copy = file + ".reference";
+    fs::copy_file(file, copy);
+    RecordingReporter progress;
+    TransferContext ctx{progress};
+    ctx.New.Connect(file, ServerAccount());
+    const TotalsTables rebuilt = ReadTotalsTables(ctx.New.Transaction());
+    ctx.CloseConnections();
+    ctx.New.Connect(copy, ServerAccount());
+    ctx.CardsMode = cardsRun;
+    RebuildTotalsPerLine(ctx);
+    const TotalsTables booked = ReadTotalsTables(ctx.New.Transaction());
+    ctx.CloseConnections();
+    for (size_t t = 0; t < booked.size(); ++t) {
+      SCOPED_TRACE(kTotalsTableQueries[t]);
+      if (t < 5) EXPECT_FALSE(booked[t].empty());  // a cards run carries no orders
+      EXPECT_EQ(rebuilt[t], booked[t]);
+    }
+    // The company's stock procedure keeps no all-depots rows, and so neither does the rebuild.
+    EXPECT_EQ(
+        std::count_if(rebuilt[4].begin(), rebuilt[4].end(),
+                      [](const std::string& row) { return row.find("|-2|") != std::string::npos; }),
+        0);
+  };
+
+  TransferRequest cards = DemoRequest(demo.source, {2026, 1, 1});
+  IntoNextPeriod(cards, demo);
+  expectOwnBooking(demo.target.file, true, RunDemoTransfer(cards, demo));
+
+  TransferRequest movement = DemoRequest(demo.source, {2026, 1, 1}, "OWNBOOK");
+  movement.options.SetMovementRun(true);
+  expectOwnBooking(NewCompanyFile(demo.source, "OWNBOOK"), false, RunDemoTransfer(movement, demo));
+}
 
 }  // namespace
 }  // namespace devir::test

@@ -3,10 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
+#include "db/sql_text.h"
 #include "engine/helper_procedures.h"
 #include "engine/trigger_switch.h"
 #include "engine_fixture.h"
+#include "post/totals_booking.h"
 #include "shell/embedded_files.h"
+#include "support/totals_reference.h"
+#include "tieout/preflight.h"
 
 namespace devir::test {
 namespace {
@@ -200,16 +207,19 @@ TEST_F(RebuildTest, ALeftOverProcedureIsDroppedFirstForThisRunOnly) {
       "CREATE PROCEDURE UPD_BANKA_AYLIK AS BEGIN END;"
       "INSERT INTO CARI_HAREKET (CARIID, ISLEMTARIHI, ISLEMTIPI, TUTAR, YEREL_TUTAR) "
       "VALUES (5, '2025-02-01', 0, 10, 10);");
-  const std::string stored(EmbeddedFileText(scripts::kAylik));
-  EXPECT_EQ(GuardProcedureDrops(Target(), stored),
-            "DROP PROCEDURE UPD_CARI_AYLIK;\nDROP PROCEDURE UPD_BANKA_AYLIK;\n" + stored);
+  const std::string bank(EmbeddedFileText(scripts::kAylik));
+  EXPECT_EQ(GuardProcedureDrops(Target(), bank), "DROP PROCEDURE UPD_BANKA_AYLIK;\n" + bank);
+  for (const std::string_view name : {scripts::kAylikCari, scripts::kAylikCariToplu}) {
+    const std::string current(EmbeddedFileText(name));
+    EXPECT_EQ(GuardProcedureDrops(Target(), current), "DROP PROCEDURE UPD_CARI_AYLIK;\n" + current);
+  }
 
   Rebuild();
   ExpectNoMessage();
   EXPECT_EQ(QueryRows(Target(), "SELECT BORC_TUTAR FROM CARI_AYLIK WHERE KARTID = 5 AND YIL = 0"),
             std::vector<std::string>{"10.0000"});
   EXPECT_TRUE(DropLeftHelperProcedures(Target()).empty());  // nothing of the rebuild is left
-  EXPECT_EQ(GuardProcedureDrops(Target(), stored), stored);
+  EXPECT_EQ(GuardProcedureDrops(Target(), bank), bank);
 }
 
 // The risk script and both order scripts also create their procedures before running them: one
@@ -257,6 +267,163 @@ TEST_F(RebuildTest, EachSectionFailsOnItsOwnAndTheOrderTriggersComeBack) {
   EXPECT_TRUE(InactiveTriggers(Target()).empty());
   EXPECT_TRUE(JournaledTriggers(Target()).empty());
   // The order script's procedure, created before it failed, is gone with the section.
+  EXPECT_TRUE(LeftHelperProcedures(Target()).empty());
+}
+
+// The schema's own definition of a routine, as a company that installed it would hold it.
+std::string KnownDefinition(std::string_view routine) {
+  for (const std::string& statement :
+       db::SplitScript(EmbeddedFileText("schema/company/90_totals_routines.sql")))
+    if (statement.find(std::string(routine) + " (") != std::string::npos) return statement + ";";
+  ADD_FAILURE() << routine << " not in the schema";
+  return {};
+}
+
+// The known definition with one piece of its text replaced.
+std::string Altered(std::string_view routine, std::string_view from, std::string_view to) {
+  std::string text = KnownDefinition(routine);
+  const size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+struct WayCase {
+  const char* name;
+  std::function<std::string()> company;  // what the company's database holds beyond the schema
+  std::vector<std::string> setWise;      // the tables still summed in one pass
+};
+void PrintTo(const WayCase& c, std::ostream* os) { *os << c.name; }
+
+// Lines whose totals tell the ways apart: reporting amounts that round differently per line and
+// per sum, two lines of one month on one cash box (a second booking updates its row), a posting
+// under a parent account, stock in a depot.
+constexpr const char* kLines =
+    "INSERT INTO CARI_HAREKET (CARIID, ISLEMTARIHI, ISLEMTIPI, TUTAR, DOVIZID, YEREL_TUTAR, "
+    "KUR_RAPOR, SUBEID) VALUES (5, '2025-02-01', 0, 10, 1, 10, 3, 1);"
+    "INSERT INTO CARI_HAREKET (CARIID, ISLEMTARIHI, ISLEMTIPI, TUTAR, DOVIZID, YEREL_TUTAR, "
+    "KUR_RAPOR, SUBEID) VALUES (5, '2025-02-03', 1, 20.005, 1, 20.005, 3, 1);"
+    "INSERT INTO KASA_HAREKET (KASAID, ISLEMTARIHI, ISLEMTIPI, TUTAR, DOVIZID, YEREL_TUTAR, "
+    "KUR_RAPOR) VALUES (2, '2025-03-01', 0, 10, 1, 10, 3);"
+    "INSERT INTO KASA_HAREKET (KASAID, ISLEMTARIHI, ISLEMTIPI, TUTAR, DOVIZID, YEREL_TUTAR, "
+    "KUR_RAPOR) VALUES (2, '2025-03-09', 0, 5, 1, 5, 3);"
+    "INSERT INTO MUH_HESAP (ID, KOD, MUHHES_OWNERID) VALUES (900001, 'ZZ', -1);"
+    "INSERT INTO MUH_HESAP (ID, KOD, MUHHES_OWNERID) VALUES (900002, 'ZZ.1', 900001);"
+    "INSERT INTO MUH_HAREKET (HESID, FISTAR, BORC, ALACAK, SUBEID) "
+    "VALUES (900002, '2025-04-01', 7.5, 0, 1);"
+    "INSERT INTO STK_FIS_HAR (BOLUMID, FISTIP, KARTID, DEPOID, FISTAR, ISLEMTIPI, MIKTAR, "
+    "BIRIM1KATSAYI, KDVMATRAHI, KUR_RAPOR, IPTAL, USETRG) "
+    "VALUES (11002, 1, 3, 1, '2025-05-05', 0, 2, 1, 10, 3, 0, 1);";
+
+class TotalsWayTest : public RebuildTest, public ::testing::WithParamInterface<WayCase> {};
+
+// Each table is summed in one pass only where the company's booking procedure, what it calls,
+// the table's columns and triggers are the known ones; otherwise every line goes through the
+// company's own procedure. Either way the rows are what that procedure books, line by line.
+TEST_P(TotalsWayTest, TotalsAreWhatTheCompanysOwnProcedureBooks) {
+  Fixture(GetParam().company() + kLines);
+  Rebuild();
+  ExpectNoMessage();
+  for (const std::string& w : ctx.Warnings) ADD_FAILURE() << w;
+
+  for (const char* table : {"CARI_AYLIK", "KASA_AYLIK", "MUH_AYLIK", "STK_AYLIK"}) {
+    const bool setWise = std::find(GetParam().setWise.begin(), GetParam().setWise.end(), table) !=
+                         GetParam().setWise.end();
+    const std::string expected =
+        std::string(table) + (setWise ? " toplu hesaplandı" : " firmanın ");
+    EXPECT_EQ(std::count_if(ctx.Notes.begin(), ctx.Notes.end(),
+                            [&](const std::string& n) { return n.rfind(expected, 0) == 0; }),
+              1)
+        << expected << " in " << ::testing::PrintToString(ctx.Notes);
+  }
+  const TotalsTables rebuilt = ReadTotalsTables(Target());
+  RebuildTotalsPerLine(ctx);
+  const TotalsTables booked = ReadTotalsTables(Target());
+  for (size_t t = 0; t < booked.size(); ++t) {
+    SCOPED_TRACE(kTotalsTableQueries[t]);
+    EXPECT_EQ(rebuilt[t], booked[t]);
+  }
+  EXPECT_TRUE(LeftHelperProcedures(Target()).empty());
+}
+
+const std::vector<std::string> kAll = {"CARI_AYLIK", "KASA_AYLIK", "MUH_AYLIK", "STK_AYLIK"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Companies, TotalsWayTest,
+    ::testing::Values(
+        WayCase{"Known", [] { return std::string(); }, kAll},
+        // Written out again by another hand: letter case, comments and spacing do not count.
+        WayCase{"SameProcedureOtherSpelling",
+                [] {
+                  std::string text = KnownDefinition("CARI_AYLIK_INSUPD");
+                  for (char& c : text)
+                    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+                  const size_t as = text.find("\nas\n");
+                  return text.insert(as + 4, "  /* the company's copy */\n\n  -- same\n");
+                },
+                kAll},
+        WayCase{"CurrentAccountsRoundOtherwise",
+                [] {
+                  return Altered("CARI_AYLIK_INSUPD", "R = BDIV(YEREL_TUTAR, KUR_RAPOR);",
+                                 "R = ROUND(BDIV(YEREL_TUTAR, KUR_RAPOR), 2);");
+                },
+                {"KASA_AYLIK", "MUH_AYLIK", "STK_AYLIK"}},
+        WayCase{"StockWithoutAllDepotsRow",
+                [] {
+                  return Altered("STK_AYLIK_INSUPD", "WHILE (PASS < 2) DO", "WHILE (PASS < 1) DO");
+                },
+                {"CARI_AYLIK", "KASA_AYLIK", "MUH_AYLIK"}},
+        WayCase{"DivisionOfItsOwn",
+                [] {
+                  return std::string(
+                      "CREATE OR ALTER FUNCTION BDIV (A DOUBLE PRECISION, B DOUBLE PRECISION) "
+                      "RETURNS DOUBLE PRECISION AS BEGIN IF (A IS NULL OR B IS NULL OR B = 0) "
+                      "THEN RETURN 0; RETURN ROUND(A / B, 2); END;");
+                },
+                {"MUH_AYLIK"}},
+        WayCase{"PeriodsWithoutYearRows",
+                [] { return Altered("AYLIK_DONEMLER", "AY = 0;\n    SUSPEND;", ""); },
+                {}},
+        WayCase{"TriggerOnTheCashTotals",
+                [] {
+                  return std::string(
+                      "CREATE TRIGGER T_KASA_AYLIK_BU FOR KASA_AYLIK BEFORE UPDATE AS BEGIN "
+                      "NEW.BORC_TUTAR = NEW.BORC_TUTAR + 1; END;");
+                },
+                {"CARI_AYLIK", "MUH_AYLIK", "STK_AYLIK"}},
+        WayCase{"WiderLedgerTotals",
+                [] {
+                  return std::string(
+                      "ALTER TABLE MUH_AYLIK ALTER COLUMN BORC_TUTAR TYPE NUMERIC(18,4);");
+                },
+                {"CARI_AYLIK", "KASA_AYLIK", "STK_AYLIK"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A booking procedure that does not take the rebuild's call: the pre-flight check says so and
+// how every table would be rebuilt; the run's rebuild fails with the database's message and
+// leaves nothing of its own behind.
+TEST_F(RebuildTest, ABookingProcedureTheRebuildCannotCallIsNamedBeforeAndAfter) {
+  Fixture(Altered("MUH_AYLIK_INSUPD", "SUBEID INTEGER)", "SUBEID INTEGER, EXTRA INTEGER)") +
+          kLines);
+  CheckSettings settings;
+  settings.transferDate = {2026, 1, 1};
+  const CheckReport check = CheckTransfer(Source(), &Target(), settings);
+  const auto finding = std::find_if(check.findings.begin(), check.findings.end(),
+                                    [](const CheckFinding& f) { return f.code == "MUH_AYLIK"; });
+  ASSERT_NE(finding, check.findings.end());
+  EXPECT_EQ(finding->detail,
+            "MUH_AYLIK_INSUPD yordamı 7 parametre alıyor, yeniden hesaplama 6 veriyor");
+  EXPECT_EQ(check.rebuild.size(), 6u);
+  EXPECT_NE(CheckText(check).find("CARI_AYLIK toplu hesaplanacak"), std::string::npos);
+  EXPECT_NE(CheckText(check).find("MUH_AYLIK yeniden hesaplanamayacak: MUH_AYLIK_INSUPD"),
+            std::string::npos);
+
+  Rebuild();
+  ASSERT_EQ(progress.messageBoxes.size(), 1u);
+  EXPECT_EQ(
+      progress.messageBoxes[0].second.rfind("Aylık dosyaları yeniden oluşurken hata oluştu!", 0),
+      0u);
+  EXPECT_NE(progress.messageBoxes[0].second.find("MUH_AYLIK_INSUPD"), std::string::npos);
   EXPECT_TRUE(LeftHelperProcedures(Target()).empty());
 }
 
