@@ -66,7 +66,8 @@ std::vector<std::vector<db::Value>> Query(const std::string& file, const std::st
   return rows;
 }
 
-void Execute(const std::string& file, const std::string& sql, const std::vector<db::Value>& params) {
+void Execute(const std::string& file, const std::string& sql,
+             const std::vector<db::Value>& params) {
   db::Attachment att = db::Attachment::Open(file, ServerAccount());
   {
     db::Transaction tr(att);
@@ -90,7 +91,7 @@ Figures ReadFigures(const std::string& file) {
 // What a case changes of the untouched run's figures, read from the source before the NULL.
 struct Picked {
   int64_t id = -1;
-  std::string code;        // the card the row belongs to
+  std::string code;         // the card the row belongs to
   std::string notCompared;  // figures starting with it are left out of the comparison
   std::vector<std::pair<std::string, db::Decimal>> changes;
 };
@@ -141,7 +142,8 @@ constexpr const char* kOpenItemBase =
 constexpr const char* kStockInputBase =
     " FROM STK_FIS_HAR H JOIN STOK S ON S.ID = H.KARTID WHERE S.KARTTIPI = 'S' AND H.KARTTIPI = "
     "'S' AND H.ISLEMTIPI = 0 AND H.IPTAL = 0 AND H.USETRG = 1 AND H.FISTAR < '2026-01-01' AND "
-    "H.MIKTAR > 0 AND NOT (H.BOLUMID = 12700 AND H.FISTIP IN (50, 51)) AND (SELECT SUM(IIF(Y.ISLEMTIPI "
+    "H.MIKTAR > 0 AND NOT (H.BOLUMID = 12700 AND H.FISTIP IN (50, 51)) AND (SELECT "
+    "SUM(IIF(Y.ISLEMTIPI "
     "= 0, 1, -1) * Y.MIKTAR * Y.BIRIM1KATSAYI) FROM STK_FIS_HAR Y WHERE Y.KARTID = H.KARTID AND "
     "Y.DEPOID = H.DEPOID AND Y.FISTAR < '2026-01-01' AND Y.IPTAL = 0 AND Y.USETRG = 1 AND NOT "
     "(Y.BOLUMID = 12700 AND Y.FISTIP IN (50, 51))) > 2 * H.MIKTAR * H.BIRIM1KATSAYI";
@@ -360,11 +362,10 @@ TEST_F(OldDataNulls, EachNullIsCarriedByItsRuleOrNamed) {
     // Before the run: the row is listed with its card and severity.
     const std::string row = std::string(c.table) + " " + std::to_string(p.id);
     const CheckReport check = Check();
-    const auto finding = std::find_if(check.findings.begin(), check.findings.end(),
-                                      [&](const CheckFinding& f) {
-                                        return f.kind == c.kind && f.code == p.code &&
-                                               f.detail.rfind(row, 0) == 0;
-                                      });
+    const auto finding =
+        std::find_if(check.findings.begin(), check.findings.end(), [&](const CheckFinding& f) {
+          return f.kind == c.kind && f.code == p.code && f.detail.rfind(row, 0) == 0;
+        });
     if (finding == check.findings.end())
       ADD_FAILURE() << "check does not list " << row << "\n" << CheckText(check);
     else
@@ -373,7 +374,8 @@ TEST_F(OldDataNulls, EachNullIsCarriedByItsRuleOrNamed) {
     const std::string code = "NUL" + std::to_string(++n);
     const DemoRun run = Run(code);
     ASSERT_EQ(run.result.outcome, RunOutcome::kCompleted) << run.result.message;
-    EXPECT_TRUE(Names(run.result.reportLines, std::string(c.kind) + ": " + row + ", kart " + p.code))
+    EXPECT_TRUE(
+        Names(run.result.reportLines, std::string(c.kind) + ": " + row + ", kart " + p.code))
         << ::testing::PrintToString(run.result.reportLines);
 
     Figures expected = untouched, carried = ReadFigures(NewCompany(code));
