@@ -8,6 +8,7 @@
 #include "balances/opening_balances.h"
 #include "balances/opening_vouchers.h"
 #include "engine/mismatch_list.h"
+#include "engine/old_data.h"
 #include "engine/record_copier.h"
 #include "engine/run_report.h"
 
@@ -17,21 +18,22 @@ namespace {
 constexpr OpeningVoucherKind kCashVouchers{kCashSection, "KOD_KASA_DEVIR_FIS"};
 constexpr OpeningVoucherKind kBankVouchers{kBankSection, "KOD_BANKA_DEVIR_FIS"};
 
+// Totals without a currency or branch count under -1, as the database's own booking puts them.
 std::string CashTotalsSql(const LimitMonth& limit) {
-  return "SELECT KARTID, DOVIZID, -1, SUM(BORC_TUTAR) BORC_TUTAR, SUM(ALACAK_TUTAR) "
+  return "SELECT KARTID, COALESCE(DOVIZID, -1), -1, SUM(BORC_TUTAR) BORC_TUTAR, SUM(ALACAK_TUTAR) "
          "ALACAK_TUTAR,SUM(BORC_TUTAR_YEREL) BORC_TUTAR_YEREL, SUM(ALACAK_TUTAR_YEREL) "
          "ALACAK_TUTAR_YEREL,SUM(BORC_TUTAR_RAPOR) BORC_TUTAR_RAPOR, SUM(ALACAK_TUTAR_RAPOR) "
          "ALACAK_TUTAR_RAPOR FROM KASA_AYLIK WHERE " +
-         MonthsUpTo(limit) + " GROUP BY KARTID, DOVIZID ORDER BY KARTID, DOVIZID";
+         MonthsUpTo(limit) + " GROUP BY 1, 2 ORDER BY 1, 2";
 }
 
 std::string BankTotalsSql(const LimitMonth& limit) {
-  return "SELECT KARTID, DOVIZID, SUBEID, SUM(AKTIF_NAKIT_BORC) AKTIF_NAKIT_BORC, "
-         "SUM(AKTIF_NAKIT_ALACAK) AKTIF_NAKIT_ALACAK,SUM(AKTIF_NAKIT_BORC_YEREL) "
+  return "SELECT KARTID, COALESCE(DOVIZID, -1), COALESCE(SUBEID, -1), SUM(AKTIF_NAKIT_BORC) "
+         "AKTIF_NAKIT_BORC, SUM(AKTIF_NAKIT_ALACAK) AKTIF_NAKIT_ALACAK,SUM(AKTIF_NAKIT_BORC_YEREL) "
          "AKTIF_NAKIT_BORC_YEREL, SUM(AKTIF_NAKIT_ALACAK_YEREL) AKTIF_NAKIT_ALACAK_YEREL,"
          "SUM(AKTIF_NAKIT_BORC_RAPOR) AKTIF_NAKIT_BORC_RAPOR, SUM(AKTIF_NAKIT_ALACAK_RAPOR) "
          "AKTIF_NAKIT_ALACAK_RAPOR FROM BANKA_AYLIK WHERE " +
-         MonthsUpTo(limit) + " GROUP BY KARTID, DOVIZID, SUBEID ORDER BY KARTID, DOVIZID, SUBEID";
+         MonthsUpTo(limit) + " GROUP BY 1, 2, 3 ORDER BY 1, 2, 3";
 }
 
 // What differs between the cash and the bank phase.
@@ -45,6 +47,7 @@ struct TreasuryPhase {
   const char* cardColumn;  // the card's column there
   char mismatchKind;
   const char* failureLine;
+  NullPhase nulls;  // the NULLs of its movements and totals the report names
 };
 
 constexpr TreasuryPhase kCash{TreasuryKind::kCash,
@@ -55,7 +58,8 @@ constexpr TreasuryPhase kCash{TreasuryKind::kCash,
                               "Kasa_Hareket",
                               "KASAID",
                               kMismatchKasa,
-                              "Kasa Bakiye tanımları aktarılamadı!"};
+                              "Kasa Bakiye tanımları aktarılamadı!",
+                              NullPhase::kCash};
 constexpr TreasuryPhase kBank{TreasuryKind::kBank,
                               "Banka Kartları",
                               "BANKA_HESAP",
@@ -64,7 +68,8 @@ constexpr TreasuryPhase kBank{TreasuryKind::kBank,
                               "BANKA_HAREKET",
                               "HESAPID",
                               kMismatchBanka,
-                              "Banka Bakiye tanımları aktarılamadı!"};
+                              "Banka Bakiye tanımları aktarılamadı!",
+                              NullPhase::kBank};
 
 // One group of totals as a net opening movement on `voucher`; nothing for a zero transaction
 // amount. A group whose signs disagree takes the rates of the card's last movement in its
@@ -125,6 +130,7 @@ void WalkCards(TransferContext& ctx, const TreasuryPhase& phase, const std::stri
                Carry carry) {
   ++ctx.StepCounter;
   RecordCopier copier(ctx);
+  ReportNulls(ctx, phase.nulls);
   try {
     const CardTotals totals = ReadCardTotals(ctx.SourceQuery, totalsSql);
     const auto names = ReadCardTexts(ctx.SourceQuery, phase.table, phase.nameColumn);
@@ -150,7 +156,7 @@ void WalkCards(TransferContext& ctx, const TreasuryPhase& phase, const std::stri
             "DELETE FROM BANKA_HAREKET WHERE (HESAPID=?) AND (OWN_BOLUMID=13160) AND (FISTIPI=10)",
             std::vector<db::Value>{t});
       const auto groups = totals.find(s);
-      if (groups == totals.end() || groups->second.front().currency.IsNull()) continue;
+      if (groups == totals.end()) continue;
       carry(s, t, name, ownBranch, groups->second);
     }
   } catch (const std::runtime_error& e) {

@@ -13,6 +13,7 @@
 #include "balances/opening_balances.h"
 #include "balances/portfolio.h"
 #include "engine/draw_id.h"
+#include "engine/old_data.h"
 #include "engine/record_copier.h"
 #include "engine/run_report.h"
 #include "options/option_tree.h"
@@ -375,6 +376,7 @@ bool TransferPortfolio(TransferContext& ctx, char kind, const OptionNode* cardRo
   f.label = std::string(FamilyLabel(kind));
 
   const std::string where = std::string("TIP='") + kind + "'";
+  ReportNulls(ctx, NullPhase::kCheques);
   ctx.RowCount = copier.CountRows(ctx.SourceCountQuery, "CSKART", where);
   if (ctx.RowCount < 1) return true;
   copier.OpenTable(ctx.SourceQuery, "CSKART", where);

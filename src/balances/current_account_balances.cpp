@@ -12,6 +12,7 @@
 #include "balances/opening_vouchers.h"
 #include "engine/commit_points.h"
 #include "engine/mismatch_list.h"
+#include "engine/old_data.h"
 #include "engine/record_copier.h"
 #include "engine/run_report.h"
 #include "options/option_tree.h"
@@ -22,12 +23,6 @@ namespace {
 constexpr std::string_view kPart = "Cari Kartları";
 constexpr OpeningVoucherKind kCariVouchers{kCariSection, "KOD_CARI_DEVIR_FIS"};
 
-// Instalments still open, and instalments tied to a customer bond card.
-constexpr const char* kOpenInstalments =
-    "SELECT COUNT(*) FROM ODEMETAHSILAT O WHERE (O.TAKSITNO > -1) AND (O.BA<>2) and "
-    "((O.TAKSITCSKARTID=-1 AND O.KALANTUTAR > 0) OR (O.TAKSITCSKARTID>-1 AND (SELECT TIP FROM "
-    "CSKART WHERE ID=O.TAKSITCSKARTID)=1))";
-
 constexpr const char* kInstalmentBonds =
     "SELECT O.ID FROM ODEMETAHSILAT O LEFT JOIN ODEMETAHSILAT O1 ON (O1.OWNERID=O.ID) LEFT JOIN "
     "ODEMETAHSILAT O2 ON (O2.ID     =O1.SUBOWNERID) LEFT JOIN CSB_KART      B  ON (B.ID      "
@@ -37,13 +32,14 @@ constexpr const char* kInstalmentBonds =
 constexpr const char* kDeleteOpeningMovements =
     "DELETE FROM CARI_HAREKET WHERE (CARIID=?) AND (OWN_BOLUMID=13100) AND (FISTIPI=10)";
 
-// Every account's totals per currency and branch up to the closing period's last month.
+// Every account's totals per currency and branch up to the closing period's last month. Totals
+// without a currency or branch count under -1, as the database's own booking puts them.
 std::string CariTotalsSql(const LimitMonth& limit) {
-  return "SELECT KARTID, DOVIZID, SUBEID, SUM(BORC_TUTAR) BORC_TUTAR, SUM(ALACAK_TUTAR) "
-         "ALACAK_TUTAR,SUM(BORC_TUTAR_YEREL) BORC_TUTAR_YEREL, SUM(ALACAK_TUTAR_YEREL) "
-         "ALACAK_TUTAR_YEREL,SUM(BORC_TUTAR_RAPOR) BORC_TUTAR_RAPOR, SUM(ALACAK_TUTAR_RAPOR) "
-         "ALACAK_TUTAR_RAPOR FROM CARI_AYLIK WHERE " +
-         MonthsUpTo(limit) + " GROUP BY KARTID, DOVIZID, SUBEID ORDER BY KARTID, DOVIZID, SUBEID";
+  return "SELECT KARTID, COALESCE(DOVIZID, -1), COALESCE(SUBEID, -1), SUM(BORC_TUTAR) BORC_TUTAR, "
+         "SUM(ALACAK_TUTAR) ALACAK_TUTAR,SUM(BORC_TUTAR_YEREL) BORC_TUTAR_YEREL, "
+         "SUM(ALACAK_TUTAR_YEREL) ALACAK_TUTAR_YEREL,SUM(BORC_TUTAR_RAPOR) BORC_TUTAR_RAPOR, "
+         "SUM(ALACAK_TUTAR_RAPOR) ALACAK_TUTAR_RAPOR FROM CARI_AYLIK WHERE " +
+         MonthsUpTo(limit) + " GROUP BY 1, 2, 3 ORDER BY 1, 2, 3";
 }
 
 // The movement of one side of a debit-and-credit balance.
@@ -142,7 +138,7 @@ void CariBalanceFromTotals(TransferContext& ctx, std::string_view mode) {
       const std::string noName;
       ctx.TargetInsertQuery.Execute(kDeleteOpeningMovements, std::vector<db::Value>{t});
       const auto groups = totals.find(s);
-      if (groups == totals.end() || groups->second.front().currency.IsNull()) continue;
+      if (groups == totals.end()) continue;
       CarryAccountTotals(ctx, mode, vouchers, points, s, t,
                          name == names.end() ? noName : name->second, groups->second);
     }
@@ -161,8 +157,13 @@ void CariBalanceFromTotals(TransferContext& ctx, std::string_view mode) {
   ctx.TargetDetailQuery.Close();
 }
 
+bool CarriesOpenItems(db::Transaction& source, std::string_view mode) {
+  return mode == words::kDueDates || source.QueryValue(kOpenInstalments).AsInt64() > 0;
+}
+
 void TransferCariBalances(TransferContext& ctx, std::string_view mode) {
   ++ctx.StepCounter;
+  ReportNulls(ctx, NullPhase::kCurrentAccounts);
   int openInstalments = 0;
   if (mode != words::kDueDates) {
     ctx.SourceCountQuery.Open(kOpenInstalments);
@@ -176,6 +177,7 @@ void TransferCariBalances(TransferContext& ctx, std::string_view mode) {
   }
 
   // Open items: the user asked for them, or open instalments in the source need them.
+  ReportNulls(ctx, NullPhase::kOpenItems);
   ctx.RowCount = RecordCopier(ctx).CountRows(ctx.SourceCountQuery, "CARI", "DURUM=1");
   if (ctx.RowCount <= 0) return;
   std::vector<int> accounts;

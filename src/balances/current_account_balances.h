@@ -18,6 +18,15 @@ namespace devir {
 inline constexpr const char* kCariLastMovement =
     "ISLEMTARIHI+0<:ISLEMTARIHI AND CARIID=:CARIID AND DOVIZID=:DOVIZID";
 
+// Instalments still open, and instalments tied to a customer bond card: the phase carries open
+// items when the source holds any, whatever the mode says.
+inline constexpr const char* kOpenInstalments =
+    "SELECT COUNT(*) FROM ODEMETAHSILAT O WHERE (O.TAKSITNO > -1) AND (O.BA<>2) and "
+    "((O.TAKSITCSKARTID=-1 AND O.KALANTUTAR > 0) OR (O.TAKSITCSKARTID>-1 AND (SELECT TIP FROM "
+    "CSKART WHERE ID=O.TAKSITCSKARTID)=1))";
+// Whether the phase carries open items with the mode ("Bakiye Aktarım Şekli") given.
+bool CarriesOpenItems(db::Transaction& source, std::string_view mode);
+
 // Balance mode: "Borç Alacak Aktarılsın" writes a debit and a credit movement, any other mode
 // one net movement.
 void CariBalanceFromTotals(TransferContext& ctx, std::string_view mode);

@@ -31,16 +31,20 @@ constexpr int kClosingRow = 2;  // BA of a closing row
 // An account's items of one side whose document movement lies before the transfer date, grouped
 // by currency and oldest first. Only items with something left open: the others take no part in
 // a closing (CloseAccount passes them over), and asking first spares their document's look-up.
-constexpr const char* kDebitItems =
-    "SELECT * FROM ODEMETAHSILAT_VIEW(:CARIID, 0) O WHERE COALESCE(O.TUTAR, 0) - "
-    "COALESCE(O.ODENENTUTAR, 0) > 0 AND (select FIRST 1 C.ISLEMTARIHI from "
-    "cari_hareket C where C.OWN_BOLUMID=O.OWN_BOLUMID AND C.FISTIPI=O.OWN_FISTIP AND "
-    "C.OWNERID=O.FISID) <:TARIH";
-constexpr const char* kCreditItems =
-    "SELECT * FROM ODEMETAHSILAT_VIEW(:CARIID, 1) O WHERE COALESCE(O.TUTAR, 0) - "
-    "COALESCE(O.ODENENTUTAR, 0) > 0 AND (select FIRST 1 C.ISLEMTARIHI from "
-    "cari_hareket C where C.OWN_BOLUMID=O.OWN_BOLUMID AND C.FISTIPI=O.OWN_FISTIP AND "
-    "C.OWNERID=O.FISID) <:TARIH";
+// A document's date is that of its first dated movement of the item's own account (a document
+// such as an opening voucher holds lines of many accounts), else of its first dated movement.
+std::string SideItemsSql(int side) {
+  const std::string document =
+      "from cari_hareket C where C.OWN_BOLUMID=O.OWN_BOLUMID AND C.FISTIPI=O.OWN_FISTIP AND "
+      "C.OWNERID=O.FISID AND C.ISLEMTARIHI IS NOT NULL";
+  return "SELECT * FROM ODEMETAHSILAT_VIEW(:CARIID, " + std::to_string(side) +
+         ") O WHERE COALESCE(O.TUTAR, 0) - COALESCE(O.ODENENTUTAR, 0) > 0 AND COALESCE((select "
+         "FIRST 1 C.ISLEMTARIHI " +
+         document + " AND C.CARIID=O.CARIID ORDER BY C.ID), (select FIRST 1 C.ISLEMTARIHI " +
+         document + " ORDER BY C.ID)) <:TARIH";
+}
+const std::string kDebitItems = SideItemsSql(0);
+const std::string kCreditItems = SideItemsSql(1);
 
 constexpr const char* kClosingInsert =
     "insert into ODEMETAHSILAT  (ID, BA, CARIID, DOVIZID, FISHARID, FISID, ISROUND, KUR_YEREL, "
@@ -59,7 +63,7 @@ struct SideItem {
   db::Decimal Open() const { return Minus(amount, paid); }
 };
 
-std::vector<SideItem> ReadSide(TransferContext& ctx, const char* sql, int account) {
+std::vector<SideItem> ReadSide(TransferContext& ctx, const std::string& sql, int account) {
   db::Statement& s = ctx.SourceDetailQuery.Prepare(sql);
   s.Set("CARIID", account);
   s.Set("TARIH", ctx.TransferDate);
@@ -142,12 +146,13 @@ class CariMonthlyBalances {
         "SUM(BORC_TUTAR_RAPOR), SUM(ALACAK_TUTAR_RAPOR)";
     const std::string y = std::to_string(limit.year), m = std::to_string(limit.month);
     WorkQuery& q = ctx.SourceQuery;
-    q.Open("SELECT KARTID, DOVIZID, " + sums + " FROM CARI_AYLIK WHERE DOVIZID IS NOT NULL AND " +
-           MonthsUpTo(limit) + " GROUP BY KARTID, DOVIZID");
+    // Totals without a currency count under -1, as the database's own booking puts them.
+    q.Open("SELECT KARTID, COALESCE(DOVIZID, -1), " + sums + " FROM CARI_AYLIK WHERE " +
+           MonthsUpTo(limit) + " GROUP BY 1, 2");
     while (q.Next()) upToLimit_[{q[0].AsInt(-1), q[1].AsInt(-1)}] = NetsOf(q, 2);
-    q.Open("SELECT KARTID, DOVIZID, YIL, AY, " + sums +
-           " FROM CARI_AYLIK WHERE DOVIZID IS NOT NULL AND YIL > 0 AND AY > 0 AND (YIL > " + y +
-           " OR (YIL = " + y + " AND AY > " + m + ")) GROUP BY KARTID, DOVIZID, YIL, AY");
+    q.Open("SELECT KARTID, COALESCE(DOVIZID, -1), YIL, AY, " + sums +
+           " FROM CARI_AYLIK WHERE YIL > 0 AND AY > 0 AND (YIL > " + y + " OR (YIL = " + y +
+           " AND AY > " + m + ")) GROUP BY 1, 2, 3, 4");
     while (q.Next())
       later_[{q[0].AsInt(-1), q[1].AsInt(-1)}].push_back(
           {LimitMonth{q[2].AsInt(), q[3].AsInt()}, NetsOf(q, 4)});
@@ -203,10 +208,16 @@ std::vector<OpenItem> ReadOpenItems(db::Statement& s, int account, const db::Dat
   std::vector<OpenItem> items;
   while (q.Next()) {
     if (q["ID"].IsNull()) break;
+    // An item without a date takes its document's date, else the day before the transfer date.
+    const db::Value& date = !q["TARIH"].IsNull() ? q["TARIH"] : q["FISTARIHI"];
+    // An item without a currency counts under -1, where the database books its totals.
+    const db::Value currency = q["DOVIZID"].IsNull() ? db::Value(-1) : q["DOVIZID"];
+    // An item without an amount counts 0; its siblings go on (the report names it).
     items.push_back({q["ID"].AsInt(), q["OWN_BOLUMID"].AsInt(-1), q["OWN_FISTIP"].AsInt(-1),
                      q["FISID"].AsInt(-1), q["FISHARID"].AsInt(-1), q["TAKSITNO"].AsInt(-1),
-                     q["SUBEID"].AsInt(-1), q["BA"].AsInt(0), q["TARIH"].AsDate(),
-                     q["TUTAR"].AsDecimal(), q["DOVIZID"]});
+                     q["SUBEID"].AsInt(-1), q["BA"].AsInt(0),
+                     date.IsNull() ? transferDate.AddDays(-1) : date.AsDate(),
+                     q["TUTAR"].AsDecimal(), currency});
   }
   return items;
 }
@@ -326,9 +337,11 @@ void RepointClosingRows(CarryState& st, int s, int t) {
     p.Set("OWNERID", o);
     p.Set("SUBOWNERID", u);
     p.Set("BA", kClosingRow);
-    for (const char* c :
-         {"TUTAR", "KUR_YEREL", "TUTAR_YEREL", "TUTAR_RAPOR", "ODENENTUTAR", "TAKSITNO"})
+    for (const char* c : {"KUR_YEREL", "TUTAR_YEREL", "TUTAR_RAPOR", "ODENENTUTAR", "TAKSITNO"})
       p.Set(c, col(r, c));
+    // A closing row without an amount closes 0.
+    const db::Value amount = col(r, "TUTAR").IsNull() ? db::Value(0) : col(r, "TUTAR");
+    p.Set("TUTAR", amount);
     p.Set("DOVIZID", ctx.Links.LinkTarget("2", col(r, "DOVIZID").AsInt(-1)));
     p.Set("TAKSITCSKARTID", ctx.Links.LinkTarget("170", col(r, "TAKSITCSKARTID").AsInt(-1)));
     p.Set("SUBEID", ctx.Links.LinkTarget("213", col(r, "SUBEID").AsInt(-1)));
@@ -346,7 +359,7 @@ void RepointClosingRows(CarryState& st, int s, int t) {
     if (c < 1) {
       ctx.TargetInsertQuery.Execute(
           "Update OdemeTahsilat Set OdenenTutar=OdenenTutar-:Tutar Where ID = ?",
-          std::vector<db::Value>{col(r, "TUTAR"), found});
+          std::vector<db::Value>{amount, found});
     } else {
       ctx.TargetInsertQuery.Execute(
           "Delete From OdemeTahsilat Where OwnerID=:OwnerID and SubOwnerID=:SubOwnerID", pair);

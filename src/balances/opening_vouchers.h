@@ -52,7 +52,7 @@ struct BalanceNets {
 
 // One group of a card's monthly totals: a currency, and a branch where the table keeps them.
 struct TotalsGroup {
-  db::Value currency;  // DOVIZID as read (NULL when the totals have none)
+  db::Value currency;  // DOVIZID as read
   int branch = -1;
   db::Decimal debit, credit, debitLocal, creditLocal, debitReport, creditReport;
 

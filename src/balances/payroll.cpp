@@ -11,6 +11,7 @@
 #include "balances/opening_balances.h"
 #include "balances/opening_vouchers.h"
 #include "engine/draw_id.h"
+#include "engine/old_data.h"
 #include "engine/record_copier.h"
 #include "engine/run_report.h"
 
@@ -89,7 +90,10 @@ class CumulativeRow {
       const db::Value& v = row[i];
       if (IsHoursColumn(name)) {
         minutes_[i] += Minutes(v.AsDecimal());
-      } else if (kLastMonthColumns.count(name) || !Summed(name, v)) {
+      } else if (kLastMonthColumns.count(name)) {
+        // A running figure left empty in a month keeps the month before's.
+        if (!v.IsNull()) values_[i] = v;
+      } else if (!Summed(name, v)) {
         values_[i] = v;
       } else if (v.GetKind() == db::Value::Kind::Decimal) {
         const db::Decimal soFar =
@@ -302,6 +306,7 @@ class PayrollPass {
 }  // namespace
 
 bool CarryPayroll(TransferContext& ctx, bool mainPass) {
+  ReportNulls(ctx, NullPhase::kPayroll);
   try {
     PayrollPass(ctx, mainPass).Run();
     return true;

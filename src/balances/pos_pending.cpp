@@ -6,6 +6,7 @@
 
 #include "balances/opening_balances.h"
 #include "balances/opening_vouchers.h"
+#include "engine/old_data.h"
 #include "engine/record_copier.h"
 #include "engine/run_report.h"
 
@@ -18,11 +19,12 @@ constexpr int kCarriedSection = 11700;
 constexpr int kCarriedType = 99;
 
 // Collections dated before the transfer date, not transferred, or transferred on or after it.
+// A collection without a transfer voucher (POSAKTARFISID NULL) has not been transferred.
 constexpr const char* kPendingTable = "CARI_FIS C";
 constexpr const char* kPending =
     "(C.BOLUMID = 13160 AND (C.FISTIP in (18,21))) AND (C.FISTAR < :FISTAR) AND "
-    "((C.POSAKTARFISID = -1) OR (C.POSAKTARFISID > -1 AND (select FISTAR from cari_fis where "
-    "ID=C.POSAKTARFISID) >= :FISTAR))";
+    "((COALESCE(C.POSAKTARFISID, -1) = -1) OR (C.POSAKTARFISID > -1 AND (select FISTAR from "
+    "cari_fis where ID=C.POSAKTARFISID) >= :FISTAR))";
 
 void OpenPending(TransferContext& ctx, WorkQuery& q, const char* what) {
   db::Statement& s = q.Prepare(std::string(what) + " from " + kPendingTable + " Where " + kPending);
@@ -105,6 +107,7 @@ void CarryVoucher(TransferContext& ctx, const WorkQuery& v) {
 }  // namespace
 
 bool TransferPosPending(TransferContext& ctx) {
+  ReportNulls(ctx, NullPhase::kPosPending);
   OpenPending(ctx, ctx.SourceCountQuery, "Select Count(*)");
   const int pending = ctx.SourceCountQuery.Next() ? ctx.SourceCountQuery[0].AsInt(0) : 0;
   ctx.SourceCountQuery.Close();

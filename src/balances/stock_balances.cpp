@@ -21,6 +21,7 @@
 #include "balances/opening_balances.h"
 #include "balances/stock_cost.h"
 #include "engine/draw_id.h"
+#include "engine/old_data.h"
 #include "engine/record_copier.h"
 #include "engine/run_report.h"
 #include "options/option_tree.h"
@@ -595,6 +596,7 @@ class StockBalances {
 
 void TransferStockBalances(TransferContext& ctx, const OptionTree& tree, const OptionNode& firstRow,
                            char cardType, StockCostsAhead* costsAhead) {
+  ReportNulls(ctx, NullPhase::kStock);
   StockBalances(ctx, ReadSettings(ctx, tree, firstRow), cardType, costsAhead).Run();
 }
 

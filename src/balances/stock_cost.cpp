@@ -20,13 +20,14 @@ constexpr const char* kGroupAllDepots =
 
 // Inputs and outputs up to the cut-off in the base unit. Value-only lines carry no quantity
 // (their MIKTAR prices the line), as the stock totals count them. Fixed-asset lines (card type
-// 'A') number an asset in KARTID, not a stock card: no query of a card reads them.
+// 'A') number an asset in KARTID, not a stock card: no query of a card reads them. A line without
+// a direction (ISLEMTIPI NULL) is an input, as the database's own booking of the totals takes it.
 // Every movement query reads the card's lines through the card's index: "FISTAR+0" keeps the
 // optimizer from walking the date index over every line of the period instead.
 constexpr const char* kOnHand =
     "select"
-    " SUM(IIF(ISLEMTIPI = 0, cast(MIKTAR * BIRIM1KATSAYI as NUMERIC(15,6)), 0)) GIREN,"
-    " SUM(IIF(ISLEMTIPI = 0, 0, cast(MIKTAR * BIRIM1KATSAYI as NUMERIC(15,6)))) CIKAN"
+    " SUM(IIF(COALESCE(ISLEMTIPI, 0) = 0, cast(MIKTAR * BIRIM1KATSAYI as NUMERIC(15,6)), 0)) GIREN,"
+    " SUM(IIF(COALESCE(ISLEMTIPI, 0) = 0, 0, cast(MIKTAR * BIRIM1KATSAYI as NUMERIC(15,6)))) CIKAN"
     " from STK_FIS_HAR"
     " where KARTID = :KARTID and FISTAR+0 <= :FISTAR and IPTAL = 0 and USETRG = 1"
     " and KARTTIPI <> 'A'"
@@ -44,8 +45,10 @@ constexpr const char* kLineColumns =
     "  MIKTAR,\n"
     "  BIRIM1KATSAYI,\n"
     "  FIYAT,\n"
-    "  (ISKONTO1TUTAR + ISKONTO2TUTAR + ISKONTO3TUTAR + ISKONTO4TUTAR + ISKONTO5TUTAR + "
-    "FISISK1TUTAR  + FISISK2TUTAR) ISKONTO,\n"
+    // A discount left empty counts 0: it does not wipe out the others of the line.
+    "  (COALESCE(ISKONTO1TUTAR, 0) + COALESCE(ISKONTO2TUTAR, 0) + COALESCE(ISKONTO3TUTAR, 0) + "
+    "COALESCE(ISKONTO4TUTAR, 0) + COALESCE(ISKONTO5TUTAR, 0) + COALESCE(FISISK1TUTAR, 0) + "
+    "COALESCE(FISISK2TUTAR, 0)) ISKONTO,\n"
     "  KDVDAHIL,\n"
     "  KDVORANI\n"
     "FROM\n"
@@ -69,7 +72,9 @@ enum Column {
 std::string FifoInputsSql(bool perDepot) {
   std::string sql = kLineColumns;
   if (!perDepot) sql += "(not (BOLUMID = 11002 and FISTIP = 70)) and\n";
-  sql += "KARTID = :KARTID and USETRG = 1 and FISTAR+0 <= :FISTAR and IPTAL = 0 and ISLEMTIPI = 0";
+  sql +=
+      "KARTID = :KARTID and USETRG = 1 and FISTAR+0 <= :FISTAR and IPTAL = 0 and "
+      "COALESCE(ISLEMTIPI, 0) = 0";
   sql += " and KARTTIPI <> 'A'";
   if (perDepot) sql += kDepotCondition;
   return sql + "\nORDER BY FISTAR DESC, FISSAAT DESC, ID DESC";
@@ -91,8 +96,8 @@ std::string AverageLinesSql(bool perDepot) {
 constexpr const char* kGroupsOfDepot = "select KARTID from stk_aylik where DEPOID = :DEPOID";
 constexpr const char* kOnHandByCard =
     "select KARTID,"
-    " SUM(IIF(ISLEMTIPI = 0, cast(MIKTAR * BIRIM1KATSAYI as NUMERIC(15,6)), 0)) GIREN,"
-    " SUM(IIF(ISLEMTIPI = 0, 0, cast(MIKTAR * BIRIM1KATSAYI as NUMERIC(15,6)))) CIKAN"
+    " SUM(IIF(COALESCE(ISLEMTIPI, 0) = 0, cast(MIKTAR * BIRIM1KATSAYI as NUMERIC(15,6)), 0)) GIREN,"
+    " SUM(IIF(COALESCE(ISLEMTIPI, 0) = 0, 0, cast(MIKTAR * BIRIM1KATSAYI as NUMERIC(15,6)))) CIKAN"
     " from STK_FIS_HAR"
     " where FISTAR+0 <= :FISTAR and IPTAL = 0 and USETRG = 1"
     " and KARTTIPI <> 'A'"
@@ -106,7 +111,7 @@ std::string WalkLinesSql(const StockCostOptions& o) {
                     std::string(std::string_view(kLineColumns).substr(kSelect.size()));
   if (!o.perDepot) sql += "(not (BOLUMID = 11002 and FISTIP = 70)) and\n";
   sql += "USETRG = 1 and FISTAR+0 <= :FISTAR and IPTAL = 0";
-  if (o.method == kFifoMethod) sql += " and ISLEMTIPI = 0";
+  if (o.method == kFifoMethod) sql += " and COALESCE(ISLEMTIPI, 0) = 0";
   sql += " and KARTTIPI <> 'A'";
   return sql + "\nORDER BY KARTID, FISTAR";
 }

@@ -9,6 +9,7 @@
 #include "cards/card_copy.h"
 #include "cards/card_families.h"
 #include "cards/sub_records.h"
+#include "engine/old_data.h"
 
 namespace devir {
 
@@ -28,7 +29,9 @@ constexpr const char* kUpdateAccounts =
 // and -1.
 void SplitAtTransferDate(const db::Date& transferDate, const WorkQuery& source,
                          db::Statement& insert) {
-  const bool newPeriod = !(source["AMORTISMAN_TARIHI"].AsDate() < transferDate);
+  // An entry without a date belongs to the new period, as the pruning of a movement run leaves it.
+  const db::Value& date = source["AMORTISMAN_TARIHI"];
+  const bool newPeriod = date.IsNull() || !(date.AsDate() < transferDate);
   if (source["SBTFISID"].AsInt(0) != 0) insert.Set("SBTFISID", newPeriod ? 0 : -2);
   if (source["MUHFISID"].AsInt(-1) != -1) insert.Set("MUHFISID", newPeriod ? -1 : -2);
 }
@@ -95,7 +98,10 @@ bool CopyFixedAssetCards(TransferContext& ctx, bool commit) {
   for (const char* column : kLedgerAccounts) family.foreignKeys.push_back({column, "5"});
   for (int i = 1; i <= 10; ++i) family.foreignKeys.push_back({"OZELGRUP" + std::to_string(i), "3"});
 
-  family.afterInsert = [](CardRow& row) {
+  bool named = false;  // undated depreciation entries, named once an asset is written
+  family.afterInsert = [&named](CardRow& row) {
+    if (!named) ReportNulls(row.ctx, NullPhase::kFixedAssets);
+    named = true;
     CopyMedia(row.ctx, kFixedAssetSection, row.sourceId, 0, row.targetId);
     CopyDepreciation(row);
     CopyMovementLines(row);

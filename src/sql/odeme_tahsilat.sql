@@ -1,6 +1,7 @@
 -- The open items of one current account that are carried into the period starting on
--- DEVIRTARIHI. An item's document date is the date of the first current-account movement of
--- its document; FISTARIHI returns it.
+-- DEVIRTARIHI. An item's document date is the date of the first dated current-account movement
+-- of its document and its own account (a document such as an opening voucher holds lines of
+-- many accounts), else of the first dated movement of its document; FISTARIHI returns it.
 
 CREATE OR ALTER PROCEDURE ODEMETAHSILAT_SELECT (
   FCARIID INTEGER,
@@ -40,6 +41,7 @@ AS
   DECLARE VARIABLE K_FISTIP SMALLINT;
   DECLARE VARIABLE K_TAKSITCS INTEGER;
   DECLARE VARIABLE K_FISTARIHI DATE;
+  DECLARE VARIABLE K_CARIID INTEGER;
   DECLARE VARIABLE AKTARFISID INTEGER;
   DECLARE VARIABLE AKTARTARIHI DATE;
 BEGIN
@@ -57,12 +59,20 @@ BEGIN
     FISTARIHI = NULL;
     SELECT FIRST 1 ISLEMTARIHI FROM CARI_HAREKET
       WHERE OWN_BOLUMID = :OWN_BOLUMID AND FISTIPI = :OWN_FISTIP AND OWNERID = :FISID
+        AND CARIID = :FCARIID AND ISLEMTARIHI IS NOT NULL
       ORDER BY ID
       INTO :FISTARIHI;
+    IF (FISTARIHI IS NULL) THEN
+      SELECT FIRST 1 ISLEMTARIHI FROM CARI_HAREKET
+        WHERE OWN_BOLUMID = :OWN_BOLUMID AND FISTIPI = :OWN_FISTIP AND OWNERID = :FISID
+          AND ISLEMTARIHI IS NOT NULL
+        ORDER BY ID
+        INTO :FISTARIHI;
 
+    -- An item without a date and without a dated document counts as of the day before.
     ADAY = 0;
     IF ((FISTARIHI IS NOT NULL AND FISTARIHI < DEVIRTARIHI)
-        OR (FISTARIHI IS NULL AND TARIH < DEVIRTARIHI)) THEN
+        OR (FISTARIHI IS NULL AND (TARIH IS NULL OR TARIH < DEVIRTARIHI))) THEN
       ADAY = 1;
 
     IF (ADAY = 1) THEN
@@ -76,7 +86,7 @@ BEGIN
         -- The matchings are read through the index of their own side and sorted: ordered by
         -- walking the primary key instead, each paid item would read past every row of the table.
         UYGUN = 0;
-        FOR SELECT M.TUTAR, M.K_ID
+        FOR SELECT COALESCE(M.TUTAR, 0), M.K_ID
             FROM (SELECT ID, TUTAR, SUBOWNERID K_ID FROM ODEMETAHSILAT
                   WHERE :BA = 0 AND OWNERID = :ID AND BA = 2
                   UNION ALL
@@ -87,16 +97,25 @@ BEGIN
         DO
         BEGIN
           K_FISID = NULL;
-          SELECT TARIH, KALANTUTAR, FISID, OWN_BOLUMID, OWN_FISTIP, TAKSITCSKARTID
+          SELECT TARIH, KALANTUTAR, FISID, OWN_BOLUMID, OWN_FISTIP, TAKSITCSKARTID, CARIID
             FROM ODEMETAHSILAT WHERE ID = :K_ID
-            INTO :K_TARIH, :K_KALAN, :K_FISID, :K_BOLUMID, :K_FISTIP, :K_TAKSITCS;
+            INTO :K_TARIH, :K_KALAN, :K_FISID, :K_BOLUMID, :K_FISTIP, :K_TAKSITCS, :K_CARIID;
+          -- A counter item without a date counts as of the day before, as an item does.
+          K_TARIH = COALESCE(K_TARIH, DEVIRTARIHI - 1);
           IF (K_FISID > -1) THEN
           BEGIN
             K_FISTARIHI = NULL;
             SELECT FIRST 1 ISLEMTARIHI FROM CARI_HAREKET
               WHERE OWN_BOLUMID = :K_BOLUMID AND FISTIPI = :K_FISTIP AND OWNERID = :K_FISID
+                AND CARIID = :K_CARIID AND ISLEMTARIHI IS NOT NULL
               ORDER BY ID
               INTO :K_FISTARIHI;
+            IF (K_FISTARIHI IS NULL) THEN
+              SELECT FIRST 1 ISLEMTARIHI FROM CARI_HAREKET
+                WHERE OWN_BOLUMID = :K_BOLUMID AND FISTIPI = :K_FISTIP AND OWNERID = :K_FISID
+                  AND ISLEMTARIHI IS NOT NULL
+                ORDER BY ID
+                INTO :K_FISTARIHI;
             IF (K_FISTARIHI IS NULL AND K_TAKSITCS > 0 AND K_FISID > 0) THEN
               SELECT FISTAR FROM CARI_FIS WHERE ID=:K_FISID INTO :K_FISTARIHI;
             IF (K_FISTARIHI IS NOT NULL) THEN

@@ -7,7 +7,9 @@
 #include <optional>
 #include <sstream>
 
+#include "balances/current_account_balances.h"
 #include "db/charset.h"
+#include "engine/old_data.h"
 #include "options/option_editing.h"
 #include "options/option_tree.h"
 #include "post/totals_booking.h"
@@ -43,6 +45,7 @@ class Checker {
     CurrenciesWithoutRate();
     Papers();
     OpenItems();
+    OldDataNulls();
     if (!report_.movementRun) {
       LaterMovements();
       if (target_) CodeClashes();
@@ -100,13 +103,15 @@ class Checker {
            " * H.TUTAR), SUM(" + sign + " * H.YEREL_TUTAR), SUM(" + sign +
            " * CAST(BDIV(H.YEREL_TUTAR, H.KUR_RAPOR) AS NUMERIC(15,4))) FROM " + m.movements +
            " H JOIN " + m.card + " K ON K.ID = H." + m.column +
-           " JOIN DOVIZ D ON D.ID = H.DOVIZID WHERE H.ISLEMTARIHI < ? AND " + having +
+           " LEFT JOIN DOVIZ D ON D.ID = H.DOVIZID WHERE H.ISLEMTARIHI < ? AND " + having +
            " GROUP BY K." + m.code + ", D.ADI HAVING SUM(" + sign + " * H.TUTAR) <> 0";
   }
 
   void PassiveCardsWithBalance() {
     for (const MoneyCard& m : kMoney)
-      for (const auto& r : db::QueryAll(source_, BalanceSql(m, "K.DURUM <> 1"), {date_}))
+      // A card without a state (DURUM NULL) is not active: the run leaves it out too.
+      for (const auto& r :
+           db::QueryAll(source_, BalanceSql(m, "COALESCE(K.DURUM, 0) <> 1"), {date_}))
         Add(CheckSeverity::kDataLoss, "Pasif kartta bakiye", Text(r[0]), Text(r[1]),
             std::string(m.label) + " / " + Text(r[2]), "Bakiye " + Amount(r[3]) + " aktarılmaz");
   }
@@ -130,11 +135,13 @@ class Checker {
     const bool carried = Value("Stok Kartları/Eksi Bakiyeler") == words::kTransfer;
     for (const auto& r : db::QueryAll(
              source_,
-             "SELECT S.KOD, MAX(S.ADI), D.KOD, SUM(IIF(H.ISLEMTIPI = 0, 1, -1) * H.MIKTAR * "
+             "SELECT S.KOD, MAX(S.ADI), D.KOD, SUM(IIF(COALESCE(H.ISLEMTIPI, 0) = 0, 1, -1) * "
+             "H.MIKTAR * "
              "H.BIRIM1KATSAYI) FROM STK_FIS_HAR H JOIN STOK S ON S.ID = H.KARTID JOIN DEPO D ON "
              "D.ID = H.DEPOID WHERE H.KARTTIPI = 'S' AND H.FISTAR < ? AND H.IPTAL = 0 AND "
              "H.USETRG = 1 AND NOT (H.BOLUMID = 12700 AND H.FISTIP = 50) GROUP BY S.KOD, D.KOD "
-             "HAVING SUM(IIF(H.ISLEMTIPI = 0, 1, -1) * H.MIKTAR * H.BIRIM1KATSAYI) < 0",
+             "HAVING SUM(IIF(COALESCE(H.ISLEMTIPI, 0) = 0, 1, -1) * H.MIKTAR * H.BIRIM1KATSAYI) < "
+             "0",
              {date_}))
       Add(carried ? CheckSeverity::kWarning : CheckSeverity::kDataLoss, "Eksi stok", Text(r[0]),
           Text(r[1]), "Depo " + Text(r[2]),
@@ -220,6 +227,32 @@ class Checker {
           "Kayıt " + Text(r[2]),
           "Tutar " + Amount(r[3]) + ", ödenen " + Amount(r[4]) + ", kalan " + Amount(r[5]));
   }
+
+  // ---- NULLs of an old database ----------------------------------------------------------------
+
+  // Each NULL the run carries by a rule (a warning) or leaves out (data loss), row by row, as the
+  // run's report will name it; a kind the database cannot be asked about is said as such.
+  void OldDataNulls() {
+    // Open items count only when the current accounts carry them.
+    std::vector<NullPhase> phases;
+    const bool openItems = CarriesOpenItems(source_, Value("Cari Kartları/Bakiye Aktarım Şekli"));
+    for (const NullKind& k : NullKinds())
+      if ((openItems || k.phase != NullPhase::kOpenItems) &&
+          std::find(phases.begin(), phases.end(), k.phase) == phases.end())
+        phases.push_back(k.phase);
+    const NullScan scan = FindNulls(source_, date_, phases);
+    for (const NullRow& r : scan.rows) {
+      std::string detail = std::string(r.kind->table) + " " + std::to_string(r.id);
+      if (!r.detail.empty()) detail += ", " + r.detail;
+      Add(r.kind->leftOut ? CheckSeverity::kDataLoss : CheckSeverity::kWarning,
+          std::string(r.kind->kind), r.code, r.name, detail, std::string(r.kind->rule));
+    }
+    for (const NullScanFailure& f : scan.failures)
+      Add(CheckSeverity::kWarning, "Boş değerler taranamadı", "", std::string(f.kind->kind),
+          std::string(f.kind->table), f.message);
+  }
+
+  // ------------------------------------------------------------------------------------------------
 
   // A cards run carries balances up to the date; what is dated on or after it stays behind.
   void LaterMovements() {

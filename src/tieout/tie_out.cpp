@@ -10,6 +10,7 @@
 #include <string_view>
 #include <tuple>
 
+#include "balances/current_account_balances.h"
 #include "balances/stock_cost.h"
 #include "options/option_editing.h"
 #include "options/option_tree.h"
@@ -194,13 +195,6 @@ const MoneyLedger kMoneyLedgers[] = {
      "Banka Kartları/Banka Kartı Bakiyeleri"},
 };
 
-// Open instalments in the source make the current-account phase carry open items whatever the
-// option says.
-constexpr const char* kOpenInstalments =
-    "SELECT COUNT(*) FROM ODEMETAHSILAT O WHERE (O.TAKSITNO > -1) AND (O.BA<>2) and "
-    "((O.TAKSITCSKARTID=-1 AND O.KALANTUTAR > 0) OR (O.TAKSITCSKARTID>-1 AND (SELECT TIP FROM "
-    "CSKART WHERE ID=O.TAKSITCSKARTID)=1))";
-
 std::string MoneySql(const MoneyLedger& m, bool source, bool perBranch) {
   const std::string sign = "IIF(COALESCE(H.ISLEMTIPI, 0) = 0, 1, -1)";
   std::string sql = std::string("SELECT K.") + m.codeColumn + ", MAX(K." + m.nameColumn +
@@ -231,8 +225,7 @@ void MoneyTieOut(TieOutReport& r, db::Transaction& source, db::Transaction& targ
   // Open items stand on their own branches and rates: they add up per account and currency in
   // the transaction currency only.
   const bool openItems = m.ledger == Ledger::kCurrentAccounts &&
-                         (o.Value("Cari Kartları/Bakiye Aktarım Şekli") == words::kDueDates ||
-                          source.QueryValue(kOpenInstalments).AsInt64() > 0);
+                         CarriesOpenItems(source, o.Value("Cari Kartları/Bakiye Aktarım Şekli"));
   const bool perBranch = m.perBranch && !openItems;
   if (openItems)
     t.Exclude({"", ""}, "", measures[1], {0, kScale},
@@ -283,9 +276,9 @@ void MoneyTieOut(TieOutReport& r, db::Transaction& source, db::Transaction& targ
 // ---- Stock ----------------------------------------------------------------------------------
 
 // Quantity on hand per card and depot at the cut-off, from the lines that count for stock
-// (value-only invoice lines carry none).
+// (value-only invoice lines carry none; a line without a direction is an input).
 constexpr const char* kStockSource =
-    "SELECT S.KOD, MAX(S.ADI), D.KOD, SUM(IIF(H.ISLEMTIPI = 0, 1, -1) * H.MIKTAR * "
+    "SELECT S.KOD, MAX(S.ADI), D.KOD, SUM(IIF(COALESCE(H.ISLEMTIPI, 0) = 0, 1, -1) * H.MIKTAR * "
     "H.BIRIM1KATSAYI), MAX(S.SERINOUSETIP), S.ID, D.ID FROM STK_FIS_HAR H JOIN STOK S ON S.ID = "
     "H.KARTID AND S.KARTTIPI = 'S' JOIN DEPO D ON D.ID = H.DEPOID WHERE H.KARTTIPI = 'S' AND "
     "H.FISTAR <= ? AND H.IPTAL = 0 AND H.USETRG = 1 AND NOT (H.BOLUMID = 12700 AND H.FISTIP = 50) "

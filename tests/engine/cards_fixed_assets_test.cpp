@@ -84,6 +84,26 @@ TEST_F(FixedAssetsTest, NewAssetSplitsItsScheduleAtTheTransferDate) {
   EXPECT_EQ(InactiveTriggers(Target()), Rows{});
 }
 
+// An older database may keep an entry without a date (ours does not let it): it belongs to the
+// new period, as the pruning of a movement run leaves it, instead of losing the asset's schedule;
+// the report names it.
+TEST_F(FixedAssetsTest, AnUndatedEntryBelongsToTheNewPeriod) {
+  SourceSql(
+      "ALTER TABLE SBT_KIYMET_AMORTISMAN ALTER AMORTISMAN_TARIHI DROP NOT NULL; UPDATE "
+      "SBT_KIYMET_AMORTISMAN SET AMORTISMAN_TARIHI = NULL WHERE ID = 2;");
+  TargetSql("ALTER TABLE SBT_KIYMET_AMORTISMAN ALTER AMORTISMAN_TARIHI DROP NOT NULL;");
+  EXPECT_TRUE(CopyFixedAssetCards(ctx, true));
+  EXPECT_EQ(ctx.Warnings, Rows{});
+  EXPECT_EQ(ctx.ReportLines,
+            Rows{"Tarihsiz amortisman: SBT_KIYMET_AMORTISMAN 2, kart DM'1: Amortisman tarihi yok: "
+                 "yeni döneme ait sayılır, fiş bağları korunur"});
+  EXPECT_EQ(QueryRows(Target(),
+                      "SELECT ID, AMORTISMAN_TARIHI, SBTFISID, MUHFISID FROM "
+                      "SBT_KIYMET_AMORTISMAN WHERE KARTID = 501 ORDER BY ID"),
+            (Rows{"501|2025-11-30|0|-1", "502|<null>|0|-1", "503|2026-01-01|0|-1",
+                  "504|2026-01-31|0|-1"}));
+}
+
 TEST_F(FixedAssetsTest, LinkOnlyModeLeavesTheTargetsAssetsAlone) {
   SetOption("Sabit Kıymet Kartları", "Aktarılmayacak");
   EXPECT_TRUE(CopyFixedAssetCards(ctx, true));

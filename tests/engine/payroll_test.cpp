@@ -166,6 +166,22 @@ TEST_F(PayrollTest, AMidYearTransferBuildsTheYearSoFarAndTheBaseReached) {
   EXPECT_EQ(Committed("SELECT COUNT(*) FROM PERS_PUANTAJ_AYLIK_FIS"), Rows{"1"});
 }
 
+// An old database may leave a month's running figures empty: the year's row keeps the month
+// before's instead of losing them, and the run's report names the month.
+TEST_F(PayrollTest, AnEmptyRunningFigureKeepsTheMonthBefore) {
+  ctx.TransferDate = {2025, 7, 1};
+  for (int m = 1; m <= 6; ++m)
+    Month(1, 2025, m, 1, 30,
+          {{"KUMVERGIMAT", m == 6 ? db::Value() : db::Value(db::Decimal{100000 * m, 2})},
+           {"AYLIKUCRET", m == 6 ? db::Value() : db::Value(db::Decimal{200000, 2})}});
+  EXPECT_FALSE(Step());
+  EXPECT_EQ(Committed("SELECT KUMVERGIMAT, AYLIKUCRET FROM PERS_PUANTAJ_AYLIK WHERE AY = -1"),
+            Rows{"5000.0000|2000.0000"});
+  EXPECT_EQ(ctx.ReportLines,
+            Rows{"Kümülatif matrahı boş puantaj: PERS_PUANTAJ_AYLIK 6, kart P1: Kümülatif vergi "
+                 "matrahı boş: yılın toplamında önceki ayın değeri alınır"});
+}
+
 TEST_F(PayrollTest, AFailingPassLeavesNothingOfTheStep) {
   ctx.TransferDate = {2026, 1, 1};
   Months(1, 2025, 1, 12, 30);
