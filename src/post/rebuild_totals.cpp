@@ -64,11 +64,15 @@ void RebuildRisks(TransferContext& ctx) {
 // with the order-line triggers off meanwhile. The report names the way of each table.
 void RebuildMonthlyTotals(TransferContext& ctx) {
   ctx.StartStep("", "Aylıklar yeniden düzenleniyor..");
-  const std::vector<std::string> orderTriggers = {"SIP_HAR_BU", "SIP_HAR_AU"};
   // Switches them on again when it goes out of scope, also after an error.
   TriggerSwitch orders(ctx.Warnings);
   db::Transaction& tr = ctx.New.Transaction();
   try {
+    // The order lines' triggers (SIP_HAR_BU and SIP_HAR_AU in the suite's schema) book their
+    // quantities into the stock totals: every trigger of the table is off while the scripts work,
+    // so that one of the company's own does not book them a second time, and a name the company
+    // lacks does not stop the rebuild.
+    const std::vector<std::string> orderTriggers = TableTriggers(tr, "SIP_HAR");
     std::vector<TotalsRebuild> ways = OwnProcedureTotals(tr);
     ways.resize(1);  // the bank's
     for (TotalsRebuild& way : PlanTotalsRebuild(tr)) ways.push_back(std::move(way));

@@ -1,21 +1,14 @@
 #include "post/totals_booking.h"
 
 #include <algorithm>
-#include <map>
 
 #include "db/routine_shape.h"
-#include "db/sql_text.h"
 #include "engine/helper_procedures.h"
-#include "shell/embedded_files.h"
+#include "post/known_schema.h"
 
 namespace devir {
 
 namespace {
-
-// The schema holding the versions the set-wise scripts were proved against.
-constexpr std::string_view kKnownRoutines = "schema/company/90_totals_routines.sql";
-constexpr std::string_view kKnownTables = "schema/company/80_totals.sql";
-constexpr std::string_view kCompanySchema = "schema/company/";
 
 struct Routine {
   const char* name;
@@ -63,31 +56,6 @@ const std::vector<MonthlyTotals>& Tables() {
   return tables;
 }
 
-// The known versions, read once from the schema built into the program.
-struct KnownVersions {
-  std::map<std::string, db::RoutineShape> routines;
-  std::map<std::string, std::vector<db::ColumnType>> tables;
-  std::map<std::string, std::vector<db::TriggerShape>> triggers;  // by table
-};
-
-const KnownVersions& Known() {
-  static const KnownVersions known = [] {
-    KnownVersions k;
-    for (const std::string& statement : db::SplitScript(EmbeddedFileText(kKnownRoutines)))
-      if (auto def = db::ParseRoutineDefinition(statement))
-        k.routines[def->name] = std::move(def->shape);
-    for (const std::string& statement : db::SplitScript(EmbeddedFileText(kKnownTables)))
-      if (auto table = db::ParseTableDefinition(statement))
-        k.tables[table->first] = std::move(table->second);
-    for (const std::string& file : EmbeddedFileNames(kCompanySchema))
-      for (const std::string& statement : db::SplitScript(EmbeddedFileText(file)))
-        if (auto trigger = db::ParseTriggerDefinition(statement))
-          k.triggers[trigger->first].push_back(std::move(trigger->second));
-    return k;
-  }();
-  return known;
-}
-
 const char* KindWord(db::RoutineKind kind) {
   return kind == db::RoutineKind::kFunction ? "işlevi" : "yordamı";
 }
@@ -104,22 +72,20 @@ std::string CallProblem(db::Transaction& tr, const char* procedure, int argument
 
 // The first thing that differs from the known versions, or empty when nothing does.
 std::string Difference(db::Transaction& tr, const MonthlyTotals& t) {
-  const KnownVersions& known = Known();
   for (const Routine& r : t.reliedOn) {
     const auto shape = db::ReadRoutineShape(tr, r.kind, r.name);
     const std::string what = std::string(r.name) + " " + KindWord(r.kind);
     if (!shape) return what + " yok";
     if (shape->body.empty()) return what + " kaynağı okunamıyor";
-    const auto k = known.routines.find(r.name);
-    if (k == known.routines.end() || !(k->second == *shape))
-      return what + " bilinen sürümden farklı";
+    const db::RoutineShape* known = KnownRoutine(r.name);
+    if (!known || !(*known == *shape)) return what + " bilinen sürümden farklı";
   }
   // The procedure adds into the row once per line, the pass writes the sum: the same only where
   // the columns keep the same digits and no trigger of the table sees the difference.
-  const auto k = known.tables.find(t.table);
-  if (k == known.tables.end()) return std::string(t.table) + " tablosu bilinmiyor";
+  const std::vector<db::ColumnType>& known = KnownColumns(t.table);
+  if (known.empty()) return std::string(t.table) + " tablosu bilinmiyor";
   const std::vector<db::ColumnType> columns = db::ReadColumnTypes(tr, t.table);
-  for (const db::ColumnType& expected : k->second) {
+  for (const db::ColumnType& expected : known) {
     auto c = std::find_if(columns.begin(), columns.end(),
                           [&](const db::ColumnType& x) { return x.name == expected.name; });
     if (c == columns.end()) return std::string(t.table) + "." + expected.name + " sütunu yok";
@@ -127,14 +93,9 @@ std::string Difference(db::Transaction& tr, const MonthlyTotals& t) {
       return std::string(t.table) + "." + expected.name + " sütunu " + c->type + ", bilinen " +
              expected.type;
   }
-  const auto ours = known.triggers.find(t.table);
-  for (const db::TriggerShape& trigger : db::ActiveTriggers(tr, t.table)) {
-    const bool isKnown =
-        ours != known.triggers.end() &&
-        std::find(ours->second.begin(), ours->second.end(), trigger) != ours->second.end();
-    if (!isKnown)
-      return std::string(t.table) + " tablosunda bilinmeyen tetikleyici var: " + trigger.name;
-  }
+  const std::vector<std::string> unknown = UnknownTriggers(tr, t.table);
+  if (!unknown.empty())
+    return std::string(t.table) + " tablosunda bilinmeyen tetikleyici var: " + unknown.front();
   return {};
 }
 

@@ -12,6 +12,7 @@
 #include "engine/old_data.h"
 #include "options/option_editing.h"
 #include "options/option_tree.h"
+#include "post/known_schema.h"
 #include "post/totals_booking.h"
 #include "shell/company_parameters.h"
 #include "shell/server_account.h"
@@ -51,6 +52,7 @@ class Checker {
       if (target_) CodeClashes();
     }
     TotalsRebuild();
+    SwitchedTriggers();
     Counts();
     return std::move(report_);
   }
@@ -321,6 +323,97 @@ class Checker {
       if (!way.problem.empty())
         Add(CheckSeverity::kWarning, "Aylık toplamlar", way.table, way.procedure, way.problem,
             "Yeniden hesaplama bu tabloda hata verir: toplamlar hareketlerle uyuşmaz");
+    }
+  }
+
+  // Triggers the run switches off while it writes a table (docs/company-database.md): what one
+  // of the company's own does, such as writing a table of its own, is not done for those rows.
+  void SwitchedTriggers() {
+    // A cards run: the card families carried, the tables copied whole, the ledger lines while a
+    // chart is copied, and the order lines in the rebuild, all in the target.
+    static const char* const kCardsRun[] = {"OTV",
+                                            "PLASIYER",
+                                            "STOK",
+                                            "CARI",
+                                            "KASA",
+                                            "BANKA_HESAP",
+                                            "SBT_KIYMET",
+                                            "URTREC",
+                                            "ISLDEF_HIZMAS",
+                                            "PERS_YONETICI",
+                                            "PERS_ISYERI",
+                                            "PERSONEL",
+                                            "POSKASA",
+                                            "POSKASIYER",
+                                            "YAZARKASA",
+                                            "TEKSER_ARIZA_TANIM",
+                                            "TEKNIK_SERVIS_SERI",
+                                            "CRM_BAKIM_FIS",
+                                            "ROTA",
+                                            "PERS_SSK_KESINTI",
+                                            "PERS_EKODEME_KESINTI",
+                                            "GRIDFILTER",
+                                            "RAPOR",
+                                            "RAPORFILTRE",
+                                            "MUH_HAREKET",
+                                            "SIP_HAR"};
+    // A movement run: the tables its pruning deletes from and updates, the open items removed
+    // with their movements, and the order lines in the rebuild, all in the copy of the source.
+    static const char* const kMovementRun[] = {"STK_SERIHAR",
+                                               "FATURA",
+                                               "STK_FIS",
+                                               "STK_FIS_HAR",
+                                               "SIPARIS",
+                                               "SIP_HAR",
+                                               "STK_AYLIK",
+                                               "POSAKTAR",
+                                               "POSKASIYER_HAR",
+                                               "URTFIS",
+                                               "URTFISHAR",
+                                               "CARI_FIS",
+                                               "CARI_HAREKET",
+                                               "CARI_COKLU_OT",
+                                               "BANKA_HAREKET",
+                                               "BANKA_AYLIK",
+                                               "KASA_HAREKET",
+                                               "KASA_AYLIK",
+                                               "TAKSIT_FIS",
+                                               "CSB_KART",
+                                               "CSB_HAREKET",
+                                               "CSKART",
+                                               "MUH_FIS",
+                                               "MUH_HAREKET",
+                                               "MUH_AYLIK",
+                                               "BYN_KDV1",
+                                               "BYN_KDV2",
+                                               "BYN_MUHTASAR",
+                                               "ISLDEFTER",
+                                               "ISLDEF_AYLIK",
+                                               "KURGIRIS",
+                                               "KUR_BAGLANTI1",
+                                               "SBT_KIYMET_AMORTISMAN",
+                                               "SBT_KIYMET_AMORT_FIS",
+                                               "TEKNIK_SERVIS_FIS",
+                                               "TEKNIK_SERVIS_HAREKET",
+                                               "TEKSER_FIS_PARCA_ARIZA",
+                                               "CRM_BAKIM_FIS",
+                                               "CRM_BAKIM_HIZMET",
+                                               "CRM_BAKIM_SERVIS",
+                                               "CRM_SERVIS_FIS",
+                                               "CRM_SERVIS_ISTEK",
+                                               "ODEMETAHSILAT"};
+    auto check = [&](db::Transaction& tr, const char* table, const char* where) {
+      for (const std::string& trigger : UnknownTriggers(tr, table))
+        Add(CheckSeverity::kWarning, "Kapatılan tetikleyici", table, trigger, where,
+            "Devir sırasında kapatılır: yazılan kayıtlar için yaptığı iş yapılmaz");
+    };
+    // Both runs set the dates of the source's cheque movements with their triggers off.
+    check(source_, "CSB_HAREKET", "Kaynak firma");
+    if (report_.movementRun) {
+      for (const char* table : kMovementRun)
+        if (std::string_view(table) != "CSB_HAREKET") check(source_, table, "Yeni firma");
+    } else if (target_) {
+      for (const char* table : kCardsRun) check(*target_, table, "Hedef firma");
     }
   }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <regex>
 
 #include "db/sql_text.h"
 #include "engine/helper_procedures.h"
@@ -137,18 +138,30 @@ TEST_F(RebuildTest, PendingOrderQuantitiesInBothKindsOfRun) {
   const std::string pending =
       "SELECT KARTID, ALINAN_SIPARIS, SIP_TESLIM_EDILEN FROM STK_AYLIK WHERE DEPOID = 1 AND "
       "YIL = 2025 AND AY = 5 ORDER BY KARTID";
+  // A company whose order-line trigger that books into the stock totals has a name of its own.
+  std::string renamed;
+  for (const std::string& statement :
+       db::SplitScript(EmbeddedFileText("schema/company/95_triggers.sql")))
+    if (statement.find("TRIGGER SIP_HAR_AU FOR") != std::string::npos)
+      renamed = "DROP TRIGGER SIP_HAR_AU;" +
+                std::regex_replace(statement, std::regex("SIP_HAR_AU"), "T_SIP_HAR_STOK") + ";";
+  ASSERT_FALSE(renamed.empty());
   struct Case {
     bool cardsMode;
+    bool ownTrigger;
     std::vector<std::string> line1, totals;
   } cases[] = {
       // a cards run counts the deliveries again: 4 delivered, 6 x 2.5 pending
-      {true, {"4.0000|0"}, {"3|15.0000|10.0000", "4|0.0000|0.0000"}},
+      {true, false, {"4.0000|0"}, {"3|15.0000|10.0000", "4|0.0000|0.0000"}},
       // a movement run keeps the delivered quantity as it is: 7 x 2.5 pending
-      {false, {"3.0000|0"}, {"3|17.5000|7.5000", "4|0.0000|0.0000"}},
+      {false, false, {"3.0000|0"}, {"3|17.5000|7.5000", "4|0.0000|0.0000"}},
+      // the company's own name: off all the same, the quantities booked once
+      {true, true, {"4.0000|0"}, {"3|15.0000|10.0000", "4|0.0000|0.0000"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.cardsMode ? "cards run" : "movement run");
     Fixture("DELETE FROM STK_FIS_HAR; DELETE FROM SIP_HAR;" + orders);
+    if (c.ownTrigger) Fixture(renamed);
     ctx.CardsMode = c.cardsMode;
     progress.messageBoxes.clear();
     Rebuild();
