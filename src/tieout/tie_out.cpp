@@ -371,16 +371,20 @@ const char* PaperKind(const std::string& tip) {
                       : "Firma Senedi";
 }
 
-// Each paper with its latest position and the one its last move before the date left it in.
+// Each paper with its latest position and the one its last move before the date left it in,
+// and what was left to collect of it at the date (its amount less the partial collections
+// before it).
 constexpr const char* kPapersSource =
     "SELECT C.TIP, C.POZISYON, C.VADETARIHI, C.TUTAR, COALESCE(C.TUTAR_KALAN, C.TUTAR), "
     "COALESCE(K.KOD, ''), K.ADI, (SELECT FIRST 1 H.POZISYON FROM CSB_HAREKET H WHERE H.CSKARTID = "
-    "C.ID AND H.BORDROTARIHI < ? ORDER BY H.BORDROTARIHI DESC, H.ID DESC), C.PORTFOYNO FROM "
-    "CSKART C LEFT JOIN CARI K ON K.ID = C.CARIID";
+    "C.ID AND H.BORDROTARIHI < ? ORDER BY H.BORDROTARIHI DESC, H.ID DESC), C.PORTFOYNO, C.TUTAR - "
+    "COALESCE((SELECT SUM(P.TUTAR) FROM CSB_HAREKET P WHERE P.CSKARTID = C.ID AND P.POZISYON = "
+    "110 AND P.BORDROTARIHI < ?), 0) FROM CSKART C LEFT JOIN CARI K ON K.ID = C.CARIID";
 // The papers restated on the transfer date: the line that says where each stands (the
 // endorsement, when there is one, else the first line written for it).
 constexpr const char* kPapersTarget =
-    "SELECT COALESCE(K.KOD, ''), MAX(K.ADI), C.TIP, H.POZISYON, COUNT(*), SUM(C.TUTAR) FROM "
+    "SELECT COALESCE(K.KOD, ''), MAX(K.ADI), C.TIP, H.POZISYON, COUNT(*), SUM(C.TUTAR), "
+    "SUM(COALESCE(C.TUTAR_KALAN, C.TUTAR)) FROM "
     "CSB_HAREKET H JOIN CSKART C ON C.ID = H.CSKARTID LEFT JOIN CARI K ON K.ID = C.CARIID WHERE "
     "H.BORDROTARIHI = ? AND H.BORDROID IN (-1, -2) AND H.ID = (SELECT FIRST 1 X.ID FROM "
     "CSB_HAREKET X WHERE X.CSKARTID = H.CSKARTID AND X.BORDROTARIHI = ? AND X.BORDROID IN (-1, "
@@ -410,7 +414,9 @@ const PaperFamily kPaperFamilies[] = {
 void Papers(TieOutReport& r, db::Transaction& source, db::Transaction& target, RunOptions& o,
             db::Date date) {
   LedgerTieOut t(r, Ledger::kPapers);
-  const std::vector<std::string> measures = {"Adet", "Tutar"};
+  // Left to collect: a movement run keeps the collections after the date, so a paper keeps what
+  // the source says is left of it; a cards run restates what was left at the date.
+  const std::vector<std::string> measures = {"Adet", "Tutar", "Kalan"};
   struct FamilyRule {
     bool carried;
     std::string reason;
@@ -430,7 +436,7 @@ void Papers(TieOutReport& r, db::Transaction& source, db::Transaction& target, R
   }
 
   Positions expected;
-  for (const auto& row : db::QueryAll(source, kPapersSource, {date})) {
+  for (const auto& row : db::QueryAll(source, kPapersSource, {date, date})) {
     const std::string tip = row[0].AsString();
     const auto rule = rules.find(tip);
     if (rule == rules.end()) continue;
@@ -475,9 +481,10 @@ void Papers(TieOutReport& r, db::Transaction& source, db::Transaction& target, R
     }
     Position& p = expected[key];
     p.name = name;
-    if (p.values.empty()) p.values = {{0, kScale}, {0, kScale}};
+    if (p.values.empty()) p.values = {{0, kScale}, {0, kScale}, {0, kScale}};
     p.values[0].units += 10000;
     p.values[1].units += amount.units;
+    p.values[2].units += o.MovementRun() ? left.units : At4(row[9]).units;
   }
   Positions carried;
   for (const auto& row : db::QueryAll(target, kPapersTarget, {date, date})) {
@@ -485,9 +492,10 @@ void Papers(TieOutReport& r, db::Transaction& source, db::Transaction& target, R
                   std::string(PaperKind(row[2].AsString())) + " / " + PositionName(row[3].AsInt())};
     Position& p = carried[key];
     p.name = row[1].IsNull() ? std::string() : row[1].AsString();
-    if (p.values.empty()) p.values = {{0, kScale}, {0, kScale}};
+    if (p.values.empty()) p.values = {{0, kScale}, {0, kScale}, {0, kScale}};
     p.values[0].units += static_cast<int64_t>(row[4].AsInt()) * 10000;
     p.values[1].units += At4(row[5]).units;
+    p.values[2].units += At4(row[6]).units;
   }
   t.Compare(measures, expected, carried);
 }

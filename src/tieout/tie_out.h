@@ -19,9 +19,10 @@ const char* LedgerLabel(Ledger ledger);  // "Muhasebe", "Cari", "Kasa", "Banka",
 struct TieOutDifference {
   Ledger ledger;
   std::string code,
-      name;             // the card (account, cash box, bank account, stock card; a paper's party)
-  std::string detail;   // currency and branch, depot, or kind and position
-  std::string measure;  // "Bakiye", "Tutar", "Yerel Tutar", "Miktar", "Değer", "Adet"
+      name;            // the card (account, cash box, bank account, stock card; a paper's party)
+  std::string detail;  // currency and branch, depot, or kind and position
+  // "Bakiye", "Tutar", "Yerel Tutar", "Miktar", "Değer", "Adet", "Kalan" (left to collect)
+  std::string measure;
   db::Decimal source, target;  // at 4 decimals
   db::Decimal Difference() const { return {target.units - source.units, 4}; }
 };

@@ -9,6 +9,7 @@
 #include "balances/opening_balances.h"
 #include "cards/card_copy.h"
 #include "cards_fixture.h"
+#include "post/pruning.h"
 
 namespace devir::test {
 namespace {
@@ -423,6 +424,25 @@ TEST_F(ChequesInPlaceTest, PapersAreMarkedInPlaceWithTheirPositionAtTheDate) {
                   "4|10|-1|205|C|1|100.0000|1", "4|110|-1|360|K|1|30.0000|1"}));
   EXPECT_EQ(Committed("SELECT MIN(ID) FROM CSB_HAREKET WHERE BORDROTARIHI = '2026-01-01'"),
             Rows{"701"});
+}
+
+// What is left to collect of a bond once the copy is pruned: every collection is still there,
+// those before the date as the one line written for them.
+TEST_F(ChequesInPlaceTest, APartlyCollectedBondKeepsWhatIsLeftToCollectThroughThePruning) {
+  const Move cash25{110, "2025-07-01", "K", 1, "KASA", 25};
+  const Move cash35{110, "2025-08-01", "K", 1, "KASA", 35};
+  const Move cashAfter{110, "2026-01-10", "K", 1, "KASA", 10};
+  Both({'1', "S1", "2026-03-01", {In, cash25, cash35}});     // 1: 40 left
+  Both({'1', "S2", "2026-03-01", {In, cash25, cashAfter}});  // 2: 65 left, 10 collected later
+  Both({'1', "S3", "2026-03-01", {In, cashAfter}});          // 3: collected only after the date
+  Both({'1', "S4", "2026-03-01", {In}});                     // 4
+  EXPECT_TRUE(Run('1'));
+  PruneMovements(ctx);
+  EXPECT_EQ(ctx.ReportLines, Rows{});
+  EXPECT_EQ(
+      Committed("SELECT C.ID, C.TUTAR_KALAN, (SELECT SUM(H.TUTAR) FROM CSB_HAREKET H WHERE "
+                "H.CSKARTID = C.ID AND H.POZISYON = 110) FROM CSKART C ORDER BY C.ID"),
+      (Rows{"1|40.0000|60.0000", "2|65.0000|35.0000", "3|90.0000|10.0000", "4|100.0000|<null>"}));
 }
 
 }  // namespace

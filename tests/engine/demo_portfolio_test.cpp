@@ -43,6 +43,7 @@ struct SourcePaper {
   std::string amount;       // TUTAR
   int account;              // CARIID
   std::string left;         // TUTAR_KALAN
+  std::string leftAtDate;   // TUTAR less the partial collections before the transfer date
   std::string kind;         // the move's CARIBANKA
   int party = -1;           // the move's CARIBANKAID
 };
@@ -54,13 +55,17 @@ std::map<int, SourcePaper> ReadPapers(db::Transaction& tr) {
                    "SELECT C.ID, C.TIP, C.PORTFOYNO, C.POZISYON, C.VADETARIHI, C.TUTAR, C.CARIID, "
                    "C.TUTAR_KALAN, (SELECT COUNT(*) FROM CSB_HAREKET L WHERE L.CSKARTID = C.ID AND "
                    "L.BORDROTARIHI >= ?), (SELECT COUNT(*) FROM CSB_HAREKET K WHERE K.CSKARTID = "
-                   "C.ID AND K.POZISYON = 110 AND K.BORDROTARIHI < ?) FROM CSKART C",
-                   {kTransferDate, kTransferDate});
-  for (const auto& r : rows)
+                   "C.ID AND K.POZISYON = 110 AND K.BORDROTARIHI < ?), C.TUTAR - COALESCE((SELECT "
+                   "SUM(K.TUTAR) FROM CSB_HAREKET K WHERE K.CSKARTID = C.ID AND K.POZISYON = 110 "
+                   "AND K.BORDROTARIHI < ?), 0) FROM CSKART C",
+                   {kTransferDate, kTransferDate, kTransferDate});
+  for (const auto& r : rows) {
     papers[r[0].AsInt()] = {
         r[0].AsInt(),  r[1].AsString(), r[2].AsString(), r[3].AsInt(),   0,
         r[8].AsInt(),  r[9].AsInt(),    r[4].Display(),  r[5].Display(), r[6].AsInt(),
         r[7].Display()};
+    papers[r[0].AsInt()].leftAtDate = r[10].AsDecimal().Rescaled(4).ToString();
+  }
   // The last move of each paper before the transfer date.
   const auto moves = db::QueryAll(
       tr,
@@ -172,7 +177,9 @@ TEST_F(DemoPortfolioTest, AMovementRunRestatesEveryPaperAliveAtTheDateOnce) {
   std::map<int, std::vector<db::Value>> cards;
   for (auto& row : db::QueryAll(tr,
                                 "SELECT ID, POZISYON, DEVIR, DEVIRTARIHI, CARIID, TUTAR, "
-                                "VADETARIHI FROM CSKART"))
+                                "VADETARIHI, TUTAR_KALAN, TUTAR - (SELECT SUM(K.TUTAR) FROM "
+                                "CSB_HAREKET K WHERE K.CSKARTID = CSKART.ID AND K.POZISYON = 110) "
+                                "FROM CSKART"))
     cards[row[0].AsInt()] = row;
 
   std::set<int> positions;
@@ -181,6 +188,14 @@ TEST_F(DemoPortfolioTest, AMovementRunRestatesEveryPaperAliveAtTheDateOnce) {
     const Expected e = Expect(p);
     SCOPED_TRACE(p.tip + " " + p.number + " at " + std::to_string(p.atDate));
     const auto card = cards.find(id);
+    // A paper the new company keeps is left to collect what it was: a carried one holds its
+    // collections before the date as one line, and those after as they were.
+    if (card != cards.end()) {
+      EXPECT_EQ(card->second[7].Display(), p.left);
+      if (e.carried && !card->second[8].IsNull()) {
+        EXPECT_EQ(card->second[8].Display(), p.left);
+      }
+    }
     if (!e.carried) {
       EXPECT_EQ(lines.count(id), 0u);
       if (card != cards.end()) {
@@ -277,7 +292,7 @@ TEST_F(DemoPortfolioTest, ACardsRunCarriesEveryPaperInPlayOnceAndEveryAccountKee
   std::map<std::string, std::vector<db::Value>> cards;  // by kind and number
   for (auto& row : db::QueryAll(target,
                                 "SELECT TIP, PORTFOYNO, ID, POZISYON, DEVIR, CARIID, TUTAR, "
-                                "VADETARIHI, DEVIRTARIHI FROM CSKART"))
+                                "VADETARIHI, DEVIRTARIHI, TUTAR_KALAN FROM CSKART"))
     EXPECT_TRUE(cards.emplace(row[0].AsString() + row[1].AsString(), row).second)
         << "twice: " << row[1].AsString();
 
@@ -296,6 +311,8 @@ TEST_F(DemoPortfolioTest, ACardsRunCarriesEveryPaperInPlayOnceAndEveryAccountKee
     EXPECT_EQ(targetCodes.Code("C", c[5].AsInt()), sourceCodes.Code("C", p.account));
     EXPECT_EQ(c[6].Display(), p.amount);
     EXPECT_EQ(c[7].Display(), p.due);
+    // Left to collect: what was left at the transfer date.
+    EXPECT_EQ(c[9].Display(), p.leftAtDate);
     // The line that says where the paper stands, and with whom.
     const auto main = db::QueryAll(target,
                                    "SELECT CARIBANKA, CARIBANKAID, TUTAR FROM CSB_HAREKET WHERE "
