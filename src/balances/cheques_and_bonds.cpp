@@ -5,7 +5,8 @@
 // and with whom; the instalments a customer bond pays are written again (bond_instalments.cpp).
 //
 // Relies on the current-account, cash and bank cards being linked before (table numbers 60, 70,
-// 80) and on the company database keeping TUTAR_KALAN of a paper from its movements.
+// 80) and on the company database keeping TUTAR_KALAN of a paper from its movements; a movement
+// run, whose pruning follows with the triggers off, puts back what its bonds had left.
 #include <initializer_list>
 #include <optional>
 #include <stdexcept>
@@ -59,6 +60,11 @@ constexpr const char* kUpdateChequeSql =
 constexpr const char* kUpdateBondSql =
     "UPDATE CSKART SET DEVIR = :DEVIR,POZISYON = :POZISYON,DEVIRTARIHI = :DEVIRTARIHI,"
     "TUTAR_T_EDILEN = :TUTAR_T_EDILEN WHERE (ID = :ID)";
+// A movement run writes a bond's collection line while the copy still holds the collections it
+// sums; the company database counts both into TUTAR_KALAN, and the pruning removes the old ones
+// with the table's triggers off. The paper keeps what it had left: every collection stays.
+constexpr const char* kKeepRemainingSql =
+    "UPDATE CSKART SET TUTAR_KALAN = :TUTAR_KALAN WHERE ID = :ID";
 
 std::string_view FamilyLabel(char kind) {
   switch (kind) {
@@ -95,6 +101,7 @@ struct Paper {
   Counterparty lastParty;  // counterparty of that movement
   db::Decimal amount, remaining;
   int branch = -1, authCode = -1;  // the card's values as valid in the target
+  bool collectionLine = false;     // a line of its partial collections was written
 };
 
 bool OneOf(int v, std::initializer_list<int> set) {
@@ -215,7 +222,7 @@ class PortfolioCopy {
     return id;
   }
 
-  void WritePositionMovements(const Paper& p) {
+  void WritePositionMovements(Paper& p) {
     const bool endorsedPaper =
         f_.bond ? p.written == position::kEndorsed : p.atDate == position::kEndorsed;
     if (endorsedPaper) {
@@ -234,7 +241,8 @@ class PortfolioCopy {
         CopyPositionMovement(p, kTransferPayroll, p.lastMove, p.written, party);
     }
     if (f_.bond && !(p.remaining == p.amount))
-      CopyPartialCollection(p, LastPositionMovement(p.sourceId, position::kPartlyCollected));
+      p.collectionLine =
+          CopyPartialCollection(p, LastPositionMovement(p.sourceId, position::kPartlyCollected));
   }
 
   // With whom a paper stands in the position written: the bank of its last move for clearing
@@ -316,16 +324,16 @@ class PortfolioCopy {
   }
 
   // The partial collections of a bond before the transfer date as one line of their sum, on
-  // the counterparty of the last of them.
-  void CopyPartialCollection(const Paper& p, int movementId) {
-    if (movementId < 0) return;
+  // the counterparty of the last of them; false when there is none.
+  bool CopyPartialCollection(const Paper& p, int movementId) {
+    if (movementId < 0) return false;
     const db::Value params[] = {p.sourceId, ctx_.TransferDate};
     WorkQuery& q = ctx_.SourceCountQuery;
     q.Open(kCollectedSql, params);
     q.Next();
     const db::Value collected = q[0], collectedLocal = q[1];
     q.Close();
-    if (!PrepareCopy(movementId)) return;
+    if (!PrepareCopy(movementId)) return false;
     db::Statement& s = ctx_.TargetDetailQuery.Statement();
     SetCommon(s, p, kTransferPayroll, position::kPartlyCollected);
     s.Set("BORDROFISTIP", 360);
@@ -335,6 +343,7 @@ class PortfolioCopy {
     SetCounterparty(s, OwnParty());
     ctx_.TargetDetailQuery.ExecutePrepared();
     ctx_.SourceDetailQuery.Close();
+    return true;
   }
 
   // Movement run: the paper stays under its own ID, marked as carried; a paper that moved on
@@ -352,6 +361,12 @@ class PortfolioCopy {
     if (f_.bond) s.Set("TUTAR_T_EDILEN", ctx_.SourceQuery["TUTAR_T_EDILEN"]);
     s.Set("ID", p.sourceId);
     ctx_.TargetInsertQuery.ExecutePrepared();
+    if (p.collectionLine) {
+      db::Statement& keep = ctx_.TargetInsertQuery.Prepare(kKeepRemainingSql);
+      keep.Set("TUTAR_KALAN", ctx_.SourceQuery["TUTAR_KALAN"]);
+      keep.Set("ID", p.sourceId);
+      ctx_.TargetInsertQuery.ExecutePrepared();
+    }
   }
 
   TransferContext& ctx_;
