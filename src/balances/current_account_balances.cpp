@@ -161,8 +161,9 @@ void CariBalanceFromTotals(TransferContext& ctx, std::string_view mode) {
   ctx.TargetDetailQuery.Close();
 }
 
-void TransferCariBalances(TransferContext& ctx, std::string_view mode) {
-  ++ctx.StepCounter;
+namespace {
+
+void CarryCariBalances(TransferContext& ctx, std::string_view mode) {
   int openInstalments = 0;
   if (mode != words::kDueDates) {
     ctx.SourceCountQuery.Open(kOpenInstalments);
@@ -184,6 +185,15 @@ void TransferCariBalances(TransferContext& ctx, std::string_view mode) {
   const bool closed = CloseMatchingDocuments(ctx, accounts);
   const bool carried = closed && CarryOpenItems(ctx, accounts);
   if (!carried) ctx.ReportLines.push_back("Vadeler/Taksitler Aktarılsın Aktarılamadı");
+}
+
+}  // namespace
+
+void TransferCariBalances(TransferContext& ctx, std::string_view mode) {
+  ++ctx.StepCounter;
+  EarlierOpeningVouchers earlier(ctx, kCariSection, "CARI_HAREKET");
+  CarryCariBalances(ctx, mode);
+  earlier.RemoveEmptied();
 }
 
 }  // namespace devir

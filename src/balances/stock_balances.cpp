@@ -230,6 +230,9 @@ std::vector<int> CardsOfDepot(db::Statement& cardsOfDepot, int sourceDepot,
 
 }  // namespace
 
+std::string_view StockVoucherInsertSql() { return kInsertHeader; }
+std::string_view SerialLinkInsertSql() { return kInsertSerialLink; }
+
 // The costs of every card with a running total in each depot, worked out on an attachment of its
 // own to the source, for a step that asks the same depots, options and cut-off and some of those
 // cards (a card's costs do not depend on the other cards worked out with it).
@@ -556,8 +559,8 @@ class StockBalances {
     if (lookup.Execute(kSerialInTarget, key).at(0).AsInt() == 0) {
       serialId = DrawId(lookup, "STK_SERI_ID_GEN");
       WorkQuery& insert = ctx_.TargetDetailQuery;
-      db::Statement& s = insert.Prepare(RecordCopier::BuildInsertSql(source, "STK_SERI"));
-      RecordCopier::CopyFieldValues(source, insert);
+      db::Statement& s = insert.Prepare(RecordCopier(ctx_).InsertSqlFor(source, "STK_SERI"));
+      RecordCopier::CopyFieldValues(source, insert, true);
       s.Set("ID", serialId).Set("STOKID", card.id).Set("DURUM", state);
       s.Set("GIRISDEPOID", depot).Set("CIKISDEPOID", depot);
       s.Set("OZELGRUP1", ctx_.Links.LinkTarget(kGroupTable, source["OZELGRUP1"].AsInt(-1)));
