@@ -78,7 +78,16 @@ int RecordCopier::LookupId(WorkQuery& ds, std::string_view table, std::string_vi
                            std::string_view idColumn, std::span<const db::Value> values) {
   db::Statement& s =
       ds.Prepare("Select " + Str(idColumn) + " From " + Str(table) + " Where " + Str(where));
-  for (size_t i = 0; i < values.size(); ++i) s.Set(i, AsText(values[i]));
+  // A key longer than the column of its marker's name (a wider column in the other database)
+  // equals no row: compared as NULL, which the server takes, instead of a text it refuses.
+  TableShapes& shapes = &ds.Connection() == &ctx_.New ? ctx_.TargetShapes : ctx_.SourceShapes;
+  const TableShape& shape = shapes.Of(ds.Transaction(), table);
+  for (size_t i = 0; i < values.size(); ++i) {
+    const db::Value value = AsText(values[i]);
+    const ColumnShape* column = shape.Find(s.ParameterName(i));
+    const bool fits = !column || value.IsNull() || devir::Misfit(*column, value).empty();
+    s.Set(i, fits ? value : db::Value());
+  }
   ds.OpenPrepared();
   int id = -1;
   if (ds.Next() && !ds[0].IsNull()) id = ds[0].AsInt();

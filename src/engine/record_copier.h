@@ -37,7 +37,8 @@ class RecordCopier {
   // "Select Count(*) From <table>" followed by " Where <where>" when where is not empty.
   int CountRows(WorkQuery& ds, std::string_view table, std::string_view where = {});
   // "Select <idColumn> From <table> Where <where>" with `values` bound to the markers ("?" or
-  // ":NAME") by position, as text; the first row's first column, or -1 for NULL or no row.
+  // ":NAME") by position, as text; the first row's first column, or -1 for NULL or no row. A
+  // value longer than the table's column of the marker's name equals no row.
   int LookupId(WorkQuery& ds, std::string_view table, std::string_view where,
                std::string_view idColumn, std::span<const db::Value> values);
   // The column of row `id` as text; "" when id < 0 (and when there is no such row).

@@ -865,10 +865,19 @@ Rows EmptyOpeningVouchers(const std::string& path) {
   return empty;
 }
 
+// The opening vouchers by section and branch (stock: by depot).
+Rows OpeningVouchers(const std::string& path) {
+  return Query(path,
+               "SELECT 'C', BOLUMID, SUBEID FROM CARI_FIS WHERE FISTIP = 10 AND OWN_BOLUMID = -1 "
+               "AND BOLUMID IN (13100, 13130, 13160) UNION ALL SELECT 'S', DEPOID, 0 FROM STK_FIS "
+               "WHERE BOLUMID = 11002 AND TIP = 10 ORDER BY 1, 2, 3");
+}
+
 TEST_F(DemoCardsRun, SecondRunLeavesTheSameOpeningLinesAndNoEmptyVoucher) {
   const std::string& second = demo_->target.file;
   EXPECT_FALSE(OpeningLines(Target()).empty());
   EXPECT_EQ(OpeningLines(second), OpeningLines(Target()));
+  EXPECT_EQ(OpeningVouchers(second), OpeningVouchers(Target()));
   EXPECT_EQ(EmptyOpeningVouchers(Target()), Rows{});
   EXPECT_EQ(EmptyOpeningVouchers(second), Rows{});
 }

@@ -199,6 +199,18 @@ void ExpectCardsCarried(const std::string& source, const std::string& target,
   }
 }
 
+// A table the installation's trigger on CARI writes, a trigger it keeps switched off, a table
+// and a procedure of its own.
+std::vector<std::string> OwnObjects() {
+  return {"CREATE TABLE CARI_IZ (ID INTEGER, KOD VARCHAR(30))",
+          "CREATE TRIGGER \"cari iz\" FOR CARI AFTER INSERT AS BEGIN INSERT INTO CARI_IZ VALUES "
+          "(NEW.ID, NEW.KOD); END",
+          "CREATE TRIGGER CARI_KAPALI FOR CARI INACTIVE BEFORE INSERT AS BEGIN NEW.ADI = "
+          "'kapalı'; END",
+          "CREATE TABLE EK_TABLO (ID INTEGER)",
+          "CREATE PROCEDURE EK_PROC RETURNS (N INTEGER) AS BEGIN N = 1; SUSPEND; END"};
+}
+
 const std::vector<ShapeCase>& Cases() {
   static const std::vector<ShapeCase> cases = {
       {"columns of its own on both sides, a wider name in the target",
@@ -249,20 +261,8 @@ const std::vector<ShapeCase>& Cases() {
        {Outcome::kRefused, {"CARI_FIS.EK_ZORUNLU"}},
        {"CARI_FIS.EK_ZORUNLU"}},
       {"triggers, tables and procedures of its own",
-       {"CREATE TABLE CARI_IZ (ID INTEGER, KOD VARCHAR(30))",
-        "CREATE TRIGGER \"cari iz\" FOR CARI AFTER INSERT AS BEGIN INSERT INTO CARI_IZ VALUES "
-        "(NEW.ID, NEW.KOD); END",
-        "CREATE TRIGGER CARI_KAPALI FOR CARI INACTIVE BEFORE INSERT AS BEGIN NEW.ADI = 'kapalı'; "
-        "END",
-        "CREATE TABLE EK_TABLO (ID INTEGER)",
-        "CREATE PROCEDURE EK_PROC RETURNS (N INTEGER) AS BEGIN N = 1; SUSPEND; END"},
-       {"CREATE TABLE CARI_IZ (ID INTEGER, KOD VARCHAR(30))",
-        "CREATE TRIGGER \"cari iz\" FOR CARI AFTER INSERT AS BEGIN INSERT INTO CARI_IZ VALUES "
-        "(NEW.ID, NEW.KOD); END",
-        "CREATE TRIGGER CARI_KAPALI FOR CARI INACTIVE BEFORE INSERT AS BEGIN NEW.ADI = 'kapalı'; "
-        "END",
-        "CREATE TABLE EK_TABLO (ID INTEGER)",
-        "CREATE PROCEDURE EK_PROC RETURNS (N INTEGER) AS BEGIN N = 1; SUSPEND; END"},
+       OwnObjects(),
+       OwnObjects(),
        {Outcome::kCarried, {}},
        {Outcome::kCarried, {}},
        {},

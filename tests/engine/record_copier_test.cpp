@@ -106,6 +106,18 @@ TEST_F(RecordCopierTest, TriggersOfTheirOwnComeBackAsTheyWere) {
   EXPECT_TRUE(ctx.Warnings.empty());
 }
 
+TEST_F(RecordCopierTest, AKeyLongerThanTheTargetsColumnMatchesNoRow) {
+  // A source with wider codes: the server would refuse the text as the column's parameter.
+  Target().Execute("INSERT INTO T_KART (ID, KOD, ADI) VALUES (5, 'K5', 'Beş')");
+  const Value tooLong = std::string("KOD-ON-BİRDEN-UZUN");
+  const Value byCode[] = {tooLong};
+  EXPECT_EQ(copy.LookupId(ctx.TargetLookupQuery, "T_KART", "KOD=:KOD", "ID", byCode), -1);
+  const Value byCodeOrName[] = {tooLong, std::string("Beş")};
+  EXPECT_EQ(
+      copy.LookupId(ctx.TargetLookupQuery, "T_KART", "KOD=:KOD OR ADI=:ADI", "ID", byCodeOrName),
+      5);
+}
+
 TEST_F(RecordCopierTest, CopyFieldValuesNeedsAParameterForEveryWritableColumn) {
   Source().Execute("INSERT INTO T_KART (ID, KOD) VALUES (1, 'A')");
   copy.OpenTable(ctx.SourceQuery, "T_KART", "1=1");
