@@ -60,12 +60,7 @@ const std::vector<FilledUnder>& CardsRunTables() {
        {{"STOK", "KARTTIPI='H' AND DURUM=1", "KOD"}, {"STK_BIRIM"}, {"STK_FIYAT"}}},
       {"Üretim Reçeteleri", {{"URTREC", "DURUM=1", "KOD"}, {"URTRECHAR"}}},
       {"Cari Kartları",
-       {{"CARI", "DURUM=1", "KOD"},
-        {"YETKILI"},
-        {"ADRES"},
-        {"NUFUS"},
-        {"CARI_BANKA"},
-        {"MEDIA"}}},
+       {{"CARI", "DURUM=1", "KOD"}, {"YETKILI"}, {"ADRES"}, {"NUFUS"}, {"CARI_BANKA"}, {"MEDIA"}}},
       {"Kasa Kartları", {{"KASA", "DURUM=1", "KOD"}, {"KASA_USERYET"}}},
       {"Banka Kartları", {{"BANKA_HESAP", "DURUM=1", "HESNO"}}},
       {"Müşteri Çek Kartları", {{"CSKART"}, {"CSB_HAREKET"}}},
@@ -166,13 +161,12 @@ std::vector<RunTable> RunTables(TransferOptions options, bool mandatoryDone) {
   std::vector<RunTable> tables;
   if (options.MovementRun()) {
     // The target is the source's copy: only the run's own statements can miss a column.
-    for (const RunTable& t :
-         {OwnColumns("CARI_FIS", VoucherHeaderInsertSql(), ""),
-          OwnColumns("STK_FIS", StockVoucherInsertSql(), ""),
-          OwnColumns("STK_SERIHAR", SerialLinkInsertSql(), ""),
-          OwnColumns("MUH_FIS", AccountingVoucherInsertSql(), ""),
-          OwnColumns("MUH_HAREKET", AccountingLineInsertSql(), ""),
-          OwnColumns("ISLDEFTER", LedgerEntryInsertSql(), "")})
+    for (const RunTable& t : {OwnColumns("CARI_FIS", VoucherHeaderInsertSql(), ""),
+                              OwnColumns("STK_FIS", StockVoucherInsertSql(), ""),
+                              OwnColumns("STK_SERIHAR", SerialLinkInsertSql(), ""),
+                              OwnColumns("MUH_FIS", AccountingVoucherInsertSql(), ""),
+                              OwnColumns("MUH_HAREKET", AccountingLineInsertSql(), ""),
+                              OwnColumns("ISLDEFTER", LedgerEntryInsertSql(), "")})
       AddOnce(tables, t);
     return tables;
   }
@@ -199,7 +193,8 @@ std::vector<RunTable> RunTables(TransferOptions options, bool mandatoryDone) {
     AddOnce(tables, OwnColumns("MUH_HAREKET", AccountingLineInsertSql(), opening));
   }
   if (on("Stok Kartları/Stok Bakiyeleri", words::kTransfer)) {
-    AddOnce(tables, OwnColumns("STK_FIS", StockVoucherInsertSql(), "Stok Kartları/Stok Bakiyeleri"));
+    AddOnce(tables,
+            OwnColumns("STK_FIS", StockVoucherInsertSql(), "Stok Kartları/Stok Bakiyeleri"));
     AddOnce(tables,
             OwnColumns("STK_SERIHAR", SerialLinkInsertSql(), "Stok Kartları/Stok Bakiyeleri"));
   }

@@ -594,7 +594,7 @@ class StockBalances {
   const db::Date cutOff_;
   StockCostCalculator calculator_;
   std::set<std::pair<int, int>> openingLines_;  // target card and depot with an opening line
-  int firstVoucher_ = -1;                        // the first opening voucher of this run
+  int firstVoucher_ = -1;                       // the first opening voucher of this run
 };
 
 }  // namespace

@@ -50,7 +50,7 @@ std::vector<std::string> TriggerNames(WorkQuery& ds, const std::string& relation
 std::string KeyText(const WorkQuery& ds, std::string_view column) {
   const int i = ds.Cursor().Find(column);
   return i < 0 || ds[static_cast<size_t>(i)].IsNull() ? std::string("?")
-                                                       : ds[static_cast<size_t>(i)].AsString();
+                                                      : ds[static_cast<size_t>(i)].AsString();
 }
 
 }  // namespace

@@ -42,8 +42,7 @@ class RecordCopier {
   int LookupId(WorkQuery& ds, std::string_view table, std::string_view where,
                std::string_view idColumn, std::span<const db::Value> values);
   // The column of row `id` as text; "" when id < 0 (and when there is no such row).
-  std::string SelectField(WorkQuery& ds, std::string_view table, std::string_view column,
-                          int id);
+  std::string SelectField(WorkQuery& ds, std::string_view table, std::string_view column, int id);
 
   // "Insert Into <table> (c1,c2,...) VALUES (:c1,:c2,...)" over the cursor's columns that are
   // not read-only (expressions, computed columns), in column order; with `target`, only over

@@ -49,7 +49,11 @@ bool TransferRun::ShapesFit() {
   if (!runner_.phases_.tables) return true;
   db::Transaction& source = ctx_.Old.Transaction();
   db::Transaction& target = MovementRun() ? source : ctx_.New.Transaction();
-  const bool mandatoryDone = !MovementRun() && ReadTransferMark(target, "1000") == "1";
+  // A target without the mark's column is compared as a first run's (every mandatory table);
+  // the preparation then fails on it with the database's message.
+  const bool mandatoryDone = !MovementRun() &&
+                             ReadTableShape(target, "GDBINFO").Find("DEVIR") != nullptr &&
+                             ReadTransferMark(target, "1000") == "1";
   std::string refusals;
   std::vector<std::string> notes;
   for (const ShapeFinding& f :

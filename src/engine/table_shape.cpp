@@ -54,9 +54,9 @@ const ColumnShape* TableShape::Find(std::string_view column) const {
 TableShape ReadTableShape(db::Transaction& tr, std::string_view table) {
   TableShape shape;
   shape.table = db::AsciiUpper(table);
-  shape.exists = !tr.QueryValue("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ?",
-                                {shape.table})
-                      .IsNull();
+  shape.exists =
+      !tr.QueryValue("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ?", {shape.table})
+           .IsNull();
   if (!shape.exists) return shape;
   for (const auto& r : db::QueryAll(
            tr,
@@ -181,10 +181,11 @@ std::vector<ShapeFinding> CompareShapes(db::Transaction& source, db::Transaction
         if (!c.Required() || byTriggers.count(c.name) ||
             std::find(t.columns.begin(), t.columns.end(), c.name) != t.columns.end())
           continue;
-        findings.push_back(Refusal(
-            to.table, c.name,
-            to.table + "." + c.name + ": boş geçilemez ve varsayılan değeri yok; devir bu tabloya " +
-                "yazdığı kayıtlarda bu alanı doldurmaz" + Under(t)));
+        findings.push_back(
+            Refusal(to.table, c.name,
+                    to.table + "." + c.name +
+                        ": boş geçilemez ve varsayılan değeri yok; devir bu tabloya " +
+                        "yazdığı kayıtlarda bu alanı doldurmaz" + Under(t)));
       }
       continue;
     }
@@ -193,10 +194,10 @@ std::vector<ShapeFinding> CompareShapes(db::Transaction& source, db::Transaction
     if (!from.exists) continue;  // nothing to carry
     if (!to.exists) {
       if (CountWhere(source, from.table, t.filter) > 0)
-        findings.push_back(Refusal(
-            from.table, "",
-            from.table + ": hedef firmada bu tablo yok, kaynaktaki kayıtları aktarılamaz" +
-                Under(t)));
+        findings.push_back(
+            Refusal(from.table, "",
+                    from.table + ": hedef firmada bu tablo yok, kaynaktaki kayıtları aktarılamaz" +
+                        Under(t)));
       continue;
     }
     for (const ColumnShape& c : to.columns) {
@@ -211,9 +212,8 @@ std::vector<ShapeFinding> CompareShapes(db::Transaction& source, db::Transaction
     for (const ColumnShape& c : from.columns) {
       const ColumnShape* d = to.Find(c.name);
       if (c.computed || (d && !d->computed)) continue;
-      const int64_t n =
-          CountWhere(source, from.table, "(" + t.filter + ") AND " + QuotedName(c.name) +
-                                             " IS NOT NULL");
+      const int64_t n = CountWhere(source, from.table,
+                                   "(" + t.filter + ") AND " + QuotedName(c.name) + " IS NOT NULL");
       if (n == 0) continue;
       findings.push_back({ShapeFinding::Kind::kValuesDropped, from.table, c.name,
                           from.table + "." + c.name + ": hedef firmada bu alan yok, " +
@@ -237,13 +237,14 @@ std::vector<RowMisfit> RowsThatDoNotFit(db::Transaction& source, db::Transaction
     const std::string column = QuotedName(s.name);
     if (d->text && s.text && s.length > d->length) {
       const std::string length = "CHAR_LENGTH(TRIM(TRAILING FROM " + column + "))";
-      for (const auto& r : db::QueryAll(source, "SELECT " + key + ", " + length + " FROM " +
-                                                    QuotedName(from.table) + " WHERE (" + t.filter +
-                                                    ") AND " + length + " > ?",
-                                        {d->length}))
-        rows.push_back({Text(r[0]), s.name,
-                        s.name + " " + Text(r[1]) + " karakter, hedefte en çok " +
-                            std::to_string(d->length)});
+      for (const auto& r :
+           db::QueryAll(source,
+                        "SELECT " + key + ", " + length + " FROM " + QuotedName(from.table) +
+                            " WHERE (" + t.filter + ") AND " + length + " > ?",
+                        {d->length}))
+        rows.push_back(
+            {Text(r[0]), s.name,
+             s.name + " " + Text(r[1]) + " karakter, hedefte en çok " + std::to_string(d->length)});
     }
     if (d->notNull && !s.notNull) {
       for (const auto& r :

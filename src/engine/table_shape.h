@@ -21,8 +21,8 @@ namespace devir {
 
 struct ColumnShape {
   std::string name;
-  bool text = false;    // CHAR or VARCHAR
-  int length = 0;       // characters a text column takes
+  bool text = false;  // CHAR or VARCHAR
+  int length = 0;     // characters a text column takes
   bool notNull = false;
   bool hasDefault = false;  // a default value or an identity
   bool computed = false;

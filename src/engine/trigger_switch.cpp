@@ -1,10 +1,10 @@
 #include "engine/trigger_switch.h"
 
-#include "engine/table_shape.h"
-#include "engine/test_pause.h"
-
 #include <functional>
 #include <iostream>
+
+#include "engine/table_shape.h"
+#include "engine/test_pause.h"
 
 namespace devir {
 

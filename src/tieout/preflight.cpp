@@ -283,8 +283,7 @@ class Checker {
   // column cannot hold (each is left out of the run and named in its report).
   void CompanyTables() {
     db::Transaction& target = target_ ? *target_ : source_;
-    const bool mandatoryDone =
-        !report_.movementRun && ReadTransferMark(target, "1000") == "1";
+    const bool mandatoryDone = !report_.movementRun && ReadTransferMark(target, "1000") == "1";
     const std::vector<RunTable> tables = RunTables(options_, mandatoryDone);
     for (const ShapeFinding& f : CompareShapes(source_, target, tables)) {
       const bool refused = f.kind == ShapeFinding::Kind::kRefusal;

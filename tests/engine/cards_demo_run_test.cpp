@@ -225,7 +225,7 @@ class DemoCardsRun : public ::testing::Test {
   static std::set<std::string> ownAccountsInUse_;
   static RunResult first_, second_;
   static std::vector<MismatchRow> mismatches_;  // of the second run
-  static std::set<std::string> filled_;           // of the second run
+  static std::set<std::string> filled_;         // of the second run
   static std::string afterFirst_;
   static std::map<std::string, std::string> countsAfterFirst_, countsAfterSecond_;
 };
@@ -897,9 +897,9 @@ TEST_F(DemoCardsRun, MismatchedBalancesListOneRowPerAccountAndCurrency) {
   std::map<std::string, int> rows;
   for (const MismatchRow& r : mismatches_) ++rows[r.kod + " " + r.Doviz];
   for (const auto& [account, n] : rows) EXPECT_EQ(n, 1) << account;
-  EXPECT_TRUE(std::any_of(mismatches_.begin(), mismatches_.end(),
-                          [](const MismatchRow& r) { return r.kod == "M000001"; }))
-      << "the account built to disagree is listed";
+  EXPECT_TRUE(std::any_of(mismatches_.begin(), mismatches_.end(), [](const MismatchRow& r) {
+    return r.kod == "M000001";
+  })) << "the account built to disagree is listed";
 }
 
 }  // namespace

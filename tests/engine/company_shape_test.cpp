@@ -150,8 +150,8 @@ class CompanyShapes : public ::testing::TestWithParam<int> {
   static demo::DemoResult CopyDemo(const std::string& folder) {
     fs::create_directories(folder);
     demo::DemoResult copy = *demo_;
-    for (std::string* file : {&copy.integration, &copy.source.file, &copy.target.file,
-                              &copy.hidden.file}) {
+    for (std::string* file :
+         {&copy.integration, &copy.source.file, &copy.target.file, &copy.hidden.file}) {
       const std::string to = (fs::path(folder) / fs::path(*file).filename()).string();
       fs::copy_file(*file, to);
       *file = to;
@@ -238,8 +238,9 @@ const std::vector<ShapeCase>& Cases() {
          const std::set<std::string> inTarget = Column(target, values);
          EXPECT_FALSE(inTarget.empty());
          for (const std::string& v : inTarget) EXPECT_EQ(inSource.count(v), 1u) << v;
-         EXPECT_EQ(Rows(target, "SELECT COUNT(*) FROM CARI_FIS WHERE FISTIP = 10 AND "
-                                "FISTAR = '2026-01-01' AND EK_DURUM <> 1")[0][0],
+         EXPECT_EQ(Rows(target,
+                        "SELECT COUNT(*) FROM CARI_FIS WHERE FISTIP = 10 AND "
+                        "FISTAR = '2026-01-01' AND EK_DURUM <> 1")[0][0],
                    "0");
        }},
       {"a column only the closing company has",
@@ -328,14 +329,14 @@ TEST_P(CompanyShapes, EachShapeIsCarriedOrRefusedBeforeWriting) {
       r.options.SetMovementRun(true);
     else
       IntoNextPeriod(r, demo);
-    for (const auto& [path, value] : c.options) SetValueByPath(r.options.Trees().cards, path, value);
+    for (const auto& [path, value] : c.options)
+      SetValueByPath(r.options.Trees().cards, path, value);
     const std::string target = movement ? NewCompanyFile(demo.source, kNewCode) : demo.target.file;
 
     // The pre-flight check says beforehand what the run will refuse or leave out.
     if (!movement || expected.outcome == Outcome::kRefused) {
-      const CheckReport check =
-          CheckDatabases(demo.source.file, movement ? "" : demo.target.file,
-                         CheckSettings{kTransferDate, r.options});
+      const CheckReport check = CheckDatabases(demo.source.file, movement ? "" : demo.target.file,
+                                               CheckSettings{kTransferDate, r.options});
       for (const std::string& code : movement ? expected.lines : c.checkFindings)
         EXPECT_TRUE(std::any_of(check.findings.begin(), check.findings.end(),
                                 [&](const CheckFinding& f) {

@@ -77,8 +77,7 @@ TEST_F(RecordCopierTest, InsertForTheTargetTakesTheColumnsBothTablesHold) {
   EXPECT_EQ(ctx.TargetShapes.Filled(), std::set<std::string>{"T_KART"});
   ctx.TargetInsertQuery.Prepare(sql);
   ASSERT_TRUE(ctx.SourceQuery.Next());
-  EXPECT_THROW(RecordCopier::CopyFieldValues(ctx.SourceQuery, ctx.TargetInsertQuery),
-               db::DbError);
+  EXPECT_THROW(RecordCopier::CopyFieldValues(ctx.SourceQuery, ctx.TargetInsertQuery), db::DbError);
   RecordCopier::CopyFieldValues(ctx.SourceQuery, ctx.TargetInsertQuery, true);
   EXPECT_EQ(copy.Misfit(ctx.TargetInsertQuery, "T_KART"), "");
   ctx.TargetInsertQuery.ExecutePrepared();
@@ -313,8 +312,8 @@ TEST_F(CopyTableTest, ARowTheTargetCannotHoldIsNamedAndTheOthersCopied) {
   EXPECT_TRUE(copy.CopyTable("T_KART", "T_KART", true, false));
   EXPECT_EQ(QueryRows(Target(), "SELECT ID, KOD FROM T_KART ORDER BY ID"),
             (std::vector<std::string>{"1|A", "3|C"}));
-  EXPECT_EQ(ctx.ReportLines, std::vector<std::string>{
-                                 "T_KART 2 aktarılamadı: KOD 19 karakter, hedefte en çok 10"});
+  EXPECT_EQ(ctx.ReportLines,
+            std::vector<std::string>{"T_KART 2 aktarılamadı: KOD 19 karakter, hedefte en çok 10"});
   EXPECT_TRUE(InactiveTriggers(Target()).empty());
 }
 
