@@ -181,6 +181,9 @@ void Guarded(TransferContext& ctx, std::string_view failureLine, Build build) {
 
 }  // namespace
 
+std::string_view AccountingVoucherInsertSql() { return kInsertHeader; }
+std::string_view AccountingLineInsertSql() { return kInsertLine; }
+
 int DefaultBranch(TransferContext& ctx) {
   WorkQuery& q = ctx.TargetLookupQuery;
   q.Open("SELECT FIRST 1 SUBEID FROM SUBE_KULLANICI_YETKI WHERE VARSAYILAN_SUBEMI=1 ORDER BY ID");

@@ -116,11 +116,9 @@ void RemoveEarlierCashVoucher(TransferContext& ctx, int box) {
     q.Close();
     return;
   }
-  const std::vector<db::Value> voucher{q["ID"], q["OWN_BOLUMID"], q["OWNERID"], q["MUHFISID"], 1};
+  const std::vector<db::Value> voucher{q["ID"], q["OWN_BOLUMID"], q["OWNERID"], q["MUHFISID"]};
   q.Close();
-  ctx.TargetProc.Execute(
-      "EXECUTE PROCEDURE CARI_FIS_DEL(:ID, :OWN_BOLUMID, :OWNERID, :MUHFISID, :IS_DEL_MUHFIS)",
-      voucher);
+  DeleteOpeningVoucher(ctx, voucher);
 }
 
 // The walk both phases share: each active target card with a source counterpart, its earlier
@@ -187,6 +185,7 @@ void TransferCashBalances(TransferContext& ctx) {
 }
 
 void TransferBankBalances(TransferContext& ctx) {
+  EarlierOpeningVouchers earlier(ctx, kBankSection, "BANKA_HAREKET");
   BranchVoucherList vouchers;
   WalkCards(
       ctx, kBank, BankTotalsSql(MonthBefore(ctx.TransferDate)),
@@ -200,6 +199,7 @@ void TransferBankBalances(TransferContext& ctx) {
           if (ctx.New.TransactionActive()) ctx.New.CommitRetaining();
         }
       });
+  earlier.RemoveEmptied();
 }
 
 }  // namespace devir

@@ -195,7 +195,7 @@ class PortfolioCopy {
     const WorkQuery& card = ctx_.SourceQuery;
     WorkQuery& insert = ctx_.TargetInsertQuery;
     insert.Prepare(insertSql_);
-    RecordCopier::CopyFieldValues(card, insert);
+    RecordCopier::CopyFieldValues(card, insert, true);
     const int id = DrawId(ctx_.TargetLookupQuery, "CSKART_ID_GEN");
     db::Statement& s = insert.Statement();
     s.Set("ID", id);
@@ -274,9 +274,9 @@ class PortfolioCopy {
     from.Open(kMovementSql, params);
     if (!from.Next()) return false;
     if (movementInsertSql_.empty())
-      movementInsertSql_ = RecordCopier::BuildInsertSql(from, "CSB_HAREKET");
+      movementInsertSql_ = RecordCopier(ctx_).InsertSqlFor(from, "CSB_HAREKET");
     ctx_.TargetDetailQuery.Prepare(movementInsertSql_);
-    RecordCopier::CopyFieldValues(from, ctx_.TargetDetailQuery);
+    RecordCopier::CopyFieldValues(from, ctx_.TargetDetailQuery, true);
     return true;
   }
 
@@ -397,7 +397,7 @@ bool TransferPortfolio(TransferContext& ctx, char kind, const OptionNode* cardRo
   copier.OpenTable(ctx.SourceQuery, "CSKART", where);
   // What is left to collect is the target's to compute from the movements written there.
   ctx.SourceQuery.Statement().MarkReadOnly("TUTAR_KALAN");
-  PortfolioCopy portfolio(ctx, f, RecordCopier::BuildInsertSql(ctx.SourceQuery, "CSKART"));
+  PortfolioCopy portfolio(ctx, f, copier.InsertSqlFor(ctx.SourceQuery, "CSKART"));
 
   // Customer bonds that pay instalments are written whatever their row says.
   const OptionNode* row = kind == '1' && ctx.InstallmentBondsFound ? nullptr : cardRow;

@@ -161,9 +161,9 @@ bool CarriesOpenItems(db::Transaction& source, std::string_view mode) {
   return mode == words::kDueDates || source.QueryValue(kOpenInstalments).AsInt64() > 0;
 }
 
-void TransferCariBalances(TransferContext& ctx, std::string_view mode) {
-  ++ctx.StepCounter;
-  ReportNulls(ctx, NullPhase::kCurrentAccounts);
+namespace {
+
+void CarryCariBalances(TransferContext& ctx, std::string_view mode) {
   int openInstalments = 0;
   if (mode != words::kDueDates) {
     ctx.SourceCountQuery.Open(kOpenInstalments);
@@ -186,6 +186,16 @@ void TransferCariBalances(TransferContext& ctx, std::string_view mode) {
   const bool closed = CloseMatchingDocuments(ctx, accounts);
   const bool carried = closed && CarryOpenItems(ctx, accounts);
   if (!carried) ctx.ReportLines.push_back("Vadeler/Taksitler Aktarılsın Aktarılamadı");
+}
+
+}  // namespace
+
+void TransferCariBalances(TransferContext& ctx, std::string_view mode) {
+  ++ctx.StepCounter;
+  ReportNulls(ctx, NullPhase::kCurrentAccounts);
+  EarlierOpeningVouchers earlier(ctx, kCariSection, "CARI_HAREKET");
+  CarryCariBalances(ctx, mode);
+  earlier.RemoveEmptied();
 }
 
 }  // namespace devir

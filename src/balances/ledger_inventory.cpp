@@ -86,12 +86,12 @@ class LedgerInventory {
     const db::Value month[] = {year_, month_};
     source.Open(kPeriodEndEntries, month);
     db::Statement& insert =
-        ctx_.TargetInsertQuery.Prepare(RecordCopier::BuildInsertSql(source, "ISLDEFTER"));
+        ctx_.TargetInsertQuery.Prepare(RecordCopier(ctx_).InsertSqlFor(source, "ISLDEFTER"));
     int row = 0;
     while (source.Next()) {
       ++row;
       ctx_.Progress.ReportRow(row, entries);
-      RecordCopier::CopyFieldValues(source, ctx_.TargetInsertQuery);
+      RecordCopier::CopyFieldValues(source, ctx_.TargetInsertQuery, true);
       insert.Set("ID", DrawId(ctx_.TargetLookupQuery, "ISLDEFTER_ID_GEN"));
       insert.Set("OWN_BOLUMID", -1).Set("OWN_FISTIP", -1).Set("OWNERID", -1);
       insert.Set("TIP", kPeriodStart).Set("TARIH", opens_);
@@ -191,6 +191,8 @@ class LedgerInventory {
 };
 
 }  // namespace
+
+std::string_view LedgerEntryInsertSql() { return kInsertEntry; }
 
 bool TransferLedgerInventory(TransferContext& ctx, bool commitEvery300) {
   ctx.Progress.Report({.part = "İşletme Hesap Kartı",

@@ -50,4 +50,14 @@ bool TransferBonds(TransferContext& ctx, char kind, const OptionNode* cardRow, i
 // The carried months (mainPass false) or the cumulative rows (mainPass true) of the payroll.
 bool CarryPayroll(TransferContext& ctx, bool mainPass);
 
+// The INSERT texts the phases write with column lists of their own, which the run's checks
+// compare with the target's tables: the opening stock voucher and its serial-number links, the
+// accounting opening voucher and its lines, the ledger inventory's entries, the payroll voucher.
+std::string_view StockVoucherInsertSql();
+std::string_view SerialLinkInsertSql();
+std::string_view AccountingVoucherInsertSql();
+std::string_view AccountingLineInsertSql();
+std::string_view LedgerEntryInsertSql();
+std::string_view PayrollVoucherInsertSql();
+
 }  // namespace devir

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/record_copier.h"
+#include "engine/run_report.h"
 
 namespace devir {
 namespace {
@@ -51,6 +52,8 @@ const std::string& NumberOf(const OpeningMovement& m) {
 }
 
 }  // namespace
+
+std::string_view VoucherHeaderInsertSql() { return kVoucherInsert; }
 
 db::Decimal Minus(const db::Decimal& a, const db::Decimal& b) {
   const int scale = std::max(a.scale, b.scale);
@@ -262,6 +265,62 @@ OpeningVoucher BranchVoucher(TransferContext& ctx, BranchVoucherList& list,
   OpeningVoucher v = CreateOpeningVoucher(ctx, kind, card, name, currency, note, branch);
   list.Add(branch, v, ctx.New.CommitCount());
   return v;
+}
+
+void DeleteOpeningVoucher(TransferContext& ctx, std::span<const db::Value> voucher) {
+  const std::vector<db::Value> params{voucher[0], voucher[1], voucher[2], voucher[3], 1};
+  ctx.TargetProc.Execute(
+      "EXECUTE PROCEDURE CARI_FIS_DEL(:ID, :OWN_BOLUMID, :OWNERID, :MUHFISID, :IS_DEL_MUHFIS)",
+      params);
+}
+
+namespace {
+
+// An opening voucher of the section (not a carried POS voucher) with at least one opening
+// movement of the section on it.
+std::string VouchersWithMovements(std::string_view movements) {
+  return "SELECT F.ID FROM CARI_FIS F WHERE F.BOLUMID=? AND F.FISTIP=10 AND F.OWN_BOLUMID=-1 AND "
+         "EXISTS (SELECT 1 FROM " +
+         std::string(movements) +
+         " H WHERE H.OWNERID=F.ID AND H.OWN_BOLUMID=F.BOLUMID AND H.FISTIPI=10)";
+}
+
+}  // namespace
+
+EarlierOpeningVouchers::EarlierOpeningVouchers(TransferContext& ctx, int section,
+                                               std::string_view movements)
+    : ctx_(ctx), section_(section), movements_(movements) {
+  WorkQuery& q = ctx.TargetLookupQuery;
+  q.Open(VouchersWithMovements(movements_), std::vector<db::Value>{section});
+  while (q.Next()) ids_.push_back(q[0].AsInt(-1));
+  q.Close();
+}
+
+void EarlierOpeningVouchers::RemoveEmptied() {
+  WorkQuery& q = ctx_.TargetLookupQuery;
+  try {
+    std::vector<int> keep;
+    q.Open(VouchersWithMovements(movements_), std::vector<db::Value>{section_});
+    while (q.Next()) keep.push_back(q[0].AsInt(-1));
+    q.Close();
+    for (const int id : ids_) {
+      if (std::find(keep.begin(), keep.end(), id) != keep.end()) continue;
+      q.Open("SELECT ID, OWN_BOLUMID, OWNERID, MUHFISID FROM CARI_FIS WHERE ID=?",
+             std::vector<db::Value>{id});
+      if (!q.Next()) {
+        q.Close();
+        continue;
+      }
+      const std::vector<db::Value> voucher{q[0], q[1], q[2], q[3]};
+      q.Close();
+      DeleteOpeningVoucher(ctx_, voucher);
+    }
+    if (ctx_.New.TransactionActive()) ctx_.New.CommitRetaining();
+  } catch (const std::runtime_error& e) {
+    NoteIgnoredError(ctx_, "Boşalan devir fişleri", e);
+    if (ctx_.New.TransactionActive()) ctx_.New.RollbackRetaining();
+  }
+  ids_.clear();
 }
 
 void WriteCariMovement(TransferContext& ctx, const OpeningMovement& m) {

@@ -120,6 +120,8 @@ class VoucherHeader {
 };
 // The INSERT INTO CARI_FIS of the header on `ds`, every column bound to its own parameter.
 void InsertVoucherHeader(WorkQuery& ds, const VoucherHeader& header);
+// That INSERT's text (the run's checks compare its columns with the target's table).
+std::string_view VoucherHeaderInsertSql();
 
 // A voucher's ID and number.
 struct OpeningVoucher {
@@ -167,6 +169,28 @@ OpeningVoucher CreateOpeningVoucher(TransferContext& ctx, const OpeningVoucherKi
 OpeningVoucher BranchVoucher(TransferContext& ctx, BranchVoucherList& list,
                              const OpeningVoucherKind& kind, int branch, int card,
                              std::string_view name, int currency, std::string_view note);
+
+// CARI_FIS_DEL of a voucher given as its ID, OWN_BOLUMID, OWNERID and MUHFISID: the voucher goes
+// with its movements and its accounting voucher.
+void DeleteOpeningVoucher(TransferContext& ctx, std::span<const db::Value> voucher);
+
+// The opening vouchers of a section that hold opening movements before a phase writes its own
+// (an earlier run's, or the target's own). The phase replaces the movements of every card it
+// reaches on new vouchers; RemoveEmptied then removes the earlier vouchers it left without any
+// movement (through CARI_FIS_DEL), so a repeat run leaves no empty "DEVİR-" voucher behind.
+class EarlierOpeningVouchers {
+ public:
+  // `movements` is the section's movement table (CARI_HAREKET, BANKA_HAREKET).
+  EarlierOpeningVouchers(TransferContext& ctx, int section, std::string_view movements);
+  // Failures go to the run's warnings: the vouchers then stay, empty.
+  void RemoveEmptied();
+
+ private:
+  TransferContext& ctx_;
+  int section_;
+  std::string movements_;
+  std::vector<int> ids_;
+};
 
 // ---- Opening movements ---------------------------------------------------------------------
 

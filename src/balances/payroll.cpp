@@ -183,7 +183,7 @@ class PayrollPass {
     WorkQuery& to = ctx_.TargetInsertQuery;
     const int id = DrawId(ctx_.TargetLookupQuery, generator_);
     to.Prepare(InsertSql(from));
-    RecordCopier::CopyFieldValues(from, to);
+    RecordCopier::CopyFieldValues(from, to, true);
     const int workplace = ctx_.Links.LinkTarget("110", from["ISYERIID"].AsInt(-1));
     db::Statement& s = to.Statement();
     s.Set("ID", id);
@@ -195,7 +195,7 @@ class PayrollPass {
   }
 
   const std::string& InsertSql(const WorkQuery& from) {
-    if (insertSql_.empty()) insertSql_ = RecordCopier::BuildInsertSql(from, table_);
+    if (insertSql_.empty()) insertSql_ = RecordCopier(ctx_).InsertSqlFor(from, table_);
     return insertSql_;
   }
 
@@ -304,6 +304,8 @@ class PayrollPass {
 };
 
 }  // namespace
+
+std::string_view PayrollVoucherInsertSql() { return kInsertVoucherSql; }
 
 bool CarryPayroll(TransferContext& ctx, bool mainPass) {
   ReportNulls(ctx, NullPhase::kPayroll);

@@ -93,10 +93,11 @@ constexpr const char* kEarlierOpeningLines =
     "SELECT DISTINCT KARTID, DEPOID FROM STK_FIS_HAR WHERE BOLUMID=11002 AND FISTIP=10";
 // The opening voucher of a variant's owner: looked up by the owner, never through the index of
 // all lines of a section, which would read every opening line for each card ("+0" keeps the
-// optimizer off it).
+// optimizer off it). One of this run's vouchers only (their IDs follow those of earlier runs): a
+// repeat run would otherwise put its variants' lines on the voucher of an earlier run.
 constexpr const char* kOwnersOpeningVoucher =
     "SELECT FIRST 1 STKFISID FROM STK_FIS_HAR WHERE (BOLUMID+0=11002) AND (FISTIP+0=10) AND "
-    "(OWNER_STOK_ID=:OWNER_STOK_ID)";
+    "(OWNER_STOK_ID=:OWNER_STOK_ID) AND (STKFISID+0>=:FIRST_VOUCHER)";
 
 // Serial numbers: the state and depot each serial number of a card had at the cut-off, as its
 // latest link on a line dated on or before it left them (newest link first per serial number).
@@ -230,6 +231,9 @@ std::vector<int> CardsOfDepot(db::Statement& cardsOfDepot, int sourceDepot,
 }
 
 }  // namespace
+
+std::string_view StockVoucherInsertSql() { return kInsertHeader; }
+std::string_view SerialLinkInsertSql() { return kInsertSerialLink; }
 
 // The costs of every card with a running total in each depot, worked out on an attachment of its
 // own to the source, for a step that asks the same depots, options and cut-off and some of those
@@ -370,6 +374,7 @@ class StockBalances {
     v.time = TimeOfDay();
     v.sourceDepot = work.sourceDepot;
     v.id = copier_.NextId(ctx_.TargetInsertQuery, "STK_FIS_ID_GEN");
+    if (firstVoucher_ < 0) firstVoucher_ = v.id;
     InsertHeader(v);
 
     // The cards that get a line: linked, and of the carried type in the target (a service card
@@ -452,7 +457,7 @@ class StockBalances {
     }
     int voucher = v.id;
     if (card.type == kVariantCardType && card.owner > 0) {
-      const db::Value owner[] = {card.owner};
+      const db::Value owner[] = {card.owner, firstVoucher_};
       const int ownersVoucher = FirstValue(kOwnersOpeningVoucher, owner).AsInt(-1);
       if (ownersVoucher > 0) voucher = ownersVoucher;
     }
@@ -557,8 +562,8 @@ class StockBalances {
     if (lookup.Execute(kSerialInTarget, key).at(0).AsInt() == 0) {
       serialId = DrawId(lookup, "STK_SERI_ID_GEN");
       WorkQuery& insert = ctx_.TargetDetailQuery;
-      db::Statement& s = insert.Prepare(RecordCopier::BuildInsertSql(source, "STK_SERI"));
-      RecordCopier::CopyFieldValues(source, insert);
+      db::Statement& s = insert.Prepare(RecordCopier(ctx_).InsertSqlFor(source, "STK_SERI"));
+      RecordCopier::CopyFieldValues(source, insert, true);
       s.Set("ID", serialId).Set("STOKID", card.id).Set("DURUM", state);
       s.Set("GIRISDEPOID", depot).Set("CIKISDEPOID", depot);
       s.Set("OZELGRUP1", ctx_.Links.LinkTarget(kGroupTable, source["OZELGRUP1"].AsInt(-1)));
@@ -590,6 +595,7 @@ class StockBalances {
   const db::Date cutOff_;
   StockCostCalculator calculator_;
   std::set<std::pair<int, int>> openingLines_;  // target card and depot with an opening line
+  int firstVoucher_ = -1;                       // the first opening voucher of this run
 };
 
 }  // namespace

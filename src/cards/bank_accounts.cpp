@@ -59,8 +59,8 @@ int Companion(CardRow& row, const CardFamily& family) {
       row.copier.LookupId(ctx.TargetLookupQuery, "BANKA_HESAP", "HESNO=:HESNO", "ID", key);
   if (earlier >= 0) return earlier;
   try {
-    ctx.TargetInsertQuery.Prepare(RecordCopier::BuildInsertSql(ctx.SourceQuery, family.table));
-    RecordCopier::CopyFieldValues(ctx.SourceQuery, ctx.TargetInsertQuery);
+    ctx.TargetInsertQuery.Prepare(row.copier.InsertSqlFor(ctx.SourceQuery, family.table));
+    RecordCopier::CopyFieldValues(ctx.SourceQuery, ctx.TargetInsertQuery, true);
     const int id = row.copier.NextId(ctx.TargetLookupQuery, family.generator);
     row.Set("ID", id);
     row.Set("HESNO", number);

@@ -26,6 +26,16 @@ const ForeignKey* FindForeignKey(const CardFamily& family, std::string_view colu
   return nullptr;
 }
 
+// How the report names a card: the source values of its match key ("KOD"), else its key.
+std::string CardKey(const CardRow& row) {
+  std::string key;
+  for (const auto& name : db::ParseParameters(row.family.matchKey).names) {
+    const db::Value& v = row.Source(name);
+    key += (key.empty() ? "" : " / ") + (v.IsNull() ? std::string() : v.AsString());
+  }
+  return key.empty() ? std::to_string(row.sourceId) : key;
+}
+
 }  // namespace
 
 CardRow::CardRow(TransferContext& ctx, RecordCopier& copier, const CardFamily& family, int number,
@@ -71,6 +81,11 @@ bool CopyCards(TransferContext& ctx, const CardFamily& family) {
   const std::string& label = family.label.empty() ? family.table : family.label;
 
   ctx.StartStep(family.part, transfer ? family.info : family.linkOnlyInfo);
+  // A database without the family's table has nothing to carry or to link to. Where the source
+  // has rows to carry and the target lacks the table, the run's checks refused before.
+  if (!ctx.SourceShapes.Exists(ctx.Old.Transaction(), family.table) ||
+      !ctx.TargetShapes.Exists(ctx.New.Transaction(), family.table))
+    return true;
   ctx.RowCount = copier.CountRows(ctx.SourceCountQuery, family.table, family.filter);
   if (ctx.RowCount == 0) return true;
   copier.OpenTable(ctx.SourceQuery, family.table, family.filter);
@@ -80,7 +95,7 @@ bool CopyCards(TransferContext& ctx, const CardFamily& family) {
     copier.OptionOn(ctx.TargetLookupQuery, family.table, family.option, true, triggers);
   if (transfer && family.prepare) family.prepare();
 
-  const std::string insertSql = RecordCopier::BuildInsertSql(ctx.SourceQuery, family.table);
+  const std::string insertSql = copier.InsertSqlFor(ctx.SourceQuery, family.table);
   const bool periodicCommits = !family.mandatory && family.commit && family.commitEvery > 0;
   // A row's ID draw is the point up to which a later failing row leaves the work in place
   // (FinishTable rolls back to it). Where FinishTable rolls back, that point is a savepoint and
@@ -103,7 +118,7 @@ bool CopyCards(TransferContext& ctx, const CardFamily& family) {
           (family.requiredKey.empty() || row.Translated(family.requiredKey) > 0) &&
           (!family.insertable || family.insertable(row))) {
         ctx.TargetInsertQuery.Prepare(insertSql);
-        RecordCopier::CopyFieldValues(ctx.SourceQuery, ctx.TargetInsertQuery);
+        RecordCopier::CopyFieldValues(ctx.SourceQuery, ctx.TargetInsertQuery, true);
         int newId = row.sourceId;
         if (!family.generator.empty()) {
           if (undoesFailure) {
@@ -118,6 +133,14 @@ bool CopyCards(TransferContext& ctx, const CardFamily& family) {
         if (!family.generator.empty()) row.Set(family.idColumn, newId);
         for (const auto& fk : family.foreignKeys) row.Set(fk.column, row.Translated(fk.column));
         if (family.beforeInsert) family.beforeInsert(row);
+        if (!row.skipInsert) {
+          // A card the target cannot hold is named and left out; the others go on.
+          const std::string misfit = copier.Misfit(ctx.TargetInsertQuery, family.table);
+          if (!misfit.empty()) {
+            ctx.ReportLines.push_back(RowNotCarried(label, CardKey(row), misfit));
+            row.skipInsert = true;
+          }
+        }
         if (!row.skipInsert) {
           ctx.TargetInsertQuery.ExecutePrepared();
           if (family.auditId != 0)
@@ -200,7 +223,7 @@ int CopyRows(TransferContext& ctx, const RowCopy& copy) {
   else
     copier.OpenSelect(from, "Select * from " + copy.table + " Where " + copy.where, copy.params);
   if (!from.Next()) return 0;
-  const std::string insertSql = RecordCopier::BuildInsertSql(from, copy.table);
+  const std::string insertSql = copier.InsertSqlFor(from, copy.table);
   int written = 0;
   int number = 0;
   do {
@@ -208,7 +231,7 @@ int CopyRows(TransferContext& ctx, const RowCopy& copy) {
     try {
       if (copy.reportRows) ctx.Progress.ReportRow(number, ctx.RowCount);
       db::Statement& insert = to.Prepare(insertSql);
-      RecordCopier::CopyFieldValues(from, to);
+      RecordCopier::CopyFieldValues(from, to, true);
       if (!copy.ownerColumn.empty()) insert.Set(copy.ownerColumn, copy.ownerId);
       for (const auto& fk : copy.foreignKeys)
         insert.Set(fk.column, ctx.Links.LinkTarget(fk.tableNo, from[fk.column].AsInt(-1)));
@@ -218,6 +241,12 @@ int CopyRows(TransferContext& ctx, const RowCopy& copy) {
       if (!copy.generator.empty()) {
         newId = DrawId(ctx, copy.generator);
         insert.Set("ID", newId);
+      }
+      // A row the target cannot hold is named and left out; the others go on.
+      const std::string misfit = copier.Misfit(to, copy.table);
+      if (!misfit.empty()) {
+        ctx.ReportLines.push_back(RowNotCarried(copy.table, std::to_string(sourceId), misfit));
+        continue;
       }
       try {
         to.ExecutePrepared();

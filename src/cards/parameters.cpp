@@ -166,7 +166,7 @@ bool CopyParameters(TransferContext& ctx, int section) {
   ctx.RowCount = copier.CountRows(ctx.SourceCountQuery, "PARAMETRE", filter);
   if (ctx.RowCount == 0) return true;
   copier.OpenTable(ctx.SourceQuery, "PARAMETRE", filter);
-  const std::string insertSql = RecordCopier::BuildInsertSql(ctx.SourceQuery, "PARAMETRE");
+  const std::string insertSql = copier.InsertSqlFor(ctx.SourceQuery, "PARAMETRE");
 
   bool ok = true;
   int number = 0;
@@ -180,7 +180,7 @@ bool CopyParameters(TransferContext& ctx, int section) {
       const db::Value key[] = {rowSection};
       if (copier.LookupId(ctx.TargetLookupQuery, "PARAMETRE", "BOLUMID=:BOLUMID", "ID", key) < 0) {
         ctx.TargetInsertQuery.Prepare(insertSql);
-        RecordCopier::CopyFieldValues(ctx.SourceQuery, ctx.TargetInsertQuery);
+        RecordCopier::CopyFieldValues(ctx.SourceQuery, ctx.TargetInsertQuery, true);
         db::Statement& insert = ctx.TargetInsertQuery.Statement();
         insert.Set("ID", copier.NextId(ctx.TargetLookupQuery, "PARAMETRE_ID_GEN"));
         insert.Set("PARAMETRE", text);

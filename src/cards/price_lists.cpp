@@ -76,7 +76,7 @@ bool CopyPriceLists(TransferContext& ctx) {
   try {
     ctx.RowCount = copier.CountRows(ctx.SourceCountQuery, "STK_FIYAT", "1=1");
     copier.OpenTable(source, "STK_FIYAT", "1=1");
-    const std::string insertSql = RecordCopier::BuildInsertSql(source, "STK_FIYAT");
+    const std::string insertSql = copier.InsertSqlFor(source, "STK_FIYAT");
     TargetPrices prices(ctx.TargetLookupQuery);
     int number = 0;
     while (source.Next()) {
@@ -98,7 +98,7 @@ bool CopyPriceLists(TransferContext& ctx) {
       if ((existing < 0 && inserting) || (existing >= 0 && ctx.CariCardsSelected)) points.Point();
       if (existing < 0 && inserting) {
         db::Statement& insert = target.Prepare(insertSql);
-        RecordCopier::CopyFieldValues(source, target);
+        RecordCopier::CopyFieldValues(source, target, true);
         const int id = DrawId(ctx.TargetLookupQuery, "STK_FIYAT_ID_GEN");
         insert.Set("ID", id);
         insert.Set("STOKID", card);

@@ -134,6 +134,9 @@ class Statement {
   const std::string& Sql() const { return sql_; }
   size_t ParameterCount() const { return params_.size(); }
   bool HasParameter(std::string_view name) const;
+  // A marker's name (upper case; empty for "?") and the value set for it, by position.
+  const std::string& ParameterName(size_t position) const { return params_.at(position).name; }
+  const Value& ParameterValue(size_t position) const { return params_.at(position).value; }
   // Sets every marker of that name (case-insensitive); throws when there is none.
   Statement& Set(std::string_view name, const Value& value);
   Statement& Set(size_t position, const Value& value);  // 0-based

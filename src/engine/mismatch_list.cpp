@@ -166,6 +166,7 @@ void AddMismatchRow(db::Transaction& source, MismatchList& list, char kind, int 
       throw std::invalid_argument(std::string("unknown card kind '") + kind +
                                   "' for the mismatched-balance list");
   }
+  if (list.Listed(kind, cardId, currencyId)) return;
   const auto card = db::QueryAll(source, sql, {cardId});
   if (card.empty() || card[0][0].IsNull()) return;
 
@@ -177,7 +178,7 @@ void AddMismatchRow(db::Transaction& source, MismatchList& list, char kind, int 
   row.ybakiye = RecordCopier::RoundDecimals(decimals.localAmount, localAmount);
   row.rpbakiye = RecordCopier::RoundDecimals(decimals.amount, reportingAmount);
   row.tipi = side == 0 ? "BORÇ" : "ALACAK";
-  list.Add(std::move(row));
+  list.Add(kind, cardId, currencyId, std::move(row));
 }
 
 void AddMismatchRow(TransferContext& ctx, char kind, int cardId, double amount, double localAmount,

@@ -6,8 +6,10 @@
 
 #include <array>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace devir {
@@ -42,8 +44,20 @@ std::string MismatchFieldText(const MismatchRow& row, int index);
 class MismatchList {
  public:
   // A run empties the list when it starts.
-  void Clear() { rows_.clear(); }
+  void Clear() {
+    rows_.clear();
+    balances_.clear();
+  }
   void Add(MismatchRow row) { rows_.push_back(std::move(row)); }
+  // The balance of one card (kind and source ID) in one currency is listed once: the open items
+  // of an account each come with the account's balance again. True when it is listed already.
+  bool Listed(char kind, int cardId, int currencyId) const {
+    return balances_.count({kind, cardId, currencyId}) > 0;
+  }
+  void Add(char kind, int cardId, int currencyId, MismatchRow row) {
+    balances_.insert({kind, cardId, currencyId});
+    Add(std::move(row));
+  }
 
   const std::vector<MismatchRow>& Rows() const { return rows_; }
   bool empty() const { return rows_.empty(); }
@@ -51,6 +65,7 @@ class MismatchList {
 
  private:
   std::vector<MismatchRow> rows_;
+  std::set<std::tuple<char, int, int>> balances_;
 };
 
 // An amount as the list shows it: up to 15 significant digits, no exponent for ordinary
@@ -86,8 +101,9 @@ struct MismatchDecimals {
 };
 
 // Looks the source card up on `source` and appends its row: code and name of the card (nothing
-// is added when there is no such card), the currency's symbol, the three amounts rounded to the
-// run's decimals, "BORÇ" for side 0 and "ALACAK" otherwise. Throws std::invalid_argument for
+// is added when there is no such card, nor when the card's balance in that currency is listed
+// already), the currency's symbol, the three amounts rounded to the run's decimals, "BORÇ" for
+// side 0 and "ALACAK" otherwise. Throws std::invalid_argument for
 // an unknown kind; database errors propagate as DbError.
 void AddMismatchRow(db::Transaction& source, MismatchList& list, char kind, int cardId,
                     double amount, double localAmount, double reportingAmount, int side,

@@ -28,19 +28,29 @@ db::Value DateOrText(const db::Value& v) {
   return AsText(v);
 }
 
+// The active ones only: a trigger the database keeps switched off stays off after the copy.
 constexpr const char* kListTriggers =
-    "select rdb$trigger_name from rdb$triggers t where t.rdb$relation_name = :relation_name";
+    "select rdb$trigger_name, rdb$trigger_inactive from rdb$triggers t where "
+    "t.rdb$relation_name = :relation_name";
 
 std::vector<std::string> TriggerNames(WorkQuery& ds, const std::string& relation) {
   std::vector<std::string> names;
   const db::Value params[] = {relation};
   ds.Open(kListTriggers, params);
   while (ds.Next()) {
+    if (ds[1].AsInt(0) != 0) continue;
     std::string name = ds[0].AsString();
     while (!name.empty() && name.back() == ' ') name.pop_back();
     if (name.rfind("CHECK", 0) != 0) names.push_back(std::move(name));
   }
   return names;
+}
+
+// A row's key as the report names it; "?" when the cursor has no such column.
+std::string KeyText(const WorkQuery& ds, std::string_view column) {
+  const int i = ds.Cursor().Find(column);
+  return i < 0 || ds[static_cast<size_t>(i)].IsNull() ? std::string("?")
+                                                      : ds[static_cast<size_t>(i)].AsString();
 }
 
 }  // namespace
@@ -68,7 +78,16 @@ int RecordCopier::LookupId(WorkQuery& ds, std::string_view table, std::string_vi
                            std::string_view idColumn, std::span<const db::Value> values) {
   db::Statement& s =
       ds.Prepare("Select " + Str(idColumn) + " From " + Str(table) + " Where " + Str(where));
-  for (size_t i = 0; i < values.size(); ++i) s.Set(i, AsText(values[i]));
+  // A key longer than the column of its marker's name (a wider column in the other database)
+  // equals no row: compared as NULL, which the server takes, instead of a text it refuses.
+  TableShapes& shapes = &ds.Connection() == &ctx_.New ? ctx_.TargetShapes : ctx_.SourceShapes;
+  const TableShape& shape = shapes.Of(ds.Transaction(), table);
+  for (size_t i = 0; i < values.size(); ++i) {
+    const db::Value value = AsText(values[i]);
+    const ColumnShape* column = shape.Find(s.ParameterName(i));
+    const bool fits = !column || value.IsNull() || devir::Misfit(*column, value).empty();
+    s.Set(i, fits ? value : db::Value());
+  }
   ds.OpenPrepared();
   int id = -1;
   if (ds.Next() && !ds[0].IsNull()) id = ds[0].AsInt();
@@ -87,10 +106,15 @@ std::string RecordCopier::SelectField(WorkQuery& ds, std::string_view table,
   return text;
 }
 
-std::string RecordCopier::BuildInsertSql(const WorkQuery& source, std::string_view table) {
+std::string RecordCopier::BuildInsertSql(const WorkQuery& source, std::string_view table,
+                                         const TableShape* target) {
   std::string names, markers;
   for (const auto& c : source.Columns()) {
     if (c.readOnly) continue;
+    if (target) {
+      const ColumnShape* column = target->Find(c.name);
+      if (!column || column->computed) continue;
+    }
     if (!names.empty()) {
       names += ",";
       markers += ",";
@@ -101,7 +125,17 @@ std::string RecordCopier::BuildInsertSql(const WorkQuery& source, std::string_vi
   return "Insert Into " + Str(table) + " (" + names + ") VALUES (" + markers + ")";
 }
 
-void RecordCopier::CopyFieldValues(const WorkQuery& source, WorkQuery& target) {
+std::string RecordCopier::InsertSqlFor(const WorkQuery& source, std::string_view table) {
+  ctx_.TargetShapes.NoteFilled(table);
+  return BuildInsertSql(source, table, &ctx_.TargetShapes.Of(ctx_.New.Transaction(), table));
+}
+
+std::string RecordCopier::Misfit(WorkQuery& ds, std::string_view table) {
+  return InsertMisfit(ds.Statement(), ctx_.TargetShapes.Of(ds.Transaction(), table));
+}
+
+void RecordCopier::CopyFieldValues(const WorkQuery& source, WorkQuery& target,
+                                   bool sharedColumnsOnly) {
   const db::Statement* from = source.CurrentStatement();
   if (!from) throw std::logic_error(source.Role() + " has no statement");
   db::Statement& to = target.Statement();
@@ -116,7 +150,7 @@ void RecordCopier::CopyFieldValues(const WorkQuery& source, WorkQuery& target) {
         const std::string name = db::AsciiUpper(c.name);
         for (size_t p = 0; p < markers.size(); ++p)
           if (markers[p] == name) at.push_back(p);
-        if (at.empty())
+        if (at.empty() && !sharedColumnsOnly)
           throw db::DbError(0, 0, "the statement has no parameter :" + name + ": " + to.Sql());
       }
       fresh.targets.push_back(std::move(at));
@@ -191,12 +225,17 @@ void RecordCopier::FinishTable(WorkQuery& ds, std::string_view label, bool commi
   }
 }
 
+namespace {
+constexpr const char* kRecInfoInsert =
+    "INSERT INTO RECINFO (TABLEID,RECORDID,TIP,KULLANICI_ADI,ZAMAN) VALUES "
+    "(:TABLEID,:RECORDID,'I',:KULLANICI_ADI,:ZAMAN)";
+}  // namespace
+
+std::string_view RecordCopier::RecInfoInsertSql() { return kRecInfoInsert; }
+
 void RecordCopier::WriteRecInfo(WorkQuery& ds, int tableNo, int recordId) {
   const db::Value params[] = {tableNo, recordId, ctx_.TargetUser, db::Today()};
-  ds.Execute(
-      "INSERT INTO RECINFO (TABLEID,RECORDID,TIP,KULLANICI_ADI,ZAMAN) VALUES "
-      "(:TABLEID,:RECORDID,'I',:KULLANICI_ADI,:ZAMAN)",
-      params);
+  ds.Execute(kRecInfoInsert, params);
 }
 
 void RecordCopier::UpdateWithProgress(WorkQuery& ds, std::string_view table,
@@ -232,8 +271,9 @@ bool RecordCopier::CopyTable(std::string_view sourceTable, std::string_view targ
                              std::string_view idColumn) {
   WorkQuery& from = ctx_.OldQuery;
   WorkQuery& to = ctx_.NewQuery;
-  // The source table's trigger names, the name taken as given.
-  const auto names = TriggerNames(from, Str(sourceTable));
+  // The target table's own triggers: those are the ones that would fire, and a trigger the
+  // source has and the target lacks cannot be switched there.
+  const auto names = ListTriggers(to, targetTable);
   TriggerSwitch triggers(ctx_.Warnings);
   if (switchTriggers) triggers.SwitchOff(to.Connection(), names);
 
@@ -244,23 +284,20 @@ bool RecordCopier::CopyTable(std::string_view sourceTable, std::string_view targ
   const int n = from.Next() ? from[0].AsInt() : 0;
   from.Open("Select * From " + Str(sourceTable) + " ");
   if (from.Next()) {
-    std::string names, markers;
-    for (const auto& c : from.Columns()) {
-      names += c.name + ",";
-      markers += ":" + c.name + ",";
-    }
-    names.pop_back();
-    markers.pop_back();
-    db::Statement& insert =
-        to.Prepare("Insert Into " + Str(targetTable) + " (" + names + ") VALUES (" + markers + ")");
+    // Over the columns both tables hold; a row that does not fit the target is named in the
+    // report and the others are copied.
+    const std::string insertSql = InsertSqlFor(from, targetTable);
     int i = 0;
     do {
       ++i;
       ctx_.Progress.ReportRow(i, n);
-      // The markers follow the columns one to one.
-      const auto& row = from.Row();
-      for (size_t c = 0; c < row.size(); ++c) insert.Set(c, row[c]);
-      to.ExecutePrepared();
+      to.Prepare(insertSql);
+      CopyFieldValues(from, to, true);
+      const std::string misfit = Misfit(to, targetTable);
+      if (misfit.empty())
+        to.ExecutePrepared();
+      else
+        ctx_.ReportLines.push_back(RowNotCarried(targetTable, KeyText(from, idColumn), misfit));
       if (i % 300 == 0) to.Commit();
     } while (from.Next());
     to.Commit();

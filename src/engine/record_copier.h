@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "db/value.h"
+#include "engine/table_shape.h"
 #include "engine/trigger_switch.h"
 #include "engine/work_query.h"
 
@@ -36,20 +37,30 @@ class RecordCopier {
   // "Select Count(*) From <table>" followed by " Where <where>" when where is not empty.
   int CountRows(WorkQuery& ds, std::string_view table, std::string_view where = {});
   // "Select <idColumn> From <table> Where <where>" with `values` bound to the markers ("?" or
-  // ":NAME") by position, as text; the first row's first column, or -1 for NULL or no row.
+  // ":NAME") by position, as text; the first row's first column, or -1 for NULL or no row. A
+  // value longer than the table's column of the marker's name equals no row.
   int LookupId(WorkQuery& ds, std::string_view table, std::string_view where,
                std::string_view idColumn, std::span<const db::Value> values);
   // The column of row `id` as text; "" when id < 0 (and when there is no such row).
-  std::string SelectField(WorkQuery& ds, std::string_view table, std::string_view column,
-                          int id);
+  std::string SelectField(WorkQuery& ds, std::string_view table, std::string_view column, int id);
 
   // "Insert Into <table> (c1,c2,...) VALUES (:c1,:c2,...)" over the cursor's columns that are
-  // not read-only (expressions, computed columns), in column order.
-  static std::string BuildInsertSql(const WorkQuery& source, std::string_view table);
+  // not read-only (expressions, computed columns), in column order; with `target`, only over
+  // those the target's table holds as columns it does not compute.
+  static std::string BuildInsertSql(const WorkQuery& source, std::string_view table,
+                                    const TableShape* target = nullptr);
+  // BuildInsertSql over the target's own `table` as the run's target connection holds it: a
+  // column only the source has stays behind (the run's checks said so before), and the table is
+  // noted as filled from the source's columns.
+  std::string InsertSqlFor(const WorkQuery& source, std::string_view table);
   // Sets each parameter of the target's current statement named like a writable column of the
   // source's current row to that column's value, type and scale kept. Throws DbError when the
-  // statement lacks such a parameter.
-  static void CopyFieldValues(const WorkQuery& source, WorkQuery& target);
+  // statement lacks such a parameter, unless `sharedColumnsOnly` (a statement of InsertSqlFor).
+  static void CopyFieldValues(const WorkQuery& source, WorkQuery& target,
+                              bool sharedColumnsOnly = false);
+  // Why the values bound to the INSERT on `ds` cannot go into the target's `table` as a row
+  // (InsertMisfit); empty when they fit.
+  std::string Misfit(WorkQuery& ds, std::string_view table);
 
   // "SELECT GEN_ID(<generator>, 0) FROM RDB$GENERATORS": the generator's value.
   int64_t GetGenerator(WorkQuery& ds, std::string_view generator);
@@ -83,6 +94,7 @@ class RecordCopier {
   // An audit row: RECINFO (TABLEID, RECORDID, TIP 'I', KULLANICI_ADI TargetUser, ZAMAN today).
   // No commit of its own.
   void WriteRecInfo(WorkQuery& ds, int tableNo, int recordId);
+  static std::string_view RecInfoInsertSql();
 
   // "update <table> set <set> Where <where>" with the table's triggers off meanwhile; the info
   // text shows "<label> Güncelleniyor...". Parameters are bound by position: a Date value as a

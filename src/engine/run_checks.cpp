@@ -42,6 +42,32 @@ bool TransferRun::FreeOfTraces() {
   return Refuse(run_text::kErrorCaption, run_text::LeftByKilledRun(commands));
 }
 
+// The databases' own tables against what the run will write there (a movement run writes into
+// the source's copy): what no statement of the run could fill refuses the run before anything is
+// written; values of a column only the source has, which stay behind, go into the report.
+bool TransferRun::ShapesFit() {
+  if (!runner_.phases_.tables) return true;
+  db::Transaction& source = ctx_.Old.Transaction();
+  db::Transaction& target = MovementRun() ? source : ctx_.New.Transaction();
+  // A target without the mark's column is compared as a first run's (every mandatory table);
+  // the preparation then fails on it with the database's message.
+  const bool mandatoryDone = !MovementRun() &&
+                             ReadTableShape(target, "GDBINFO").Find("DEVIR") != nullptr &&
+                             ReadTransferMark(target, "1000") == "1";
+  std::string refusals;
+  std::vector<std::string> notes;
+  for (const ShapeFinding& f :
+       CompareShapes(source, target, runner_.phases_.tables(ctx_.Options, mandatoryDone))) {
+    if (f.kind == ShapeFinding::Kind::kRefusal)
+      refusals += (refusals.empty() ? "" : "\n") + f.text;
+    else
+      notes.push_back(f.text);
+  }
+  if (!refusals.empty()) return Refuse(run_text::kErrorCaption, run_text::ShapeRefused(refusals));
+  ctx_.ReportLines.insert(ctx_.ReportLines.end(), notes.begin(), notes.end());
+  return true;
+}
+
 // Every check comes before anything is written: for a movement run the copy and the new company
 // follow only when all passed and the warning was accepted.
 bool TransferRun::Validate() {
@@ -87,6 +113,7 @@ bool TransferRun::Validate() {
   }
   // Nothing of a killed run may travel into a copy or mix with this run's work.
   if (!FreeOfTraces()) return false;
+  if (!ShapesFit()) return false;
 
   const int unbilledPrepaid =
       ctx_.Old.Transaction()

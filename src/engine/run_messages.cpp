@@ -62,6 +62,12 @@ std::string ReadOnlyDatabase(std::string_view path) {
          std::string(path);
 }
 
+std::string ShapeRefused(std::string_view lines) {
+  return "Firma veri tabanlarının tabloları devrin yazacaklarını alamıyor; hiçbir şey "
+         "yazılmadı. Tabloyu düzeltin veya ilgili satırı Aktarılmayacak seçin:\n" +
+         std::string(lines);
+}
+
 std::string LeftCopyRemoved(std::string_view file) {
   return "Yarıda kalmış bir devirden kalan kopya silindi: " + std::string(file);
 }

@@ -71,6 +71,10 @@ std::string LeftCopyRemoved(std::string_view file);
 // procedures there and updates cheque dates).
 std::string ReadOnlyDatabase(std::string_view path);
 
+// The company databases' own tables cannot take what the run would write there (a table it
+// needs is missing, a column it cannot fill): one line per table or column, nothing written.
+std::string ShapeRefused(std::string_view lines);
+
 // The run stopped at the user's request ("İptal", Ctrl-C) after its clean-up.
 inline constexpr std::string_view kStopped = "Devir işlemi kullanıcının isteğiyle durduruldu.";
 

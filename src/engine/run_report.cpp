@@ -22,6 +22,10 @@ void NoteIgnoredError(TransferContext& ctx, std::string_view what, const std::ex
   NoteIgnoredError(ctx.Warnings, what, e);
 }
 
+std::string RowNotCarried(std::string_view what, std::string_view key, std::string_view why) {
+  return std::string(what) + " " + std::string(key) + " aktarılamadı: " + std::string(why);
+}
+
 void NoteNotBuilt(TransferContext& ctx, std::string_view what, std::string_view consequence) {
   std::string line = std::string(what) + " aktarılamadı! Bu adım henüz yapılmadı.";
   if (!consequence.empty()) line += " " + std::string(consequence);

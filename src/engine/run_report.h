@@ -21,6 +21,12 @@ void NoteIgnoredError(std::vector<std::string>& warnings, std::string_view what,
                       const std::exception& e);
 void NoteIgnoredError(TransferContext& ctx, std::string_view what, const std::exception& e);
 
+// The report line of one row a copy leaves out because it does not fit the target (a text
+// longer than the target's column takes, no value for a column the target requires):
+// "<what> <key> aktarılamadı: <why>", e.g. "Cari M0001 aktarılamadı: KOD 45 karakter, hedefte en
+// çok 30". The rest of the table is copied.
+std::string RowNotCarried(std::string_view what, std::string_view key, std::string_view why);
+
 // The report line of a step whose routine is not built yet: "<what> aktarılamadı! Bu adım henüz
 // yapılmadı." followed by `consequence` when given.
 void NoteNotBuilt(TransferContext& ctx, std::string_view what, std::string_view consequence = {});

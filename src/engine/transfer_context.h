@@ -14,6 +14,7 @@
 #include "engine/id_link_map.h"
 #include "engine/mismatch_list.h"
 #include "engine/progress_reporter.h"
+#include "engine/table_shape.h"
 #include "engine/work_query.h"
 #include "options/transfer_options.h"
 
@@ -43,6 +44,9 @@ struct TransferContext {
 
   // Source ID -> target ID per table number, in the target's LINKTABLE.
   IdLinkMap Links{*this};
+
+  // The tables of each database as the copies found them (columns, widths, NOT NULL).
+  TableShapes SourceShapes, TargetShapes;
 
   ProgressReporter& Progress;
 

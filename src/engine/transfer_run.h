@@ -15,6 +15,7 @@
 
 #include "db/value.h"
 #include "engine/mismatch_list.h"
+#include "engine/table_shape.h"
 #include "options/transfer_options.h"
 
 namespace devir {
@@ -108,6 +109,10 @@ struct RunPhases {
   // A movement run's writes to the source that its copy is to hold too, made before the copy:
   // so the copy is the same whether or not an earlier run was killed after making them.
   std::function<void(TransferContext&)> movementSourceBeforeCopy;
+  // The tables the run will write with these options (and whether the target carries the mark
+  // of an earlier cards run), which its checks compare in both databases before anything is
+  // written (none: no such checks).
+  std::function<std::vector<RunTable>(const TransferOptions&, bool mandatoryDone)> tables;
 };
 
 // Runs transfers one after another, keeping what lasts between runs: the single-currency check

@@ -38,6 +38,8 @@ class TransferRun {
   bool Connect(Connection& connection, const std::string& path, void (RunFrontEnd::*clear)());
   // Refuses databases holding what a killed run left, naming the commands that put them right.
   bool FreeOfTraces();
+  // Refuses tables of either database that cannot take what the run would write there.
+  bool ShapesFit();
   // A movement run's new company (new_company.cpp): its code and files checked, its FIRMA row
   // held uncommitted, the copy made, and at the end the company completed or abandoned.
   bool CheckNewCompany();

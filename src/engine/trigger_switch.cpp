@@ -1,9 +1,10 @@
 #include "engine/trigger_switch.h"
 
-#include "engine/test_pause.h"
-
 #include <functional>
 #include <iostream>
+
+#include "engine/table_shape.h"
+#include "engine/test_pause.h"
 
 namespace devir {
 
@@ -36,7 +37,7 @@ void Switch(db::Transaction& tr, const std::vector<std::string>& names, bool act
   }
   for (const auto& name : names) {
     if (active) {
-      tr.Execute("ALTER TRIGGER " + name + " ACTIVE");
+      tr.Execute("ALTER TRIGGER " + QuotedName(name) + " ACTIVE");
       if (journal)
         tr.Execute(std::string("DELETE FROM ") + kTriggerJournalTable + " WHERE TRIGGER_NAME = ?",
                    {name});
@@ -45,7 +46,7 @@ void Switch(db::Transaction& tr, const std::vector<std::string>& names, bool act
                      " (TRIGGER_NAME, SWITCHED_AT) VALUES (?, CURRENT_TIMESTAMP)"
                      " MATCHING (TRIGGER_NAME)",
                  {name});
-      tr.Execute("ALTER TRIGGER " + name + " INACTIVE");
+      tr.Execute("ALTER TRIGGER " + QuotedName(name) + " INACTIVE");
     }
     commit();
     if (!active) PauseForTestsAt("triggers-off:" + name);
@@ -77,7 +78,7 @@ std::vector<std::string> ReactivateJournaledTriggers(db::Transaction& tr) {
   for (const auto& name : JournaledTriggers(tr)) {
     // A trigger dropped since it was journaled has nothing to switch on.
     if (TriggerExists(tr, name)) {
-      tr.Execute("ALTER TRIGGER " + name + " ACTIVE");
+      tr.Execute("ALTER TRIGGER " + QuotedName(name) + " ACTIVE");
       switchedOn.push_back(name);
     }
     tr.Execute(std::string("DELETE FROM ") + kTriggerJournalTable + " WHERE TRIGGER_NAME = ?",
@@ -93,7 +94,9 @@ std::vector<std::string> TableTriggers(db::Transaction& tr, const std::string& t
   std::vector<std::string> names;
   for (const auto& row : db::QueryAll(tr,
                                       "SELECT TRIM(RDB$TRIGGER_NAME) FROM RDB$TRIGGERS "
-                                      "WHERE RDB$RELATION_NAME = ? ORDER BY RDB$TRIGGER_NAME",
+                                      "WHERE RDB$RELATION_NAME = ? AND "
+                                      "COALESCE(RDB$TRIGGER_INACTIVE, 0) = 0 "
+                                      "ORDER BY RDB$TRIGGER_NAME",
                                       {table})) {
     std::string name = row[0].AsString();
     if (name.rfind("CHECK", 0) != 0) names.push_back(std::move(name));

@@ -29,8 +29,8 @@ std::vector<std::string> ReactivateJournaledTriggers(db::Transaction& tr);
 // The triggers the journal names, empty when there is no journal.
 std::vector<std::string> JournaledTriggers(db::Transaction& tr);
 
-// The triggers of a table (name as stored, upper case for the suite's tables), except those
-// beginning with "CHECK" (constraints).
+// The active triggers of a table (name as stored, upper case for the suite's tables), except
+// those beginning with "CHECK" (constraints): one the database keeps switched off stays so.
 std::vector<std::string> TableTriggers(db::Transaction& tr, const std::string& table);
 
 // Names of the triggers that are inactive in the database (for checks after a run).

@@ -1,6 +1,7 @@
 #include "run/run_phases.h"
 
 #include "balances/opening_balances.h"
+#include "balances/run_tables.h"
 #include "cards/mandatory_cards.h"
 #include "cards/user_settings.h"
 #include "engine/helper_procedures.h"
@@ -101,7 +102,8 @@ void RunMovementPhases(TransferContext& ctx) {
 }
 
 RunPhases StandardRunPhases() {
-  return {RunCardsPhases, RunMovementPhases, RebuildTotalsAndRisks, UpdateChequeMovementDates};
+  return {RunCardsPhases, RunMovementPhases, RebuildTotalsAndRisks, UpdateChequeMovementDates,
+          RunTables};
 }
 
 }  // namespace devir

@@ -8,8 +8,10 @@
 #include <sstream>
 
 #include "balances/current_account_balances.h"
+#include "balances/run_tables.h"
 #include "db/charset.h"
 #include "engine/old_data.h"
+#include "engine/table_shape.h"
 #include "options/option_editing.h"
 #include "options/option_tree.h"
 #include "post/known_schema.h"
@@ -51,6 +53,7 @@ class Checker {
       LaterMovements();
       if (target_) CodeClashes();
     }
+    if (report_.movementRun || target_) CompanyTables();
     TotalsRebuild();
     SwitchedTriggers();
     Counts();
@@ -415,6 +418,27 @@ class Checker {
     } else if (target_) {
       for (const char* table : kCardsRun) check(*target_, table, "Hedef firma");
     }
+  }
+
+  // ---- The databases' own tables against what the run writes there --------------------------
+
+  // What the run's checks refuse, values of columns only the source has, and the cards a target
+  // column cannot hold (each is left out of the run and named in its report).
+  void CompanyTables() {
+    db::Transaction& target = target_ ? *target_ : source_;
+    const bool mandatoryDone = !report_.movementRun && ReadTransferMark(target, "1000") == "1";
+    const std::vector<RunTable> tables = RunTables(options_, mandatoryDone);
+    for (const ShapeFinding& f : CompareShapes(source_, target, tables)) {
+      const bool refused = f.kind == ShapeFinding::Kind::kRefusal;
+      Add(CheckSeverity::kDataLoss, refused ? "Devir reddedilir" : "Aktarılmayan alan",
+          f.column.empty() ? f.table : f.table + "." + f.column, "", "",
+          refused ? f.text + ": devir başlamadan durur, hiçbir şey yazılmaz" : f.text);
+    }
+    if (report_.movementRun) return;
+    for (const RunTable& t : tables)
+      for (const RowMisfit& r : RowsThatDoNotFit(source_, target, t))
+        Add(CheckSeverity::kDataLoss, "Hedefe sığmayan kayıt", r.key, t.table, r.why,
+            "Yeni kayıt olarak aktarılamaz: devir bu kaydı atlar ve raporda adıyla bildirir");
   }
 
   void Counts() {

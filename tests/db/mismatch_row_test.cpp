@@ -56,7 +56,7 @@ TEST_F(MismatchRowTest, EachKindReadsItsCardAndTheCurrencySymbol) {
 
 TEST_F(MismatchRowTest, AmountsRoundedToTheRunsDecimalsAndSideNamed) {
   AddMismatchRow(*tr_, list_, kMismatchCari, 11, 12.125, 1234.5, -12.125, 0, 901, decimals_);
-  AddMismatchRow(*tr_, list_, kMismatchCari, 11, 1, 1, 1, 1, 901, decimals_);
+  AddMismatchRow(*tr_, list_, kMismatchKasa, 12, 1, 1, 1, 1, 901, decimals_);
   ASSERT_EQ(list_.size(), 2u);
   const MismatchRow& debit = list_.Rows()[0];
   EXPECT_DOUBLE_EQ(debit.idb, 12.13);
@@ -64,6 +64,21 @@ TEST_F(MismatchRowTest, AmountsRoundedToTheRunsDecimalsAndSideNamed) {
   EXPECT_DOUBLE_EQ(debit.rpbakiye, -12.13);
   EXPECT_EQ(debit.tipi, "BORÇ");
   EXPECT_EQ(list_.Rows()[1].tipi, "ALACAK");
+}
+
+TEST_F(MismatchRowTest, OneRowPerCardAndCurrency) {
+  // The open items of an account each come with the account's balance in their currency.
+  for (int item = 0; item < 3; ++item)
+    AddMismatchRow(*tr_, list_, kMismatchCari, 11, 100 + item, 5, 5, item % 2, 901, decimals_);
+  AddMismatchRow(*tr_, list_, kMismatchCari, 11, 7, 7, 7, 0, -1, decimals_);   // other currency
+  AddMismatchRow(*tr_, list_, kMismatchKasa, 12, 7, 7, 7, 0, 901, decimals_);  // other card
+  ASSERT_EQ(list_.size(), 3u);
+  EXPECT_DOUBLE_EQ(list_.Rows()[0].idb, 100);
+  EXPECT_EQ(list_.Rows()[0].tipi, "BORÇ");
+  // A new run lists them again.
+  list_.Clear();
+  AddMismatchRow(*tr_, list_, kMismatchCari, 11, 1, 1, 1, 0, 901, decimals_);
+  EXPECT_EQ(list_.size(), 1u);
 }
 
 TEST_F(MismatchRowTest, MissingCardAddsNothingAndUnknownCurrencyHasNoSymbol) {

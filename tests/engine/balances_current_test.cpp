@@ -186,13 +186,15 @@ TEST_F(CariBalancesTest, RepeatRunReplacesTheOpeningMovementsOnNewVouchers) {
   TransferCariBalances(ctx, words::kNetBalance);
   Rows second = Committed(kOpeningRows);
   ASSERT_EQ(second.size(), first.size());
-  // The same movements, now on the second run's vouchers; the first run's vouchers stay empty.
+  // The same movements, now on the second run's vouchers; the first run's vouchers, emptied,
+  // are gone.
   for (std::string& row : second) {
     row = std::regex_replace(row, std::regex("DEVİR-3"), "DEVİR-1");
     row = std::regex_replace(row, std::regex("DEVİR-4"), "DEVİR-2");
   }
   EXPECT_EQ(second, first);
-  EXPECT_EQ(Count(Target(), "SELECT COUNT(*) FROM CARI_FIS"), 4);
+  EXPECT_EQ(QueryRows(Target(), "SELECT FISNO FROM CARI_FIS ORDER BY ID"),
+            (Rows{"DEVİR-3", "DEVİR-4"}));
 }
 
 TEST_F(CariBalancesTest, FailureRollsBackTheAccountAndReportsTheTable) {

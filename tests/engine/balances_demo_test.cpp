@@ -402,9 +402,10 @@ TEST_F(DemoBalances, MovementRunOfTheClosingCompanyCarriesOpenItemsCashBankAndPo
   // and instalment number, unless its account's balance in its currency is zero up to the item's
   // limit month (the closing period's last month; for an item that is no instalment and is due
   // after the transfer date, its own month). An item whose balance there disagrees in sign goes
-  // on the list with the balance's signed amounts.
+  // on the list with the balance's signed amounts, once per account and currency.
   const auto symbols = Symbols(source);
-  ListRows items, cariList;
+  ListRows items;
+  std::map<std::string, std::set<std::string>> cariCandidates;  // by account and currency
   db::Attachment att = db::Attachment::Open(source, ServerAccount());
   {
     db::Transaction tr(att);
@@ -439,7 +440,7 @@ TEST_F(DemoBalances, MovementRunOfTheClosingCompanyCarriesOpenItemsCashBankAndPo
         items.insert(code + "|" + i[0].AsString() + "|" + i[1].AsString() + "|" + due.ToString() +
                      "|" + std::to_string(instalment));
         if (Disagree(balance))
-          cariList.insert(
+          cariCandidates[code + "|" + i[4].AsString()].insert(
               ListRow(code, balance.tx.ToDouble(), i[0].AsInt(), symbols.at(i[4].AsString())));
       }
     }
@@ -462,11 +463,20 @@ TEST_F(DemoBalances, MovementRunOfTheClosingCompanyCarriesOpenItemsCashBankAndPo
                 .AsInt(),
             0);
 
+  // The row an account and currency has is that of one of its open items.
+  const ListRows listed = ListOf(run.mismatches);
   ListRows list = TreasuryMismatches(source);
-  list.insert(cariList.begin(), cariList.end());
-  EXPECT_EQ(ListOf(run.mismatches), list);
-  const bool built = std::any_of(cariList.begin(), cariList.end(),
-                                 [](const std::string& r) { return r.rfind("M000001|", 0) == 0; });
+  for (const auto& [account, candidates] : cariCandidates) {
+    const auto row = std::find_if(listed.begin(), listed.end(),
+                                  [&](const std::string& r) { return candidates.count(r) > 0; });
+    if (row == listed.end())
+      ADD_FAILURE() << account << " is not listed";
+    else
+      list.insert(*row);
+  }
+  EXPECT_EQ(listed, list);
+  const bool built = std::any_of(cariCandidates.begin(), cariCandidates.end(),
+                                 [](const auto& c) { return c.first.rfind("M000001|", 0) == 0; });
   EXPECT_TRUE(built) << "the account built to disagree is listed";
 }
 

@@ -10,9 +10,11 @@
 #include <memory>
 #include <set>
 
+#include "balances/run_tables.h"
 #include "db/database.h"
 #include "demo/demo.h"
 #include "engine/progress_reporter.h"
+#include "engine/transfer_context.h"
 #include "engine/transfer_run.h"
 #include "run/run_phases.h"
 #include "shell/integration_database.h"
@@ -129,7 +131,15 @@ class DemoCardsRun : public ::testing::Test {
   static RunResult Run() {
     TransferRequest r = DemoRequest(demo_->source, demo_->target.periodStart);
     IntoNextPeriod(r, *demo_);
-    return RunDemoTransfer(r, *demo_).result;
+    // The tables the cards phases fill from the source's columns, as the run noted them.
+    RunPhases phases = StandardRunPhases();
+    phases.cards = [cards = phases.cards](TransferContext& ctx) {
+      cards(ctx);
+      filled_ = ctx.TargetShapes.Filled();
+    };
+    DemoRun run = RunDemoTransfer(r, *demo_, phases);
+    mismatches_ = std::move(run.mismatches);
+    return run.result;
   }
 
   // Rows of what the families write, per table (rows of other phases left out).
@@ -214,6 +224,8 @@ class DemoCardsRun : public ::testing::Test {
   static std::map<std::string, std::set<std::string>> keysBefore_;
   static std::set<std::string> ownAccountsInUse_;
   static RunResult first_, second_;
+  static std::vector<MismatchRow> mismatches_;  // of the second run
+  static std::set<std::string> filled_;         // of the second run
   static std::string afterFirst_;
   static std::map<std::string, std::string> countsAfterFirst_, countsAfterSecond_;
 };
@@ -223,6 +235,8 @@ std::unique_ptr<demo::DemoResult> DemoCardsRun::demo_;
 std::map<std::string, std::set<std::string>> DemoCardsRun::keysBefore_;
 std::set<std::string> DemoCardsRun::ownAccountsInUse_;
 RunResult DemoCardsRun::first_, DemoCardsRun::second_;
+std::vector<MismatchRow> DemoCardsRun::mismatches_;
+std::set<std::string> DemoCardsRun::filled_;
 std::string DemoCardsRun::afterFirst_;
 std::map<std::string, std::string> DemoCardsRun::countsAfterFirst_,
     DemoCardsRun::countsAfterSecond_;
@@ -809,6 +823,84 @@ TEST_F(DemoCardsRun, PersonnelKeepTheClosingYearsTaxBase) {
 }
 
 TEST_F(DemoCardsRun, SecondRunAddsNothing) { EXPECT_EQ(countsAfterSecond_, countsAfterFirst_); }
+
+// The opening lines of every ledger, by their cards' natural keys, and the opening vouchers that
+// hold none.
+std::multiset<std::string> OpeningLines(const std::string& path) {
+  std::multiset<std::string> lines;
+  const char* queries[] = {
+      "SELECT 'C', K.KOD, D.SEMBOL, H.ISLEMTIPI, H.TUTAR, H.YEREL_TUTAR, H.SUBEID, H.TARIH, "
+      "H.TAKSITNO FROM CARI_HAREKET H JOIN CARI K ON K.ID = H.CARIID JOIN DOVIZ D ON D.ID = "
+      "H.DOVIZID WHERE H.OWN_BOLUMID = 13100 AND H.FISTIPI = 10",
+      "SELECT 'K', K.KOD, D.SEMBOL, H.ISLEMTIPI, H.TUTAR, H.YEREL_TUTAR, H.SUBEID FROM "
+      "KASA_HAREKET H JOIN KASA K ON K.ID = H.KASAID JOIN DOVIZ D ON D.ID = H.DOVIZID WHERE "
+      "H.OWN_BOLUMID = 13130 AND H.FISTIPI = 10",
+      "SELECT 'B', K.HESNO, D.SEMBOL, H.ISLEMTIPI, H.TUTAR, H.YEREL_TUTAR, H.SUBEID FROM "
+      "BANKA_HAREKET H JOIN BANKA_HESAP K ON K.ID = H.HESAPID JOIN DOVIZ D ON D.ID = H.DOVIZID "
+      "WHERE H.OWN_BOLUMID = 13160 AND H.FISTIPI = 10",
+      "SELECT 'S', K.KOD, P.KOD, H.ISLEMTIPI, H.MIKTAR, H.TUTAR FROM STK_FIS_HAR H JOIN STOK K ON "
+      "K.ID = H.KARTID JOIN DEPO P ON P.ID = H.DEPOID WHERE H.BOLUMID = 11002 AND H.FISTIP = 10"};
+  for (const char* sql : queries)
+    for (const Row& r : Query(path, sql)) {
+      std::string line;
+      for (const std::string& v : r) line += v + "|";
+      lines.insert(line);
+    }
+  return lines;
+}
+
+Rows EmptyOpeningVouchers(const std::string& path) {
+  Rows empty = Query(
+      path,
+      "SELECT F.BOLUMID, F.FISNO FROM CARI_FIS F WHERE F.FISTIP = 10 AND F.OWN_BOLUMID = -1 AND "
+      "((F.BOLUMID = 13100 AND NOT EXISTS (SELECT 1 FROM CARI_HAREKET H WHERE H.OWNERID = F.ID "
+      "AND H.OWN_BOLUMID = 13100 AND H.FISTIPI = 10)) OR (F.BOLUMID = 13160 AND NOT EXISTS "
+      "(SELECT 1 FROM BANKA_HAREKET H WHERE H.OWNERID = F.ID AND H.OWN_BOLUMID = 13160 AND "
+      "H.FISTIPI = 10)))");
+  for (Row& r : Query(path,
+                      "SELECT F.BOLUMID, F.FISNO FROM STK_FIS F WHERE F.BOLUMID = 11002 AND "
+                      "F.TIP = 10 AND NOT EXISTS (SELECT 1 FROM STK_FIS_HAR H WHERE H.STKFISID = "
+                      "F.ID)"))
+    empty.push_back(std::move(r));
+  return empty;
+}
+
+// The opening vouchers by section and branch (stock: by depot).
+Rows OpeningVouchers(const std::string& path) {
+  return Query(path,
+               "SELECT 'C', BOLUMID, SUBEID FROM CARI_FIS WHERE FISTIP = 10 AND OWN_BOLUMID = -1 "
+               "AND BOLUMID IN (13100, 13130, 13160) UNION ALL SELECT 'S', DEPOID, 0 FROM STK_FIS "
+               "WHERE BOLUMID = 11002 AND TIP = 10 ORDER BY 1, 2, 3");
+}
+
+TEST_F(DemoCardsRun, SecondRunLeavesTheSameOpeningLinesAndNoEmptyVoucher) {
+  const std::string& second = demo_->target.file;
+  EXPECT_FALSE(OpeningLines(Target()).empty());
+  EXPECT_EQ(OpeningLines(second), OpeningLines(Target()));
+  EXPECT_EQ(OpeningVouchers(second), OpeningVouchers(Target()));
+  EXPECT_EQ(EmptyOpeningVouchers(Target()), Rows{});
+  EXPECT_EQ(EmptyOpeningVouchers(second), Rows{});
+}
+
+// The run's checks compare the tables the run will fill before it writes: every table the
+// phases filled from the source's columns is among them.
+TEST_F(DemoCardsRun, TheRunsChecksKnowEveryTableTheRunFills) {
+  TransferOptions options;
+  std::set<std::string> known;
+  for (const RunTable& t : RunTables(options, false))
+    if (t.filling == RunTable::Filling::kSourceColumns) known.insert(t.table);
+  ASSERT_FALSE(filled_.empty());
+  for (const std::string& table : filled_) EXPECT_EQ(known.count(table), 1u) << table;
+}
+
+TEST_F(DemoCardsRun, MismatchedBalancesListOneRowPerAccountAndCurrency) {
+  std::map<std::string, int> rows;
+  for (const MismatchRow& r : mismatches_) ++rows[r.kod + " " + r.Doviz];
+  for (const auto& [account, n] : rows) EXPECT_EQ(n, 1) << account;
+  EXPECT_TRUE(std::any_of(mismatches_.begin(), mismatches_.end(), [](const MismatchRow& r) {
+    return r.kod == "M000001";
+  })) << "the account built to disagree is listed";
+}
 
 }  // namespace
 }  // namespace devir::test

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "engine/trigger_switch.h"
 #include "engine_fixture.h"
 #include "options/option_tree.h"
@@ -61,6 +63,58 @@ TEST_F(RecordCopierTest, InsertBuiltFromCursorSkipsReadOnlyLastColumnAndCopiesVa
   copy.OpenSelect(ctx.SourceQuery, "Select ID, KOD, KOD || 'x' AS EK From T_KART");
   EXPECT_EQ(RecordCopier::BuildInsertSql(ctx.SourceQuery, "T_KART"),
             "Insert Into T_KART (ID,KOD) VALUES (:ID,:KOD)");
+}
+
+TEST_F(RecordCopierTest, InsertForTheTargetTakesTheColumnsBothTablesHold) {
+  // The source has a column the target lacks; the target one of its own with a default.
+  db::RunScript(Source(), "ALTER TABLE T_KART ADD NOTU VARCHAR(20);");
+  db::RunScript(Target(), "ALTER TABLE T_KART ADD EK INTEGER DEFAULT 5 NOT NULL;");
+  Source().Execute("INSERT INTO T_KART (ID, KOD, ADI, NOTU) VALUES (7, 'K1', 'Bir', 'kalır')");
+  copy.OpenTable(ctx.SourceQuery, "T_KART", "1=1");
+  const std::string sql = copy.InsertSqlFor(ctx.SourceQuery, "T_KART");
+  EXPECT_EQ(sql,
+            "Insert Into T_KART (ID,KOD,ADI,TUTAR,TARIH) VALUES (:ID,:KOD,:ADI,:TUTAR,:TARIH)");
+  EXPECT_EQ(ctx.TargetShapes.Filled(), std::set<std::string>{"T_KART"});
+  ctx.TargetInsertQuery.Prepare(sql);
+  ASSERT_TRUE(ctx.SourceQuery.Next());
+  EXPECT_THROW(RecordCopier::CopyFieldValues(ctx.SourceQuery, ctx.TargetInsertQuery), db::DbError);
+  RecordCopier::CopyFieldValues(ctx.SourceQuery, ctx.TargetInsertQuery, true);
+  EXPECT_EQ(copy.Misfit(ctx.TargetInsertQuery, "T_KART"), "");
+  ctx.TargetInsertQuery.ExecutePrepared();
+  EXPECT_EQ(QueryRows(Target(), "SELECT ID, KOD, EK FROM T_KART"),
+            std::vector<std::string>{"7|K1|5"});
+
+  // A value longer than the target's column is found before the insert.
+  ctx.TargetInsertQuery.Statement().Set("KOD", std::string("ÇOK-UZUN-KOD"));
+  EXPECT_EQ(copy.Misfit(ctx.TargetInsertQuery, "T_KART"), "KOD 12 karakter, hedefte en çok 10");
+}
+
+TEST_F(RecordCopierTest, TriggersOfTheirOwnComeBackAsTheyWere) {
+  // A trigger of the installation's own under a quoted lower-case name, and one it keeps off.
+  db::RunScript(Target(),
+                "CREATE TRIGGER \"t_kart log\" FOR T_KART AFTER INSERT AS BEGIN "
+                "INSERT INTO T_LOG VALUES ('own'); END;"
+                "CREATE TRIGGER T_KART_OFF FOR T_KART INACTIVE AFTER INSERT AS BEGIN "
+                "INSERT INTO T_LOG VALUES ('off'); END;");
+  TriggerSwitch triggers(ctx.Warnings);
+  ASSERT_TRUE(copy.OptionOn(ctx.TargetLookupQuery, "T_KART", nullptr, true, triggers));
+  EXPECT_EQ(InactiveTriggers(Target()),
+            (std::vector<std::string>{"T_KART_AI", "T_KART_OFF", "t_kart log"}));
+  copy.RestoreTriggers(ctx.TargetLookupQuery, triggers);
+  EXPECT_EQ(InactiveTriggers(Target()), std::vector<std::string>{"T_KART_OFF"});
+  EXPECT_TRUE(ctx.Warnings.empty());
+}
+
+TEST_F(RecordCopierTest, AKeyLongerThanTheTargetsColumnMatchesNoRow) {
+  // A source with wider codes: the server would refuse the text as the column's parameter.
+  Target().Execute("INSERT INTO T_KART (ID, KOD, ADI) VALUES (5, 'K5', 'Beş')");
+  const Value tooLong = std::string("KOD-ON-BİRDEN-UZUN");
+  const Value byCode[] = {tooLong};
+  EXPECT_EQ(copy.LookupId(ctx.TargetLookupQuery, "T_KART", "KOD=:KOD", "ID", byCode), -1);
+  const Value byCodeOrName[] = {tooLong, std::string("Beş")};
+  EXPECT_EQ(
+      copy.LookupId(ctx.TargetLookupQuery, "T_KART", "KOD=:KOD OR ADI=:ADI", "ID", byCodeOrName),
+      5);
 }
 
 TEST_F(RecordCopierTest, CopyFieldValuesNeedsAParameterForEveryWritableColumn) {
@@ -245,6 +299,22 @@ TEST_F(CopyTableTest, AnEmptySourceStillEmptiesTheTargetAndResetsTheGenerator) {
   EXPECT_TRUE(copy.CopyTable("T_KART", "T_KART", false, true, "T_KART_ID_GEN", "ID"));
   EXPECT_EQ(CommittedCount(targetPath, "SELECT COUNT(*) FROM T_KART"), 0);
   EXPECT_EQ(copy.GetGenerator(ctx.TargetLookupQuery, "T_KART_ID_GEN"), 0);
+}
+
+TEST_F(CopyTableTest, ARowTheTargetCannotHoldIsNamedAndTheOthersCopied) {
+  db::RunScript(Source(),
+                "ALTER TABLE T_KART ALTER KOD TYPE VARCHAR(30); ALTER TABLE T_KART ADD NOTU "
+                "VARCHAR(20);"
+                "INSERT INTO T_KART (ID, KOD) VALUES (1, 'A');"
+                "INSERT INTO T_KART (ID, KOD) VALUES (2, 'ON-KARAKTERDEN-UZUN');"
+                "INSERT INTO T_KART (ID, KOD) VALUES (3, 'C');");
+  Source().CommitRetaining();
+  EXPECT_TRUE(copy.CopyTable("T_KART", "T_KART", true, false));
+  EXPECT_EQ(QueryRows(Target(), "SELECT ID, KOD FROM T_KART ORDER BY ID"),
+            (std::vector<std::string>{"1|A", "3|C"}));
+  EXPECT_EQ(ctx.ReportLines,
+            std::vector<std::string>{"T_KART 2 aktarılamadı: KOD 19 karakter, hedefte en çok 10"});
+  EXPECT_TRUE(InactiveTriggers(Target()).empty());
 }
 
 TEST_F(CopyTableTest, AFailingCopyLeavesNoTriggerInactive) {

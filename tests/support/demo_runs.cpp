@@ -69,12 +69,14 @@ std::string NewCompanyFile(const demo::DemoCompany& source, const std::string& n
   return (file.parent_path() / (newCode + file.extension().string())).string();
 }
 
-DemoRun RunDemoTransfer(const TransferRequest& request, const demo::DemoResult& demo) {
+DemoRun RunDemoTransfer(const TransferRequest& request, const demo::DemoResult& demo,
+                        RunPhases phases) {
+  if (!phases.cards) phases = StandardRunPhases();
   RecordingReporter progress;
   progress.keepStates = false;
   DemoFrontEnd frontEnd;
   IntegrationDatabase companies = IntegrationDatabase::Connect(demo.integration);
-  TransferRunner runner(progress, frontEnd, StandardRunPhases());
+  TransferRunner runner(progress, frontEnd, std::move(phases));
   DemoRun run;
   run.result = runner.StartTransfer(request, companies);
   run.mismatches = runner.Mismatches().Rows();

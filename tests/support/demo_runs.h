@@ -34,6 +34,8 @@ struct DemoRun {
   std::string shownError;                // what the front end was shown as the error
   size_t messageBoxes = 0;               // message boxes the run raised
 };
-DemoRun RunDemoTransfer(const TransferRequest& request, const demo::DemoResult& demo);
+// With the standard phases unless others are given.
+DemoRun RunDemoTransfer(const TransferRequest& request, const demo::DemoResult& demo,
+                        RunPhases phases = {});
 
 }  // namespace devir::test
