@@ -226,6 +226,11 @@ void RecordCopier::FinishTable(WorkQuery& ds, std::string_view label, bool commi
 }
 
 namespace {
+// The table of "STK_FIS_HAR S": a statement may name its table with an alias.
+std::string_view TableOf(std::string_view tableAndAlias) {
+  return tableAndAlias.substr(0, tableAndAlias.find(' '));
+}
+
 constexpr const char* kRecInfoInsert =
     "INSERT INTO RECINFO (TABLEID,RECORDID,TIP,KULLANICI_ADI,ZAMAN) VALUES "
     "(:TABLEID,:RECORDID,'I',:KULLANICI_ADI,:ZAMAN)";
@@ -243,7 +248,7 @@ void RecordCopier::UpdateWithProgress(WorkQuery& ds, std::string_view table,
                                       std::span<const db::Value> params, std::string_view where) {
   ctx_.Progress.Report({.info = Str(label) + " Güncelleniyor..."});
   TriggerSwitch triggers(ctx_.Warnings);
-  triggers.SwitchOff(ds.Connection(), ListTriggers(ds, table));
+  triggers.SwitchOff(ds.Connection(), ListTriggers(ds, TableOf(table)));
   db::Statement& s =
       ds.Prepare("update " + Str(table) + " set " + Str(setClause) + " Where " + Str(where));
   for (size_t i = 0; i < params.size(); ++i) s.Set(i, DateOrText(params[i]));
@@ -257,9 +262,8 @@ void RecordCopier::DeleteWithProgress(WorkQuery& ds, std::string_view table, std
   if (countAsStep) {
     ctx_.StartStep(Str(label) + " siliniyor..", "");
   }
-  const std::string_view triggerTable = table.substr(0, table.find(' '));
   TriggerSwitch triggers(ctx_.Warnings);
-  triggers.SwitchOff(ds.Connection(), ListTriggers(ds, triggerTable));
+  triggers.SwitchOff(ds.Connection(), ListTriggers(ds, TableOf(table)));
   db::Statement& s = ds.Prepare("delete from " + Str(table) + " where " + Str(where));
   for (size_t i = 0; i < params.size(); ++i) s.Set(i, DateOrText(params[i]));
   ds.ExecutePrepared();

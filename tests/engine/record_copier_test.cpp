@@ -105,6 +105,27 @@ TEST_F(RecordCopierTest, TriggersOfTheirOwnComeBackAsTheyWere) {
   EXPECT_TRUE(ctx.Warnings.empty());
 }
 
+// An update or delete over the table under an alias ("T_KART K") still finds the table's
+// triggers: they stay off while it runs and come back on afterwards.
+TEST_F(RecordCopierTest, AnAliasedUpdateOrDeleteRunsWithTheTablesTriggersOff) {
+  db::RunScript(Target(),
+                "CREATE TRIGGER T_KART_BU FOR T_KART BEFORE UPDATE AS BEGIN "
+                "INSERT INTO T_LOG VALUES ('update'); END;"
+                "CREATE TRIGGER T_KART_BD FOR T_KART BEFORE DELETE AS BEGIN "
+                "INSERT INTO T_LOG VALUES ('delete'); END;"
+                "INSERT INTO T_KART (ID, KOD) VALUES (1, 'A');"
+                "INSERT INTO T_KART (ID, KOD) VALUES (2, 'B');"
+                "DELETE FROM T_LOG;");
+  Target().CommitRetaining();
+  copy.UpdateWithProgress(ctx.TargetLookupQuery, "T_KART K", "ADI='x'", "Kart", {}, "K.ID = 1");
+  copy.DeleteWithProgress(ctx.TargetLookupQuery, "T_KART K", "K.ID = 2", false, "Kart");
+  ctx.TargetLookupQuery.Commit();
+  EXPECT_EQ(QueryRows(Target(), "SELECT ID || ':' || COALESCE(ADI, '-') FROM T_KART"),
+            std::vector<std::string>{"1:x"});
+  EXPECT_EQ(QueryRows(Target(), "SELECT OLAY FROM T_LOG"), std::vector<std::string>{});
+  EXPECT_TRUE(InactiveTriggers(Target()).empty());
+}
+
 TEST_F(RecordCopierTest, AKeyLongerThanTheTargetsColumnMatchesNoRow) {
   // A source with wider codes: the server would refuse the text as the column's parameter.
   Target().Execute("INSERT INTO T_KART (ID, KOD, ADI) VALUES (5, 'K5', 'Beş')");
