@@ -5,13 +5,15 @@
 // and with whom; the instalments a customer bond pays are written again (bond_instalments.cpp).
 //
 // Relies on the current-account, cash and bank cards being linked before (table numbers 60, 70,
-// 80) and on the company database keeping TUTAR_KALAN of a paper from its movements; a movement
-// run, whose pruning follows with the triggers off, puts back what its bonds had left.
+// 80). A bond is chosen and restated by what was left to collect of it at the transfer date, its
+// amount less its partial collections (position 110) before it, whatever its card's TUTAR_KALAN
+// says now; the carried card is given what is left of it in the new period.
 #include <initializer_list>
 #include <optional>
 #include <stdexcept>
 
 #include "balances/opening_balances.h"
+#include "balances/opening_vouchers.h"
 #include "balances/portfolio.h"
 #include "engine/draw_id.h"
 #include "engine/old_data.h"
@@ -51,6 +53,10 @@ constexpr const char* kReturnedFromSql =
 constexpr const char* kCollectedSql =
     "select Sum(Tutar) Tutar, Sum(Tutar_Yerel) Tutar_Yerel from csb_hareket where "
     "cskartID=:CSKARTID and bordrotarihi+0<:bordrotarihi and pozisyon=110";
+// What was collected of it on and after the date: a movement run's copy keeps those lines.
+constexpr const char* kCollectedLaterSql =
+    "select Sum(Tutar) Tutar from csb_hareket where cskartID=:CSKARTID and "
+    "bordrotarihi+0>=:bordrotarihi and pozisyon=110";
 constexpr const char* kMovementSql = "Select * from CSB_HAREKET Where ID=:ID";
 constexpr const char* kLaterMovementSql =
     "Select FIRST 1 ID from CSB_Hareket where CSKartID=:CSKARTID AND BORDROTARIHI+0>=:BORDROTARIHI";
@@ -60,9 +66,9 @@ constexpr const char* kUpdateChequeSql =
 constexpr const char* kUpdateBondSql =
     "UPDATE CSKART SET DEVIR = :DEVIR,POZISYON = :POZISYON,DEVIRTARIHI = :DEVIRTARIHI,"
     "TUTAR_T_EDILEN = :TUTAR_T_EDILEN WHERE (ID = :ID)";
-// A movement run writes a bond's collection line while the copy still holds the collections it
-// sums; the company database counts both into TUTAR_KALAN, and the pruning removes the old ones
-// with the table's triggers off. The paper keeps what it had left: every collection stays.
+// What is left to collect of a carried bond, written after its lines: the company database may
+// count its collection line into TUTAR_KALAN (in a movement run beside the collections it sums,
+// which the pruning then removes with the triggers off), or may leave TUTAR_KALAN to its programs.
 constexpr const char* kKeepRemainingSql =
     "UPDATE CSKART SET TUTAR_KALAN = :TUTAR_KALAN WHERE ID = :ID";
 
@@ -99,7 +105,11 @@ struct Paper {
   int lastMove = -1;       // the movement that put it there
   int written = 0;         // the position the target shows
   Counterparty lastParty;  // counterparty of that movement
-  db::Decimal amount, remaining;
+  db::Decimal amount;
+  // Bonds: the partial collections before the transfer date (NULL: none), in the paper's currency
+  // and in local money, and what was left to collect at the date.
+  db::Value collected, collectedLocal;
+  db::Decimal leftAtDate;
   int branch = -1, authCode = -1;  // the card's values as valid in the target
   bool collectionLine = false;     // a line of its partial collections was written
 };
@@ -121,7 +131,7 @@ bool Carried(const Family& f, const Paper& p, const db::Value& due) {
     inPlay = OneOf(q, {position::kPortfolio, position::kClearing, position::kCollateral,
                        position::kBackToPortfolio, position::kDishonoured}) ||
              (q == position::kEndorsed && f.endorsed) ||
-             (f.bond && q == position::kPartlyCollected && p.remaining.units != 0);
+             (f.bond && q == position::kPartlyCollected && p.leftAtDate.units != 0);
     // A bond's endorsed limit follows its own position; a cheque's its position at the date.
     endorsedLimit = f.bond ? p.own == position::kEndorsed : q == position::kEndorsed;
   }
@@ -151,9 +161,14 @@ class PortfolioCopy {
     p.sourceId = card["ID"].AsInt(-1);
     p.own = card["POZISYON"].AsInt(0);
     p.amount = card["TUTAR"].AsDecimal();
-    p.remaining = card["TUTAR_KALAN"].IsNull() ? p.amount : card["TUTAR_KALAN"].AsDecimal();
     ReadPositionAtDate(p);
+    p.leftAtDate = p.amount;
+    // What was collected of a bond decides whether a partly collected one is in play; any other
+    // needs it only once it is carried.
+    const bool partly = f_.bond && p.atDate == position::kPartlyCollected;
+    if (partly) ReadCollected(p);
     if (!Carried(f_, p, card["VADETARIHI"])) return;
+    if (f_.bond && !partly) ReadCollected(p);
     p.written = WrittenPosition(f_, p);
     p.branch = ctx_.Links.LinkTarget("213", card["SUBEID"].AsInt(-1));
     p.authCode = ctx_.Links.LinkTarget("214", card["YETKIKODID"].AsInt(-1));
@@ -174,6 +189,7 @@ class PortfolioCopy {
     WritePositionMovements(p);
     ctx_.Links.LinkAdd("170", p.sourceId, p.targetId);
     if (!ctx_.CardsMode) MarkInPlace(p);
+    if (f_.bond) KeepRemaining(p);
   }
 
  private:
@@ -190,6 +206,18 @@ class PortfolioCopy {
   }
 
   static std::string FirstLetter(const std::string& kind) { return kind.substr(0, 1); }
+
+  void ReadCollected(Paper& p) {
+    const db::Value params[] = {p.sourceId, ctx_.TransferDate};
+    WorkQuery& q = ctx_.SourceCountQuery;
+    q.Open(kCollectedSql, params);
+    if (q.Next()) {
+      p.collected = q[0];
+      p.collectedLocal = q[1];
+    }
+    q.Close();
+    p.leftAtDate = Minus(p.amount, p.collected.AsDecimal());
+  }
 
   int InsertCard(const Paper& p) {
     const WorkQuery& card = ctx_.SourceQuery;
@@ -240,7 +268,7 @@ class PortfolioCopy {
       else
         CopyPositionMovement(p, kTransferPayroll, p.lastMove, p.written, party);
     }
-    if (f_.bond && !(p.remaining == p.amount))
+    if (f_.bond && p.collected.AsDecimal().units != 0)
       p.collectionLine =
           CopyPartialCollection(p, LastPositionMovement(p.sourceId, position::kPartlyCollected));
   }
@@ -326,20 +354,13 @@ class PortfolioCopy {
   // The partial collections of a bond before the transfer date as one line of their sum, on
   // the counterparty of the last of them; false when there is none.
   bool CopyPartialCollection(const Paper& p, int movementId) {
-    if (movementId < 0) return false;
-    const db::Value params[] = {p.sourceId, ctx_.TransferDate};
-    WorkQuery& q = ctx_.SourceCountQuery;
-    q.Open(kCollectedSql, params);
-    q.Next();
-    const db::Value collected = q[0], collectedLocal = q[1];
-    q.Close();
     if (!PrepareCopy(movementId)) return false;
     db::Statement& s = ctx_.TargetDetailQuery.Statement();
     SetCommon(s, p, kTransferPayroll, position::kPartlyCollected);
     s.Set("BORDROFISTIP", 360);
-    s.Set("TUTAR_T_EDILECEK", collected);
-    s.Set("TUTAR", collected);
-    s.Set("TUTAR_YEREL", collectedLocal);
+    s.Set("TUTAR_T_EDILECEK", p.collected);
+    s.Set("TUTAR", p.collected);
+    s.Set("TUTAR_YEREL", p.collectedLocal);
     SetCounterparty(s, OwnParty());
     ctx_.TargetDetailQuery.ExecutePrepared();
     ctx_.SourceDetailQuery.Close();
@@ -361,12 +382,31 @@ class PortfolioCopy {
     if (f_.bond) s.Set("TUTAR_T_EDILEN", ctx_.SourceQuery["TUTAR_T_EDILEN"]);
     s.Set("ID", p.sourceId);
     ctx_.TargetInsertQuery.ExecutePrepared();
-    if (p.collectionLine) {
-      db::Statement& keep = ctx_.TargetInsertQuery.Prepare(kKeepRemainingSql);
-      keep.Set("TUTAR_KALAN", ctx_.SourceQuery["TUTAR_KALAN"]);
-      keep.Set("ID", p.sourceId);
-      ctx_.TargetInsertQuery.ExecutePrepared();
+  }
+
+  // What is left to collect of a carried bond. A cards run restates it at the transfer date. A
+  // movement run's copy keeps the collections on and after the date beside the one line of those
+  // before it: the card's own figure, or, where the card has none (an old database), the amount
+  // less every dated collection. Written only where the line or the missing figure changes it.
+  void KeepRemaining(const Paper& p) {
+    db::Value left;
+    if (ctx_.CardsMode) {
+      left = p.leftAtDate;
+    } else if (!ctx_.SourceQuery["TUTAR_KALAN"].IsNull()) {
+      if (!p.collectionLine) return;
+      left = ctx_.SourceQuery["TUTAR_KALAN"];
+    } else {
+      const db::Value params[] = {p.sourceId, ctx_.TransferDate};
+      WorkQuery& q = ctx_.SourceCountQuery;
+      q.Open(kCollectedLaterSql, params);
+      const db::Decimal later = q.Next() ? q[0].AsDecimal() : db::Decimal{};
+      q.Close();
+      left = Minus(p.leftAtDate, later);
     }
+    db::Statement& keep = ctx_.TargetInsertQuery.Prepare(kKeepRemainingSql);
+    keep.Set("TUTAR_KALAN", left);
+    keep.Set("ID", p.targetId);
+    ctx_.TargetInsertQuery.ExecutePrepared();
   }
 
   TransferContext& ctx_;
@@ -395,7 +435,7 @@ bool TransferPortfolio(TransferContext& ctx, char kind, const OptionNode* cardRo
   ctx.RowCount = copier.CountRows(ctx.SourceCountQuery, "CSKART", where);
   if (ctx.RowCount < 1) return true;
   copier.OpenTable(ctx.SourceQuery, "CSKART", where);
-  // What is left to collect is the target's to compute from the movements written there.
+  // What is left to collect is written once the paper's lines are (KeepRemaining).
   ctx.SourceQuery.Statement().MarkReadOnly("TUTAR_KALAN");
   PortfolioCopy portfolio(ctx, f, copier.InsertSqlFor(ctx.SourceQuery, "CSKART"));
 

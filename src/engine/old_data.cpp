@@ -132,6 +132,11 @@ std::vector<NullKind> BuildKinds() {
   kinds.push_back(
       {NullPhase::kCheques, "Tutarsız çek/senet", false, "CSKART", "Tutarı boş: 0 sayılır",
        Rows("K.ID", "PORTFOYNO", "CARIADI", "K.VADETARIHI", "CSKART K", "K.TUTAR IS NULL")});
+  kinds.push_back({NullPhase::kCheques, "Kalanı boş senet", false, "CSKART",
+                   "Kalan tutarı (TUTAR_KALAN) boş: tutarından tahsilatları (110 hareketleri) "
+                   "düşülerek bulunur",
+                   Rows("K.ID", "PORTFOYNO", "CARIADI", "K.TUTAR", "CSKART K",
+                        "K.TUTAR_KALAN IS NULL AND K.TIP IN ('1', '3')")});
 
   kinds.push_back({NullPhase::kPayroll, "Kümülatif matrahı boş puantaj", false,
                    "PERS_PUANTAJ_AYLIK",

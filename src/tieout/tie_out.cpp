@@ -371,15 +371,17 @@ const char* PaperKind(const std::string& tip) {
                       : "Firma Senedi";
 }
 
-// Each paper with its latest position and the one its last move before the date left it in,
-// and what was left to collect of it at the date (its amount less the partial collections
-// before it).
+// Each paper with its latest position and the one its last move before the date left it in;
+// what is left to collect of it now (its card's figure, else its amount less its dated partial
+// collections) and what was left at the date (its amount less the partial collections before it).
 constexpr const char* kPapersSource =
-    "SELECT C.TIP, C.POZISYON, C.VADETARIHI, C.TUTAR, COALESCE(C.TUTAR_KALAN, C.TUTAR), "
-    "COALESCE(K.KOD, ''), K.ADI, (SELECT FIRST 1 H.POZISYON FROM CSB_HAREKET H WHERE H.CSKARTID = "
-    "C.ID AND H.BORDROTARIHI < ? ORDER BY H.BORDROTARIHI DESC, H.ID DESC), C.PORTFOYNO, C.TUTAR - "
-    "COALESCE((SELECT SUM(P.TUTAR) FROM CSB_HAREKET P WHERE P.CSKARTID = C.ID AND P.POZISYON = "
-    "110 AND P.BORDROTARIHI < ?), 0) FROM CSKART C LEFT JOIN CARI K ON K.ID = C.CARIID";
+    "SELECT C.TIP, C.POZISYON, C.VADETARIHI, C.TUTAR, COALESCE(C.TUTAR_KALAN, COALESCE(C.TUTAR, "
+    "0) - COALESCE((SELECT SUM(P.TUTAR) FROM CSB_HAREKET P WHERE P.CSKARTID = C.ID AND P.POZISYON "
+    "= 110 AND P.BORDROTARIHI IS NOT NULL), 0)), COALESCE(K.KOD, ''), K.ADI, (SELECT FIRST 1 "
+    "H.POZISYON FROM CSB_HAREKET H WHERE H.CSKARTID = C.ID AND H.BORDROTARIHI < ? ORDER BY "
+    "H.BORDROTARIHI DESC, H.ID DESC), C.PORTFOYNO, COALESCE(C.TUTAR, 0) - COALESCE((SELECT "
+    "SUM(P.TUTAR) FROM CSB_HAREKET P WHERE P.CSKARTID = C.ID AND P.POZISYON = 110 AND "
+    "P.BORDROTARIHI < ?), 0) FROM CSKART C LEFT JOIN CARI K ON K.ID = C.CARIID";
 // The papers restated on the transfer date: the line that says where each stands (the
 // endorsement, when there is one, else the first line written for it).
 constexpr const char* kPapersTarget =
@@ -415,7 +417,8 @@ void Papers(TieOutReport& r, db::Transaction& source, db::Transaction& target, R
             db::Date date) {
   LedgerTieOut t(r, Ledger::kPapers);
   // Left to collect: a movement run keeps the collections after the date, so a paper keeps what
-  // the source says is left of it; a cards run restates what was left at the date.
+  // is left of it now; a cards run restates what was left at the date. A bond is in play by what
+  // was left at the date.
   const std::vector<std::string> measures = {"Adet", "Tutar", "Kalan"};
   struct FamilyRule {
     bool carried;
@@ -443,7 +446,7 @@ void Papers(TieOutReport& r, db::Transaction& source, db::Transaction& target, R
     const bool bond = tip == "1" || tip == "3", customer = tip == "0" || tip == "1";
     const int own = row[1].IsNull() ? 0 : row[1].AsInt();
     const int q = row[7].IsNull() ? 0 : row[7].AsInt();
-    const db::Decimal amount = At4(row[3]), left = At4(row[4]);
+    const db::Decimal amount = At4(row[3]), left = At4(row[4]), leftAtDate = At4(row[9]);
     using namespace position;
     bool inPlay, endorsedLimit = false;
     if (!customer) {
@@ -451,7 +454,7 @@ void Papers(TieOutReport& r, db::Transaction& source, db::Transaction& target, R
     } else {
       inPlay = q == kPortfolio || q == kClearing || q == kCollateral || q == kBackToPortfolio ||
                q == kDishonoured || q == kEndorsed ||
-               (bond && q == kPartlyCollected && !Zero(left));
+               (bond && q == kPartlyCollected && !Zero(leftAtDate));
       endorsedLimit = bond ? own == kEndorsed : q == kEndorsed;
     }
     if (!inPlay) continue;
@@ -484,7 +487,7 @@ void Papers(TieOutReport& r, db::Transaction& source, db::Transaction& target, R
     if (p.values.empty()) p.values = {{0, kScale}, {0, kScale}, {0, kScale}};
     p.values[0].units += 10000;
     p.values[1].units += amount.units;
-    p.values[2].units += o.MovementRun() ? left.units : At4(row[9]).units;
+    p.values[2].units += o.MovementRun() ? left.units : leftAtDate.units;
   }
   Positions carried;
   for (const auto& row : db::QueryAll(target, kPapersTarget, {date, date})) {

@@ -10,6 +10,7 @@
 #include "cards/card_copy.h"
 #include "cards_fixture.h"
 #include "post/pruning.h"
+#include "tieout/tie_out.h"
 
 namespace devir::test {
 namespace {
@@ -121,8 +122,38 @@ class ChequesAndBondsTest : public CardsTest {
         number + "' ORDER BY H.ID");
   }
 
+  // The tie-out's differences in the papers' ledger, as "detail measure source target".
+  Rows PaperDifferences(bool movementRun) {
+    ctx.New.CommitRetaining();
+    Source().CommitRetaining();
+    TieOutSettings s;
+    s.transferDate = kTransferDate;
+    s.options.SetMovementRun(movementRun);
+    Rows out;
+    for (const TieOutDifference& d : TieOutDatabases(sourcePath, targetPath, s).differences)
+      if (d.ledger == Ledger::kPapers)
+        out.push_back(d.detail + " " + d.measure + " " + d.source.ToString() + " " +
+                      d.target.ToString());
+    return out;
+  }
+
   int lastCard_ = 0, lastMove_ = 0;
 };
+
+// Partial collections around the transfer date (2026-01-01).
+constexpr Move Cash25July{110, "2025-07-01", "K", 1, "KASA", 25};
+constexpr Move Cash60December{110, "2025-12-10", "K", 1, "KASA", 60};
+constexpr Move Cash40December{110, "2025-12-20", "K", 1, "KASA", 40};
+constexpr Move Cash40January{110, "2026-01-10", "K", 1, "KASA", 40};
+constexpr Move Cash10January{110, "2026-01-10", "K", 1, "KASA", 10};
+
+// The report line that names a bond whose card does not say what is left of it.
+bool NamesEmptyRemainder(const Rows& lines, int card, const std::string& number) {
+  const std::string row = "Kalanı boş senet: CSKART " + std::to_string(card) + ", kart " + number;
+  for (const std::string& l : lines)
+    if (l.rfind(row, 0) == 0) return true;
+  return false;
+}
 
 // The target row of a paper carried with the usual references: position `pos`.
 std::string Card(const std::string& number, int pos, int account = 61) {
@@ -299,6 +330,75 @@ TEST_F(ChequesAndBondsTest, PartlyCollectedBondsCarryWhatWasCollectedAsOneLine) 
             (Rows{Line(10, -1, 205, "C", 61, "ALİ"), Line(40, -2, 205, "C", 62, "SATICI")}));
 }
 
+// A bond stands in the new period with what was left to collect of it at the transfer date:
+// collections after the date neither keep it out nor count, and an old card without TUTAR_KALAN
+// has it worked out from its collections. The target's own triggers that keep TUTAR_KALAN are
+// gone here: the run writes the remainder itself.
+TEST_F(ChequesAndBondsTest, BondsAreCarriedByWhatWasLeftToCollectAtTheDate) {
+  TargetSql("DROP TRIGGER CSKART_KALAN_BI; DROP TRIGGER CSB_HAREKET_AIUD;");
+  struct Case {
+    const char* what;
+    Paper paper;
+    bool emptyRemainder;  // the source card's TUTAR_KALAN is NULL
+    Rows lines;           // none: not carried
+    const char* left;     // the target's TUTAR_KALAN
+  };
+  const Case cases[] = {
+      {"40 left at the date, collected in full after it",
+       {'1', "S1", "2026-03-01", {In, Cash60December, Cash40January}},
+       false,
+       {Line(10, -1, 205, "C", 61, "ALİ"),
+        Line(110, -1, 360, "K", 71, "KASA", "60.0000", "60.0000")},
+       "40.0000"},
+      {"collected on both sides of the date",
+       {'1', "S2", "2026-03-01", {In, Cash25July, Cash10January}},
+       false,
+       {Line(10, -1, 205, "C", 61, "ALİ"),
+        Line(110, -1, 360, "K", 71, "KASA", "25.0000", "25.0000")},
+       "75.0000"},
+      {"collected only after the date",
+       {'1', "S3", "2026-03-01", {In, Cash10January}},
+       false,
+       {Line(10, -1, 205, "C", 61, "ALİ")},
+       "100.0000"},
+      {"collected in full before the date",
+       {'1', "S4", "2026-03-01", {In, Cash60December, Cash40December}},
+       false,
+       {},
+       nullptr},
+      {"without TUTAR_KALAN, partly collected",
+       {'1', "S5", "2026-03-01", {In, Cash25July}},
+       true,
+       {Line(10, -1, 205, "C", 61, "ALİ"),
+        Line(110, -1, 360, "K", 71, "KASA", "25.0000", "25.0000")},
+       "75.0000"},
+      {"without TUTAR_KALAN, collected in full",
+       {'1', "S6", "2026-03-01", {In, Cash60December, Cash40December}},
+       true,
+       {},
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    AddPaper(c.paper);
+    if (c.emptyRemainder)
+      Source().Execute("UPDATE CSKART SET TUTAR_KALAN = NULL WHERE ID = ?", {lastCard_});
+  }
+  Source().CommitRetaining();
+
+  EXPECT_TRUE(Run('1'));
+  EXPECT_TRUE(NamesEmptyRemainder(ctx.ReportLines, 5, "S5"))
+      << ::testing::PrintToString(ctx.ReportLines);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Lines(c.paper.number), c.lines);
+    EXPECT_EQ(Committed(std::string("SELECT TUTAR_KALAN FROM CSKART WHERE PORTFOYNO = '") +
+                        c.paper.number + "'"),
+              c.left ? Rows{c.left} : Rows{});
+  }
+  // The tie-out counts the same papers and what is left of them.
+  EXPECT_EQ(PaperDifferences(false), Rows{});
+}
+
 TEST_F(ChequesAndBondsTest, ABondsOpenInstalmentsAreWrittenAgainAndClosedByTheBond) {
   AddPaper({'1', "S1", "2026-03-15", {In}, 100});
   // Instalments of a debit note of account 1: 50 TL, and 70 USD of which 20 is closed by the
@@ -427,22 +527,32 @@ TEST_F(ChequesInPlaceTest, PapersAreMarkedInPlaceWithTheirPositionAtTheDate) {
 }
 
 // What is left to collect of a bond once the copy is pruned: every collection is still there,
-// those before the date as the one line written for them.
+// those before the date as the one line written for them. A bond is carried by what was left of
+// it at the date; one whose card does not say what is left has it worked out.
 TEST_F(ChequesInPlaceTest, APartlyCollectedBondKeepsWhatIsLeftToCollectThroughThePruning) {
-  const Move cash25{110, "2025-07-01", "K", 1, "KASA", 25};
   const Move cash35{110, "2025-08-01", "K", 1, "KASA", 35};
-  const Move cashAfter{110, "2026-01-10", "K", 1, "KASA", 10};
-  Both({'1', "S1", "2026-03-01", {In, cash25, cash35}});     // 1: 40 left
-  Both({'1', "S2", "2026-03-01", {In, cash25, cashAfter}});  // 2: 65 left, 10 collected later
-  Both({'1', "S3", "2026-03-01", {In, cashAfter}});          // 3: collected only after the date
-  Both({'1', "S4", "2026-03-01", {In}});                     // 4
+  Both({'1', "S1", "2026-03-01", {In, Cash25July, cash35}});              // 1: 40 left
+  Both({'1', "S2", "2026-03-01", {In, Cash25July, Cash10January}});       // 2: 65 left, 10 later
+  Both({'1', "S3", "2026-03-01", {In, Cash10January}});                   // 3: collected later
+  Both({'1', "S4", "2026-03-01", {In}});                                  // 4
+  Both({'1', "S5", "2026-03-01", {In, Cash60December, Cash40January}});   // 5: 40 left at the date
+  Both({'1', "S6", "2026-03-01", {In, Cash60December, Cash40December}});  // 6: collected in full
+  Both({'1', "S7", "2026-03-01", {In, Cash25July, Cash10January}});       // 7: as 2, without
+  for (db::Transaction* tr : {&Source(), &Target()}) {                    // TUTAR_KALAN
+    tr->Execute("UPDATE CSKART SET TUTAR_KALAN = NULL WHERE ID = 7");
+    tr->CommitRetaining();
+  }
   EXPECT_TRUE(Run('1'));
   PruneMovements(ctx);
-  EXPECT_EQ(ctx.ReportLines, Rows{});
+  EXPECT_EQ(ctx.ReportLines.size(), 1u);
+  EXPECT_TRUE(NamesEmptyRemainder(ctx.ReportLines, 7, "S7"))
+      << ::testing::PrintToString(ctx.ReportLines);
   EXPECT_EQ(
-      Committed("SELECT C.ID, C.TUTAR_KALAN, (SELECT SUM(H.TUTAR) FROM CSB_HAREKET H WHERE "
-                "H.CSKARTID = C.ID AND H.POZISYON = 110) FROM CSKART C ORDER BY C.ID"),
-      (Rows{"1|40.0000|60.0000", "2|65.0000|35.0000", "3|90.0000|10.0000", "4|100.0000|<null>"}));
+      Committed("SELECT C.ID, C.DEVIR, C.TUTAR_KALAN, (SELECT SUM(H.TUTAR) FROM CSB_HAREKET "
+                "H WHERE H.CSKARTID = C.ID AND H.POZISYON = 110) FROM CSKART C ORDER BY C.ID"),
+      (Rows{"1|1|40.0000|60.0000", "2|1|65.0000|35.0000", "3|1|90.0000|10.0000",
+            "4|1|100.0000|<null>", "5|1|0.0000|100.0000", "7|1|65.0000|35.0000"}));
+  EXPECT_EQ(PaperDifferences(true), Rows{});
 }
 
 }  // namespace

@@ -101,7 +101,7 @@ Expected Expect(const SourcePaper& p) {
     e.carried = q == 50;
   } else {
     e.carried = q == 10 || q == 20 || q == 30 || q == 40 || q == 70 || q == 90 ||
-                (bond && q == 110 && db::Decimal::Parse(p.left).units != 0);
+                (bond && q == 110 && db::Decimal::Parse(p.leftAtDate).units != 0);
   }
   const bool endorsedLimit = bond ? p.own == 40 : q == 40;
   e.carried = e.carried && due > kTransferDate.AddDays(endorsedLimit ? -100 : -1000);
@@ -225,7 +225,7 @@ TEST_F(DemoPortfolioTest, AMovementRunRestatesEveryPaperAliveAtTheDateOnce) {
     EXPECT_EQ(main[5].Display(), p.amount);
     // A bond's partial collections before the date come as one more line.
     const bool partial = (p.tip == "1" || p.tip == "3") && p.collectedBefore > 0 &&
-                         !(db::Decimal::Parse(p.left) == db::Decimal::Parse(p.amount));
+                         !(db::Decimal::Parse(p.leftAtDate) == db::Decimal::Parse(p.amount));
     const size_t count = e.position == 40 || partial ? 2 : 1;
     EXPECT_EQ(written.size(), count);
   }

@@ -28,7 +28,7 @@ constexpr db::Date kTransferDate{2026, 1, 1};
 // A new company's opening figures: per current account, cash box and bank account and currency
 // the signed amount; per stock card and depot the quantity and the value; per credit-card
 // collection waiting at the POS the amount per bank account; per cheque or bond in play its
-// amount, by kind, number and position.
+// amount, by kind, number and position; per bond what is left to collect and what was collected.
 using Figures = std::map<std::string, db::Decimal>;
 
 constexpr const char* kFigureSql[] = {
@@ -51,6 +51,10 @@ constexpr const char* kFigureSql[] = {
     "C.KARTID WHERE C.OWN_BOLUMID = 11700 AND C.OWN_FISTIP = 99 GROUP BY 1",
     "SELECT 'evrak ' || C.TIP || ' ' || C.PORTFOYNO || ' ' || C.POZISYON, C.TUTAR FROM CSKART C "
     "WHERE C.DEVIR = 1 AND C.DEVIRTARIHI = '2026-01-01'",
+    "SELECT 'senet kalan ' || C.TIP || ' ' || C.PORTFOYNO, C.TUTAR_KALAN FROM CSKART C WHERE "
+    "C.DEVIR = 1 AND C.DEVIRTARIHI = '2026-01-01' AND C.TIP IN ('1', '3')",
+    "SELECT 'senet tahsil ' || C.TIP || ' ' || C.PORTFOYNO, SUM(H.TUTAR) FROM CSB_HAREKET H JOIN "
+    "CSKART C ON C.ID = H.CSKARTID WHERE H.POZISYON = 110 AND C.TIP IN ('1', '3') GROUP BY 1",
 };
 
 std::vector<std::vector<db::Value>> Query(const std::string& file, const std::string& sql,
@@ -278,6 +282,16 @@ const Case kCases[] = {
      "Pozisyonsuz çek/senet hareketi",
      "CSB_HAREKET",
      CheckSeverity::kDataLoss},
+    // A bond partly collected before the date, something left.
+    {"a bond without what is left to collect has it worked out from its collections",
+     "SELECT FIRST 1 C.ID, C.PORTFOYNO, NULL FROM CSKART C WHERE C.TIP = '1' AND C.TUTAR_KALAN > "
+     "0 AND C.VADETARIHI > '2026-01-01' AND 110 = (SELECT FIRST 1 X.POZISYON FROM CSB_HAREKET X "
+     "WHERE X.CSKARTID = C.ID AND X.BORDROTARIHI < '2026-01-01' ORDER BY X.BORDROTARIHI DESC, "
+     "X.ID DESC) ORDER BY C.ID",
+     {"UPDATE CSKART SET TUTAR_KALAN = NULL WHERE ID = ?"},
+     "Kalanı boş senet",
+     "CSKART",
+     CheckSeverity::kWarning},
 };
 
 class OldDataNulls : public ::testing::Test {
