@@ -3,8 +3,8 @@
 -- this pass was proved equal to. A line adds its amounts to its month, to its year's running row
 -- (AY 0) and to the running row over all periods (YIL 0, AY 0; a line without a date only there),
 -- as the booking procedure does; what it derives per line (the reporting amount rounded to four
--- places; the base quantity from quantity and unit factor each taken to three places, and rounded
--- to three) is rounded per line here too before it is summed.
+-- places; the base quantity, quantity times unit factor, rounded to the four places the columns
+-- hold) is rounded per line here too before it is summed.
 
 -- Stock totals: cancelled lines and the component lines of combined products (USETRG 0) do
 -- not count; value-only invoice lines (12700, types 50 and 51) add value but no quantity. Each
@@ -56,8 +56,7 @@ BEGIN
         FROM (SELECT KARTID, COALESCE(DEPOID, -1) DEPOID, EXTRACT(YEAR FROM FISTAR) YIL,
                      EXTRACT(MONTH FROM FISTAR) AY, COALESCE(ISLEMTIPI, 0) T,
                      IIF(BOLUMID = 12700 AND (FISTIP = 50 OR FISTIP = 51), 0,
-                         COALESCE(CAST(CAST(MIKTAR AS NUMERIC(15,3)) *
-                                  CAST(BIRIM1KATSAYI AS NUMERIC(15,3)) AS NUMERIC(15,3)), 0)) Q,
+                         COALESCE(CAST(MIKTAR * BIRIM1KATSAYI AS NUMERIC(15,4)), 0)) Q,
                      COALESCE(KDVMATRAHI, 0) V,
                      CAST(BDIV(KDVMATRAHI, KUR_RAPOR) AS NUMERIC(15,4)) R
               FROM STK_FIS_HAR

@@ -9,123 +9,43 @@ namespace devir::test {
 
 namespace {
 
-// Every current-account, cash, ledger and stock line booked by its own call, as the booking
-// procedures promise to add a movement's amounts into the totals.
-constexpr const char* kPerLineTotals = R"(
-CREATE PROCEDURE UPD_CARI_AYLIK
-AS
-  DECLARE VARIABLE OWN_BOLUMID INTEGER;
-  DECLARE VARIABLE FISTIPI SMALLINT;
-  DECLARE VARIABLE CARIID INTEGER;
-  DECLARE VARIABLE ISLEMTARIHI DATE;
-  DECLARE VARIABLE DOVIZID INTEGER;
-  DECLARE VARIABLE TUTAR NUMERIC(15,4);
-  DECLARE VARIABLE YEREL_TUTAR NUMERIC(15,4);
-  DECLARE VARIABLE KUR_RAPOR NUMERIC(10,6);
-  DECLARE VARIABLE ISLEMTIPI SMALLINT;
-  DECLARE VARIABLE SUBEID INTEGER;
-BEGIN
-  delete from cari_aylik;
-  FOR SELECT OWN_BOLUMID, FISTIPI, CARIID, ISLEMTARIHI, DOVIZID, TUTAR, YEREL_TUTAR, KUR_RAPOR,
-             ISLEMTIPI, SUBEID
-      FROM cari_hareket
-      INTO :OWN_BOLUMID, :FISTIPI, :CARIID, :ISLEMTARIHI, :DOVIZID, :TUTAR, :YEREL_TUTAR,
-           :KUR_RAPOR, :ISLEMTIPI, :SUBEID
-  DO
-    EXECUTE PROCEDURE CARI_AYLIK_INSUPD(:OWN_BOLUMID, :FISTIPI, :CARIID, :ISLEMTARIHI, :DOVIZID,
-      :TUTAR, :YEREL_TUTAR, :KUR_RAPOR, :ISLEMTIPI, :SUBEID);
-END;
+// A total and how the client books it: the table emptied, then for every movement line the
+// SELECT reads, one call of the company's procedure with that line's values, in column order.
+struct PerLineBooking {
+  const char* table;
+  const char* lines;
+  const char* call;
+};
 
-EXECUTE PROCEDURE UPD_CARI_AYLIK;
+// The stock lines count only when not cancelled and not a combined product's component
+// (USETRG 0); value-only invoice lines (12700, types 50 and 51) add value but no quantity.
+constexpr PerLineBooking kPerLineBookings[] = {
+    {"CARI_AYLIK",
+     "SELECT OWN_BOLUMID, FISTIPI, CARIID, ISLEMTARIHI, DOVIZID, TUTAR, YEREL_TUTAR, KUR_RAPOR, "
+     "ISLEMTIPI, SUBEID FROM CARI_HAREKET",
+     "EXECUTE PROCEDURE CARI_AYLIK_INSUPD(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"},
+    {"KASA_AYLIK",
+     "SELECT OWN_BOLUMID, FISTIPI, KASAID, ISLEMTARIHI, DOVIZID, TUTAR, YEREL_TUTAR, KUR_RAPOR, "
+     "ISLEMTIPI FROM KASA_HAREKET",
+     "EXECUTE PROCEDURE KASA_AYLIK_INSUPD(?, ?, ?, ?, ?, ?, ?, ?, ?)"},
+    {"MUH_AYLIK", "SELECT 1, HESID, FISTAR, BORC, ALACAK, SUBEID FROM MUH_HAREKET",
+     "EXECUTE PROCEDURE MUH_AYLIK_INSUPD(?, ?, ?, ?, ?, ?)"},
+    {"STK_AYLIK",
+     "SELECT BOLUMID, FISTIP, KARTID, DEPOID, FISTAR, CASE WHEN BOLUMID = 12700 AND FISTIP IN "
+     "(50, 51) THEN 0 ELSE CAST(MIKTAR * BIRIM1KATSAYI AS NUMERIC(15, 4)) END, 0, KDVMATRAHI, "
+     "BDIV(KDVMATRAHI, "
+     "KUR_RAPOR), ISLEMTIPI, 1, 0 FROM STK_FIS_HAR WHERE IPTAL = 0 AND USETRG = 1",
+     "EXECUTE PROCEDURE STK_AYLIK_INSUPD(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"},
+};
 
-DROP PROCEDURE UPD_CARI_AYLIK;
-
-CREATE PROCEDURE UPD_KASA_AYLIK
-AS
-  DECLARE VARIABLE OWN_BOLUMID INTEGER;
-  DECLARE VARIABLE FISTIPI SMALLINT;
-  DECLARE VARIABLE KASAID INTEGER;
-  DECLARE VARIABLE ISLEMTARIHI DATE;
-  DECLARE VARIABLE DOVIZID INTEGER;
-  DECLARE VARIABLE TUTAR NUMERIC(15,4);
-  DECLARE VARIABLE YEREL_TUTAR NUMERIC(15,4);
-  DECLARE VARIABLE KUR_RAPOR NUMERIC(10,6);
-  DECLARE VARIABLE ISLEMTIPI SMALLINT;
-BEGIN
-  delete from kasa_aylik;
-  FOR SELECT OWN_BOLUMID, FISTIPI, KASAID, ISLEMTARIHI, DOVIZID, TUTAR, YEREL_TUTAR, KUR_RAPOR,
-             ISLEMTIPI
-      FROM kasa_hareket
-      INTO :OWN_BOLUMID, :FISTIPI, :KASAID, :ISLEMTARIHI, :DOVIZID, :TUTAR, :YEREL_TUTAR,
-           :KUR_RAPOR, :ISLEMTIPI
-  DO
-    EXECUTE PROCEDURE KASA_AYLIK_INSUPD(:OWN_BOLUMID, :FISTIPI, :KASAID, :ISLEMTARIHI, :DOVIZID,
-      :TUTAR, :YEREL_TUTAR, :KUR_RAPOR, :ISLEMTIPI);
-END;
-
-EXECUTE PROCEDURE UPD_KASA_AYLIK;
-
-DROP PROCEDURE UPD_KASA_AYLIK;
-
-CREATE PROCEDURE UPD_MUH_AYLIK
-AS
-  DECLARE VARIABLE HESID INTEGER;
-  DECLARE VARIABLE FISTAR DATE;
-  DECLARE VARIABLE BORC NUMERIC(15,4);
-  DECLARE VARIABLE ALACAK NUMERIC(15,4);
-  DECLARE VARIABLE SUBEID INTEGER;
-BEGIN
-  delete from muh_aylik;
-  FOR SELECT HESID, FISTAR, BORC, ALACAK, SUBEID
-      FROM muh_hareket
-      INTO :HESID, :FISTAR, :BORC, :ALACAK, :SUBEID
-  DO
-    EXECUTE PROCEDURE MUH_AYLIK_INSUPD(1, :HESID, :FISTAR, :BORC, :ALACAK, :SUBEID);
-END;
-
-EXECUTE PROCEDURE UPD_MUH_AYLIK;
-
-DROP PROCEDURE UPD_MUH_AYLIK;
-
--- Stock totals: cancelled lines and the component lines of combined products (USETRG 0) do
--- not count; value-only invoice lines (12700, types 50 and 51) add value but no quantity.
-CREATE PROCEDURE UPD_STK_AYLIK
-AS
-  DECLARE VARIABLE BOLUMID INTEGER;
-  DECLARE VARIABLE FISTIP SMALLINT;
-  DECLARE VARIABLE KARTID INTEGER;
-  DECLARE VARIABLE DEPOID INTEGER;
-  DECLARE VARIABLE FISTAR DATE;
-  DECLARE VARIABLE MIKTAR NUMERIC(15,3);
-  DECLARE VARIABLE BIRIM1KATSAYI NUMERIC(15,3);
-  DECLARE VARIABLE KDVMATRAHI NUMERIC(15,4);
-  DECLARE VARIABLE KUR_RAPOR NUMERIC(10,6);
-  DECLARE VARIABLE ISLEMTIPI SMALLINT;
-  DECLARE VARIABLE MIKTAR1 NUMERIC(15,3);
-  DECLARE VARIABLE TUTAR_RAPOR NUMERIC(15,4);
-BEGIN
-  delete from stk_aylik;
-  FOR SELECT BOLUMID, FISTIP, KARTID, DEPOID, FISTAR, MIKTAR, BIRIM1KATSAYI, KDVMATRAHI,
-             KUR_RAPOR, ISLEMTIPI
-      FROM stk_fis_har
-      WHERE (iptal = 0) AND (USETRG = 1)
-      INTO :BOLUMID, :FISTIP, :KARTID, :DEPOID, :FISTAR, :MIKTAR, :BIRIM1KATSAYI, :KDVMATRAHI,
-           :KUR_RAPOR, :ISLEMTIPI
-  DO
-  BEGIN
-    MIKTAR1 = MIKTAR * BIRIM1KATSAYI;
-    IF (BOLUMID = 12700 AND (FISTIP = 50 OR FISTIP = 51)) THEN
-      MIKTAR1 = 0;
-    TUTAR_RAPOR = BDiv(KDVMATRAHI, KUR_RAPOR);
-    EXECUTE PROCEDURE STK_AYLIK_INSUPD(:BOLUMID, :FISTIP, :KARTID, :DEPOID, :FISTAR, :MIKTAR1, 0,
-      :KDVMATRAHI, :TUTAR_RAPOR, :ISLEMTIPI, 1, 0);
-  END
-END;
-
-EXECUTE PROCEDURE UPD_STK_AYLIK;
-
-DROP PROCEDURE UPD_STK_AYLIK;
-)";
+void BookEveryLine(db::Transaction& tr, const PerLineBooking& booking) {
+  tr.Execute(std::string("DELETE FROM ") + booking.table);
+  db::Statement call(tr, booking.call);
+  for (const std::vector<db::Value>& line : db::QueryAll(tr, booking.lines)) {
+    for (size_t i = 0; i < line.size(); ++i) call.Set(i, line[i]);
+    call.Execute();
+  }
+}
 
 }  // namespace
 
@@ -163,7 +83,8 @@ TotalsTables ReadTotalsTables(db::Transaction& tr) {
 
 void RebuildTotalsPerLine(TransferContext& ctx) {
   db::Transaction& tr = ctx.New.Transaction();
-  db::RunScript(tr, std::string(EmbeddedFileText(scripts::kAylik)) + kPerLineTotals);
+  db::RunScript(tr, EmbeddedFileText(scripts::kAylik));
+  for (const PerLineBooking& booking : kPerLineBookings) BookEveryLine(tr, booking);
   ctx.New.CommitRetaining();
   TriggerSwitch orders(ctx.Warnings);
   orders.SwitchOff(ctx.New, {"SIP_HAR_BU", "SIP_HAR_AU"});
