@@ -18,6 +18,7 @@
 #include "post/totals_booking.h"
 #include "shell/company_parameters.h"
 #include "shell/server_account.h"
+#include "tieout/relied_routines.h"
 #include "tieout/tie_out.h"
 
 namespace devir {
@@ -56,6 +57,7 @@ class Checker {
     if (report_.movementRun || target_) CompanyTables();
     TotalsRebuild();
     SwitchedTriggers();
+    CalledProcedures();
     Counts();
     return std::move(report_);
   }
@@ -418,6 +420,13 @@ class Checker {
     } else if (target_) {
       for (const char* table : kCardsRun) check(*target_, table, "Hedef firma");
     }
+  }
+
+  // The database's own procedures a run calls with its arguments by position.
+  void CalledProcedures() {
+    db::Transaction& written = target_ ? *target_ : source_;
+    for (const RoutineFinding& f : ReliedRoutineFindings(source_, written, report_.movementRun))
+      Add(CheckSeverity::kWarning, "Veri tabanı yordamı", f.procedure, "", f.database, f.text);
   }
 
   // ---- The databases' own tables against what the run writes there --------------------------
