@@ -160,6 +160,7 @@ CompanySelection::CompanySelection(const CompanyList& listed, const CompanyList&
       all_(all),
       dialogs_(dialogs),
       host_(std::move(host)),
+      initialDate_(transferDate),
       transferDate_(transferDate) {}
 
 std::optional<Credentials> CompanySelection::AskCredentials() {
@@ -221,6 +222,7 @@ void CompanySelection::SourceChanged(const std::string& kod) {
 void CompanySelection::TargetChanged(const std::string& kod) {
   target_.selector = kod;
   target_.ready = false;
+  targetPeriodStart_.reset();
   if (!kod.empty() && kod == source_.selector) {
     dialogs_.ShowMessageBox(kErrorCaption, kSameCompanyMessage);
     target_.path.clear();
@@ -253,12 +255,11 @@ void CompanySelection::TargetChanged(const std::string& kod) {
         TargetChanged("");
         return;
       }
-      // An unknown period start leaves the date as it was.
-      if (const auto start = ReadCompanyStartDate(target_.path)) transferDate_ = *start;
+      targetPeriodStart_ = ReadCompanyStartDate(target_.path);
       target_.ready = true;
     }
   }
-  transferDate_ = FirstOfMonth(transferDate_);
+  if (!movementRun_) transferDate_ = CardsRunDate();
   UpdateStartButton();
 }
 
@@ -269,7 +270,7 @@ void CompanySelection::SetNewCompanyCode(const std::string& code) {
 
 void CompanySelection::SetMovementRun(bool movementRun, db::Date today) {
   movementRun_ = movementRun;
-  if (movementRun) transferDate_ = FirstOfMonth(today);
+  transferDate_ = movementRun ? FirstOfMonth(today) : CardsRunDate();
   transferDateValid_ = true;
   UpdateStartButton();
 }
@@ -281,6 +282,10 @@ bool CompanySelection::SetTransferDateText(std::string_view text) {
   if (date) transferDate_ = *date;
   UpdateStartButton();
   return transferDateValid_;
+}
+
+db::Date CompanySelection::CardsRunDate() const {
+  return FirstOfMonth(targetPeriodStart_.value_or(initialDate_));
 }
 
 void CompanySelection::UpdateStartButton() {

@@ -110,7 +110,8 @@ class CompanySelection {
   void TargetChanged(const std::string& kod);
   // The new-company code of a movement run (at most 10 characters in the window).
   void SetNewCompanyCode(const std::string& code);
-  // The kind of run; a movement run moves the transfer date to the first of today's month.
+  // The kind of run; a movement run moves the transfer date to the first of today's month, a
+  // cards run takes its target's again.
   void SetMovementRun(bool movementRun, db::Date today);
   // The date field of a movement run, as typed: a date moves TransferDate() to the first of its
   // month (true); any other text leaves TransferDate() as it was, marks the date invalid and
@@ -134,6 +135,9 @@ class CompanySelection {
  private:
   void UpdateStartButton();
   std::optional<Credentials> AskCredentials();
+  // A cards run's date: the first of the month of the target's period start, or the field's
+  // starting value while no target gives one.
+  db::Date CardsRunDate() const;
 
   const CompanyList& listed_;
   const CompanyList& all_;
@@ -146,6 +150,8 @@ class CompanySelection {
   int sourceHidden_ = 0;
   std::optional<db::Date> sourcePeriodStart_;
   int targetUserId_ = -1;
+  std::optional<db::Date> targetPeriodStart_;
+  db::Date initialDate_;
   db::Date transferDate_;
   bool transferDateValid_ = true;
   std::string newCompanyCode_;

@@ -201,6 +201,40 @@ TEST_F(TransferWindowTest, StartButtonFollowsTheSelection) {
   EXPECT_FALSE(start->isEnabled());
 }
 
+// A cards run always runs on the date its target's period gives: a movement run's date, ticked
+// and unticked, never stays behind, nor one typed there.
+TEST_F(TransferWindowTest, ACardsRunsDateIsItsTargetsPeriodStartWhateverWasTickedBefore) {
+  const Company a = MakeCompany(1, "A", {2025, 1, 1});
+  const Company b = MakeCompany(2, "B", {2026, 1, 1});
+  const Company c = MakeCompany(3, "C", {2027, 4, 1});
+  window_->SetCompanies(CompanyList({a, b, c}), CompanyList({a, b, c}));
+  Pick(window_->CbOldCompany(), "A");
+  Pick(window_->CbNewCompany(), "B");
+  ASSERT_TRUE(window_->Selection().Target().ready);
+  const db::Date targetStart{2026, 1, 1};
+
+  window_->CbHareketler()->click();
+  window_->CbHareketler()->click();
+  EXPECT_EQ(window_->Selection().TransferDate(), targetStart);
+  EXPECT_EQ(window_->DeDevirTarihi()->text(), "01.01.2026");
+
+  window_->CbHareketler()->click();
+  window_->DeDevirTarihi()->selectAll();
+  QTest::keyClicks(window_->DeDevirTarihi(), "01.06.2031");
+  emit window_->DeDevirTarihi()->editingFinished();
+  window_->CbHareketler()->click();
+  EXPECT_EQ(window_->Selection().TransferDate(), targetStart);
+  EXPECT_EQ(window_->DeDevirTarihi()->text(), "01.01.2026");
+
+  // Another target brings its own period start; a target cleared leaves no target's date.
+  Pick(window_->CbNewCompany(), "C");
+  EXPECT_EQ(window_->Selection().TransferDate(), (db::Date{2027, 4, 1}));
+  window_->CbHareketler()->click();
+  window_->CbHareketler()->click();
+  EXPECT_EQ(window_->DeDevirTarihi()->text(), "01.04.2027");
+  EXPECT_TRUE(window_->BtnStart()->isEnabled());
+}
+
 TEST_F(TransferWindowTest, CancelledSignInClearsTheSelector) {
   const Company a = MakeCompany(1, "A", {2025, 1, 1});
   window_->SetCompanies(CompanyList({a}), CompanyList({a}));
