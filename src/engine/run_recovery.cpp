@@ -6,6 +6,7 @@
 #include "engine/database_copy.h"
 #include "engine/helper_procedures.h"
 #include "engine/id_link_map.h"
+#include "engine/test_pause.h"
 #include "engine/trigger_switch.h"
 #include "shell/server_account.h"
 #include "shell/server_path.h"
@@ -57,9 +58,11 @@ RecoveryReport RecoverCompanyDatabase(const std::string& path) {
     report.triggersReactivated = ReactivateJournaledTriggers(tr);
     report.backupModeEnded = EndLeftBackupMode(tr);
     tr.Commit();
+    PauseForTestsAt(kPauseRecoveryCommitted);
     att.Close();
   }
   db::SetForcedWrites(path, true, ServerAccount());
+  PauseForTestsAt(kPauseRecoveryForcedWritesOn);
   return report;
 }
 

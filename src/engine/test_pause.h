@@ -23,6 +23,9 @@ inline constexpr std::string_view kPauseFinished = "finished";
 inline constexpr std::string_view kPauseForcedWritesOn = "forced-writes-on";
 inline constexpr std::string_view kPauseCleanedUp = "cleaned-up";
 inline constexpr std::string_view kPauseRegistered = "registered";
+// Points of `devir recover`.
+inline constexpr std::string_view kPauseRecoveryCommitted = "recover-committed";
+inline constexpr std::string_view kPauseRecoveryForcedWritesOn = "recover-forced-writes-on";
 
 void PauseForTestsAt(std::string_view point);
 
