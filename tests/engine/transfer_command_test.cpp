@@ -400,6 +400,37 @@ TEST_F(TransferCommandTest, TieOutAndCheckReportAnUnfinishedRunFirst) {
   }
 }
 
+// A recovery step the database refuses (a company's own procedure calls a helper procedure the
+// killed run left): the other steps are still done, the refusal is named in Turkish with what
+// uses the procedure and what to do, and once that is done the recovery completes.
+TEST_F(TransferCommandTest, ARecoveryStepTheDatabaseRefusesSaysWhatToDo) {
+  {
+    std::vector<std::string> env = passwords;
+    env.push_back("DEVIR_TEST_PAUSE_AT=prepared");
+    DevirProcess run(Plus(CardsArgs(), {"--yes"}), env);
+    ASSERT_TRUE(run.WaitForError("devir: paused at prepared")) << run.Err();
+    run.Kill();
+  }
+  ASSERT_TRUE(HasProcedure(target, "STK_FIS_DEL22"));
+  Execute(target, {"CREATE PROCEDURE KENDI_SILME AS BEGIN EXECUTE PROCEDURE STK_FIS_DEL22(11002, "
+                   "10, 1, 1); END"});
+  const std::vector<std::string> recover = {
+      "recover",       "HEDEF",    "--user", "DEVIR", "--password-env", "DEVIR_TARGET_PASSWORD",
+      "--integration", integration};
+  const Outcome refused = RunDevir(recover, passwords);
+  EXPECT_EQ(refused.status, 3) << refused.out << refused.err;
+  for (const char* named : {"STK_FIS_DEL22", "KENDI_SILME", "kaldırılamadı", "yeniden çalıştırın"})
+    EXPECT_TRUE(Contains(refused.err, named)) << named << "\n" << refused.err;
+  // The rest is put right all the same.
+  EXPECT_TRUE(ForcedWritesOn(target));
+  EXPECT_FALSE(HasRelation(target, "LINKTABLE"));
+
+  Execute(target, {"DROP PROCEDURE KENDI_SILME"});
+  const Outcome done = RunDevir(recover, passwords);
+  EXPECT_EQ(done.status, 0) << done.out << done.err;
+  EXPECT_FALSE(HasProcedure(target, "STK_FIS_DEL22"));
+}
+
 TEST_F(TransferCommandTest, RecoverRefusesAWrongSignIn) {
   const Outcome r = RunDevir({"recover", "HEDEF", "--user", "DEVIR", "--integration", integration},
                              {"DEVIR_PASSWORD=YANLIS"});
