@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -76,8 +77,20 @@ const std::vector<std::string> kPasswords = {"DEVIR_SOURCE_PASSWORD=SIFRE",
 // Every table's rows as text, sorted. Times of day are left out (audit stamps of the moment).
 using Fingerprint = std::map<std::string, std::vector<std::string>>;
 
-// With `keysDrawn`, the values of ID columns (ID and every column ending in ID) are left out too:
-// a run that replaces what an interrupted one wrote draws new keys for the same rows.
+// An opening voucher's number, "DEVİR-" or "AÇ-" and what the company's counter gave.
+bool DrawnNumber(const std::string& text) {
+  for (std::string_view prefix : {"DEVİR-", "AÇ-"})
+    if (text.size() > prefix.size() && text.starts_with(prefix) &&
+        text.find_first_not_of("0123456789", prefix.size()) == std::string::npos)
+      return true;
+  return false;
+}
+
+// With `keysDrawn`, what a run that replaces what an interrupted one wrote draws anew for the
+// same rows is left out too: the values of ID columns (ID and every column ending in ID) and
+// the opening vouchers' numbers. A repeated run puts the lines it replaces on opening vouchers
+// of its own (one emptied by it stays, a stock variant stays on its owner's earlier one), so the
+// voucher headers are compared as the set of different headers.
 Fingerprint TakeFingerprint(const std::string& path, bool keysDrawn = false) {
   Fingerprint print;
   db::Attachment att = db::Attachment::Open(path, ServerAccount());
@@ -99,15 +112,19 @@ Fingerprint TakeFingerprint(const std::string& path, bool keysDrawn = false) {
         for (size_t i = 0; i < key.size(); ++i) {
           const db::Value& v = cursor[i];
           const auto kind = v.GetKind();
-          text += key[i] ? "<id>"
-                  : (kind == db::Value::Kind::Timestamp || kind == db::Value::Kind::Time)
-                      ? "<time>"
-                      : v.Display();
-          text += '|';
+          std::string shown =
+              key[i]                                                                  ? "<id>"
+              : (kind == db::Value::Kind::Timestamp || kind == db::Value::Kind::Time) ? "<time>"
+                                                                                      : v.Display();
+          if (keysDrawn && DrawnNumber(shown)) shown = "<no>";
+          text += shown + '|';
         }
         rows.push_back(std::move(text));
       }
       std::sort(rows.begin(), rows.end());
+      if (keysDrawn && (table[0].AsString() == "CARI_FIS" || table[0].AsString() == "STK_FIS" ||
+                        table[0].AsString() == "MUH_FIS"))
+        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     }
     tr.Commit();
   }
@@ -144,7 +161,17 @@ void ExpectSame(const Fingerprint& expected, const Fingerprint& actual, const st
       continue;
     }
     EXPECT_EQ(it->second.size(), rows.size()) << what << ": rows of " << table;
-    EXPECT_TRUE(it->second == rows) << what << ": contents of " << table;
+    if (it->second == rows) continue;
+    // A few rows of either side that the other lacks, for the reader.
+    std::vector<std::string> lacking, extra;
+    std::set_difference(rows.begin(), rows.end(), it->second.begin(), it->second.end(),
+                        std::back_inserter(lacking));
+    std::set_difference(it->second.begin(), it->second.end(), rows.begin(), rows.end(),
+                        std::back_inserter(extra));
+    std::string shown;
+    for (size_t i = 0; i < 3 && i < lacking.size(); ++i) shown += "\n  lacks " + lacking[i];
+    for (size_t i = 0; i < 3 && i < extra.size(); ++i) shown += "\n  holds " + extra[i];
+    ADD_FAILURE() << what << ": contents of " << table << shown;
   }
   for (const auto& [table, rows] : actual)
     EXPECT_TRUE(expected.count(table)) << what << ": table " << table << " was left behind";
