@@ -19,6 +19,7 @@ inline constexpr std::string_view kPauseLinkTable = "link-table";
 inline constexpr std::string_view kPauseForcedWritesOff = "forced-writes-off";
 inline constexpr std::string_view kPauseAfterPreparation = "prepared";
 inline constexpr std::string_view kPauseBeforeFinishing = "finishing";
+inline constexpr std::string_view kPauseMarked = "marked";  // a first cards run marked done
 inline constexpr std::string_view kPauseFinished = "finished";
 inline constexpr std::string_view kPauseForcedWritesOn = "forced-writes-on";
 inline constexpr std::string_view kPauseCleanedUp = "cleaned-up";
