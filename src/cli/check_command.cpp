@@ -79,7 +79,9 @@ int CheckCommand(const Args& rawArgs) {
     return kRefused;
   }
 
-  IntegrationDatabase companies = ConnectIntegration(args.integration);
+  std::optional<IntegrationDatabase> list = OpenCompanyList(args.integration);
+  if (!list) return kRefused;
+  IntegrationDatabase& companies = *list;
   const auto source =
       SignInCompany(companies, args.source, args.sourceUser, "DEVIR_SOURCE_PASSWORD", "check");
   if (!source) return kRefused;

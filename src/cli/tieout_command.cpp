@@ -84,7 +84,9 @@ int TieOutCommand(const Args& rawArgs) {
     return 2;
   }
 
-  IntegrationDatabase companies = ConnectIntegration(args.integration);
+  std::optional<IntegrationDatabase> list = OpenCompanyList(args.integration);
+  if (!list) return 2;
+  IntegrationDatabase& companies = *list;
   const auto source =
       SignInCompany(companies, args.source, args.sourceUser, "DEVIR_SOURCE_PASSWORD", "tieout");
   if (!source) return 2;

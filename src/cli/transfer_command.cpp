@@ -25,6 +25,7 @@
 
 #include "cli/commands.h"
 #include "cli/company_args.h"
+#include "cli/company_sign_in.h"
 #include "cli/program_location.h"
 #include "cli/stop_signals.h"
 #include "cli/terminal.h"
@@ -298,7 +299,9 @@ int RunTransfer(const Args& rawArgs) {
   const HostEnvironment host = SystemHostEnvironment();
   const std::string integrationName =
       args.integration.empty() ? IntegrationDatabaseNameFor(programPath, host) : args.integration;
-  IntegrationDatabase integration = IntegrationDatabase::Connect(integrationName);
+  std::optional<IntegrationDatabase> list = OpenCompanyList(integrationName);
+  if (!list) return kRefused;
+  IntegrationDatabase& integration = *list;
 
   CommandLineDialogs dialogs(progress);
   const db::Date today = db::Today();
@@ -315,7 +318,7 @@ int RunTransfer(const Args& rawArgs) {
     }
     // A file another process holds could not even be signed in to: say what it is.
     if (HeldByAnotherProcess(path)) {
-      progress.ShowMessageBox(run_text::kErrorCaption, run_text::kInUse);
+      progress.ShowMessageBox(run_text::kErrorCaption, run_text::InUse(code, path));
       return false;
     }
     const std::optional<std::string> password = CompanyPassword(variable, code);
