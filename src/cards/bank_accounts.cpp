@@ -47,17 +47,32 @@ class CounterpartUpdate {
   std::vector<db::Value> values_;
 };
 
+// The ledger accounts of a target account from the source account, translated.
+void TakeLedgerAccounts(CardRow& row) {
+  CounterpartUpdate update(row);
+  update.Translated("MUHHES_POS");
+  for (const char* column : kLedgerAccounts) update.Translated(column);
+  update.Run();
+}
+
 // The account that takes the balance of a source account whose counterpart keeps another
 // currency: its number and bank name followed by "-DEVİRDEN", cut to their column widths. A
-// companion left by an earlier run is taken again. -1 when it cannot be inserted: the source
-// account then stays unlinked.
+// companion left by an earlier run is taken again; the chart copy of this run reset its ledger
+// accounts as every target account's, so it takes them from the source as a new one would. -1
+// when it cannot be inserted: the source account then stays unlinked.
 int Companion(CardRow& row, const CardFamily& family) {
   TransferContext& ctx = row.ctx;
   const std::string number = Utf8Left(row.Source("HESNO").AsString() + kCompanionSuffix, 20);
   const db::Value key[] = {number};
   const int earlier =
       row.copier.LookupId(ctx.TargetLookupQuery, "BANKA_HESAP", "HESNO=:HESNO", "ID", key);
-  if (earlier >= 0) return earlier;
+  if (earlier >= 0) {
+    if (ctx.ChartCopied) {
+      row.targetId = earlier;
+      TakeLedgerAccounts(row);
+    }
+    return earlier;
+  }
   try {
     ctx.TargetInsertQuery.Prepare(row.copier.InsertSqlFor(ctx.SourceQuery, family.table));
     RecordCopier::CopyFieldValues(ctx.SourceQuery, ctx.TargetInsertQuery, true);
@@ -102,11 +117,7 @@ void MendCounterpart(CardRow& row, const CardFamily& family) {
     const db::Value account[] = {row.targetId};
     if (copier.LookupId(ctx.TargetLookupQuery, "BANKA_HAREKET", "HESAPID=:HESAPID", "Count(*)",
                         account) > 0) {
-      if (ctx.ChartCopied) {
-        update.Translated("MUHHES_POS");
-        for (const char* column : kLedgerAccounts) update.Translated(column);
-        update.Run();
-      }
+      if (ctx.ChartCopied) TakeLedgerAccounts(row);
       row.targetId = Companion(row, family);
       return;
     }

@@ -13,10 +13,6 @@ namespace devir {
 
 inline constexpr const char* kMandatoryPart = "Devri Zorunlu Kartlar";
 
-// GDBINFO.DEVIR key of a first run under way: GRUP_ID_GEN's value before it inserted code-less
-// groups. Written by the groups of a first run, removed when the mark "1000" is written.
-inline constexpr std::string_view kFirstRunGroupsMark = "1000_GRUP";
-
 // Every family below, the chart of accounts and LocalCurrencyId, in their order. Errors outside
 // the families' row guards (the whole-table copy of PERS_SSK_KESINTI, the chart's preparation)
 // propagate to the run.

@@ -22,12 +22,13 @@ const char kCheckUsage[] =
     "usage: devir check --source CODE --source-user NAME\n"
     "         [--target CODE --target-user NAME | --new-code CODE] --date YYYY-MM-DD\n"
     "         [--filter FILE] [--set \"Top/Child=Value\"]... [--csv FILE] [--integration DB]\n"
-    "Lists, without writing anything, what the run would leave behind or get wrong, then the\n"
-    "rows per family and an estimate of the run's time. A target makes it a cards run, a new\n"
-    "code (or neither) a movement run. Passwords are read from DEVIR_SOURCE_PASSWORD and\n"
-    "DEVIR_TARGET_PASSWORD, or asked on the terminal.\n"
-    "Exit status: 0 nothing found, 1 warnings, 2 findings that would lose data, 3 refused or\n"
-    "error.\n";
+    "Lists, without writing anything, what a run that did not finish left in either database,\n"
+    "what the run would leave behind or get wrong, then the rows per family and an estimate of\n"
+    "the run's time. A target makes it a cards run, a new code (or neither) a movement run.\n"
+    "Passwords are read from DEVIR_SOURCE_PASSWORD and DEVIR_TARGET_PASSWORD, or asked on the\n"
+    "terminal.\n"
+    "Exit status: 0 nothing found, 1 warnings, 2 findings that would lose data (also what a run\n"
+    "that did not finish left), 3 refused (also a database in use) or error.\n";
 
 namespace {
 
@@ -79,7 +80,9 @@ int CheckCommand(const Args& rawArgs) {
     return kRefused;
   }
 
-  IntegrationDatabase companies = ConnectIntegration(args.integration);
+  std::optional<IntegrationDatabase> list = OpenCompanyList(args.integration);
+  if (!list) return kRefused;
+  IntegrationDatabase& companies = *list;
   const auto source =
       SignInCompany(companies, args.source, args.sourceUser, "DEVIR_SOURCE_PASSWORD", "check");
   if (!source) return kRefused;

@@ -21,10 +21,17 @@ class TerminalDialogs : public SelectionDialogs {
 
 }  // namespace
 
-IntegrationDatabase ConnectIntegration(const std::string& integration) {
-  return IntegrationDatabase::Connect(
-      integration.empty() ? IntegrationDatabaseNameFor(ProgramPath(), SystemHostEnvironment())
-                          : integration);
+std::optional<IntegrationDatabase> OpenCompanyList(const std::string& integration) {
+  const std::string name = integration.empty()
+                               ? IntegrationDatabaseNameFor(ProgramPath(), SystemHostEnvironment())
+                               : integration;
+  try {
+    return IntegrationDatabase::Connect(name);
+  } catch (const db::DbError& e) {
+    if (!db::FileHeldByAnotherProcess(e)) throw;
+  }
+  std::cerr << kErrorCaption << ": " << DatabaseInUseMessage(kCompanyListDatabase, name) << "\n";
+  return std::nullopt;
 }
 
 std::optional<SignedInCompany> SignInCompany(const IntegrationDatabase& companies,
@@ -44,6 +51,7 @@ std::optional<SignedInCompany> SignInCompany(const IntegrationDatabase& companie
   const HostEnvironment host = SystemHostEnvironment();
   TerminalDialogs dialogs;
   const SignInResult r = SignIn(TurkishUpper(user), *password, found.path, dialogs, host);
+  if (r.inUse) return std::nullopt;  // said so
   if (!r.ok) {
     std::cerr << kErrorCaption << ": " << kWrongCredentialsMessage << " (" << code << ")\n";
     return std::nullopt;

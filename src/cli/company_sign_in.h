@@ -18,11 +18,13 @@ struct SignedInCompany {
   std::optional<db::Date> periodStart;  // FIRMA.DEVIRTARIHI
 };
 
-// The integration database named by `--integration` (empty: the one next to the program).
-IntegrationDatabase ConnectIntegration(const std::string& integration);
+// The integration database named by `--integration` (empty: the one next to the program):
+// nullopt when another process holds its file, which is said (in Turkish, naming it) on standard
+// error. Other errors propagate.
+std::optional<IntegrationDatabase> OpenCompanyList(const std::string& integration);
 
-// Signs `user` in to the company `code`; prints why not (prefixed by `command`) and returns
-// nullopt when it cannot.
+// Signs `user` in to the company `code`; prints why not (prefixed by `command`, or the company
+// being in use) and returns nullopt when it cannot.
 std::optional<SignedInCompany> SignInCompany(const IntegrationDatabase& companies,
                                              const std::string& code, const std::string& user,
                                              const char* passwordVariable, const char* command);

@@ -4,7 +4,8 @@
 // registered just before it was killed gets its file (the run's copy) put in place. The user
 // signs in with the transfer right, as for a run, and nobody else may be using the database.
 //
-// Exit status: 0 done, 2 a usage error, 3 a database error, 4 refused (unknown company, sign-in,
+// Exit status: 0 done, 2 a usage error, 3 a database error or a step the database refused (each
+// named with what to do; the other steps are still done), 4 refused (unknown company, sign-in,
 // in use).
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "cli/company_sign_in.h"
 #include "cli/program_location.h"
 #include "cli/terminal.h"
 #include "db/database.h"
@@ -30,11 +32,13 @@ const char kRecoverUsage[] =
     "usage: devir recover CODE --user NAME [--password-env VARIABLE] [--integration DB]\n"
     "The password is read from the environment variable named by --password-env (default\n"
     "DEVIR_PASSWORD), or asked on the terminal. A refused transfer prints the whole command.\n"
-    "Exit status: 0 done, 2 usage error, 3 database error, 4 refused.\n";
+    "Exit status: 0 done, 2 usage error, 3 database error or a step that could not be done\n"
+    "(named, with what to do), 4 refused.\n";
 namespace {
 
 constexpr int kDone = 0;
 constexpr int kUsageError = 2;
+constexpr int kNotDone = 3;
 constexpr int kRefused = 4;
 
 class PrintingDialogs : public SelectionDialogs {
@@ -46,15 +50,40 @@ class PrintingDialogs : public SelectionDialogs {
 };
 
 // Nobody else may use the database: another process holding its file, or other attachments.
-bool FreeForRecovery(const std::string& path) {
+bool FreeForRecovery(const std::string& code, const std::string& path) {
   bool inUse = HeldByAnotherProcess(path);
   if (!inUse) {
     db::Attachment att = db::Attachment::Open(path, ServerAccount());
     inUse = UsedByOthers(att);
     att.Close();
   }
-  if (inUse) std::cerr << run_text::kErrorCaption << ": " << run_text::kInUse << std::endl;
+  if (inUse)
+    std::cerr << run_text::kErrorCaption << ": " << run_text::InUse(code, path) << std::endl;
   return !inUse;
+}
+
+// What the recovery did, and what it could not do with what to do about it, naming the database.
+int PrintRecovery(const RecoveryReport& report, const std::string& code, const std::string& path) {
+  if (report.linkTableDropped) std::cout << "  LINKTABLE kaldırıldı\n";
+  for (const std::string& name : report.proceduresDropped)
+    std::cout << "  yardımcı prosedür kaldırıldı: " << name << "\n";
+  for (const std::string& name : report.triggersReactivated)
+    std::cout << "  tetikleyici yeniden etkin: " << name << "\n";
+  if (report.backupModeEnded) std::cout << "  yedekleme kilidi kaldırıldı\n";
+  if (report.failures.empty()) {
+    if (!report.linkTableDropped && report.proceduresDropped.empty() &&
+        report.triggersReactivated.empty() && !report.backupModeEnded)
+      std::cout << "  yarıda kalmış bir devirden kalan bir şey bulunmadı\n";
+    std::cout << "  zorunlu yazma (forced writes) açık" << std::endl;
+    return kDone;
+  }
+  std::cout << std::flush;
+  const std::string database = code + " (" + path + ")";
+  for (const std::string& failure : report.failures)
+    std::cerr << run_text::kErrorCaption << ": " << database << ": " << failure << "\n";
+  std::cerr << "devir recover: " << database << ": " << report.failures.size()
+            << " adım yapılamadı; yukarıdakileri giderip komutu yeniden çalıştırın." << std::endl;
+  return kNotDone;
 }
 
 }  // namespace
@@ -81,8 +110,9 @@ int RecoverCompany(const Args& args) {
   }
 
   const HostEnvironment host = SystemHostEnvironment();
-  if (integrationName.empty()) integrationName = IntegrationDatabaseNameFor(ProgramPath(), host);
-  IntegrationDatabase integration = IntegrationDatabase::Connect(integrationName);
+  std::optional<IntegrationDatabase> list = OpenCompanyList(integrationName);
+  if (!list) return kRefused;
+  IntegrationDatabase& integration = *list;
   const std::string path = FindCompanyPath(integration.Listed(), integration.All(), code).path;
   if (path.empty()) {
     std::cerr << "devir recover: no company with code '" << code << "'\n";
@@ -94,7 +124,7 @@ int RecoverCompany(const Args& args) {
   const bool copyToPlace = !file.empty();
   const std::string signInPath = copyToPlace ? PartialCopyName(path) : path;
 
-  if (!FreeForRecovery(signInPath)) return kRefused;
+  if (!FreeForRecovery(code, signInPath)) return kRefused;
 
   const std::optional<std::string> password = CompanyPassword(passwordVariable, code);
   if (!password) {
@@ -106,6 +136,7 @@ int RecoverCompany(const Args& args) {
   // Typed characters reach the check upper-cased, as in the window.
   const SignInResult signIn =
       SignIn(TurkishUpper(user), TurkishUpper(*password), signInPath, dialogs, host);
+  if (signIn.inUse) return kRefused;  // said so
   if (!signIn.ok) {
     dialogs.ShowMessageBox(kErrorCaption, kWrongCredentialsMessage);
     return kRefused;
@@ -117,15 +148,17 @@ int RecoverCompany(const Args& args) {
   std::cout << code << ": " << path << "\n";
   if (copyToPlace && PutCopyInPlace(file))
     std::cout << "  yarıda kalan devrin kopyası yerine kondu: " << file << "\n";
-  const RecoveryReport report = RecoverCompanyDatabase(path);
-  if (report.linkTableDropped) std::cout << "  LINKTABLE kaldırıldı\n";
-  for (const std::string& name : report.proceduresDropped)
-    std::cout << "  yardımcı prosedür kaldırıldı: " << name << "\n";
-  for (const std::string& name : report.triggersReactivated)
-    std::cout << "  tetikleyici yeniden etkin: " << name << "\n";
-  if (report.backupModeEnded) std::cout << "  yedekleme kilidi kaldırıldı\n";
-  std::cout << "  zorunlu yazma (forced writes) açık" << std::endl;
-  return kDone;
+  try {
+    return PrintRecovery(RecoverCompanyDatabase(path), code, path);
+  } catch (const db::DbError& e) {
+    std::cout << std::flush;
+    std::cerr << run_text::kErrorCaption << ": " << code << " (" << path
+              << ") veri tabanına bağlanılamadı: " << db::OneLine(e.what())
+              << "\nVeri tabanının yerinde ve sunucunun çalışır olduğunu denetleyip komutu "
+                 "yeniden çalıştırın."
+              << std::endl;
+    return kNotDone;
+  }
 }
 
 }  // namespace devir::cli

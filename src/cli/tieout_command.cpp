@@ -26,10 +26,13 @@ const char kTieOutUsage[] =
     "         [--csv FILE] [--json FILE] [--text FILE] [--integration DB]\n"
     "Sets each sub-ledger's closing position in the source (summed from its movement lines)\n"
     "against the target's opening entries and lists every difference and every position left\n"
-    "out by rule. --date defaults to the target's period start; --movements, --filter and --set\n"
-    "give the options of the run (as `devir transfer` takes them). Passwords are read from\n"
-    "DEVIR_SOURCE_PASSWORD and DEVIR_TARGET_PASSWORD, or asked on the terminal.\n"
-    "Exit status: 0 nothing differs, 1 differences, 2 refused, 3 error.\n";
+    "out by rule; first what a run that did not finish left in either database, last the\n"
+    "target's monthly totals against its own movement lines. --date defaults to the target's\n"
+    "period start; --movements, --filter and --set give the options of the run (as `devir\n"
+    "transfer` takes them). Passwords are read from DEVIR_SOURCE_PASSWORD and\n"
+    "DEVIR_TARGET_PASSWORD, or asked on the terminal.\n"
+    "Exit status: 0 nothing differs, 1 differences or an unfinished run, 2 refused (also a\n"
+    "database in use), 3 error.\n";
 
 namespace {
 
@@ -84,7 +87,9 @@ int TieOutCommand(const Args& rawArgs) {
     return 2;
   }
 
-  IntegrationDatabase companies = ConnectIntegration(args.integration);
+  std::optional<IntegrationDatabase> list = OpenCompanyList(args.integration);
+  if (!list) return 2;
+  IntegrationDatabase& companies = *list;
   const auto source =
       SignInCompany(companies, args.source, args.sourceUser, "DEVIR_SOURCE_PASSWORD", "tieout");
   if (!source) return 2;
@@ -127,9 +132,11 @@ bool TieOutAfterRun(const TransferRequest& request, const std::string& integrati
   settings.options = request.options;
   const TieOutReport report = TieOutDatabases(request.sourcePath, target, settings);
   WriteTieOutFile(file, TieOutText(report));
+  const size_t differences = report.differences.size() + report.totalsDifferences.size();
   std::cout << "Devir Mutabakatı: "
-            << (report.Clean() ? std::string("fark yok")
-                               : std::to_string(report.differences.size()) + " fark")
+            << (!report.leftovers.empty() ? std::string("yarıda kalmış devir")
+                : report.Clean()          ? std::string("fark yok")
+                                          : std::to_string(differences) + " fark")
             << " (" << file << ")" << std::endl;
   return report.Clean();
 }

@@ -6,8 +6,9 @@
 // Exit status: 0 completed with an empty report, 1 completed with report lines or with a tie-out
 // (--tieout) that found differences, 2 a usage error (arguments, the filter file, --set, an output
 // file that cannot be written), 3 ended by an error (after the clean-up), 4 refused by a check,
-// the sign-in or the warning, 5 stopped by Ctrl-C, SIGTERM or SIGHUP (after the clean-up).
-// Refusals and errors go to standard error.
+// the sign-in, the warning or a database in use, 5 stopped by Ctrl-C, SIGTERM or SIGHUP (after
+// the clean-up), 6 completed but an output file (--report, --mismatch-text, --mismatch-csv,
+// --tieout) could not be written at the end (named). Refusals and errors go to standard error.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -15,7 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
@@ -25,6 +26,7 @@
 
 #include "cli/commands.h"
 #include "cli/company_args.h"
+#include "cli/company_sign_in.h"
 #include "cli/program_location.h"
 #include "cli/stop_signals.h"
 #include "cli/terminal.h"
@@ -42,6 +44,7 @@
 #include "run/run_phases.h"
 #include "shell/company_selection.h"
 #include "shell/integration_database.h"
+#include "shell/output_file.h"
 
 namespace devir::cli {
 
@@ -56,8 +59,9 @@ const char kTransferUsage[] =
     "terminal. The filter file is loaded first, then the check boxes act, then each --set; a run\n"
     "does not start while a row holds a value its editor does not offer.\n"
     "Exit status: 0 completed, 1 completed with report lines, 2 usage error, 3 ended by an\n"
-    "error, 4 refused, 5 stopped by Ctrl-C (a second Ctrl-C ends at once); with --tieout a\n"
-    "completed run whose tie-out finds differences ends with 1.\n";
+    "error, 4 refused, 5 stopped by Ctrl-C (a second Ctrl-C ends at once), 6 completed but an\n"
+    "output file could not be written at the end; with --tieout a completed run whose tie-out\n"
+    "finds differences ends with 1.\n";
 namespace {
 
 constexpr int kCompletedClean = 0;
@@ -65,6 +69,7 @@ constexpr int kCompletedWithReport = 1;
 constexpr int kUsageError = 2;
 constexpr int kEndedByError = 3;
 constexpr int kRefused = 4;
+constexpr int kCompletedOutputNotWritten = 6;
 
 enum class Maintenance { kAsk, kYes, kNo };
 
@@ -236,10 +241,24 @@ void CheckWritable(const std::string& option, const std::string& file) {
 }
 
 void WriteReport(const std::string& file, const std::vector<std::string>& lines) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  for (const std::string& line : lines) out << line << "\n";
-  out.close();
-  if (!out) throw std::runtime_error("cannot write " + file);
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  WriteWholeFile(file, text);
+}
+
+// Writes one output file of the run; when it cannot, says so (naming the file) and returns false.
+bool WriteOutput(const std::string& file, const std::function<void()>& write) {
+  if (file.empty()) return true;
+  try {
+    write();
+    return true;
+  } catch (const std::exception& e) {
+    const std::string message = db::OneLine(e.what());
+    std::cerr << "devir transfer: "
+              << (message.find(file) == std::string::npos ? file + ": " : std::string()) << message
+              << "\n";
+    return false;
+  }
 }
 
 }  // namespace
@@ -298,7 +317,9 @@ int RunTransfer(const Args& rawArgs) {
   const HostEnvironment host = SystemHostEnvironment();
   const std::string integrationName =
       args.integration.empty() ? IntegrationDatabaseNameFor(programPath, host) : args.integration;
-  IntegrationDatabase integration = IntegrationDatabase::Connect(integrationName);
+  std::optional<IntegrationDatabase> list = OpenCompanyList(integrationName);
+  if (!list) return kRefused;
+  IntegrationDatabase& integration = *list;
 
   CommandLineDialogs dialogs(progress);
   const db::Date today = db::Today();
@@ -315,7 +336,7 @@ int RunTransfer(const Args& rawArgs) {
     }
     // A file another process holds could not even be signed in to: say what it is.
     if (HeldByAnotherProcess(path)) {
-      progress.ShowMessageBox(run_text::kErrorCaption, run_text::kInUse);
+      progress.ShowMessageBox(run_text::kErrorCaption, run_text::InUse(code, path));
       return false;
     }
     const std::optional<std::string> password = CompanyPassword(variable, code);
@@ -361,17 +382,30 @@ int RunTransfer(const Args& rawArgs) {
     std::cout << std::flush;
   }
 
+  // The files asked for are written after the run, each whole or not at all: one that cannot be
+  // written is named, and the others are still written.
+  bool written = true;
   if (result.outcome == RunOutcome::kCompleted || result.outcome == RunOutcome::kFailed ||
       result.outcome == RunOutcome::kStopped) {
-    if (!args.report.empty()) WriteReport(args.report, result.reportLines);
-    if (!args.mismatchText.empty()) SaveMismatchText(runner.Mismatches(), args.mismatchText);
-    if (!args.mismatchCsv.empty()) SaveMismatchCsv(runner.Mismatches(), args.mismatchCsv);
+    written &= WriteOutput(args.report, [&] { WriteReport(args.report, result.reportLines); });
+    written &= WriteOutput(args.mismatchText,
+                           [&] { SaveMismatchText(runner.Mismatches(), args.mismatchText); });
+    written &= WriteOutput(args.mismatchCsv,
+                           [&] { SaveMismatchCsv(runner.Mismatches(), args.mismatchCsv); });
   }
   // A difference in the tie-out is something to look at, as a report line is.
-  const bool tiedOut = result.outcome != RunOutcome::kCompleted || args.tieout.empty() ||
-                       TieOutAfterRun(request, integrationName, args.tieout);
+  bool tiedOut = true;
+  if (result.outcome == RunOutcome::kCompleted)
+    written &= WriteOutput(
+        args.tieout, [&] { tiedOut = TieOutAfterRun(request, integrationName, args.tieout); });
   switch (result.outcome) {
     case RunOutcome::kCompleted:
+      // The run stands complete; what it could not write at its end is no error of the run.
+      if (!written) {
+        std::cerr << "devir transfer: devir tamamlandı; istenen dosyalardan biri yazılamadı "
+                     "(yukarıda)\n";
+        return kCompletedOutputNotWritten;
+      }
       return result.reportLines.empty() && tiedOut ? kCompletedClean : kCompletedWithReport;
     case RunOutcome::kRefused:
     case RunOutcome::kCancelled:

@@ -53,4 +53,14 @@ inline constexpr long kDatabaseInUse = 335544351;    // isc_no_meta_update ("obj
 inline constexpr long kConversion = 335544334;       // isc_convert_error
 }  // namespace codes
 
+// True for the error of opening a database file that another process holds: an embedded engine
+// locks the file it opens ('I/O error during "lock" operation for file ...', followed by
+// "Database already opened with engine instance, incompatible with current").
+inline bool FileHeldByAnotherProcess(const DbError& error) {
+  const std::string_view text = error.what();
+  return error.Code() == codes::kIoError &&
+         (text.find("\"lock\" operation") != std::string_view::npos ||
+          text.find("already opened") != std::string_view::npos);
+}
+
 }  // namespace devir::db

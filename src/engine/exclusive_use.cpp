@@ -7,12 +7,7 @@
 namespace devir {
 
 bool IsHeldByAnotherProcess(const db::DbError& error) {
-  // The engine refuses the file lock: 'I/O error during "lock" operation for file ...' followed
-  // by "Database already opened with engine instance, incompatible with current".
-  const std::string_view text = error.what();
-  return error.Code() == db::codes::kIoError &&
-         (text.find("\"lock\" operation") != std::string_view::npos ||
-          text.find("already opened") != std::string_view::npos);
+  return db::FileHeldByAnotherProcess(error);
 }
 
 bool HeldByAnotherProcess(const std::string& database) {

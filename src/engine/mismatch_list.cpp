@@ -1,16 +1,14 @@
 #include "engine/mismatch_list.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <stdexcept>
-#include <system_error>
 
 #include "db/charset.h"
 #include "db/database.h"
 #include "engine/record_copier.h"
 #include "engine/transfer_context.h"
+#include "shell/output_file.h"
 
 namespace devir {
 
@@ -112,16 +110,9 @@ std::string CsvField(const std::string& text) {
   return out + "\"";
 }
 
-// The file and the system's reason (errno of the failed call) when it cannot be written.
+// Whole or not at all; the file and the system's reason when it cannot be written.
 void WriteBytes(const std::filesystem::path& file, const std::string& utf8) {
-  const std::string bytes = db::Utf8ToWin1254(utf8);
-  errno = 0;
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (out) out.close();
-  if (!out)
-    throw std::runtime_error("Dosya yazılamadı: " + file.string() + "\r\n" +
-                             std::generic_category().message(errno != 0 ? errno : EIO));
+  WriteWholeFile(file.string(), db::Utf8ToWin1254(utf8));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/test_pause.h"
 #include "engine/transfer_run_stages.h"
 #include "engine/trigger_switch.h"
+#include "shell/company_parameters.h"
 #include "shell/integration_database.h"
 #include "shell/server_account.h"
 
@@ -49,6 +50,11 @@ void TransferRun::Finish() {
 
   if (runner_.phases_.rebuild) runner_.phases_.rebuild(ctx_);
   WriteTargetFirmaRow();
+  // A first cards run is done only now: one that ended before is a first run again next time.
+  if (!MovementRun() && !ctx_.MandatoryDone) {
+    MarkFirstRunDone(ctx_.New.Transaction());
+    PauseForTestsAt(kPauseMarked);
+  }
 
   result_.completedAt = TimeOfDay();
   progress_.Report({.part = std::string(run_text::kCompleted) + result_.completedAt,

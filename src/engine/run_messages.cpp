@@ -11,6 +11,10 @@ std::string CopyFailed(std::string_view sourceFile) {
   return std::string(sourceFile) + " kopyalanamadı!\r\nVeri tabanı kullanımda olabilir!";
 }
 
+std::string InUse(std::string_view code, std::string_view path) {
+  return std::string(kInUse) + "\r\n" + std::string(code) + ": " + std::string(path);
+}
+
 std::string RegistrationFailed(int newCompanyId) {
   return "Sarvum.fdb de Yeni Çalışılacak Firma oluşturulamadı!\n" + std::to_string(newCompanyId) +
          " nolu ID ye ait kayıt mevcut olabilir!";

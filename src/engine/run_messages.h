@@ -17,6 +17,8 @@ inline constexpr std::string_view kCodeExists =
     "Bu koda ait bir firma tanımlanmış, kontrol edip yeniden deneyin!";
 inline constexpr std::string_view kInUse =
     "Devir Yapabilmeniz İçin Seçtiğiniz Firma Kullanımda Olmamalıdır!";
+// kInUse followed, on a line of its own, by the company it is about: "<code>: <path>".
+std::string InUse(std::string_view code, std::string_view path);
 inline constexpr std::string_view kWrongVersion =
     "Kullandığınız Devir Programı Sadece Sarvum Versiyon 4.0.5 İle Çalışır!";
 inline constexpr std::string_view kRequiredVersion = "4.0.5";

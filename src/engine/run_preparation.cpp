@@ -9,12 +9,6 @@
 
 namespace devir {
 
-namespace {
-
-inline constexpr std::string_view kTransferMarkKey = "1000";
-
-}  // namespace
-
 void TransferRun::Prepare() {
   prepared_ = true;
   db::Transaction& source = ctx_.Old.Transaction();
@@ -32,7 +26,7 @@ void TransferRun::Prepare() {
   forcedWritesOff_ = true;
   PauseForTestsAt(kPauseForcedWritesOff);
 
-  ctx_.MandatoryDone = ReadTransferMark(ctx_.New.Transaction(), kTransferMarkKey) == "1";
+  ctx_.MandatoryDone = ReadTransferMark(ctx_.New.Transaction(), kFirstRunDoneMark) == "1";
 
   int steps = 0;
   for (const OptionNode& row : ctx_.Options.ActiveTree().rows)

@@ -24,11 +24,18 @@ struct RunTraces {
 };
 RunTraces FindRunTraces(db::Transaction& tr);
 
+// What the traces are, in Turkish, for a message: "LINKTABLE (zorunlu yazma kapalı kalmış
+// olabilir), kapatılmış tetikleyiciler: A, B, ..."; empty when there are none.
+std::string DescribeRunTraces(const RunTraces& traces);
+
 struct RecoveryReport {
   bool linkTableDropped = false;
   std::vector<std::string> proceduresDropped;
   std::vector<std::string> triggersReactivated;
   bool backupModeEnded = false;
+  // What could not be put right, one line each in Turkish: the step, the database's message and
+  // what to do about it. The other steps were still tried.
+  std::vector<std::string> failures;
 };
 
 // The name a movement run's copy has until the run completed: "<file>.partial".
@@ -42,9 +49,12 @@ std::string FileAwaitingItsCopy(const std::string& path);
 // std::filesystem::filesystem_error when the rename fails.
 bool PutCopyInPlace(const std::string& file);
 
-// On the company database at `path`: drops a left LINKTABLE and the run's helper procedures,
-// switches the journaled triggers on again, ends a left backup mode, then switches forced writes
-// on. The caller makes sure nobody else uses the database. Throws DbError.
+// On the company database at `path`: switches forced writes on first, then the journaled
+// triggers on again, drops the run's helper procedures, ends a left backup mode and drops a left
+// LINKTABLE last. The LINKTABLE stands for forced writes left off, so it goes only once they are
+// on: a recovery killed at any point leaves either nothing or what the next run refuses. A step
+// that fails goes to `failures` and the others are still tried. The caller makes sure nobody
+// else uses the database. Throws DbError when the database cannot be opened.
 RecoveryReport RecoverCompanyDatabase(const std::string& path);
 
 }  // namespace devir

@@ -19,10 +19,14 @@ inline constexpr std::string_view kPauseLinkTable = "link-table";
 inline constexpr std::string_view kPauseForcedWritesOff = "forced-writes-off";
 inline constexpr std::string_view kPauseAfterPreparation = "prepared";
 inline constexpr std::string_view kPauseBeforeFinishing = "finishing";
+inline constexpr std::string_view kPauseMarked = "marked";  // a first cards run marked done
 inline constexpr std::string_view kPauseFinished = "finished";
 inline constexpr std::string_view kPauseForcedWritesOn = "forced-writes-on";
 inline constexpr std::string_view kPauseCleanedUp = "cleaned-up";
 inline constexpr std::string_view kPauseRegistered = "registered";
+// Points of `devir recover`.
+inline constexpr std::string_view kPauseRecoveryCommitted = "recover-committed";
+inline constexpr std::string_view kPauseRecoveryForcedWritesOn = "recover-forced-writes-on";
 
 void PauseForTestsAt(std::string_view point);
 

@@ -16,9 +16,11 @@ namespace {
 // A section of the rebuild failed and the run goes on: what it did is rolled back, the
 // procedures its scripts created and could not drop go too (each script commits its CREATE before
 // its EXECUTE), the box says which section failed, with the database's message, and the run's
-// warnings keep it. (A stop asked for by the user is no std::exception: it goes on up.)
-void SectionFailed(TransferContext& ctx, std::string_view text, const std::exception& e,
-                   std::initializer_list<std::string_view> scriptNames) {
+// warnings keep it. The report keeps it too, with what it leaves wrong, so that the run does not
+// end as if nothing was missing. (A stop asked for by the user is no std::exception: it goes on
+// up.)
+void SectionFailed(TransferContext& ctx, std::string_view text, std::string_view leftWrong,
+                   const std::exception& e, std::initializer_list<std::string_view> scriptNames) {
   ctx.New.RollbackRetaining();
   for (std::string_view name : scriptNames)
     for (const std::string& procedure : CreatedProcedures(EmbeddedFileText(name)))
@@ -26,6 +28,7 @@ void SectionFailed(TransferContext& ctx, std::string_view text, const std::excep
         TryExecute(ctx.New.Transaction(), "DROP PROCEDURE " + procedure, ctx.Warnings);
   ctx.Progress.ShowMessageBox("Hata", std::string(text) + "\r\n" + e.what());
   NoteIgnoredError(ctx, text, e);
+  ctx.ReportLines.push_back(DescribeError(std::string(text) + " " + std::string(leftWrong), e));
 }
 
 // Risk of open waybills (not yet invoiced): an output waybill raises the account's risk by its
@@ -54,8 +57,8 @@ void RebuildRisks(TransferContext& ctx) {
     ctx.Notes.push_back(TotalsRebuildText(OwnProcedureTotals(tr)[1], true));
   } catch (const std::exception& e) {
     ctx.TargetInsertQuery.Close();
-    SectionFailed(ctx, "Cari risk değerleri yeniden oluşurken hata oluştu!", e,
-                  {scripts::kCekSenetRisk});
+    SectionFailed(ctx, "Cari risk değerleri yeniden oluşurken hata oluştu!",
+                  "Cari riskler eksik ya da eski kalmış olabilir", e, {scripts::kCekSenetRisk});
   }
 }
 
@@ -92,7 +95,8 @@ void RebuildMonthlyTotals(TransferContext& ctx) {
     orders.Restore();
   } catch (const std::exception& e) {
     SectionFailed(
-        ctx, "Aylık dosyaları yeniden oluşurken hata oluştu!", e,
+        ctx, "Aylık dosyaları yeniden oluşurken hata oluştu!",
+        "Aylık toplamlar hareketlerle uyuşmayabilir (devir mutabakatı farkları listeler)", e,
         {scripts::kAylik, scripts::kAylikCari, scripts::kAylikCariToplu, scripts::kAylikKasa,
          scripts::kAylikKasaToplu, scripts::kAylikMuh, scripts::kAylikMuhToplu, scripts::kAylikStk,
          scripts::kAylikStkToplu, scripts::kAylik2_1, scripts::kAylik2_2});

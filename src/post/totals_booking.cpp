@@ -99,7 +99,24 @@ std::string Difference(db::Transaction& tr, const MonthlyTotals& t) {
   return {};
 }
 
+// The bank totals: always rebuilt through the company's procedure, held here only to judge
+// whether its booking is the known one.
+const MonthlyTotals kBankTotals = {
+    "BANKA_AYLIK",
+    "BANKA_AYLIK_INSUPD",
+    10,
+    scripts::kAylik,
+    {},
+    {{"BANKA_AYLIK_INSUPD", kProc}, {"AYLIK_DONEMLER", kProc}, {"BDIV", kFunc}}};
+
 }  // namespace
+
+std::string BookingDifference(db::Transaction& target, std::string_view table) {
+  if (table == kBankTotals.table) return Difference(target, kBankTotals);
+  for (const MonthlyTotals& t : Tables())
+    if (table == t.table) return Difference(target, t);
+  return std::string(table) + " tablosu bilinmiyor";
+}
 
 std::vector<TotalsRebuild> PlanTotalsRebuild(db::Transaction& target) {
   std::vector<TotalsRebuild> plan;

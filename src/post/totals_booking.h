@@ -32,6 +32,12 @@ std::vector<TotalsRebuild> PlanTotalsRebuild(db::Transaction& target);
 // totals, risks), with what stops them, if anything; in the same form.
 std::vector<TotalsRebuild> OwnProcedureTotals(db::Transaction& target);
 
+// What differs in `target` from the known booking of the monthly totals `table` (CARI_AYLIK,
+// KASA_AYLIK, MUH_AYLIK, STK_AYLIK or BANKA_AYLIK): its booking procedure, what that calls, the
+// table's columns and triggers; empty when nothing does and the totals are what the known
+// booking makes of the lines.
+std::string BookingDifference(db::Transaction& target, std::string_view table);
+
 // One line for the run's report or the pre-flight check: the table and the way.
 std::string TotalsRebuildText(const TotalsRebuild& way, bool done);
 

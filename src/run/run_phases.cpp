@@ -18,7 +18,6 @@
 namespace devir {
 namespace {
 
-inline constexpr std::string_view kTransferMarkKey = "1000";
 inline constexpr std::string_view kLocalCurrencyKey = "36";
 
 }  // namespace
@@ -46,14 +45,11 @@ void DeleteOrphanedInstalments(TransferContext& ctx) {
 void RunCardsPhases(TransferContext& ctx) {
   if (ctx.MandatoryDone)
     ctx.LocalCurrencyId = ParamInt(ctx.New.Transaction(), kLocalCurrencyKey, -1);
-  // Without an earlier run this also takes LocalCurrencyId from the source, translated.
+  // Without an earlier run this also takes LocalCurrencyId from the source, translated. The
+  // transfer mark that makes later runs repeat runs follows only once the run completed (its
+  // finishing): a first run that ends early is a first run again the next time, so that what
+  // only a first run carries (POS settings, the parameters, serial numbers) is not left out.
   MandatoryCards(ctx);
-  if (!ctx.MandatoryDone) {
-    // In one commit: the first run is done and no longer under way.
-    ClearTransferMark(ctx.New.Transaction(), kFirstRunGroupsMark, false);
-    WriteTransferMark(ctx.New.Transaction(), kTransferMarkKey, "1");
-    PauseForTestsAt("marked");
-  }
   DispatchCardsAndBalances(ctx);
   if (ctx.Options.UserSettings().checked) TransferUserSettings(ctx);
 }

@@ -71,4 +71,9 @@ void ClearTransferMark(db::Transaction& tr, std::string_view key, bool commit) {
   if (commit) tr.CommitRetaining();
 }
 
+void MarkFirstRunDone(db::Transaction& tr) {
+  ClearTransferMark(tr, kFirstRunGroupsMark, false);
+  WriteTransferMark(tr, kFirstRunDoneMark, "1");
+}
+
 }  // namespace devir

@@ -79,6 +79,12 @@ std::string TransferRightName() {
   return name;
 }
 
+std::string DatabaseInUseMessage(std::string_view database, std::string_view path) {
+  return std::string(database) + " kullanımda: " + std::string(path) +
+         "\r\nBu veri tabanını başka bir program açık tutuyor; o program kapandıktan sonra "
+         "yeniden deneyin.";
+}
+
 std::string DatabaseErrorDetail(const db::DbError& error) {
   return std::string(error.what()) + "\r\n(" + ErrorClassName(error) + " " +
          std::to_string(error.Code()) + ")";
@@ -106,6 +112,12 @@ SignInResult SignIn(const std::string& userName, const std::string& password,
     }
     return {};
   } catch (const db::DbError& e) {
+    if (db::FileHeldByAnotherProcess(e)) {
+      dialogs.ShowMessageBox(kErrorCaption, DatabaseInUseMessage(database, companyPath));
+      SignInResult inUse;
+      inUse.inUse = true;
+      return inUse;
+    }
     const std::string where = std::string(database) + ": " + companyPath;
     dialogs.ShowErrorBox(kErrorCaption,
                          e.Code() == db::codes::kIoError
@@ -199,7 +211,7 @@ void CompanySelection::SourceChanged(const std::string& kod) {
   const SignInResult signIn = SignIn(credentials->userName, credentials->password, source_.path,
                                      dialogs_, host_, kSourceDatabase);
   if (!signIn.ok) {
-    dialogs_.ShowMessageBox(kErrorCaption, kWrongCredentialsMessage);
+    if (!signIn.inUse) dialogs_.ShowMessageBox(kErrorCaption, kWrongCredentialsMessage);
     source_.path.clear();
     source_.user.clear();
     source_.password.clear();
@@ -240,7 +252,7 @@ void CompanySelection::TargetChanged(const std::string& kod) {
                                          dialogs_, host_, kTargetDatabase);
       targetUserId_ = signIn.userId;
       if (!signIn.ok) {
-        dialogs_.ShowMessageBox(kErrorCaption, kWrongCredentialsMessage);
+        if (!signIn.inUse) dialogs_.ShowMessageBox(kErrorCaption, kWrongCredentialsMessage);
         target_.path.clear();
         target_.user.clear();
         target_.password.clear();

@@ -25,6 +25,7 @@ inline constexpr std::string_view kCompanyFileMissingMessage =
 
 // Names of the databases a message may be about.
 inline constexpr std::string_view kCompanyDatabase = "Firma veri tabanı";
+inline constexpr std::string_view kCompanyListDatabase = "Firma listesi";
 inline constexpr std::string_view kSourceDatabase = "Devir yapılacak firmanın veri tabanı";
 inline constexpr std::string_view kTargetDatabase = "Yeni çalışılacak firmanın veri tabanı";
 
@@ -51,6 +52,10 @@ class SelectionDialogs {
   }
 };
 
+// A database another process holds open (an embedded engine locks the file it opens):
+// "<database> kullanımda: <path>" and what to do.
+std::string DatabaseInUseMessage(std::string_view database, std::string_view path);
+
 // The database's own text of an error with its code, as the detail of a message.
 std::string DatabaseErrorDetail(const db::DbError& error);
 
@@ -58,12 +63,14 @@ struct SignInResult {
   bool ok = false;  // the user exists and the password matches
   int userId = -1;
   bool authorized = false;  // holds the transfer right
+  bool inUse = false;       // another process holds the company's file: not checked, said so
 };
 
 // Checks a user against the USERS table of the company at `companyPath` (after
 // ResolveServerPath). Database and other errors are shown through `dialogs` and give a result
 // that is neither ok nor authorized; a database error names `database` (which company's
-// database it is) and the path, with the database's text as detail.
+// database it is) and the path, with the database's text as detail; a file another process
+// holds is said to be in use (and `inUse` set).
 SignInResult SignIn(const std::string& userName, const std::string& password,
                     const std::string& companyPath, SelectionDialogs& dialogs,
                     const HostEnvironment& host, std::string_view database = kCompanyDatabase);

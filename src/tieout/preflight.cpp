@@ -524,6 +524,15 @@ CheckReport CheckDatabases(const std::string& sourcePath, const std::string& tar
     std::optional<db::Transaction> t;
     if (target) t.emplace(*target, db::Transaction::Access::kReadOnlySnapshot);
     report = CheckTransfer(s, t ? &*t : nullptr, settings);
+    // What a run that did not finish left comes first: the run would refuse the database.
+    std::vector<CheckFinding> leftovers;
+    for (const auto& [tr, name] :
+         {std::pair{&s, "Kaynak firma (" + sourcePath + ")"},
+          std::pair{t ? &*t : nullptr, "Hedef firma (" + targetPath + ")"}})
+      if (tr != nullptr)
+        if (std::string line = RunLeftovers(*tr, name); !line.empty())
+          leftovers.push_back({CheckSeverity::kDataLoss, "Yarıda kalmış devir", "", "", "", line});
+    report.findings.insert(report.findings.begin(), leftovers.begin(), leftovers.end());
   }  // read-only: nothing to commit
   if (target) target->Close();
   source.Close();

@@ -55,7 +55,8 @@ CheckReport CheckTransfer(db::Transaction& source, db::Transaction* target,
                           const CheckSettings& settings);
 
 // Opens the databases with read-only snapshot transactions and checks them; `targetPath` empty
-// for a movement run.
+// for a movement run. What a run that did not finish left in either database comes first, as a
+// finding that would lose data ("Yarıda kalmış devir"): the run would refuse it.
 CheckReport CheckDatabases(const std::string& sourcePath, const std::string& targetPath,
                            const CheckSettings& settings);
 

@@ -1,7 +1,9 @@
 // The six sub-ledgers of the tie-out. Every source figure is summed from the movement lines
 // before the transfer date, never from the monthly totals nor by the routines that wrote the
 // opening entries, so that a fault of either shows. Positions are keyed by codes (card, currency,
-// branch, depot), which both kinds of run keep, so one comparison serves both.
+// branch, depot), which both kinds of run keep, so one comparison serves both. Ahead of them, the
+// traces of a run that did not finish; after them, the target's monthly totals against its own
+// movement lines.
 #include "tieout/tie_out.h"
 
 #include <map>
@@ -12,8 +14,10 @@
 
 #include "balances/current_account_balances.h"
 #include "balances/stock_cost.h"
+#include "engine/run_recovery.h"
 #include "options/option_editing.h"
 #include "options/option_tree.h"
+#include "post/totals_booking.h"
 #include "shell/company_parameters.h"
 #include "shell/server_account.h"
 
@@ -49,10 +53,20 @@ using Positions = std::map<Key, Position>;
 
 class LedgerTieOut {
  public:
-  LedgerTieOut(TieOutReport& report, Ledger ledger) : report_(report), ledger_(ledger) {
+  // The opening comparison, or with `totals` the monthly totals against the lines.
+  LedgerTieOut(TieOutReport& report, Ledger ledger, bool totals = false)
+      : report_(report),
+        ledger_(ledger),
+        summaries_(totals ? report.totals : report.ledgers),
+        differences_(totals ? report.totalsDifferences : report.differences) {
     summary_.ledger = ledger;
   }
-  ~LedgerTieOut() { report_.ledgers.push_back(summary_); }
+  ~LedgerTieOut() { summaries_.push_back(summary_); }
+
+  void NotCompared(std::string why) {
+    summary_.skipped = true;
+    summary_.why = std::move(why);
+  }
 
   void Exclude(const Key& key, const std::string& name, const std::string& measure,
                const db::Decimal& amount, const std::string& reason) {
@@ -84,7 +98,7 @@ class LedgerTieOut {
         const db::Decimal tv = t == target.end() ? db::Decimal{0, kScale} : t->second.values[i];
         if (sv.units == tv.units) continue;
         const std::string& name = s != source.end() ? s->second.name : t->second.name;
-        report_.differences.push_back({ledger_, k.first, name, k.second, measures[i], sv, tv});
+        differences_.push_back({ledger_, k.first, name, k.second, measures[i], sv, tv});
         ++summary_.differences;
       }
     }
@@ -93,6 +107,8 @@ class LedgerTieOut {
  private:
   TieOutReport& report_;
   Ledger ledger_;
+  std::vector<TieOutLedgerSummary>& summaries_;
+  std::vector<TieOutDifference>& differences_;
   TieOutLedgerSummary summary_;
 };
 
@@ -503,7 +519,165 @@ void Papers(TieOutReport& r, db::Transaction& source, db::Transaction& target, R
   t.Compare(measures, expected, carried);
 }
 
+// ---- Monthly totals against the target's own lines ------------------------------------------
+
+// The period rows of a ledger's monthly totals (YIL and AY above 0; a row with either 0 is a
+// running total) against the movement lines with a date, summed as the rebuild books them: per
+// card and the keys the totals keep, the balance (debit less credit) or, for stock, the quantity
+// on hand per depot (-2, all depots together, left out). Each amount is taken to the places the
+// booking takes it to before it is summed.
+struct TotalsKey {
+  const char* column;  // of the grouped rows
+  const char* table;   // where its code is
+  const char* code;
+};
+constexpr TotalsKey kCurrencyKey{"D", "DOVIZ", "SEMBOL"}, kBranchKey{"S", "SUBE", "KOD"},
+    kDepotKey{"P", "DEPO", "KOD"};
+
+struct TotalsLedger {
+  Ledger ledger;
+  const char* table;  // the monthly totals
+  const char* card;   // the card table with its code and name columns
+  const char* code;
+  const char* name;
+  std::vector<TotalsKey> keys;
+  std::vector<std::string> measures;
+  // Grouped rows: the card as K, the keys under their column names, the measures as V1, V2.
+  const char* lines;
+  const char* totals;
+};
+
+const TotalsLedger kTotalsLedgers[] = {
+    {Ledger::kGeneralLedger,
+     "MUH_AYLIK",
+     "MUH_HESAP",
+     "KOD",
+     "ADI",
+     {},
+     {"Bakiye"},
+     "SELECT H.HESID K, SUM(CAST(COALESCE(H.BORC, 0) AS NUMERIC(15,4)) - "
+     "CAST(COALESCE(H.ALACAK, 0) AS NUMERIC(15,4))) V1 "
+     "FROM MUH_HAREKET H WHERE H.HESID > -1 AND H.FISTAR IS NOT NULL AND "
+     "NOT EXISTS (SELECT 1 FROM MUH_HESAP C WHERE C.MUHHES_OWNERID = H.HESID) GROUP BY 1",
+     "SELECT A.KARTID K, SUM(COALESCE(A.BORC_TUTAR, 0) - COALESCE(A.ALACAK_TUTAR, 0)) V1 "
+     "FROM MUH_AYLIK A WHERE A.KARTID > -1 AND A.YIL > 0 AND A.AY > 0 AND "
+     "NOT EXISTS (SELECT 1 FROM MUH_HESAP C WHERE C.MUHHES_OWNERID = A.KARTID) GROUP BY 1"},
+    {Ledger::kCurrentAccounts,
+     "CARI_AYLIK",
+     "CARI",
+     "KOD",
+     "ADI",
+     {kCurrencyKey, kBranchKey},
+     {"Tutar", "Yerel Tutar"},
+     "SELECT H.CARIID K, COALESCE(H.DOVIZID, -1) D, COALESCE(H.SUBEID, -1) S, "
+     "SUM(IIF(COALESCE(H.ISLEMTIPI, 0) = 0, 1, -1) * CAST(COALESCE(H.TUTAR, 0) AS NUMERIC(15,4))) "
+     "V1, SUM(IIF(COALESCE(H.ISLEMTIPI, 0) = 0, 1, -1) * "
+     "CAST(COALESCE(H.YEREL_TUTAR, 0) AS NUMERIC(15,4))) V2 "
+     "FROM CARI_HAREKET H WHERE H.CARIID IS NOT NULL AND H.ISLEMTARIHI IS NOT NULL "
+     "GROUP BY 1, 2, 3",
+     "SELECT A.KARTID K, COALESCE(A.DOVIZID, -1) D, COALESCE(A.SUBEID, -1) S, "
+     "SUM(COALESCE(A.BORC_TUTAR, 0) - COALESCE(A.ALACAK_TUTAR, 0)) V1, "
+     "SUM(COALESCE(A.BORC_TUTAR_YEREL, 0) - COALESCE(A.ALACAK_TUTAR_YEREL, 0)) V2 "
+     "FROM CARI_AYLIK A WHERE A.KARTID IS NOT NULL AND A.YIL > 0 AND A.AY > 0 GROUP BY 1, 2, 3"},
+    {Ledger::kCash,
+     "KASA_AYLIK",
+     "KASA",
+     "KOD",
+     "ADI",
+     {kCurrencyKey},
+     {"Tutar", "Yerel Tutar"},
+     "SELECT H.KASAID K, COALESCE(H.DOVIZID, -1) D, "
+     "SUM(IIF(COALESCE(H.ISLEMTIPI, 0) = 0, 1, -1) * CAST(COALESCE(H.TUTAR, 0) AS NUMERIC(15,4))) "
+     "V1, SUM(IIF(COALESCE(H.ISLEMTIPI, 0) = 0, 1, -1) * "
+     "CAST(COALESCE(H.YEREL_TUTAR, 0) AS NUMERIC(15,4))) V2 "
+     "FROM KASA_HAREKET H WHERE H.KASAID IS NOT NULL AND H.ISLEMTARIHI IS NOT NULL "
+     "GROUP BY 1, 2",
+     "SELECT A.KARTID K, COALESCE(A.DOVIZID, -1) D, "
+     "SUM(COALESCE(A.BORC_TUTAR, 0) - COALESCE(A.ALACAK_TUTAR, 0)) V1, "
+     "SUM(COALESCE(A.BORC_TUTAR_YEREL, 0) - COALESCE(A.ALACAK_TUTAR_YEREL, 0)) V2 "
+     "FROM KASA_AYLIK A WHERE A.KARTID IS NOT NULL AND A.YIL > 0 AND A.AY > 0 GROUP BY 1, 2"},
+    // The bank's cash: its company cheques (13050) and the card collections waiting at the POS
+    // (13160, types 18, 21 and 99) have totals of their own.
+    {Ledger::kBank,
+     "BANKA_AYLIK",
+     "BANKA_HESAP",
+     "HESNO",
+     "BANKAADI",
+     {kCurrencyKey, kBranchKey},
+     {"Tutar", "Yerel Tutar"},
+     "SELECT H.HESAPID K, COALESCE(H.DOVIZID, -1) D, COALESCE(H.SUBEID, -1) S, "
+     "SUM(IIF(COALESCE(H.ISLEMTIPI, 0) = 0, 1, -1) * CAST(COALESCE(H.TUTAR, 0) AS NUMERIC(15,4))) "
+     "V1, SUM(IIF(COALESCE(H.ISLEMTIPI, 0) = 0, 1, -1) * "
+     "CAST(COALESCE(H.YEREL_TUTAR, 0) AS NUMERIC(15,4))) V2 "
+     "FROM BANKA_HAREKET H WHERE H.HESAPID IS NOT NULL AND H.ISLEMTARIHI IS NOT NULL AND "
+     "COALESCE(H.OWN_BOLUMID, -1) <> 13050 AND "
+     "NOT (COALESCE(H.OWN_BOLUMID, -1) = 13160 AND COALESCE(H.FISTIPI, -1) IN (18, 21, 99)) "
+     "GROUP BY 1, 2, 3",
+     "SELECT A.KARTID K, COALESCE(A.DOVIZID, -1) D, COALESCE(A.SUBEID, -1) S, "
+     "SUM(COALESCE(A.AKTIF_NAKIT_BORC, 0) - COALESCE(A.AKTIF_NAKIT_ALACAK, 0)) V1, "
+     "SUM(COALESCE(A.AKTIF_NAKIT_BORC_YEREL, 0) - COALESCE(A.AKTIF_NAKIT_ALACAK_YEREL, 0)) V2 "
+     "FROM BANKA_AYLIK A WHERE A.KARTID IS NOT NULL AND A.YIL > 0 AND A.AY > 0 GROUP BY 1, 2, 3"},
+    // Stock lines as the rebuild counts them: not cancelled, no component of a combined product,
+    // value-only invoice lines (12700, types 50 and 51) without quantity; the base quantity from
+    // quantity and unit factor at the four places quantities are held in.
+    {Ledger::kStock,
+     "STK_AYLIK",
+     "STOK",
+     "KOD",
+     "ADI",
+     {kDepotKey},
+     {"Miktar"},
+     "SELECT H.KARTID K, COALESCE(H.DEPOID, -1) P, SUM(IIF(COALESCE(H.ISLEMTIPI, 0) = 0, 1, -1) * "
+     "IIF(H.BOLUMID = 12700 AND H.FISTIP IN (50, 51), 0, "
+     "COALESCE(CAST(H.MIKTAR * H.BIRIM1KATSAYI AS NUMERIC(15,4)), 0))) V1 "
+     "FROM STK_FIS_HAR H WHERE H.IPTAL = 0 AND H.USETRG = 1 AND H.KARTID IS NOT NULL AND "
+     "H.FISTAR IS NOT NULL AND COALESCE(H.DEPOID, -1) <> -2 GROUP BY 1, 2",
+     "SELECT A.KARTID K, COALESCE(A.DEPOID, -1) P, SUM(COALESCE(A.MEVCUT, 0)) V1 "
+     "FROM STK_AYLIK A WHERE A.KARTID IS NOT NULL AND A.YIL > 0 AND A.AY > 0 AND "
+     "COALESCE(A.DEPOID, -1) <> -2 GROUP BY 1, 2"},
+};
+
+// The grouped rows with the card's code and name and each key's code, as ReadPositions reads
+// them; a card or key without its row shows its ID after "#", the key -1 (none) as blank.
+std::string TotalsPositionsSql(const TotalsLedger& l, const char* grouped) {
+  std::string select = std::string("SELECT COALESCE(K.") + l.code + ", '#' || G.K), K." + l.name;
+  std::string from =
+      std::string(" FROM (") + grouped + ") G LEFT JOIN " + l.card + " K ON K.ID = G.K";
+  for (const TotalsKey& k : l.keys) {
+    const std::string value = std::string("G.") + k.column, alias = std::string(k.column) + "X";
+    select += ", IIF(" + value + " = -1, '', COALESCE(" + alias + "." + k.code + ", '#' || " +
+              value + "))";
+    from += std::string(" LEFT JOIN ") + k.table + " " + alias + " ON " + alias + ".ID = " + value;
+  }
+  for (size_t v = 1; v <= l.measures.size(); ++v) select += ", G.V" + std::to_string(v);
+  return select + from;
+}
+
+void MonthlyTotals(TieOutReport& r, db::Transaction& target) {
+  for (const TotalsLedger& l : kTotalsLedgers) {
+    LedgerTieOut t(r, l.ledger, true);
+    // The lines are summed as the known booking sums them: a company's own booking may differ.
+    if (std::string why = BookingDifference(target, l.table); !why.empty()) {
+      t.NotCompared(std::move(why));
+      continue;
+    }
+    const int details = static_cast<int>(l.keys.size());
+    const int values = static_cast<int>(l.measures.size());
+    t.Compare(l.measures,
+              ReadPositions(target, TotalsPositionsSql(l, l.lines), {}, details, values),
+              ReadPositions(target, TotalsPositionsSql(l, l.totals), {}, details, values));
+  }
+}
+
 }  // namespace
+
+std::string RunLeftovers(db::Transaction& tr, const std::string& name) {
+  const std::string traces = DescribeRunTraces(FindRunTraces(tr));
+  if (traces.empty()) return {};
+  return "Bir devir yarıda kalmış; " + name + " içinde kalanlar: " + traces +
+         ". Rakamları eksik ya da yarım olabilir: 'devir recover' ile düzeltip (bu veri tabanını "
+         "reddeden devir komutun tamamını yazar) devri yeniden yapın.";
+}
 
 const char* LedgerLabel(Ledger ledger) {
   switch (ledger) {
@@ -527,12 +701,17 @@ TieOutReport TieOut(db::Transaction& source, db::Transaction& target,
                     const TieOutSettings& settings) {
   TieOutReport r;
   r.transferDate = settings.transferDate;
+  for (const auto& [tr, name] :
+       {std::pair{&source, &settings.sourceName}, std::pair{&target, &settings.targetName}})
+    if (std::string line = RunLeftovers(*tr, *name); !line.empty())
+      r.leftovers.push_back(std::move(line));
   RunOptions o(settings);
   const db::Date d = settings.transferDate;
   GeneralLedger(r, source, target, o, d);
   for (const MoneyLedger& m : kMoneyLedgers) MoneyTieOut(r, source, target, o, d, m);
   Stock(r, source, target, o, d);
   Papers(r, source, target, o, d);
+  MonthlyTotals(r, target);
   return r;
 }
 
@@ -546,11 +725,14 @@ TieOutReport TieOutDatabases(const std::string& sourcePath, const std::string& t
                              const TieOutSettings& settings) {
   db::Attachment source = db::Attachment::Open(sourcePath, ReaderAccount());
   db::Attachment target = db::Attachment::Open(targetPath, ReaderAccount());
+  TieOutSettings named = settings;
+  named.sourceName += " (" + sourcePath + ")";
+  named.targetName += " (" + targetPath + ")";
   TieOutReport report;
   {
     db::Transaction s(source, db::Transaction::Access::kReadOnlySnapshot);
     db::Transaction t(target, db::Transaction::Access::kReadOnlySnapshot);
-    report = TieOut(s, t, settings);
+    report = TieOut(s, t, named);
   }  // read-only: nothing to commit
   target.Close();
   source.Close();

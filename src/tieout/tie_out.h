@@ -1,6 +1,8 @@
-// The tie-out of a transfer: for each sub-ledger, the source's closing position summed here from
-// its own movement lines, set against what the target opens with. Both databases are only read
-// (snapshot read-only transactions). The result is plain data; the front ends present it.
+// The tie-out of a transfer: first what an unfinished run left in either database; then for each
+// sub-ledger the source's closing position summed here from its own movement lines, set against
+// what the target opens with; then the target's monthly totals against what its own movement
+// lines book. Both databases are only read (snapshot read-only transactions). The result is
+// plain data; the front ends present it.
 #pragma once
 
 #include <string>
@@ -43,21 +45,38 @@ struct TieOutLedgerSummary {
   int differences = 0;  // figures that differ
   int exclusions = 0;
   bool skipped = false;  // left out as a whole (its option row), the reason in `exclusions`
+  std::string why;       // monthly totals left out: what differs from the known booking
 };
 
 struct TieOutReport {
   db::Date transferDate;
+  // What a run that did not finish left in either database (its LINKTABLE, triggers it switched
+  // off, its helper procedures, a copy's backup mode), one line per database naming it: the
+  // figures of such a run say nothing until it is recovered and run again.
+  std::vector<std::string> leftovers;
   std::vector<TieOutLedgerSummary> ledgers;
   std::vector<TieOutDifference> differences;
   std::vector<TieOutExclusion> exclusions;
-  bool Clean() const { return differences.empty(); }
+  // The target's monthly totals (period rows) per ledger against what its movement lines book:
+  // `source` is the lines' sum, `target` the totals'.
+  std::vector<TieOutLedgerSummary> totals;
+  std::vector<TieOutDifference> totalsDifferences;
+  bool Clean() const {
+    return leftovers.empty() && differences.empty() && totalsDifferences.empty();
+  }
 };
 
 struct TieOutSettings {
   db::Date transferDate;  // the first day of the new period
   // The options of the run: the cards tree for a cards run, the movements tree for a movement run.
   TransferOptions options;
+  // How the report names the two databases (TieOutDatabases: their paths).
+  std::string sourceName = "Kaynak firma", targetName = "Hedef firma";
 };
+
+// What a run that did not finish left in the database `tr`, as a line naming it by `name`; empty
+// when nothing.
+std::string RunLeftovers(db::Transaction& tr, const std::string& name);
 
 // Ties out `source` (the closing period) against `target` (the new one). Reads only; database
 // errors propagate.
@@ -78,7 +97,8 @@ TieOutReport TieOutDatabases(const std::string& sourcePath, const std::string& t
 std::string TieOutText(const TieOutReport& report);
 std::string TieOutCsv(const TieOutReport& report);
 std::string TieOutJson(const TieOutReport& report);
-// Writes `text` to `file` as it is; throws std::runtime_error naming the file when it cannot.
+// Writes `text` to `file` as it is, whole or not at all; throws std::runtime_error naming the
+// file when it cannot.
 void WriteTieOutFile(const std::string& file, const std::string& text);
 
 }  // namespace devir

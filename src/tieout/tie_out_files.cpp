@@ -1,10 +1,10 @@
 // The tie-out report as text, CSV and JSON.
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
 #include "db/charset.h"
+#include "shell/output_file.h"
 #include "tieout/tie_out.h"
 
 namespace devir {
@@ -65,9 +65,29 @@ std::string JsonString(const std::string& text) {
 
 }  // namespace
 
+namespace {
+
+void DifferenceTable(std::ostringstream& out, const std::vector<TieOutDifference>& differences,
+                     const char* source, const char* target) {
+  out << Pad("Defter", 10) << Pad("Kod", 20) << Pad("Adı", 30) << Pad("Ayrıntı", 28)
+      << Pad("Ölçü", 12) << Pad(source, 18) << Pad(target, 18) << "Fark\n";
+  for (const TieOutDifference& d : differences)
+    out << Pad(LedgerLabel(d.ledger), 10) << Pad(d.code, 20) << Pad(d.name, 30) << Pad(d.detail, 28)
+        << Pad(d.measure, 12) << Pad(Amount(d.source), 18) << Pad(Amount(d.target), 18)
+        << Amount(d.Difference()) << "\n";
+}
+
+}  // namespace
+
 std::string TieOutText(const TieOutReport& r) {
   std::ostringstream out;
   out << "Devir Mutabakatı (" << r.transferDate.ToString() << ")\n\n";
+  // A run that did not finish comes first: its figures say nothing until it is run again.
+  if (!r.leftovers.empty()) {
+    out << "Yarıda kalmış devir\n";
+    for (const std::string& line : r.leftovers) out << "  " << line << "\n";
+    out << "\n";
+  }
   for (const TieOutLedgerSummary& l : r.ledgers) {
     out << Pad(LedgerLabel(l.ledger), 10);
     if (l.skipped)
@@ -77,16 +97,13 @@ std::string TieOutText(const TieOutReport& r) {
           << " kapsam dışı\n";
   }
   out << "\n";
-  if (r.differences.empty()) {
+  if (r.Clean()) {
     out << "Fark yok: yeni dönemin açılışı eski dönemin kapanışıyla aynı.\n";
+  } else if (r.differences.empty()) {
+    out << "Açılışlar eski dönemin kapanışıyla aynı.\n";
   } else {
     out << "Farklar (" << r.differences.size() << ")\n";
-    out << Pad("Defter", 10) << Pad("Kod", 20) << Pad("Adı", 30) << Pad("Ayrıntı", 28)
-        << Pad("Ölçü", 12) << Pad("Kaynak", 18) << Pad("Hedef", 18) << "Fark\n";
-    for (const TieOutDifference& d : r.differences)
-      out << Pad(LedgerLabel(d.ledger), 10) << Pad(d.code, 20) << Pad(d.name, 30)
-          << Pad(d.detail, 28) << Pad(d.measure, 12) << Pad(Amount(d.source), 18)
-          << Pad(Amount(d.target), 18) << Amount(d.Difference()) << "\n";
+    DifferenceTable(out, r.differences, "Kaynak", "Hedef");
   }
   if (!r.exclusions.empty()) {
     out << "\nKapsam dışı (" << r.exclusions.size() << ")\n";
@@ -98,12 +115,30 @@ std::string TieOutText(const TieOutReport& r) {
       out << e.reason << "\n";
     }
   }
+  if (!r.totals.empty()) {
+    out << "\nAylık toplamlar: hedefin aylık dosyaları kendi hareketlerine karşı\n";
+    for (const TieOutLedgerSummary& l : r.totals) {
+      out << Pad(LedgerLabel(l.ledger), 10);
+      if (l.skipped)
+        out << "karşılaştırılmadı: " << l.why << "\n";
+      else
+        out << l.positions << " pozisyon, " << l.differences << " fark\n";
+    }
+    if (r.totalsDifferences.empty()) {
+      out << "Aylık toplamlar hareketlerle aynı.\n";
+    } else {
+      out << "Aylık toplam farkları (" << r.totalsDifferences.size() << ")\n";
+      DifferenceTable(out, r.totalsDifferences, "Hareketler", "Aylık");
+    }
+  }
   return out.str();
 }
 
 std::string TieOutCsv(const TieOutReport& r) {
   std::ostringstream out;
   out << "Tür;Defter;Kod;Adı;Ayrıntı;Ölçü;Kaynak;Hedef;Fark;Açıklama\r\n";
+  for (const std::string& line : r.leftovers)
+    out << "Yarıda kalmış devir;;;;;;;;;" << CsvField(line) << "\r\n";
   for (const TieOutDifference& d : r.differences)
     out << "Fark;" << LedgerLabel(d.ledger) << ";" << CsvField(d.code) << ";" << CsvField(d.name)
         << ";" << CsvField(d.detail) << ";" << d.measure << ";" << Amount(d.source) << ";"
@@ -112,23 +147,36 @@ std::string TieOutCsv(const TieOutReport& r) {
     out << "Kapsam dışı;" << LedgerLabel(e.ledger) << ";" << CsvField(e.code) << ";"
         << CsvField(e.name) << ";" << CsvField(e.detail) << ";" << e.measure << ";"
         << (e.code.empty() ? "" : Amount(e.amount)) << ";;;" << CsvField(e.reason) << "\r\n";
+  // The monthly totals: what the target's lines book (Kaynak) and what its totals hold (Hedef).
+  for (const TieOutDifference& d : r.totalsDifferences)
+    out << "Aylık fark;" << LedgerLabel(d.ledger) << ";" << CsvField(d.code) << ";"
+        << CsvField(d.name) << ";" << CsvField(d.detail) << ";" << d.measure << ";"
+        << Amount(d.source) << ";" << Amount(d.target) << ";" << Amount(d.Difference())
+        << ";Aylık toplam hareketlerle uyuşmuyor\r\n";
+  for (const TieOutLedgerSummary& l : r.totals)
+    if (l.skipped)
+      out << "Aylık karşılaştırılmadı;" << LedgerLabel(l.ledger) << ";;;;;;;;" << CsvField(l.why)
+          << "\r\n";
   return db::Utf8ToWin1254(out.str());
 }
 
-std::string TieOutJson(const TieOutReport& r) {
-  std::ostringstream out;
-  out << "{\n  \"transferDate\": " << JsonString(r.transferDate.ToString())
-      << ",\n  \"clean\": " << (r.Clean() ? "true" : "false") << ",\n  \"ledgers\": [";
-  for (size_t i = 0; i < r.ledgers.size(); ++i) {
-    const TieOutLedgerSummary& l = r.ledgers[i];
+namespace {
+
+void JsonSummaries(std::ostringstream& out, const std::vector<TieOutLedgerSummary>& summaries) {
+  for (size_t i = 0; i < summaries.size(); ++i) {
+    const TieOutLedgerSummary& l = summaries[i];
     out << (i ? "," : "") << "\n    {\"ledger\": " << JsonString(LedgerLabel(l.ledger))
         << ", \"positions\": " << l.positions << ", \"differences\": " << l.differences
         << ", \"exclusions\": " << l.exclusions
-        << ", \"skipped\": " << (l.skipped ? "true" : "false") << "}";
+        << ", \"skipped\": " << (l.skipped ? "true" : "false");
+    if (!l.why.empty()) out << ", \"why\": " << JsonString(l.why);
+    out << "}";
   }
-  out << "\n  ],\n  \"differences\": [";
-  for (size_t i = 0; i < r.differences.size(); ++i) {
-    const TieOutDifference& d = r.differences[i];
+}
+
+void JsonDifferences(std::ostringstream& out, const std::vector<TieOutDifference>& differences) {
+  for (size_t i = 0; i < differences.size(); ++i) {
+    const TieOutDifference& d = differences[i];
     out << (i ? "," : "") << "\n    {\"ledger\": " << JsonString(LedgerLabel(d.ledger))
         << ", \"code\": " << JsonString(d.code) << ", \"name\": " << JsonString(d.name)
         << ", \"detail\": " << JsonString(d.detail) << ", \"measure\": " << JsonString(d.measure)
@@ -136,6 +184,20 @@ std::string TieOutJson(const TieOutReport& r) {
         << ", \"target\": " << JsonString(Amount(d.target))
         << ", \"difference\": " << JsonString(Amount(d.Difference())) << "}";
   }
+}
+
+}  // namespace
+
+std::string TieOutJson(const TieOutReport& r) {
+  std::ostringstream out;
+  out << "{\n  \"transferDate\": " << JsonString(r.transferDate.ToString())
+      << ",\n  \"clean\": " << (r.Clean() ? "true" : "false") << ",\n  \"leftovers\": [";
+  for (size_t i = 0; i < r.leftovers.size(); ++i)
+    out << (i ? "," : "") << "\n    " << JsonString(r.leftovers[i]);
+  out << "\n  ],\n  \"ledgers\": [";
+  JsonSummaries(out, r.ledgers);
+  out << "\n  ],\n  \"differences\": [";
+  JsonDifferences(out, r.differences);
   out << "\n  ],\n  \"exclusions\": [";
   for (size_t i = 0; i < r.exclusions.size(); ++i) {
     const TieOutExclusion& e = r.exclusions[i];
@@ -145,15 +207,17 @@ std::string TieOutJson(const TieOutReport& r) {
         << ", \"amount\": " << JsonString(Amount(e.amount))
         << ", \"reason\": " << JsonString(e.reason) << "}";
   }
+  // The monthly totals: `source` what the target's lines book, `target` what its totals hold.
+  out << "\n  ],\n  \"totals\": [";
+  JsonSummaries(out, r.totals);
+  out << "\n  ],\n  \"totalsDifferences\": [";
+  JsonDifferences(out, r.totalsDifferences);
   out << "\n  ]\n}\n";
   return out.str();
 }
 
 void WriteTieOutFile(const std::string& file, const std::string& text) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  if (!out) throw std::runtime_error("cannot write " + file);
+  WriteWholeFile(file, text);
 }
 
 }  // namespace devir

@@ -47,11 +47,21 @@ ReportContent TieOutContent(const TieOutReport& r) {
                               "Fark yok: yeni dönemin açılışı eski dönemin kapanışıyla "
                               "aynı. %1 kalem kapsam dışı.")
                               .arg(r.exclusions.size())
-                        : QStringLiteral("%1 fark bulundu, %2 kalem kapsam dışı.")
+                        : QStringLiteral(
+                              "%1 fark bulundu, %2 aylık toplam farkı, %3 kalem kapsam "
+                              "dışı.")
                               .arg(r.differences.size())
+                              .arg(r.totalsDifferences.size())
                               .arg(r.exclusions.size());
+  // A run that did not finish comes first: its figures say nothing until it is run again.
+  QString leftovers;
+  for (const std::string& line : r.leftovers) leftovers += ToQString(line) + QStringLiteral("\n");
+  c.summary = leftovers + c.summary;
   c.headers = {"Tür",  "Defter", "Kod",   "Adı",  "Ayrıntı",
                "Ölçü", "Kaynak", "Hedef", "Fark", "Açıklama"};
+  for (const std::string& line : r.leftovers)
+    c.rows.push_back({"Yarıda kalmış devir", QString(), QString(), QString(), QString(), QString(),
+                      QString(), QString(), QString(), ToQString(line)});
   for (const TieOutDifference& d : r.differences)
     c.rows.push_back({"Fark", ToQString(LedgerLabel(d.ledger)), ToQString(d.code),
                       ToQString(d.name), ToQString(d.detail), ToQString(d.measure),
@@ -61,6 +71,17 @@ ReportContent TieOutContent(const TieOutReport& r) {
                       ToQString(e.name), ToQString(e.detail), ToQString(e.measure),
                       e.code.empty() ? QString() : Amount(e.amount), QString(), QString(),
                       ToQString(e.reason)});
+  // The target's monthly totals: its lines' sum as "Kaynak", its totals as "Hedef".
+  for (const TieOutDifference& d : r.totalsDifferences)
+    c.rows.push_back({"Aylık fark", ToQString(LedgerLabel(d.ledger)), ToQString(d.code),
+                      ToQString(d.name), ToQString(d.detail), ToQString(d.measure),
+                      Amount(d.source), Amount(d.target), Amount(d.Difference()),
+                      QStringLiteral("Aylık toplam hareketlerle uyuşmuyor")});
+  for (const TieOutLedgerSummary& l : r.totals)
+    if (l.skipped)
+      c.rows.push_back({"Aylık karşılaştırılmadı", ToQString(LedgerLabel(l.ledger)), QString(),
+                        QString(), QString(), QString(), QString(), QString(), QString(),
+                        ToQString(l.why)});
   c.text = TieOutText(r);
   c.csv = TieOutCsv(r);
   return c;

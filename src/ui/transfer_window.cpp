@@ -288,7 +288,11 @@ void TransferWindow::OpenIntegrationDatabase(const std::string& name) {
   try {
     UseIntegrationDatabase(devir::IntegrationDatabase::Connect(name));
   } catch (const db::DbError& e) {
-    dialogs_.ShowErrorBox(kErrorCaption, IntegrationDatabaseMessage(name, e.Code()),
+    // Held by another program, it is there and in use: not a place to put right.
+    dialogs_.ShowErrorBox(kErrorCaption,
+                          db::FileHeldByAnotherProcess(e)
+                              ? DatabaseInUseMessage(kCompanyListDatabase, name)
+                              : IntegrationDatabaseMessage(name, e.Code()),
                           DatabaseErrorDetail(e));
   } catch (const std::exception& e) {
     dialogs_.ShowErrorBox(kErrorCaption, "Firma listesi açılamadı: " + name, e.what());
@@ -537,11 +541,11 @@ void TransferWindow::LoadFilter() {
   // Values are loaded as the file holds them; those no editor offers are named, since the
   // phases would not recognise them.
   if (const auto outside = ValuesOutsideLists(view->OptionTree()); !outside.empty())
-    dialogs_.ShowMessageBox(kUyariCaption.toStdString(),
-                            "Filtre dosyasında listede olmayan değerler var:\r\n" +
-                                DescribeValuesOutsideLists(outside) +
-                                (load.looksLikeUtf8 ? "\r\n" + std::string(kFilterFileLooksUtf8)
-                                                    : std::string()));
+    dialogs_.ShowMessageBox(
+        kUyariCaption.toStdString(),
+        "Filtre dosyasında listede olmayan değerler var:\r\n" +
+            DescribeValuesOutsideLists(outside) +
+            (load.looksLikeUtf8 ? "\r\n" + std::string(kFilterFileLooksUtf8) : std::string()));
 }
 
 void TransferWindow::ShowHelp() {

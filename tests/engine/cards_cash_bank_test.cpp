@@ -151,6 +151,20 @@ TEST_F(BankAccountsTest, AfterAChartCopyAMatchedAccountTakesItsLedgerAccounts) {
       Rows{"H4|511|510"});
 }
 
+// A run again after one that left a companion, the chart copied this time: the chart copy resets
+// every account's ledger accounts, so the companion found again takes them from the source as a
+// new one would.
+TEST_F(BankAccountsTest, AfterAChartCopyACompanionFoundAgainTakesItsLedgerAccounts) {
+  EXPECT_TRUE(CopyBankAccountCards(ctx, true));
+  StartNextRun(false);
+  SeedRunLinks();
+  TargetSql("UPDATE BANKA_HESAP SET MUHHES_BANKAMEVDUAT = -1, MUHHES_POS = -1");
+  ctx.ChartCopied = true;
+  EXPECT_TRUE(CopyBankAccountCards(ctx, true));
+  EXPECT_EQ(Committed("SELECT HESNO, MUHHES_BANKAMEVDUAT FROM BANKA_HESAP WHERE ID = 502"),
+            Rows{"123456789012345-DEVİ|511"});
+}
+
 TEST_F(BankAccountsTest, LinkOnlyModeChangesNothing) {
   SetOption("Banka Kartları", "Aktarılmayacak");
   EXPECT_TRUE(CopyBankAccountCards(ctx, true));

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -20,6 +21,7 @@
 #include "engine/test_pause.h"
 #include "run_fixture.h"
 #include "shell/suite_cipher.h"
+#include "support/demo_runs.h"
 #include "support/devir_process.h"
 #include "support/run_devir.h"
 
@@ -75,7 +77,21 @@ const std::vector<std::string> kPasswords = {"DEVIR_SOURCE_PASSWORD=SIFRE",
 // Every table's rows as text, sorted. Times of day are left out (audit stamps of the moment).
 using Fingerprint = std::map<std::string, std::vector<std::string>>;
 
-Fingerprint TakeFingerprint(const std::string& path) {
+// An opening voucher's number, "DEVİR-" or "AÇ-" and what the company's counter gave.
+bool DrawnNumber(const std::string& text) {
+  for (std::string_view prefix : {"DEVİR-", "AÇ-"})
+    if (text.size() > prefix.size() && text.starts_with(prefix) &&
+        text.find_first_not_of("0123456789", prefix.size()) == std::string::npos)
+      return true;
+  return false;
+}
+
+// With `keysDrawn`, what a run that replaces what an interrupted one wrote draws anew for the
+// same rows is left out too: the values of ID columns (ID and every column ending in ID) and
+// the opening vouchers' numbers. A repeated run puts the lines it replaces on opening vouchers
+// of its own (one emptied by it stays, a stock variant stays on its owner's earlier one), so the
+// voucher headers are compared as the set of different headers.
+Fingerprint TakeFingerprint(const std::string& path, bool keysDrawn = false) {
   Fingerprint print;
   db::Attachment att = db::Attachment::Open(path, ServerAccount());
   {
@@ -86,18 +102,29 @@ Fingerprint TakeFingerprint(const std::string& path) {
         "0 AND RDB$VIEW_BLR IS NULL ORDER BY 1");
     for (const auto& table : tables) {
       std::vector<std::string>& rows = print[table[0].AsString()];
-      for (const auto& row : db::QueryAll(tr, "SELECT * FROM " + table[0].AsString())) {
+      db::Statement select(tr, "SELECT * FROM " + table[0].AsString());
+      std::vector<bool> key;
+      for (const db::Column& column : select.Columns())
+        key.push_back(keysDrawn && column.name.ends_with("ID"));
+      db::Cursor cursor = select.Open();
+      while (cursor.Next()) {
         std::string text;
-        for (const db::Value& v : row) {
+        for (size_t i = 0; i < key.size(); ++i) {
+          const db::Value& v = cursor[i];
           const auto kind = v.GetKind();
-          text += (kind == db::Value::Kind::Timestamp || kind == db::Value::Kind::Time)
-                      ? "<time>"
-                      : v.Display();
-          text += '|';
+          std::string shown =
+              key[i]                                                                  ? "<id>"
+              : (kind == db::Value::Kind::Timestamp || kind == db::Value::Kind::Time) ? "<time>"
+                                                                                      : v.Display();
+          if (keysDrawn && DrawnNumber(shown)) shown = "<no>";
+          text += shown + '|';
         }
         rows.push_back(std::move(text));
       }
       std::sort(rows.begin(), rows.end());
+      if (keysDrawn && (table[0].AsString() == "CARI_FIS" || table[0].AsString() == "STK_FIS" ||
+                        table[0].AsString() == "MUH_FIS"))
+        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     }
     tr.Commit();
   }
@@ -134,7 +161,17 @@ void ExpectSame(const Fingerprint& expected, const Fingerprint& actual, const st
       continue;
     }
     EXPECT_EQ(it->second.size(), rows.size()) << what << ": rows of " << table;
-    EXPECT_TRUE(it->second == rows) << what << ": contents of " << table;
+    if (it->second == rows) continue;
+    // A few rows of either side that the other lacks, for the reader.
+    std::vector<std::string> lacking, extra;
+    std::set_difference(rows.begin(), rows.end(), it->second.begin(), it->second.end(),
+                        std::back_inserter(lacking));
+    std::set_difference(it->second.begin(), it->second.end(), rows.begin(), rows.end(),
+                        std::back_inserter(extra));
+    std::string shown;
+    for (size_t i = 0; i < 3 && i < lacking.size(); ++i) shown += "\n  lacks " + lacking[i];
+    for (size_t i = 0; i < 3 && i < extra.size(); ++i) shown += "\n  holds " + extra[i];
+    ADD_FAILURE() << what << ": contents of " << table << shown;
   }
   for (const auto& [table, rows] : actual)
     EXPECT_TRUE(expected.count(table)) << what << ": table " << table << " was left behind";
@@ -185,10 +222,11 @@ Baseline RunUninterrupted(Kind kind) {
 
 // After a kill: the run is started again; each refusal's recovery commands are run as printed.
 // Returns what happened, for the failure messages.
-std::string RecoverAndRerun(const Companies& c, Kind kind) {
+std::string RecoverAndRerun(const std::vector<std::string>& runArgs, Kind kind,
+                            const std::vector<std::string>& passwords = kPasswords) {
   std::string log;
   for (int round = 0; round < 4; ++round) {
-    const CommandResult r = RunDevir(c.RunArgs(kind), kPasswords);
+    const CommandResult r = RunDevir(runArgs, passwords);
     log += "run: " + std::to_string(r.status) + "\n" + r.err;
     if (r.status == 0 || r.status == 1) return log;
     if (r.status != 4) {
@@ -205,7 +243,7 @@ std::string RecoverAndRerun(const Companies& c, Kind kind) {
       return log;
     }
     for (const auto& command : commands) {
-      const CommandResult fix = RunDevir(command, kPasswords);
+      const CommandResult fix = RunDevir(command, passwords);
       log += "recover: " + std::to_string(fix.status) + "\n" + fix.out + fix.err;
       EXPECT_EQ(fix.status, 0) << log;
     }
@@ -260,7 +298,7 @@ TEST_P(KillSweep, KilledAtEveryPointRecoversToTheUninterruptedResult) {
       ASSERT_TRUE(run.WaitForError("devir: paused at " + point)) << run.Out() << run.Err();
       run.Kill();
     }
-    const std::string log = RecoverAndRerun(c, shard.kind);
+    const std::string log = RecoverAndRerun(c.RunArgs(shard.kind), shard.kind);
     SCOPED_TRACE(log);
 
     ExpectSame(baseline.source, TakeFingerprint(c.source), "source");
@@ -321,6 +359,139 @@ INSTANTIATE_TEST_SUITE_P(BothKinds, StoppedRun, ::testing::Values(Kind::kCards, 
                          [](const ::testing::TestParamInfo<Kind>& info) {
                            return std::string(info.param == Kind::kCards ? "Cards" : "Movement");
                          });
+
+// `devir recover` killed at each point it passes, after a cards run was killed with its LINKTABLE
+// in place and forced writes off: the target is left either put right or with a trace the next
+// run refuses (naming the recovery), so that forced writes are never left off unseen; running
+// the recovery again as printed puts everything right and the run completes.
+TEST(KilledRecovery, LeavesATraceOrNothingAndTheNextRoundPutsItRight) {
+  auto killedRun = [](const Companies& c) {
+    std::vector<std::string> env = kPasswords;
+    env.push_back("DEVIR_TEST_PAUSE_AT=" + std::string(kPauseAfterPreparation));
+    DevirProcess run(c.RunArgs(Kind::kCards), env);
+    EXPECT_TRUE(run.WaitForError("devir: paused at prepared")) << run.Err();
+    run.Kill();
+  };
+  auto recoverArgs = [](const Companies& c) {
+    return std::vector<std::string>{"recover",       "HEDEF",          "--user",
+                                    "DEVIR",         "--password-env", "DEVIR_TARGET_PASSWORD",
+                                    "--integration", c.integration};
+  };
+
+  std::vector<std::string> points;
+  {
+    Companies c;
+    killedRun(c);
+    const std::string trace = c.dir.File("points.txt");
+    std::vector<std::string> env = kPasswords;
+    env.push_back("DEVIR_TEST_PAUSE_TRACE=" + trace);
+    const CommandResult r = RunDevir(recoverArgs(c), env);
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    std::ifstream in(trace);
+    for (std::string line; std::getline(in, line);) points.push_back(line);
+  }
+  for (auto p : {kPauseRecoveryCommitted, kPauseRecoveryForcedWritesOn})
+    EXPECT_NE(std::find(points.begin(), points.end(), p), points.end()) << p;
+
+  for (const std::string& point : points) {
+    SCOPED_TRACE("recovery killed at " + point);
+    Companies c;
+    killedRun(c);
+    {
+      std::vector<std::string> env = kPasswords;
+      env.push_back("DEVIR_TEST_PAUSE_AT=" + point);
+      DevirProcess recovery(recoverArgs(c), env);
+      ASSERT_TRUE(recovery.WaitForError("devir: paused at " + point)) << recovery.Err();
+      recovery.Kill();
+    }
+    bool traces = false;
+    {
+      db::Attachment att = db::Attachment::Open(c.target, ServerAccount());
+      {
+        db::Transaction tr(att);
+        traces = FindRunTraces(tr).Any();
+        tr.Commit();
+      }
+      att.Close();
+    }
+    EXPECT_TRUE(traces || ForcedWritesOn(c.target)) << "forced writes left off without a trace";
+    const std::string log = RecoverAndRerun(c.RunArgs(Kind::kCards), Kind::kCards);
+    SCOPED_TRACE(log);
+    ExpectNothingLeft(c.source);
+    ExpectNothingLeft(c.target);
+  }
+}
+
+// A first cards run of the demo into its new period, interrupted after its first cards (killed,
+// or stopped with Ctrl-C) and then run again: the target ends with the rows an uninterrupted run
+// leaves, what only a first run does included (POS settings and credit definitions, the
+// parameters, the serial numbers that travel with the stock openings in serial mode).
+struct DemoCompanies {
+  TempDir dir;
+  demo::DemoResult demo = GenerateTestDemo(dir.Path().string(), 5);
+
+  std::vector<std::string> RunArgs() const {
+    return {"transfer",        "--source",      demo.source.code, "--source-user",
+            demo::kAdmin.name, "--target",      demo.target.code, "--target-user",
+            demo::kAdmin.name, "--integration", demo.integration, "--yes",
+            "--maintenance=no"};
+  }
+};
+
+const std::vector<std::string> kDemoPasswords = {
+    std::string("DEVIR_SOURCE_PASSWORD=") + demo::kAdmin.password,
+    std::string("DEVIR_TARGET_PASSWORD=") + demo::kAdmin.password};
+
+int64_t Rows(const std::string& path, const std::string& table) {
+  return Query(path, "SELECT COUNT(*) FROM " + table).AsInt64();
+}
+
+TEST(InterruptedFirstCardsRun, RunAgainEndsWithTheRowsOfAnUninterruptedRun) {
+  Fingerprint uninterrupted;
+  {
+    DemoCompanies c;
+    const CommandResult r = RunDevir(c.RunArgs(), kDemoPasswords);
+    ASSERT_TRUE(r.status == 0 || r.status == 1) << r.err;
+    // The demo holds what only a first run carries.
+    ASSERT_GT(Rows(c.demo.target.file, "POSAYAR"), 0);
+    ASSERT_GT(Rows(c.demo.target.file, "POSKREDI"), 0);
+    ASSERT_GT(Query(c.demo.target.file,
+                    "SELECT COUNT(*) FROM STK_SERIHAR H JOIN STK_FIS F ON F.ID = H.FISID WHERE "
+                    "F.BOLUMID = 11002 AND F.TIP = 10")
+                  .AsInt64(),
+              0);
+    uninterrupted = TakeFingerprint(c.demo.target.file, true);
+  }
+  struct Case {
+    std::string point;
+    bool stop;  // Ctrl-C; else killed
+  };
+  const std::vector<Case> cases = {
+      {"card:STOK", false},  // before the stock openings, the POS settings and the parameters
+      {"card:POSAYAR", true},
+      {std::string(kPauseBeforeFinishing), false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE((k.stop ? "stopped at " : "killed at ") + k.point);
+    DemoCompanies c;
+    {
+      std::vector<std::string> env = kDemoPasswords;
+      env.push_back("DEVIR_TEST_PAUSE_AT=" + k.point);
+      DevirProcess run(c.RunArgs(), env);
+      ASSERT_TRUE(run.WaitForError("devir: paused at " + k.point)) << run.Out() << run.Err();
+      if (k.stop) {
+        run.Signal(SIGINT);
+        EXPECT_EQ(run.Wait(), 5) << run.Err();
+      } else {
+        run.Kill();
+      }
+    }
+    const std::string log = RecoverAndRerun(c.RunArgs(), Kind::kCards, kDemoPasswords);
+    SCOPED_TRACE(log);
+    ExpectSame(uninterrupted, TakeFingerprint(c.demo.target.file, true), "target");
+    ExpectNothingLeft(c.demo.target.file);
+  }
+}
 
 }  // namespace
 }  // namespace devir::test

@@ -43,10 +43,11 @@ std::string Describe(const TieOutReport& r) {
   return out.size() > 20000 ? out.substr(0, 20000) + "\n..." : out;
 }
 
-const TieOutLedgerSummary& Summary(const TieOutReport& r, Ledger ledger) {
-  for (const auto& l : r.ledgers)
+// The opening comparison's summary of `ledger`, or with `totals` the monthly totals'.
+const TieOutLedgerSummary& Summary(const TieOutReport& r, Ledger ledger, bool totals = false) {
+  for (const auto& l : totals ? r.totals : r.ledgers)
     if (l.ledger == ledger) return l;
-  throw std::logic_error("no ledger");
+  throw std::logic_error(std::string("no ledger ") + LedgerLabel(ledger));
 }
 
 std::string ReadFile(const std::string& file) {
@@ -232,6 +233,92 @@ TEST_F(TieOutDemo, CardsRunIntoTheNewPeriodTiesOut) {
   const TieOutReport skipped = TieOutDatabases(demo_->source.file, demo_->target.file, s);
   EXPECT_TRUE(Summary(skipped, Ledger::kStock).skipped);
   EXPECT_TRUE(Summary(skipped, Ledger::kCash).skipped);
+}
+
+// The target's monthly totals held against its own movement lines: after a run they agree; a
+// table emptied (as a rebuild killed half-way leaves it) or a figure changed afterwards is listed
+// under its ledger with what the lines book and what the totals hold, the openings untouched.
+TEST_F(TieOutDemo, MonthlyTotalsAreHeldAgainstTheTargetsOwnLines) {
+  TransferRequest request;
+  request.newCompanyCode = "AYLIKLAR";
+  request.options.SetMovementRun(true);
+  const RunResult result = Run(request);
+  ASSERT_EQ(result.outcome, RunOutcome::kCompleted) << result.message;
+  const std::string target = dir_->File("AYLIKLAR.fdb");
+  const TieOutReport clean = TieOutDatabases(demo_->source.file, target, Settings(true));
+  EXPECT_TRUE(clean.totalsDifferences.empty()) << Describe(clean);
+  for (Ledger l : {Ledger::kGeneralLedger, Ledger::kCurrentAccounts, Ledger::kCash, Ledger::kBank,
+                   Ledger::kStock}) {
+    EXPECT_FALSE(Summary(clean, l, true).skipped) << LedgerLabel(l);
+    EXPECT_GT(Summary(clean, l, true).positions, 0) << LedgerLabel(l);
+  }
+  // The tie-out of a copy of the target after `statements`.
+  auto changedTieOut = [&](std::initializer_list<const char*> statements) {
+    const std::string changed = dir_->File("aylik_degisti.fdb");
+    fs::copy_file(target, changed, fs::copy_options::overwrite_existing);
+    db::Attachment att = db::Attachment::Open(changed, ServerAccount());
+    {
+      db::Transaction tr(att);
+      for (const char* statement : statements) {
+        tr.Execute(statement);
+        tr.CommitRetaining();
+      }
+      tr.Commit();
+    }
+    att.Close();
+    return TieOutDatabases(demo_->source.file, changed, Settings(true));
+  };
+
+  struct Case {
+    Ledger ledger;
+    const char* change;
+    int64_t added;  // what one changed figure gains (units of 4 decimals); 0: a table emptied
+  };
+  const std::vector<Case> cases = {
+      {Ledger::kStock, "DELETE FROM STK_AYLIK", 0},
+      {Ledger::kCurrentAccounts,
+       "UPDATE CARI_AYLIK SET BORC_TUTAR = BORC_TUTAR + 100 WHERE ID = (SELECT MIN(ID) FROM "
+       "CARI_AYLIK WHERE YIL > 0 AND AY > 0)",
+       1000000},
+      {Ledger::kCash, "DELETE FROM KASA_AYLIK", 0},
+      {Ledger::kBank,
+       "UPDATE BANKA_AYLIK SET AKTIF_NAKIT_ALACAK = AKTIF_NAKIT_ALACAK + 5 WHERE ID = (SELECT "
+       "MIN(ID) FROM BANKA_AYLIK WHERE YIL > 0 AND AY > 0 AND AKTIF_NAKIT_BORC <> 0)",
+       -50000},
+      {Ledger::kGeneralLedger,
+       "UPDATE MUH_AYLIK SET ALACAK_TUTAR = ALACAK_TUTAR + 7 WHERE ID = (SELECT MIN(A.ID) FROM "
+       "MUH_AYLIK A WHERE A.YIL > 0 AND A.AY > 0 AND NOT EXISTS (SELECT 1 FROM MUH_HESAP C "
+       "WHERE C.MUHHES_OWNERID = A.KARTID))",
+       -70000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    const TieOutReport r = changedTieOut({c.change});
+    EXPECT_FALSE(r.Clean());
+    EXPECT_TRUE(r.differences.empty()) << Describe(r);  // the openings still tie out
+    ASSERT_FALSE(r.totalsDifferences.empty()) << Describe(r);
+    for (const TieOutDifference& d : r.totalsDifferences) EXPECT_EQ(d.ledger, c.ledger);
+    if (c.added != 0) {
+      ASSERT_EQ(r.totalsDifferences.size(), 1u) << Describe(r);
+      EXPECT_EQ(r.totalsDifferences[0].Difference().units, c.added) << Describe(r);
+    } else {
+      for (const TieOutDifference& d : r.totalsDifferences) EXPECT_EQ(d.target.units, 0);
+    }
+    const std::string text = TieOutText(r);
+    EXPECT_NE(text.find("Aylık toplamlar"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Fark yok"), std::string::npos) << text;
+  }
+
+  // Cash totals with a trigger of the company's own: what they hold need not be what the known
+  // booking makes of the lines, so they are not compared, and the report says why instead of
+  // listing every cash box.
+  const TieOutReport own =
+      changedTieOut({"CREATE TRIGGER KASA_AYLIK_KENDI FOR KASA_AYLIK BEFORE UPDATE AS BEGIN END",
+                     "DELETE FROM KASA_AYLIK"});
+  EXPECT_TRUE(own.totalsDifferences.empty()) << Describe(own);
+  EXPECT_TRUE(Summary(own, Ledger::kCash, true).skipped) << Describe(own);
+  EXPECT_FALSE(Summary(own, Ledger::kStock, true).skipped) << Describe(own);
+  EXPECT_NE(TieOutText(own).find("KASA_AYLIK_KENDI"), std::string::npos) << Describe(own);
 }
 
 // `devir transfer --tieout FILE`: the report written at the end of the run.

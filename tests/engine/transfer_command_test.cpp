@@ -139,8 +139,7 @@ TEST_F(TransferCommandTest, RefusalsAndUsageErrorsHaveTheirOwnStatus) {
        4,
        "Hata: Hatalı Kullanıcı Adı yada Şifresi!"},
       {"warning not accepted without a terminal", CardsArgs(), passwords, 4, "--yes"},
-      {"no password and no terminal", Plus(CardsArgs(), {"--yes"}), {}, 4,
-       "DEVIR_SOURCE_PASSWORD"},
+      {"no password and no terminal", Plus(CardsArgs(), {"--yes"}), {}, 4, "DEVIR_SOURCE_PASSWORD"},
       {"unknown company",
        {"transfer", "--source", "YOK", "--source-user", "DEVIR", "--new-code", "YENI", "--date",
         "2026-01-01", "--integration", integration, "--yes"},
@@ -199,6 +198,32 @@ TEST_F(TransferCommandTest, ErrorEndsTheRunWithStatusThreeAfterTheCleanUp) {
   EXPECT_EQ(InactiveTriggerCount(target), 0);
 }
 
+// A rebuild that fails (here the company's stock booking procedure, as a full disk would) is no
+// silent success: the run completes with a report line naming the monthly totals and carrying
+// the database's message, and ends with status 1.
+TEST_F(TransferCommandTest, AFailedRebuildEndsWithAReportLineAndStatusOne) {
+  Execute(target,
+          {"INSERT INTO STK_FIS_HAR (ID, BOLUMID, FISTIP, KARTID, DEPOID, FISTAR, ISLEMTIPI, "
+           "MIKTAR) VALUES (1, 11002, 1, 3, 1, '2026-01-05', 0, 4)",
+           "CREATE EXCEPTION DEVIR_TEST_DOLU 'No space left on device'",
+           "CREATE OR ALTER PROCEDURE STK_AYLIK_INSUPD (BOLUMID INTEGER, FISTIP SMALLINT, KARTID "
+           "INTEGER, DEPOID INTEGER, FISTAR DATE, MIKTAR NUMERIC(15,4), MIKTAR2 NUMERIC(15,4), "
+           "TUTAR NUMERIC(15,4), TUTAR_RAPOR NUMERIC(15,4), ISLEMTIPI SMALLINT, STOKHAREKETI "
+           "SMALLINT, SIL SMALLINT) AS BEGIN EXCEPTION DEVIR_TEST_DOLU; END"});
+  const std::string report = dir.File("rapor.txt");
+  const Outcome r = RunDevir(Plus(CardsArgs(), {"--yes", "--report", report}), passwords);
+
+  EXPECT_EQ(r.status, 1) << r.out << r.err;
+  const std::string lines = ReadFile(report);
+  const size_t line = lines.find("Aylık dosyaları yeniden oluşurken hata oluştu!");
+  ASSERT_NE(line, std::string::npos) << lines;
+  EXPECT_NE(lines.find("No space left on device", line), std::string::npos) << lines;
+  EXPECT_TRUE(Contains(r.out, "Aylık dosyaları yeniden oluşurken hata oluştu!")) << r.out;
+  EXPECT_FALSE(HasRelation(target, "LINKTABLE"));
+  EXPECT_TRUE(ForcedWritesOn(target));
+  EXPECT_EQ(InactiveTriggerCount(target), 0);
+}
+
 TEST_F(TransferCommandTest, KilledRunIsRecoveredAndTheNextRunCompletes) {
   const std::vector<std::string> paused = {
       "DEVIR_SOURCE_PASSWORD=SIFRE", "DEVIR_TARGET_PASSWORD=SIFRE", "DEVIR_TEST_PAUSE_AT=prepared"};
@@ -206,8 +231,7 @@ TEST_F(TransferCommandTest, KilledRunIsRecoveredAndTheNextRunCompletes) {
                                                   "DEVIR",   "--integration", integration};
   const std::vector<std::string> signIn = {"DEVIR_PASSWORD=SIFRE"};
   const std::string recoverHints =
-      run_text::RecoverCommand("KAYNAK", "DEVIR", run_text::kSourcePasswordVariable,
-                               integration) +
+      run_text::RecoverCommand("KAYNAK", "DEVIR", run_text::kSourcePasswordVariable, integration) +
       "\n  " +
       run_text::RecoverCommand("HEDEF", "DEVIR", run_text::kTargetPasswordVariable, integration);
   {
@@ -273,6 +297,138 @@ TEST_F(TransferCommandTest, KilledRunIsRecoveredAndTheNextRunCompletes) {
   ExpectCompleted(again, ReadFile(report));
   EXPECT_TRUE(Contains(again.err, run_text::kCompleted));
   EXPECT_FALSE(HasRelation(target, "LINKTABLE"));
+}
+
+// The company list or a company held by another process (as an embedded engine holds a local
+// file): every command refuses with its own status and says in Turkish which database is in use,
+// never the engine's English lock message nor a missing file or a wrong password.
+TEST_F(TransferCommandTest, ADatabaseInUseIsNamed) {
+  const std::vector<std::string> tieout = {
+      "tieout",        "--source", "KAYNAK", "--source-user", "DEVIR",         "--target", "HEDEF",
+      "--target-user", "DEVIR",    "--date", "2026-01-01",    "--integration", integration};
+  const std::vector<std::string> check = {
+      "check",         "--source", "KAYNAK", "--source-user", "DEVIR",         "--target", "HEDEF",
+      "--target-user", "DEVIR",    "--date", "2026-01-01",    "--integration", integration};
+  const std::vector<std::string> recover = {
+      "recover",       "HEDEF",    "--user", "DEVIR", "--password-env", "DEVIR_TARGET_PASSWORD",
+      "--integration", integration};
+  struct Case {
+    const char* name;
+    std::string held;
+    std::vector<std::string> args;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {"cards run, company list", integration, Plus(CardsArgs(), {"--yes"}), 4},
+      {"movement run, company list", integration, MovementArgs("YENI"), 4},
+      {"recovery, company list", integration, recover, 4},
+      {"tie-out, company list", integration, tieout, 2},
+      {"check, company list", integration, check, 3},
+      {"cards run, target", target, Plus(CardsArgs(), {"--yes"}), 4},
+      {"recovery, target", target, recover, 4},
+      {"tie-out, target", target, tieout, 2},
+      {"check, target", target, check, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    db::Attachment held = db::Attachment::Open(c.held, ServerAccount());
+    const Outcome r = RunDevir(c.args, passwords);
+    held.Close();
+    EXPECT_EQ(r.status, c.status) << r.out << r.err;
+    EXPECT_TRUE(Contains(r.err, "kullanımda") || Contains(r.err, "Kullanımda")) << r.err;
+    EXPECT_TRUE(Contains(r.err, c.held)) << r.err;
+    for (const char* wrong : {"already opened", "bulunamadı", "Hatalı Kullanıcı"})
+      EXPECT_FALSE(Contains(r.err, wrong)) << r.err;
+  }
+  EXPECT_FALSE(fs::exists(dir.File("YENI.fdb")));
+}
+
+// A completed run whose output file cannot be written at its end (its folder gone meanwhile):
+// the run counts as completed, with a status of its own, the file is named and nothing is left
+// half written.
+TEST_F(TransferCommandTest, AnOutputFileThatCannotBeWrittenAfterTheRunIsNamed) {
+  int n = 0;
+  for (const char* option : {"--report", "--mismatch-text", "--mismatch-csv", "--tieout"}) {
+    SCOPED_TRACE(option);
+    const std::string folder = dir.File("cikti" + std::to_string(++n));
+    fs::create_directories(folder);
+    const std::string file = folder + "/dosya.txt";
+    std::vector<std::string> env = passwords;
+    env.push_back("DEVIR_TEST_PAUSE_AT=cleaned-up");
+    DevirProcess run(Plus(CardsArgs(), {"--yes", option, file}), env);
+    ASSERT_TRUE(run.WaitForError("devir: paused at cleaned-up")) << run.Out() << run.Err();
+    fs::remove_all(folder);
+    run.Signal(SIGINT);  // the run is past its last step: it goes on to its end
+    EXPECT_EQ(run.Wait(), 6) << run.Out() << run.Err();
+    EXPECT_TRUE(Contains(run.Err(), run_text::kCompleted)) << run.Err();
+    EXPECT_TRUE(Contains(run.Err(), file)) << run.Err();
+    EXPECT_FALSE(fs::exists(folder));
+  }
+}
+
+// A run killed during its rebuild (order-line trigger off, LINKTABLE in place, forced writes
+// off): the tie-out and the check say first that the run did not finish and what it left in
+// which database, instead of "Fark yok".
+TEST_F(TransferCommandTest, TieOutAndCheckReportAnUnfinishedRunFirst) {
+  {
+    std::vector<std::string> env = passwords;
+    env.push_back("DEVIR_TEST_PAUSE_AT=triggers-off:SIP_HAR_AU");
+    DevirProcess run(Plus(CardsArgs(), {"--yes"}), env);
+    ASSERT_TRUE(run.WaitForError("devir: paused at triggers-off:SIP_HAR_AU")) << run.Err();
+    run.Kill();
+  }
+  const std::vector<std::string> companies = {
+      "--source",      "KAYNAK", "--source-user", "DEVIR",      "--target",      "HEDEF",
+      "--target-user", "DEVIR",  "--date",        "2026-01-01", "--integration", integration};
+  struct Case {
+    const char* command;
+    int status;
+    const char* firstSection;  // what the leftovers come before
+  };
+  for (const Case& c : {Case{"tieout", 1, "Muhasebe"}, Case{"check", 2, "Kayıt sayıları"}}) {
+    SCOPED_TRACE(c.command);
+    std::vector<std::string> args = {c.command};
+    args.insert(args.end(), companies.begin(), companies.end());
+    const Outcome r = RunDevir(args, passwords);
+    EXPECT_EQ(r.status, c.status) << r.out << r.err;
+    const size_t left = r.out.find("yarıda kalmış");
+    ASSERT_NE(left, std::string::npos) << r.out;
+    EXPECT_LT(left, r.out.find(c.firstSection)) << r.out;
+    for (const std::string& named : {target, std::string("LINKTABLE"), std::string("SIP_HAR_AU")})
+      EXPECT_NE(r.out.find(named, left), std::string::npos) << named << "\n" << r.out;
+    EXPECT_FALSE(Contains(r.out, "Fark yok")) << r.out;
+  }
+}
+
+// A recovery step the database refuses (a company's own procedure calls a helper procedure the
+// killed run left): the other steps are still done, the refusal is named in Turkish with what
+// uses the procedure and what to do, and once that is done the recovery completes.
+TEST_F(TransferCommandTest, ARecoveryStepTheDatabaseRefusesSaysWhatToDo) {
+  {
+    std::vector<std::string> env = passwords;
+    env.push_back("DEVIR_TEST_PAUSE_AT=prepared");
+    DevirProcess run(Plus(CardsArgs(), {"--yes"}), env);
+    ASSERT_TRUE(run.WaitForError("devir: paused at prepared")) << run.Err();
+    run.Kill();
+  }
+  ASSERT_TRUE(HasProcedure(target, "STK_FIS_DEL22"));
+  Execute(target, {"CREATE PROCEDURE KENDI_SILME AS BEGIN EXECUTE PROCEDURE STK_FIS_DEL22(11002, "
+                   "10, 1, 1); END"});
+  const std::vector<std::string> recover = {
+      "recover",       "HEDEF",    "--user", "DEVIR", "--password-env", "DEVIR_TARGET_PASSWORD",
+      "--integration", integration};
+  const Outcome refused = RunDevir(recover, passwords);
+  EXPECT_EQ(refused.status, 3) << refused.out << refused.err;
+  for (const char* named : {"STK_FIS_DEL22", "KENDI_SILME", "kaldırılamadı", "yeniden çalıştırın"})
+    EXPECT_TRUE(Contains(refused.err, named)) << named << "\n" << refused.err;
+  // The rest is put right all the same.
+  EXPECT_TRUE(ForcedWritesOn(target));
+  EXPECT_FALSE(HasRelation(target, "LINKTABLE"));
+
+  Execute(target, {"DROP PROCEDURE KENDI_SILME"});
+  const Outcome done = RunDevir(recover, passwords);
+  EXPECT_EQ(done.status, 0) << done.out << done.err;
+  EXPECT_FALSE(HasProcedure(target, "STK_FIS_DEL22"));
 }
 
 TEST_F(TransferCommandTest, RecoverRefusesAWrongSignIn) {

@@ -209,11 +209,16 @@ TEST_F(ReportWindowDemo, TieOutAfterTheRunListsABrokenOpeningAmount) {
     EXPECT_EQ(w.Grid()->item(0, 1)->text(), "Kasa");
     EXPECT_EQ(w.Grid()->item(0, 2)->text().toStdString(), code);
     EXPECT_EQ(w.Grid()->item(0, 8)->text(), "-12.50");
-    // The exclusions follow, each with its reason.
-    for (int row = 1; row < w.Grid()->rowCount(); ++row) {
+    // The exclusions follow, each with its reason; last the cash box's monthly totals, which
+    // still hold the amount the changed line no longer books.
+    const int last = w.Grid()->rowCount() - 1;
+    for (int row = 1; row < last; ++row) {
       EXPECT_EQ(w.Grid()->item(row, 0)->text(), "Kapsam dışı");
       EXPECT_FALSE(w.Grid()->item(row, 9)->text().isEmpty());
     }
+    EXPECT_EQ(w.Grid()->item(last, 0)->text(), "Aylık fark");
+    EXPECT_EQ(w.Grid()->item(last, 2)->text().toStdString(), code);
+    EXPECT_EQ(w.Grid()->item(last, 8)->text(), "12.50");
     w.SaveCsv(QString::fromStdString(csv));
     Picture(w, "tieout-window.png");
   });
