@@ -88,9 +88,8 @@ bool DrawnNumber(const std::string& text) {
 
 // With `keysDrawn`, what a run that replaces what an interrupted one wrote draws anew for the
 // same rows is left out too: the values of ID columns (ID and every column ending in ID) and
-// the opening vouchers' numbers. A repeated run puts the lines it replaces on opening vouchers
-// of its own (one emptied by it stays, a stock variant stays on its owner's earlier one), so the
-// voucher headers are compared as the set of different headers.
+// the opening vouchers' numbers: a repeated run puts the lines it replaces on opening vouchers of
+// its own and removes the ones it emptied.
 Fingerprint TakeFingerprint(const std::string& path, bool keysDrawn = false) {
   Fingerprint print;
   db::Attachment att = db::Attachment::Open(path, ServerAccount());
@@ -122,9 +121,6 @@ Fingerprint TakeFingerprint(const std::string& path, bool keysDrawn = false) {
         rows.push_back(std::move(text));
       }
       std::sort(rows.begin(), rows.end());
-      if (keysDrawn && (table[0].AsString() == "CARI_FIS" || table[0].AsString() == "STK_FIS" ||
-                        table[0].AsString() == "MUH_FIS"))
-        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     }
     tr.Commit();
   }
