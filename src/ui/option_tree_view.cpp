@@ -1,5 +1,6 @@
 #include "ui/option_tree_view.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -9,6 +10,7 @@
 #include <QSpinBox>
 #include <QTreeWidgetItemIterator>
 #include <algorithm>
+#include <utility>
 
 #include "options/option_editing.h"
 #include "ui/option_icons.h"
@@ -23,6 +25,8 @@ constexpr int kCaptionWidth = 260;
 constexpr int kValueWidth = 170;
 constexpr int kMaxDays = kMaxDayCount;
 const QColor kCaptionBackground(247, 247, 240);
+const QColor kChangedValue(0, 0, 160);
+const QColor kNotApplying(150, 150, 150);
 
 OptionNode* NodeOfIndex(const QModelIndex& index) {
   return reinterpret_cast<OptionNode*>(
@@ -87,7 +91,7 @@ void OptionEditorDelegate::setModelData(QWidget* editor, QAbstractItemModel* mod
   }
   if (StoreEditedValue(*node, text.toStdString())) {
     model->setData(index, text, Qt::DisplayRole);
-    model->setData(index, text, Qt::ToolTipRole);
+    view_->ShowStates();
   }
 }
 
@@ -127,7 +131,8 @@ OptionTreeView::OptionTreeView(devir::OptionTree& tree, QWidget* parent)
   setColumnWidth(kCaptionColumn, kCaptionWidth);
   setColumnWidth(kValueColumn, kValueWidth);
   setItemDelegate(new OptionEditorDelegate(this));
-  setEditTriggers(QAbstractItemView::NoEditTriggers);  // editing starts on selection, below
+  setEditTriggers(QAbstractItemView::NoEditTriggers);  // editing starts when asked for, below
+  setTabKeyNavigation(false);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setUniformRowHeights(true);
@@ -136,10 +141,73 @@ OptionTreeView::OptionTreeView(devir::OptionTree& tree, QWidget* parent)
 
   AddRows(nullptr, tree_.rows, true);
   expandAll();
+  // The defaults, row by row, from a tree nobody changed.
+  OptionTrees fresh = BuildOptionTrees();
+  const devir::OptionTree& pristine =
+      tree_.kind == TreeKind::kCards ? fresh.cards : fresh.movements;
+  const std::vector<const OptionNode*> mine = std::as_const(tree_).DepthFirst();
+  const std::vector<const OptionNode*> theirs = pristine.DepthFirst();
+  for (size_t i = 0; i < mine.size() && i < theirs.size(); ++i)
+    defaults_[mine[i]] = theirs[i]->value;
+
+  setContextMenuPolicy(Qt::ActionsContextMenu);
+  auto* reset = new QAction(QStringLiteral("Varsayılana dön"), this);
+  connect(reset, &QAction::triggered, this, [this] { ResetToDefault(); });
+  addAction(reset);
+  auto* resetAll = new QAction(QStringLiteral("Tümünü varsayılana döndür"), this);
+  connect(resetAll, &QAction::triggered, this, [this] { ResetToDefault(true); });
+  addAction(resetAll);
   // Top-level captions are drawn bold only once the tree is complete and expanded.
   QFont bold = font();
   bold.setBold(true);
   for (int i = 0; i < topLevelItemCount(); ++i) topLevelItem(i)->setFont(kCaptionColumn, bold);
+  ShowStates();
+}
+
+const std::string& OptionTreeView::DefaultValue(const OptionNode& node) const {
+  const auto it = defaults_.find(&node);
+  return it != defaults_.end() ? it->second : node.value;
+}
+
+bool OptionTreeView::ResetToDefault(bool allRows) {
+  CloseEditor();
+  bool changed = false;
+  if (allRows) {
+    for (OptionNode* node : tree_.DepthFirst())
+      if (node->Editable()) changed |= StoreEditedValue(*node, DefaultValue(*node));
+  } else if (OptionNode* node = NodeOf(currentItem()); node != nullptr && node->Editable()) {
+    changed = StoreEditedValue(*node, DefaultValue(*node));
+  }
+  if (changed) RefreshValues();
+  return changed;
+}
+
+void OptionTreeView::ShowStates() {
+  for (QTreeWidgetItemIterator it(this); *it; ++it) {
+    QTreeWidgetItem* item = *it;
+    const OptionNode* node = NodeOf(item);
+    if (node == nullptr) continue;
+    const QTreeWidgetItem* top = item;
+    while (top->parent() != nullptr) top = top->parent();
+    const OptionNode* topNode = NodeOf(top);
+    const bool notApplying =
+        top != item && topNode != nullptr && topNode->value == words::kNoTransfer;
+    const bool changed = node->value != DefaultValue(*node);
+    QFont valueFont = font();
+    valueFont.setBold(changed);
+    item->setFont(kValueColumn, valueFont);
+    const QColor valueColor = notApplying ? kNotApplying
+                              : changed   ? kChangedValue
+                                          : palette().color(QPalette::Text);
+    item->setForeground(kValueColumn, valueColor);
+    if (top != item)
+      item->setForeground(kCaptionColumn,
+                          notApplying ? kNotApplying : palette().color(QPalette::Text));
+    QString tip = ToQString(node->value);
+    if (changed) tip += QStringLiteral("\nVarsayılan: ") + ToQString(DefaultValue(*node));
+    if (notApplying) tip += QStringLiteral("\nÜst satır aktarılmayacak: bu satır uygulanmaz");
+    item->setToolTip(kValueColumn, tip);
+  }
 }
 
 void OptionTreeView::AddRows(QTreeWidgetItem* parent, std::vector<OptionNode>& rows,
@@ -164,10 +232,8 @@ void OptionTreeView::AddRows(QTreeWidgetItem* parent, std::vector<OptionNode>& r
 
 void OptionTreeView::RefreshValues() {
   for (QTreeWidgetItemIterator it(this); *it; ++it)
-    if (const OptionNode* node = NodeOf(*it)) {
-      (*it)->setText(kValueColumn, ToQString(node->value));
-      (*it)->setToolTip(kValueColumn, ToQString(node->value));
-    }
+    if (const OptionNode* node = NodeOf(*it)) (*it)->setText(kValueColumn, ToQString(node->value));
+  ShowStates();
   viewport()->update();
 }
 
@@ -200,10 +266,8 @@ bool OptionTreeView::InEditedRow(const QModelIndex& index) const {
 
 void OptionTreeView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
   QTreeWidget::currentChanged(current, previous);
+  // Moving to another row ends an edit; it never starts one, so that arrow keys only move.
   if (editor_ && !InEditedRow(current)) CloseEditor();
-  if (!current.isValid() || editor_) return;
-  const OptionNode* node = NodeOfIndex(current);
-  if (node != nullptr && node->Editable()) edit(current.siblingAtColumn(kValueColumn));
 }
 
 void OptionTreeView::mousePressEvent(QMouseEvent* event) {
@@ -216,6 +280,18 @@ void OptionTreeView::mousePressEvent(QMouseEvent* event) {
   }
   if (!index.isValid()) CloseEditor();
   QTreeWidget::mousePressEvent(event);
+}
+
+void OptionTreeView::mouseDoubleClickEvent(QMouseEvent* event) {
+  const QModelIndex index = indexAt(event->position().toPoint());
+  if (index.isValid() && !InEditedRow(index)) {
+    setCurrentIndex(index);
+    if (EditCurrentRow()) {
+      event->accept();
+      return;
+    }
+  }
+  QTreeWidget::mouseDoubleClickEvent(event);
 }
 
 bool OptionTreeView::EditCurrentRow() {
@@ -253,7 +329,12 @@ void OptionTreeView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEdit
     editor_ = nullptr;
     editorIndex_ = QPersistentModelIndex();
   }
-  QTreeWidget::closeEditor(editor, hint);
+  // Tab in an editor stores its value and leaves the tree, as Tab does on a row; it does not
+  // open the next row's editor.
+  const bool tab = hint == QAbstractItemDelegate::EditNextItem ||
+                   hint == QAbstractItemDelegate::EditPreviousItem;
+  QTreeWidget::closeEditor(editor, tab ? QAbstractItemDelegate::NoHint : hint);
+  if (tab) focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);
 }
 
 }  // namespace devir::ui

@@ -81,7 +81,9 @@ TransferWindow::TransferWindow(WindowDialogs& dialogs, QWidget* parent)
   ShowRunKind();
 }
 
-TransferWindow::~TransferWindow() = default;
+// The trees' views outlive the options they show (child widgets go after the members): an edit
+// still open is ended while the options are there.
+TransferWindow::~TransferWindow() { CloseEditors(); }
 
 void TransferWindow::BuildControls() {
   auto* central = new QWidget(this);

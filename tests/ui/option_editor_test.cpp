@@ -1,11 +1,13 @@
 // The in-place editors of the option trees.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QComboBox>
 #include <QSpinBox>
 #include <QTest>
 #include <QTreeWidgetItemIterator>
 #include <algorithm>
+#include <utility>
 
 #include "options/option_editing.h"
 #include "options/transfer_options.h"
@@ -43,9 +45,10 @@ class OptionEditorTest : public ::testing::Test {
     return *row;
   }
 
-  // Selecting a row starts editing its value.
+  // Goes to a row and opens its value's editor, as F2 does.
   QWidget* Select(OptionNode& row) {
     view_->setCurrentItem(view_->ItemOf(row));
+    QTest::keyClick(view_.get(), Qt::Key_F2);
     return view_->OpenEditor();
   }
 
@@ -127,23 +130,102 @@ TEST_F(OptionEditorTest, ClickingAnotherRowStoresTheValueClickingTheEditedRowKee
   EXPECT_EQ(view_->OpenEditor(), list);
   EXPECT_EQ(negative.value, "Aktarılacak");  // not stored yet
 
-  ClickOn(days, OptionTreeView::kCaptionColumn);  // another row
+  ClickOn(days, OptionTreeView::kCaptionColumn);  // another row: stored, no editor opened
   EXPECT_EQ(negative.value, "Aktarılmayacak");
   EXPECT_TRUE(negative.edited);
   EXPECT_EQ(view_->ItemOf(negative)->text(OptionTreeView::kValueColumn), "Aktarılmayacak");
-  EXPECT_EQ(view_->EditedRow(), &days);
+  EXPECT_EQ(view_->OpenEditor(), nullptr);
 
-  auto* number = qobject_cast<QSpinBox*>(view_->OpenEditor());
+  auto* number = qobject_cast<QSpinBox*>(Select(days));
   ASSERT_NE(number, nullptr);
   number->setValue(250);
   ClickOn(method, OptionTreeView::kValueColumn);
   EXPECT_EQ(days.value, "250");
-  EXPECT_EQ(view_->EditedRow(), &method);
+  EXPECT_EQ(view_->OpenEditor(), nullptr);
 
-  // Passing through a row without choosing anything leaves it as it was.
+  // A double-click opens the editor; passing through without choosing leaves the row as it was.
+  QTreeWidgetItem* item = view_->ItemOf(method);
+  QTest::mouseDClick(view_->viewport(), Qt::LeftButton, {},
+                     view_->visualRect(view_->indexFromItem(item, 1)).center());
+  EXPECT_EQ(view_->EditedRow(), &method);
   ClickOn(negative, OptionTreeView::kValueColumn);
   EXPECT_FALSE(method.edited);
   EXPECT_EQ(method.value, "Eldekilerin Ortalaması");
+}
+
+// Arrow keys only move: no editor opens and no value changes on the way. Tab leaves the tree in
+// one step, from a row or from an open editor (whose value is kept).
+TEST_F(OptionEditorTest, ArrowsMoveWithoutEditingAndTabLeavesTheTree) {
+  OptionTree& tree = options_.Trees().cards;
+  QWidget window;
+  view_ = std::make_unique<OptionTreeView>(tree, &window);
+  auto* after = new QSpinBox(&window);
+  after->move(0, 600);
+  view_->resize(500, 580);
+  window.resize(500, 700);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  const std::vector<const OptionNode*> rows = std::as_const(tree).DepthFirst();
+  std::vector<std::string> before;
+  for (const OptionNode* row : rows) before.push_back(row->value);
+
+  view_->setFocus();
+  view_->setCurrentItem(view_->ItemOf(Row(tree, "Stok Kartları")));
+  for (Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_End, Qt::Key_Up, Qt::Key_Home})
+    QTest::keyClick(view_.get(), key);
+  EXPECT_EQ(view_->OpenEditor(), nullptr);
+  for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i]->value, before[i]) << rows[i]->caption;
+
+  QTest::keyClick(view_.get(), Qt::Key_Tab);
+  EXPECT_TRUE(after->hasFocus());
+
+  view_->setFocus();
+  OptionNode& days = Row(tree, "Müşteri Çek Kartları/Vadesi Geçmiş Eldeki Çeklerin Gün Sayısı");
+  auto* number = qobject_cast<QSpinBox*>(Select(days));
+  ASSERT_NE(number, nullptr);
+  number->setValue(12);
+  QTest::keyClick(number, Qt::Key_Tab);
+  EXPECT_EQ(days.value, "12");
+  EXPECT_EQ(view_->OpenEditor(), nullptr);
+  EXPECT_TRUE(after->hasFocus());
+  view_.release();  // the window owns it
+}
+
+// A value that differs from its default is marked and goes back by "Varsayılana dön"; the
+// children of a top row set to "Aktarılmayacak" are shown as not applying.
+TEST_F(OptionEditorTest, ChangedValuesAreMarkedAndGoBackToTheirDefault) {
+  OptionTree& tree = options_.Trees().cards;
+  Show(tree);
+  OptionNode& stock = Row(tree, "Stok Kartları");
+  OptionNode& method = Row(tree, "Stok Kartları/Stok Maliyet Yöntemi");
+  QTreeWidgetItem* methodItem = view_->ItemOf(method);
+  EXPECT_FALSE(methodItem->font(OptionTreeView::kValueColumn).bold());
+
+  qobject_cast<QComboBox*>(Select(method))->setCurrentText("Fifo");
+  view_->CloseEditor();
+  EXPECT_TRUE(methodItem->font(OptionTreeView::kValueColumn).bold());
+  EXPECT_TRUE(methodItem->toolTip(OptionTreeView::kValueColumn).contains("Eldekilerin Ortalaması"));
+
+  const QColor normal = methodItem->foreground(OptionTreeView::kCaptionColumn).color();
+  qobject_cast<QComboBox*>(Select(stock))->setCurrentText("Aktarılmayacak");
+  view_->CloseEditor();
+  EXPECT_NE(methodItem->foreground(OptionTreeView::kCaptionColumn).color(), normal);
+  EXPECT_TRUE(methodItem->toolTip(OptionTreeView::kValueColumn).contains("uygulanmaz"));
+
+  view_->setCurrentItem(methodItem);
+  QAction* reset = nullptr;
+  for (QAction* action : view_->actions())
+    if (action->text() == "Varsayılana dön") reset = action;
+  ASSERT_NE(reset, nullptr);
+  reset->trigger();
+  EXPECT_EQ(method.value, "Eldekilerin Ortalaması");
+  EXPECT_FALSE(methodItem->font(OptionTreeView::kValueColumn).bold());
+  EXPECT_EQ(stock.value, "Aktarılmayacak");  // only the current row
+
+  EXPECT_TRUE(view_->ResetToDefault(true));
+  EXPECT_EQ(stock.value, "Aktarılacak");
+  EXPECT_EQ(methodItem->foreground(OptionTreeView::kCaptionColumn).color(), normal);
 }
 
 TEST_F(OptionEditorTest, MovementTreeTopRowsLockedExceptProductionPlanning) {
@@ -222,7 +304,8 @@ TEST_F(OptionEditorTest, CaptionsShowWholeAndColumnsFollowTheWidth) {
   ASSERT_NE(list, nullptr);
   list->setCurrentText("Vadeler/Taksitler Aktarılsın");
   view.CloseEditor();
-  EXPECT_EQ(view.ItemOf(form)->toolTip(1), "Vadeler/Taksitler Aktarılsın");
+  const QString tip = view.ItemOf(form)->toolTip(1);
+  EXPECT_TRUE(tip.startsWith("Vadeler/Taksitler Aktarılsın\n")) << tip.toStdString();
 }
 
 // After Escape closed an editor, F2, Space or Enter open it again from the keyboard.

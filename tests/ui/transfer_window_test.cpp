@@ -74,6 +74,7 @@ class TransferWindowTest : public ::testing::Test {
     OptionNode* row = FindRowByPath(view->OptionTree(), path);
     ASSERT_NE(row, nullptr) << path;
     view->setCurrentItem(view->ItemOf(*row));
+    QTest::keyClick(view, Qt::Key_F2);
     auto* list = qobject_cast<QComboBox*>(view->OpenEditor());
     ASSERT_NE(list, nullptr) << path;
     list->setCurrentText(value);
