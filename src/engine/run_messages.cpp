@@ -11,6 +11,10 @@ std::string CopyFailed(std::string_view sourceFile) {
   return std::string(sourceFile) + " kopyalanamadı!\r\nVeri tabanı kullanımda olabilir!";
 }
 
+std::string CopyFailedBecause(std::string_view sourceFile, std::string_view cause) {
+  return std::string(sourceFile) + " kopyalanamadı!\r\n" + std::string(cause);
+}
+
 std::string RegistrationFailed(int newCompanyId) {
   return "Sarvum.fdb de Yeni Çalışılacak Firma oluşturulamadı!\n" + std::to_string(newCompanyId) +
          " nolu ID ye ait kayıt mevcut olabilir!";
