@@ -6,6 +6,7 @@
 #include "engine/database_copy.h"
 #include "engine/helper_procedures.h"
 #include "engine/id_link_map.h"
+#include "engine/left_table_pages.h"
 #include "engine/trigger_switch.h"
 #include "shell/server_account.h"
 #include "shell/server_path.h"
@@ -56,6 +57,7 @@ RecoveryReport RecoverCompanyDatabase(const std::string& path) {
     report.proceduresDropped = DropLeftHelperProcedures(tr);
     report.triggersReactivated = ReactivateJournaledTriggers(tr);
     report.backupModeEnded = EndLeftBackupMode(tr);
+    report.leftTablePagesCleared = ClearLeftTablePages(tr);
     tr.Commit();
     att.Close();
   }

@@ -29,6 +29,7 @@ struct RecoveryReport {
   std::vector<std::string> proceduresDropped;
   std::vector<std::string> triggersReactivated;
   bool backupModeEnded = false;
+  bool leftTablePagesCleared = false;  // of a table creation killed in its commit
 };
 
 // The name a movement run's copy has until the run completed: "<file>.partial".
@@ -43,8 +44,9 @@ std::string FileAwaitingItsCopy(const std::string& path);
 bool PutCopyInPlace(const std::string& file);
 
 // On the company database at `path`: drops a left LINKTABLE and the run's helper procedures,
-// switches the journaled triggers on again, ends a left backup mode, then switches forced writes
-// on. The caller makes sure nobody else uses the database. Throws DbError.
+// switches the journaled triggers on again, ends a left backup mode, clears the pages of a killed
+// table creation, then switches forced writes on. The caller makes sure nobody else uses the
+// database. Throws DbError.
 RecoveryReport RecoverCompanyDatabase(const std::string& path);
 
 }  // namespace devir
