@@ -1,8 +1,9 @@
 // `devir recover CODE`: after a run was killed before its clean-up, puts the company's database
 // right: the LINKTABLE and the run's helper procedures dropped, the triggers the run switched off
-// active again, a copy's backup mode ended and forced writes on; a company a movement run
-// registered just before it was killed gets its file (the run's copy) put in place. The user
-// signs in with the transfer right, as for a run, and nobody else may be using the database.
+// active again, a copy's backup mode ended, the pages of a killed table creation cleared and forced
+// writes on; a company a movement run registered just before it was killed gets its file (the
+// run's copy) put in place. The user signs in with the transfer right, as for a run, and nobody
+// else may be using the database.
 //
 // Exit status: 0 done, 2 a usage error, 3 a database error or a step the database refused (each
 // named with what to do; the other steps are still done), 4 refused (unknown company, sign-in,
@@ -70,9 +71,12 @@ int PrintRecovery(const RecoveryReport& report, const std::string& code, const s
   for (const std::string& name : report.triggersReactivated)
     std::cout << "  tetikleyici yeniden etkin: " << name << "\n";
   if (report.backupModeEnded) std::cout << "  yedekleme kilidi kaldırıldı\n";
+  if (report.leftTablePagesCleared)
+    std::cout << "  yarıda kalan tablo oluşturmasının sayfaları temizlendi\n";
   if (report.failures.empty()) {
     if (!report.linkTableDropped && report.proceduresDropped.empty() &&
-        report.triggersReactivated.empty() && !report.backupModeEnded)
+        report.triggersReactivated.empty() && !report.backupModeEnded &&
+        !report.leftTablePagesCleared)
       std::cout << "  yarıda kalmış bir devirden kalan bir şey bulunmadı\n";
     std::cout << "  zorunlu yazma (forced writes) açık" << std::endl;
     return kDone;

@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <iostream>
 #include <stdexcept>
 #include <vector>
 
@@ -26,7 +25,6 @@ constexpr size_t kFlagsOffset = 42;
 constexpr unsigned kOdsFirebirdFlag = 0x8000;
 constexpr unsigned kOdsMajor = 12;
 constexpr unsigned kBackupMask = 0x0C00;
-constexpr unsigned kBackupStalled = 0x0400;
 
 std::runtime_error SystemError(const std::string& what, const std::filesystem::path& file) {
   return std::runtime_error(what + " " + file.string() + ": " + std::strerror(errno));
@@ -54,42 +52,20 @@ class FileDescriptor {
 
 unsigned ReadU16(const unsigned char* p) { return p[0] | (p[1] << 8); }
 
-void ExecuteDdl(db::Attachment& att, const std::string& sql) {
-  db::Transaction tr(att);
-  tr.Execute(sql);
-  tr.Commit();
+void CheckHeader(int fd, const std::filesystem::path& file) {
+  unsigned char header[kHeaderBytes];
+  const ssize_t n = ::pread(fd, header, sizeof header, 0);
+  if (n < 0) throw SystemError("cannot read the header of", file);
+  const unsigned pageSize = ReadU16(header + kPageSizeOffset);
+  const unsigned ods = ReadU16(header + kOdsOffset);
+  const bool pageSizeOk = pageSize >= 1024 && (pageSize & (pageSize - 1)) == 0;
+  if (n != static_cast<ssize_t>(sizeof header) || header[0] != kHeaderPageType || !pageSizeOk ||
+      (ods & kOdsFirebirdFlag) == 0 || (ods & ~kOdsFirebirdFlag) != kOdsMajor)
+    throw std::runtime_error(file.string() + " is not a Firebird 3 database");
+  // In backup mode the changes since it began are in the delta file beside it.
+  if ((ReadU16(header + kFlagsOffset) & kBackupMask) != 0)
+    throw std::runtime_error(file.string() + " is in backup mode (nbackup)");
 }
-
-// The database in backup mode for the length of a scope.
-class BackupMode {
- public:
-  BackupMode(db::Attachment& att, std::vector<std::string>& warnings)
-      : att_(att), warnings_(warnings) {
-    ExecuteDdl(att_, "ALTER DATABASE BEGIN BACKUP");
-    active_ = true;
-  }
-  BackupMode(const BackupMode&) = delete;
-  BackupMode& operator=(const BackupMode&) = delete;
-  ~BackupMode() {
-    if (!active_) return;
-    try {
-      End();
-    } catch (const std::exception& e) {
-      // The database stays usable (changes go to its delta file); `devir recover` ends the mode.
-      warnings_.push_back(att_.Database() +
-                          " yedekleme kipinde kaldı (devir recover ile biter): " + e.what());
-    }
-  }
-  void End() {
-    active_ = false;
-    ExecuteDdl(att_, "ALTER DATABASE END BACKUP");
-  }
-
- private:
-  db::Attachment& att_;
-  std::vector<std::string>& warnings_;
-  bool active_ = false;
-};
 
 // Removes a partly written copy unless kept.
 class PartialFile {
@@ -105,7 +81,7 @@ class PartialFile {
     if (ec) warnings_.push_back(file_.string() + " silinemedi: " + ec.message());
   }
   void Keep() { keep_ = true; }
-  // The file is this copy's own (created or locked by it): removed unless kept.
+  // The file is this copy's own (created by it): removed unless kept.
   void Own() { owned_ = true; }
 
  private:
@@ -115,20 +91,16 @@ class PartialFile {
   bool owned_ = false;
 };
 
-void CopyBytes(const std::filesystem::path& sourceFile, const std::filesystem::path& destFile,
-               const CopyProgress& progress, PartialFile& partial) {
-  FileDescriptor in(::open(sourceFile.c_str(), O_RDONLY | O_CLOEXEC));
-  if (in.Get() < 0) throw SystemError("cannot open", sourceFile);
-  struct stat st {};
-  if (::fstat(in.Get(), &st) != 0) throw SystemError("cannot read the size of", sourceFile);
+void CopyBytes(int in, const std::filesystem::path& sourceFile, const struct stat& st,
+               const std::filesystem::path& destFile, const CopyProgress& progress,
+               PartialFile& partial) {
   const mode_t mode = st.st_mode & 07777;
-  FileDescriptor out(::open(destFile.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, mode));
+  FileDescriptor out(::open(destFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
   if (out.Get() < 0) throw SystemError("cannot create", destFile);
-  // Locked as a database engine locks the files it opens: another run copying to the same file
-  // meanwhile fails here instead of writing over this copy.
-  if (::flock(out.Get(), LOCK_EX | LOCK_NB) != 0) throw SystemError("cannot lock", destFile);
   partial.Own();
-  if (::ftruncate(out.Get(), 0) != 0) throw SystemError("cannot empty", destFile);
+  // Locked as a database engine locks the files it opens: a check for a copy under way in
+  // another run sees it, and no engine opens it half-written.
+  if (::flock(out.Get(), LOCK_EX | LOCK_NB) != 0) throw SystemError("cannot lock", destFile);
   if (::fchmod(out.Get(), mode) != 0) throw SystemError("cannot set the mode of", destFile);
   // Root copies for a server account: the copy belongs to whom the source belongs.
   if (::geteuid() == 0 && (st.st_uid != 0 || st.st_gid != 0) &&
@@ -139,7 +111,7 @@ void CopyBytes(const std::filesystem::path& sourceFile, const std::filesystem::p
   std::vector<char> buffer(1 << 20);
   uint64_t done = 0;
   for (;;) {
-    const ssize_t n = ::read(in.Get(), buffer.data(), buffer.size());
+    const ssize_t n = ::read(in, buffer.data(), buffer.size());
     if (n < 0) {
       if (errno == EINTR) continue;
       throw SystemError("cannot read", sourceFile);
@@ -162,53 +134,58 @@ void CopyBytes(const std::filesystem::path& sourceFile, const std::filesystem::p
 
 }  // namespace
 
-void MarkCopyAsNormal(const std::filesystem::path& file) {
-  FileDescriptor fd(::open(file.c_str(), O_RDWR | O_CLOEXEC));
+void CheckDatabaseHeader(const std::filesystem::path& file) {
+  FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.Get() < 0) throw SystemError("cannot open", file);
-  unsigned char header[kHeaderBytes];
-  if (::pread(fd.Get(), header, sizeof header, 0) != static_cast<ssize_t>(sizeof header))
-    throw SystemError("cannot read the header of", file);
-  const unsigned pageSize = ReadU16(header + kPageSizeOffset);
-  const unsigned ods = ReadU16(header + kOdsOffset);
-  const bool pageSizeOk = pageSize >= 1024 && (pageSize & (pageSize - 1)) == 0;
-  if (header[0] != kHeaderPageType || !pageSizeOk || (ods & kOdsFirebirdFlag) == 0 ||
-      (ods & ~kOdsFirebirdFlag) != kOdsMajor)
-    throw std::runtime_error(file.string() + " is not a Firebird 3 database");
-  const unsigned flags = ReadU16(header + kFlagsOffset);
-  const unsigned state = flags & kBackupMask;
-  if (state == 0) return;
-  if (state != kBackupStalled)
-    throw std::runtime_error(file.string() + " was copied while its backup mode was merging");
-  const unsigned normal = flags & ~kBackupMask;
-  const unsigned char bytes[2] = {static_cast<unsigned char>(normal & 0xFF),
-                                  static_cast<unsigned char>(normal >> 8)};
-  if (::pwrite(fd.Get(), bytes, 2, kFlagsOffset) != 2)
-    throw SystemError("cannot write the header of", file);
-  if (::fsync(fd.Get()) != 0) throw SystemError("cannot flush", file);
-  fd.Close(file);
+  CheckHeader(fd.Get(), file);
 }
 
-void CopyDatabaseFile(const std::string& connectPath, const std::filesystem::path& sourceFile,
+void CopyDatabaseFile(const std::filesystem::path& sourceFile,
                       const std::filesystem::path& destFile, const CopyProgress& progress,
                       std::vector<std::string>& warnings) {
-  db::Attachment source = db::Attachment::Open(connectPath, ServerAccount());
-  PartialFile partial(destFile, warnings);
-  {
-    BackupMode backup(source, warnings);
-    CopyBytes(sourceFile, destFile, progress, partial);
-    backup.End();
+  FileDescriptor in(::open(sourceFile.c_str(), O_RDONLY | O_CLOEXEC));
+  if (in.Get() < 0) throw SystemError("cannot open", sourceFile);
+  // Held until the copy is complete: meanwhile no engine can open the source.
+  if (::flock(in.Get(), LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EWOULDBLOCK)
+      throw SourceInUse(sourceFile.string() + " is open in a database engine");
+    throw SystemError("cannot lock", sourceFile);
   }
-  source.Close();
-  MarkCopyAsNormal(destFile);
+  CheckHeader(in.Get(), sourceFile);
+  struct stat st {};
+  if (::fstat(in.Get(), &st) != 0) throw SystemError("cannot read the size of", sourceFile);
+
+  PartialFile partial(destFile, warnings);
+  CopyBytes(in.Get(), sourceFile, st, destFile, progress, partial);
   partial.Keep();
 }
 
+namespace {
+
+// A difference file recorded as backing up: RDB$FILE_FLAGS holds both the difference and the
+// backing-up bit (0x60) while "BEGIN BACKUP" is in force.
+constexpr const char* kBackupRecorded =
+    "SELECT COUNT(*) FROM RDB$FILES WHERE BIN_AND(RDB$FILE_FLAGS, 96) = 96";
+
+int BackupState(db::Transaction& tr) {
+  return tr.QueryValue("SELECT MON$BACKUP_STATE FROM MON$DATABASE").AsInt();
+}
+
+}  // namespace
+
 bool InBackupMode(db::Transaction& tr) {
-  return tr.QueryValue("SELECT MON$BACKUP_STATE FROM MON$DATABASE").AsInt() != 0;
+  return BackupState(tr) != 0 || tr.QueryValue(kBackupRecorded).AsInt() != 0;
 }
 
 bool EndLeftBackupMode(db::Transaction& tr) {
-  if (!InBackupMode(tr)) return false;
+  const bool inEngine = BackupState(tr) != 0;
+  const bool recorded = tr.QueryValue(kBackupRecorded).AsInt() != 0;
+  if (!inEngine && !recorded) return false;
+  // "END BACKUP" asks the record; the engine's state alone does not count for it.
+  if (!recorded) {
+    tr.Execute("ALTER DATABASE BEGIN BACKUP");
+    tr.CommitRetaining();
+  }
   tr.Execute("ALTER DATABASE END BACKUP");
   tr.CommitRetaining();
   return true;

@@ -1,14 +1,18 @@
-// The file copy behind a movement run: the source database is copied to the new company's file
-// while others may still write to it. For the copy the source is put into backup mode
-// ("ALTER DATABASE BEGIN BACKUP"): its main file then stays as it was at that moment while changes
-// go to a delta file beside it. After the copy the backup mode ends ("END BACKUP", which merges
-// the delta) and the copy, which still carries the backup mark in its header, is marked as a
-// normal database, as `nbackup -F` does.
+// The file copy behind a movement run: the source database's file is copied to the new company's
+// file while no database engine has it open. Firebird takes a lock (flock) on every database file
+// it opens, exclusive or shared, and refuses to open a file locked by someone else ("Database
+// already opened with engine instance, incompatible with current"). The copy takes that lock
+// exclusively for its whole length: it gets it only when no engine (a server, or one embedded in
+// this or another program) has the file open, so the file holds the database as its engine left
+// it, and no engine can open and change it until the copy is done. The source is only read; a
+// copy killed at any moment leaves it as it was (the kernel drops the lock) and at most a partial
+// copy, which the next run removes.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,26 +20,38 @@
 
 namespace devir {
 
-// Bytes copied so far and in all.
+// Bytes copied so far and in all. May throw to stop the copy (the partial copy is removed).
 using CopyProgress = std::function<void(uint64_t done, uint64_t total)>;
 
-// Copies `sourceFile`, the file of the database reached at `connectPath`, to `destFile` (replaced
-// when it exists), keeping the source's permission bits and, when run as root, its owner (so that
-// a server account can open the copy). Throws (DbError or std::runtime_error) when the backup mode
-// cannot be entered or the copy fails; a partly written `destFile` is removed again. What cannot
-// be put right on the way out (the backup mode left on, a partial file left) goes to `warnings`.
-void CopyDatabaseFile(const std::string& connectPath, const std::filesystem::path& sourceFile,
+// The source file is open in a database engine (someone is using the company).
+class SourceInUse : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Copies the database file `sourceFile` to `destFile`, which must not exist, keeping the source's
+// permission bits and, when run as root, its owner (so that a server account can open the copy).
+// The caller has closed its own attachments to the source first. Throws SourceInUse while an
+// engine has the source open, std::runtime_error (naming the file and the system's reason, e.g.
+// "No space left on device") when it is no Firebird 3 database, in backup mode (its main file
+// alone is not the database) or cannot be read or written. A partly written `destFile` is removed
+// again; what cannot be removed goes to `warnings`.
+void CopyDatabaseFile(const std::filesystem::path& sourceFile,
                       const std::filesystem::path& destFile, const CopyProgress& progress,
                       std::vector<std::string>& warnings);
 
-// Clears the backup mark of a database file copied while its database was in backup mode.
-// Nothing happens when the file carries no mark. Throws std::runtime_error for a file that is not
-// a Firebird 3 database or that stands in the middle of a merge.
-void MarkCopyAsNormal(const std::filesystem::path& file);
+// Checks that `file` starts with the header page of a Firebird 3 database that is not in backup
+// mode; throws std::runtime_error naming the file otherwise. Reads only.
+void CheckDatabaseHeader(const std::filesystem::path& file);
 
-// Whether the database is in backup mode (MON$DATABASE.MON$BACKUP_STATE not 0).
+// Whether the database is in backup mode: the engine's state (MON$DATABASE.MON$BACKUP_STATE not
+// 0), or its record of a backup mode (a difference file marked as backing up in RDB$FILES) left
+// by an interrupted "END BACKUP".
 bool InBackupMode(db::Transaction& tr);
-// Ends a backup mode a killed copy left behind; true when there was one.
+// Ends a backup mode a killed copy of an earlier version left behind; true when there was one.
+// Also ends one whose "BEGIN BACKUP" was killed after the engine had switched to the delta file
+// but before its record in RDB$FILES was committed, which "END BACKUP" alone refuses ("not in
+// the physical backup mode"): the mode is recorded again first, then ended (the delta merged).
 bool EndLeftBackupMode(db::Transaction& tr);
 
 }  // namespace devir

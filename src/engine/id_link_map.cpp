@@ -1,5 +1,6 @@
 #include "engine/id_link_map.h"
 
+#include "engine/left_table_pages.h"
 #include "engine/transfer_context.h"
 
 namespace devir {
@@ -20,6 +21,7 @@ size_t IdLinkMap::KeyHash::operator()(const Key& k) const noexcept {
 void IdLinkMap::CreateLinkTable() {
   ClearCache();
   WorkQuery& q = ctx_.LinkQuery;
+  ClearLeftTablePages(ctx_.New.Transaction());  // a creation killed earlier must not stop this one
   for (const char* sql :
        {"CREATE TABLE LINKTABLE (TBLNO VARCHAR(4) NOT NULL, KAYNAKID INTEGER NOT NULL, HEDEFID "
         "INTEGER NOT NULL)",

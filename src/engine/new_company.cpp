@@ -5,12 +5,13 @@
 // copy; at the end the row is committed and the copy takes its name. A run that fails or stops
 // rolls the row back and removes the copy; a killed run leaves at most the copy, which the next
 // run with the same code removes, or, killed between the commit and the rename, a company that
-// `devir recover` puts in place.
+// `devir recover` puts in place. The copy itself only reads the source (engine/database_copy.h).
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 
 #include "db/charset.h"
@@ -177,25 +178,35 @@ bool TransferRun::CopySource() {
   }
 
   progress_.Report({.part = run_text::kCopying});
+  // The copy takes the source file only when no engine has it open, the run's own included.
+  ctx_.Old.Disconnect();
   bool paused = false;
+  std::exception_ptr stopped;
+  std::string failure;
   try {
     CopyDatabaseFile(
-        ctx_.SourcePath, sourceFile_, partialFile_,
+        sourceFile_, partialFile_,
         [&](uint64_t done, uint64_t total) {
           progress_.ReportRow(MiB(done), MiB(total));
           if (!paused) {
             paused = true;
             PauseForTestsAt(kPauseCopying);
           }
-          StopIfRequested();  // the copy is removed and the backup mode ended on the way out
+          StopIfRequested();  // the partial copy is removed on the way out
         },
         ctx_.Warnings);
   } catch (const RunStopped&) {
-    throw;
+    stopped = std::current_exception();
+  } catch (const SourceInUse&) {
+    failure = run_text::CopyFailed(sourceFile_);
   } catch (const std::exception& e) {
-    NoteIgnoredError(ctx_, run_text::kCopyFailedPart, e);
+    failure = run_text::CopyFailedBecause(sourceFile_, e.what());
+  }
+  ctx_.Old.Reconnect();
+  if (stopped) std::rethrow_exception(stopped);
+  if (!failure.empty()) {
     progress_.Report({.part = run_text::kCopyFailedPart});
-    return Refuse(run_text::kErrorCaption, run_text::CopyFailed(sourceFile_));
+    return Refuse(run_text::kErrorCaption, failure);
   }
   if (!PathExists(partialFile_)) {
     progress_.Report({.part = run_text::kCopyFailedPart});

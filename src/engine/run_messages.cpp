@@ -15,6 +15,10 @@ std::string InUse(std::string_view code, std::string_view path) {
   return std::string(kInUse) + "\r\n" + std::string(code) + ": " + std::string(path);
 }
 
+std::string CopyFailedBecause(std::string_view sourceFile, std::string_view cause) {
+  return std::string(sourceFile) + " kopyalanamadı!\r\n" + std::string(cause);
+}
+
 std::string RegistrationFailed(int newCompanyId) {
   return "Sarvum.fdb de Yeni Çalışılacak Firma oluşturulamadı!\n" + std::to_string(newCompanyId) +
          " nolu ID ye ait kayıt mevcut olabilir!";

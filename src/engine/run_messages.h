@@ -44,6 +44,9 @@ inline constexpr std::string_view kCopyFailedPart = "Veri Tabanı Kopyalanamadı
 inline constexpr std::string_view kCopied = "Veri Tabanı Kopyalandı";
 // <source file> + " kopyalanamadı!" CR LF "Veri tabanı kullanımda olabilir!"
 std::string CopyFailed(std::string_view sourceFile);
+// <source file> + " kopyalanamadı!" CR LF <the cause>, for a copy that failed for a known cause
+// other than the company being in use (no space left, a file that cannot be read or written).
+std::string CopyFailedBecause(std::string_view sourceFile, std::string_view cause);
 inline constexpr std::string_view kCopyMissing =
     "Hareket aktarımının yapılabilmesi için, devir programını devir yapılacak firmanın bulunduğu "
     "klasörü paylaşıma açmalısınız veya devir programını bilgisayardan çalıştırmalısınız!";

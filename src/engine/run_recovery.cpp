@@ -7,6 +7,7 @@
 #include "engine/database_copy.h"
 #include "engine/helper_procedures.h"
 #include "engine/id_link_map.h"
+#include "engine/left_table_pages.h"
 #include "engine/test_pause.h"
 #include "engine/trigger_switch.h"
 #include "shell/server_account.h"
@@ -144,6 +145,11 @@ RecoveryReport RecoverCompanyDatabase(const std::string& path) {
     step([&] { report.backupModeEnded = EndLeftBackupMode(tr); },
          [&](const std::exception& e) {
            return "yedekleme kilidi kaldırılamadı: " + Reason(e) + kTryAgain;
+         });
+    step([&] { report.leftTablePagesCleared = ClearLeftTablePages(tr); },
+         [&](const std::exception& e) {
+           return "yarıda kalan tablo oluşturmasının sayfaları temizlenemedi: " + Reason(e) +
+                  kTryAgain;
          });
     if (forcedWritesOn)
       step([&] { report.linkTableDropped = IdLinkMap::DropLeftLinkTable(tr); },

@@ -36,6 +36,7 @@ struct RecoveryReport {
   // What could not be put right, one line each in Turkish: the step, the database's message and
   // what to do about it. The other steps were still tried.
   std::vector<std::string> failures;
+  bool leftTablePagesCleared = false;  // of a table creation killed in its commit
 };
 
 // The name a movement run's copy has until the run completed: "<file>.partial".
@@ -50,11 +51,12 @@ std::string FileAwaitingItsCopy(const std::string& path);
 bool PutCopyInPlace(const std::string& file);
 
 // On the company database at `path`: switches forced writes on first, then the journaled
-// triggers on again, drops the run's helper procedures, ends a left backup mode and drops a left
-// LINKTABLE last. The LINKTABLE stands for forced writes left off, so it goes only once they are
-// on: a recovery killed at any point leaves either nothing or what the next run refuses. A step
-// that fails goes to `failures` and the others are still tried. The caller makes sure nobody
-// else uses the database. Throws DbError when the database cannot be opened.
+// triggers on again, drops the run's helper procedures, ends a left backup mode, clears the pages
+// of a killed table creation and drops a left LINKTABLE last. The LINKTABLE stands for forced
+// writes left off, so it goes only once they are on: a recovery killed at any point leaves either
+// nothing or what the next run refuses. A step that fails goes to `failures` and the others are
+// still tried. The caller makes sure nobody else uses the database. Throws DbError when the
+// database cannot be opened.
 RecoveryReport RecoverCompanyDatabase(const std::string& path);
 
 }  // namespace devir

@@ -3,6 +3,7 @@
 #include <functional>
 #include <iostream>
 
+#include "engine/left_table_pages.h"
 #include "engine/table_shape.h"
 #include "engine/test_pause.h"
 
@@ -17,6 +18,7 @@ bool JournalExists(db::Transaction& tr) {
 }
 
 void CreateJournal(db::Transaction& tr) {
+  ClearLeftTablePages(tr);  // a journal creation killed earlier must not stop this one
   tr.Execute(std::string("CREATE TABLE ") + kTriggerJournalTable +
              " (TRIGGER_NAME VARCHAR(63) NOT NULL PRIMARY KEY, SWITCHED_AT TIMESTAMP)");
   tr.CommitRetaining();  // the table exists only after the commit
