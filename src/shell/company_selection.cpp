@@ -234,7 +234,6 @@ void CompanySelection::SourceChanged(const std::string& kod) {
 void CompanySelection::TargetChanged(const std::string& kod) {
   target_.selector = kod;
   target_.ready = false;
-  targetPeriodStart_.reset();
   if (!kod.empty() && kod == source_.selector) {
     dialogs_.ShowMessageBox(kErrorCaption, kSameCompanyMessage);
     target_.path.clear();

@@ -142,8 +142,8 @@ class CompanySelection {
  private:
   void UpdateStartButton();
   std::optional<Credentials> AskCredentials();
-  // A cards run's date: the first of the month of the target's period start, or the field's
-  // starting value while no target gives one.
+  // A cards run's date: the first of the month of the period start of the last target signed in
+  // to, or the field's starting value before any.
   db::Date CardsRunDate() const;
 
   const CompanyList& listed_;
