@@ -243,6 +243,14 @@ std::optional<RoutineShape> ReadRoutineShape(Transaction& tr, RoutineKind kind,
   return shape;
 }
 
+std::vector<std::string> InputNames(std::string_view parameters) {
+  std::vector<std::string> names;
+  for (const std::string& parameter : SplitTopLevel(parameters))
+    if (parameter.starts_with("IN "))
+      names.push_back(parameter.substr(3, parameter.find(' ', 3) - 3));
+  return names;
+}
+
 std::optional<RoutineDefinition> ParseRoutineDefinition(std::string_view statement) {
   const std::string s = NormalizedSql(statement);
   size_t pos = 0;

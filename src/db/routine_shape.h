@@ -45,6 +45,9 @@ struct RoutineDefinition {
 };
 std::optional<RoutineDefinition> ParseRoutineDefinition(std::string_view statement);
 
+// The names of a routine's inputs in order, from a shape's parameter text.
+std::vector<std::string> InputNames(std::string_view parameters);
+
 // A table's columns with their types, in position order.
 struct ColumnType {
   std::string name;

@@ -44,8 +44,8 @@ std::string Difference(db::Transaction& tr, const CalledProcedure& p) {
   if (known == nullptr) return {};
   const auto own = db::ReadRoutineShape(tr, db::RoutineKind::kProcedure, p.name);
   if (!own) return std::string("Yok: devir bu yordamla ") + p.use + "; o adım hata verir";
-  const std::vector<std::string> expected = InputNames(known->parameters);
-  const std::vector<std::string> found = InputNames(own->parameters);
+  const std::vector<std::string> expected = db::InputNames(known->parameters);
+  const std::vector<std::string> found = db::InputNames(own->parameters);
   if (found == expected) return {};
   return "Girdileri (" + Joined(found) + ") devrin sırayla verdiklerinden (" + Joined(expected) +
          ") farklı: devir bu yordamla " + p.use + "; çağrı hata verir ya da değerler yanlış " +
@@ -53,27 +53,6 @@ std::string Difference(db::Transaction& tr, const CalledProcedure& p) {
 }
 
 }  // namespace
-
-std::vector<std::string> InputNames(const std::string& parameters) {
-  // "IN NAME TYPE,IN NAME NUMERIC(15,4),OUT ...": a parameter starts at the text's start or
-  // after a comma that is followed by "IN " or "OUT ".
-  std::vector<std::string> names;
-  size_t pos = 0;
-  while (pos < parameters.size()) {
-    if (parameters.compare(pos, 3, "IN ") == 0) {
-      const size_t start = pos + 3;
-      names.push_back(parameters.substr(start, parameters.find(' ', start) - start));
-    }
-    size_t next = pos;
-    do {
-      next = parameters.find(',', next + 1);
-    } while (next != std::string::npos && parameters.compare(next + 1, 3, "IN ") != 0 &&
-             parameters.compare(next + 1, 4, "OUT ") != 0);
-    if (next == std::string::npos) break;
-    pos = next + 1;
-  }
-  return names;
-}
 
 std::vector<RoutineFinding> ReliedRoutineFindings(db::Transaction& source, db::Transaction& written,
                                                   bool movementRun) {

@@ -22,7 +22,4 @@ struct RoutineFinding {
 std::vector<RoutineFinding> ReliedRoutineFindings(db::Transaction& source, db::Transaction& written,
                                                   bool movementRun);
 
-// The names of a routine's inputs in order, from its shape's parameter text.
-std::vector<std::string> InputNames(const std::string& parameters);
-
 }  // namespace devir

@@ -5,7 +5,6 @@
 
 #include "engine_fixture.h"
 #include "tieout/preflight.h"
-#include "tieout/relied_routines.h"
 
 namespace devir::test {
 namespace {
@@ -69,13 +68,6 @@ TEST_F(CompanyTriggersCheck, CalledProceduresMissingOrWithOtherInputsAreNamed) {
                                                            "RPR_EK_MASRAF_MALIYET||Kaynak firma"}));
   // A movement run writes the source's copy, whose voucher delete is there.
   EXPECT_EQ(Named(true, kKind), std::vector<std::string>{"RPR_EK_MASRAF_MALIYET||Kaynak firma"});
-}
-
-TEST(InputNames, ReadFromTheParameterText) {
-  EXPECT_EQ(InputNames("IN A INTEGER,IN B NUMERIC(15,4),IN C VARCHAR(10),OUT D NUMERIC(15,2)"),
-            (std::vector<std::string>{"A", "B", "C"}));
-  EXPECT_EQ(InputNames("OUT D INTEGER"), std::vector<std::string>{});
-  EXPECT_EQ(InputNames(""), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -91,5 +91,12 @@ TEST(ParseTriggerDefinition, TakesTheBodyFromItsAs) {
   EXPECT_EQ(trigger->second.body, "BEGIN IF(NEW.ID IS NULL)THEN NEW.ID=NEXT VALUE FOR G;END");
 }
 
+TEST(InputNames, ReadFromTheParameterText) {
+  EXPECT_EQ(db::InputNames("IN A INTEGER,IN B NUMERIC(15,4),IN C VARCHAR(10),OUT D NUMERIC(15,2)"),
+            (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_EQ(db::InputNames("OUT D INTEGER"), std::vector<std::string>{});
+  EXPECT_EQ(db::InputNames(""), std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace devir::db
