@@ -6,7 +6,7 @@
 #include "engine/database_copy.h"
 #include "engine/helper_procedures.h"
 #include "engine/id_link_map.h"
-#include "engine/left_table_pages.h"
+#include "engine/kill_safe_tables.h"
 #include "engine/trigger_switch.h"
 #include "shell/server_account.h"
 #include "shell/server_path.h"
@@ -19,6 +19,7 @@ RunTraces FindRunTraces(db::Transaction& tr) {
   traces.switchedOffTriggers = JournaledTriggers(tr);
   traces.helperProcedures = LeftHelperProcedures(tr);
   traces.backupMode = InBackupMode(tr);
+  traces.journalWithoutPages = StateOfTable(tr, kTriggerJournalTable) == TableState::kWithoutPages;
   return traces;
 }
 

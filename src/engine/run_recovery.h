@@ -1,6 +1,7 @@
 // What a run killed before its clean-up can leave in a company database (the LINKTABLE, the
-// helper procedures, triggers it switched off, a file copy's backup mode, forced writes off), how
-// a run finds it, and `devir recover`, which puts it right.
+// helper procedures, triggers it switched off, a file copy's backup mode, forced writes off, a
+// table whose creation or drop was killed in its commit), how a run finds it, and
+// `devir recover`, which puts it right.
 #pragma once
 
 #include <string>
@@ -17,9 +18,11 @@ struct RunTraces {
   std::vector<std::string> switchedOffTriggers;  // as the trigger journal names them
   std::vector<std::string> helperProcedures;     // the run's own procedures still installed
   bool backupMode = false;
+  bool journalWithoutPages = false;  // its drop was killed: unreadable, a backup fails on it
 
   bool Any() const {
-    return linkTable || !switchedOffTriggers.empty() || !helperProcedures.empty() || backupMode;
+    return linkTable || !switchedOffTriggers.empty() || !helperProcedures.empty() || backupMode ||
+           journalWithoutPages;
   }
 };
 RunTraces FindRunTraces(db::Transaction& tr);
@@ -44,9 +47,9 @@ std::string FileAwaitingItsCopy(const std::string& path);
 bool PutCopyInPlace(const std::string& file);
 
 // On the company database at `path`: drops a left LINKTABLE and the run's helper procedures,
-// switches the journaled triggers on again, ends a left backup mode, clears the pages of a killed
-// table creation, then switches forced writes on. The caller makes sure nobody else uses the
-// database. Throws DbError.
+// switches the journaled triggers on again (dropping the journal, also one whose drop was killed),
+// ends a left backup mode, clears the pages of a killed table creation, then switches forced
+// writes on. The caller makes sure nobody else uses the database. Throws DbError.
 RecoveryReport RecoverCompanyDatabase(const std::string& path);
 
 }  // namespace devir

@@ -21,36 +21,29 @@ namespace {
 // The table that clears the pages: a kill between its creation and its drop leaves it.
 constexpr const char* kPlaceholder = "DEVIR_YER_TUTUCU";
 
-void SwitchOff(const std::string& file) {
+// Work on one attachment and transaction of `file`, committed.
+void OnFile(const std::string& file, const std::function<void(db::Transaction&)>& work) {
   db::Attachment att = db::Attachment::Open(file, ServerAccount());
   {
     db::Transaction tr(att);
-    SwitchTriggers(tr, {"FIRMA_BI"}, false);
+    work(tr);
     tr.Commit();
   }
   att.Close();
 }
 
-void SwitchOn(const std::string& file) {
-  db::Attachment att = db::Attachment::Open(file, ServerAccount());
-  {
-    db::Transaction tr(att);
-    ReactivateJournaledTriggers(tr);
-    tr.Commit();
-  }
-  att.Close();
+void SwitchOff(const std::string& file) {
+  OnFile(file, [](db::Transaction& tr) { SwitchTriggers(tr, {"FIRMA_BI"}, false); });
 }
+
+void SwitchOn(const std::string& file) { OnFile(file, ReactivateJournaledTriggers); }
 
 void SwitchTriggersOffAndOn(const std::string& file) {
-  db::Attachment att = db::Attachment::Open(file, ServerAccount());
-  {
-    db::Transaction tr(att);
+  OnFile(file, [](db::Transaction& tr) {
     SwitchTriggers(tr, {"FIRMA_BI"}, false);
     EXPECT_EQ(JournaledTriggers(tr), std::vector<std::string>{"FIRMA_BI"});
     EXPECT_EQ(ReactivateJournaledTriggers(tr), std::vector<std::string>{"FIRMA_BI"});
-    tr.Commit();
-  }
-  att.Close();
+  });
 }
 
 // The journal as an earlier version made it, with a primary key, naming FIRMA_BI switched off.
@@ -61,49 +54,47 @@ void SwitchOffAsAnEarlierVersion(const std::string& file) {
                  "ALTER TRIGGER FIRMA_BI INACTIVE"});
 }
 
-void MakeLinkTable(const std::string& file) {
+// A cards run's context with `file` as its target.
+void AsATarget(const std::string& file, const std::function<void(TransferContext&)>& work) {
   RecordingReporter progress;
   TransferContext ctx{progress};
   ctx.New.Connect(file, ServerAccount());
   ctx.CardsMode = true;
-  ctx.Links.CreateLinkTable();
-  ctx.Links.LinkAdd("60", 1, 2);
-  ctx.New.CommitRetaining();
-  ctx.CloseConnections();
+  work(ctx);
+}
+
+void MakeLinkTable(const std::string& file) {
+  AsATarget(file, [](TransferContext& ctx) {
+    ctx.Links.CreateLinkTable();
+    ctx.Links.LinkAdd("60", 1, 2);
+    ctx.New.CommitRetaining();
+    ctx.CloseConnections();
+  });
 }
 
 void DropLinkTable(const std::string& file) {
-  RecordingReporter progress;
-  TransferContext ctx{progress};
-  ctx.New.Connect(file, ServerAccount());
-  IdLinkMap::DropLinkTable(ctx.New);
+  AsATarget(file, [](TransferContext& ctx) { IdLinkMap::DropLinkTable(ctx.New); });
 }
 
 void LinkAndDrop(const std::string& file) {
-  RecordingReporter progress;
-  TransferContext ctx{progress};
-  ctx.New.Connect(file, ServerAccount());
-  ctx.CardsMode = true;
-  ctx.Links.CreateLinkTable();
-  EXPECT_TRUE(ctx.Links.LinkAdd("60", 1, 2));
-  EXPECT_EQ(ctx.Links.LinkTarget("60", 1), 2);
-  // Both keys hold: a second source for one target is refused.
-  EXPECT_THROW(ctx.Links.LinkAdd("60", 3, 2), db::DbError);
-  ctx.FreeDatasets();
-  IdLinkMap::DropLinkTable(ctx.New);
+  AsATarget(file, [](TransferContext& ctx) {
+    ctx.Links.CreateLinkTable();
+    EXPECT_TRUE(ctx.Links.LinkAdd("60", 1, 2));
+    EXPECT_EQ(ctx.Links.LinkTarget("60", 1), 2);
+    // Both keys hold: a second source for one target is refused.
+    EXPECT_THROW(ctx.Links.LinkAdd("60", 3, 2), db::DbError);
+    ctx.FreeDatasets();
+    IdLinkMap::DropLinkTable(ctx.New);
+  });
 }
 
 void Recover(const std::string& file) { RecoverCompanyDatabase(file); }
 
+void DropEmptyJournalOf(const std::string& file) { OnFile(file, DropEmptyJournal); }
+
 RunTraces TracesOf(const std::string& file) {
-  db::Attachment att = db::Attachment::Open(file, ServerAccount());
   RunTraces traces;
-  {
-    db::Transaction tr(att);
-    traces = FindRunTraces(tr);
-    tr.Commit();
-  }
-  att.Close();
+  OnFile(file, [&](db::Transaction& tr) { traces = FindRunTraces(tr); });
   return traces;
 }
 
@@ -160,7 +151,7 @@ struct DropCase {
 class KilledDrop : public ::testing::TestWithParam<DropCase> {};
 
 // Killed at each page write of the drop: the next run either finds nothing or refuses and names
-// the recovery, which must then succeed.
+// the recovery, which must then succeed; as it starts, it drops an empty journal left behind.
 TEST_P(KilledDrop, IsPutRightByTheNextRunOrRecovery) {
   TempDir dir;
   const std::vector<std::string> killed =
@@ -172,6 +163,7 @@ TEST_P(KilledDrop, IsPutRightByTheNextRunOrRecovery) {
     RunTraces traces;
     ASSERT_NO_THROW(traces = TracesOf(file));
     if (traces.Any()) ASSERT_NO_THROW(RecoverCompanyDatabase(file));
+    ASSERT_NO_THROW(DropEmptyJournalOf(file));
     ExpectReadyForTheNextRun(file);
   }
 }
