@@ -22,11 +22,9 @@ void CreateJournal(db::Transaction& tr) {
 }
 
 bool TriggerInactive(db::Transaction& tr, const std::string& name) {
-  return !tr.QueryValue(
-                "SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = ? AND RDB$TRIGGER_INACTIVE = "
-                "1",
-                {name})
-              .IsNull();
+  constexpr const char* kInactive =
+      "SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = ? AND RDB$TRIGGER_INACTIVE = 1";
+  return !tr.QueryValue(kInactive, {name}).IsNull();
 }
 
 // The journal row goes into the same commit as the ALTER TRIGGER it records.
