@@ -1,6 +1,6 @@
 #include "engine/id_link_map.h"
 
-#include "engine/left_table_pages.h"
+#include "engine/kill_safe_tables.h"
 #include "engine/transfer_context.h"
 
 namespace devir {
@@ -92,8 +92,7 @@ bool IdLinkMap::LinkTableExists(db::Transaction& tr) {
 void IdLinkMap::DropLinkTable(Connection& target) {
   target.Reconnect();
   try {
-    target.Transaction().Execute("DROP TABLE LINKTABLE");
-    target.CommitRetaining();
+    DropTable(target.Transaction(), "LINKTABLE");
   } catch (...) {
     target.Disconnect();
     throw;
@@ -103,8 +102,7 @@ void IdLinkMap::DropLinkTable(Connection& target) {
 
 bool IdLinkMap::DropLeftLinkTable(db::Transaction& tr) {
   if (!LinkTableExists(tr)) return false;
-  tr.Execute("DROP TABLE LINKTABLE");
-  tr.CommitRetaining();
+  DropTable(tr, "LINKTABLE");
   return true;
 }
 

@@ -40,8 +40,9 @@ class IdLinkMap {
   // Forgets the cache (after LINKTABLE was changed other than through LinkAdd).
   void ClearCache();
 
-  // The end of a run: attaches the target again, "DROP TABLE LINKTABLE", commits and detaches;
-  // when the drop fails the target is still detached and the error propagates.
+  // The end of a run: attaches the target again, drops LINKTABLE (its key and index first, each
+  // committed, so that a kill leaves a table that can still be dropped) and detaches; when the
+  // drop fails the target is still detached and the error propagates.
   static void DropLinkTable(Connection& target);
   // Drops a LINKTABLE when there is one (a run killed before its clean-up); true when dropped.
   static bool DropLeftLinkTable(db::Transaction& tr);
@@ -57,9 +58,9 @@ class IdLinkMap {
     size_t operator()(const Key& k) const noexcept;
   };
   struct Known {
-    int value;             // the other ID, or -1 for "no pair"
-    uint64_t learnedAt;    // the target's commit count when the answer was seen
-    bool committed;        // confirmed after a later commit: answered from memory
+    int value;           // the other ID, or -1 for "no pair"
+    uint64_t learnedAt;  // the target's commit count when the answer was seen
+    bool committed;      // confirmed after a later commit: answered from memory
   };
   int Find(std::unordered_map<Key, Known, KeyHash>& cache, const char* sql,
            std::string_view tableNo, int id);

@@ -7,7 +7,7 @@
 #include "engine/database_copy.h"
 #include "engine/helper_procedures.h"
 #include "engine/id_link_map.h"
-#include "engine/left_table_pages.h"
+#include "engine/kill_safe_tables.h"
 #include "engine/test_pause.h"
 #include "engine/trigger_switch.h"
 #include "shell/server_account.h"
@@ -21,6 +21,7 @@ RunTraces FindRunTraces(db::Transaction& tr) {
   traces.switchedOffTriggers = JournaledTriggers(tr);
   traces.helperProcedures = LeftHelperProcedures(tr);
   traces.backupMode = InBackupMode(tr);
+  traces.journalWithoutPages = StateOfTable(tr, kTriggerJournalTable) == TableState::kWithoutPages;
   return traces;
 }
 

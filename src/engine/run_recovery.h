@@ -1,6 +1,7 @@
 // What a run killed before its clean-up can leave in a company database (the LINKTABLE, the
-// helper procedures, triggers it switched off, a file copy's backup mode, forced writes off), how
-// a run finds it, and `devir recover`, which puts it right.
+// helper procedures, triggers it switched off, a file copy's backup mode, forced writes off, a
+// table whose creation or drop was killed in its commit), how a run finds it, and
+// `devir recover`, which puts it right.
 #pragma once
 
 #include <string>
@@ -17,9 +18,11 @@ struct RunTraces {
   std::vector<std::string> switchedOffTriggers;  // as the trigger journal names them
   std::vector<std::string> helperProcedures;     // the run's own procedures still installed
   bool backupMode = false;
+  bool journalWithoutPages = false;  // its drop was killed: unreadable, a backup fails on it
 
   bool Any() const {
-    return linkTable || !switchedOffTriggers.empty() || !helperProcedures.empty() || backupMode;
+    return linkTable || !switchedOffTriggers.empty() || !helperProcedures.empty() || backupMode ||
+           journalWithoutPages;
   }
 };
 RunTraces FindRunTraces(db::Transaction& tr);
@@ -51,12 +54,12 @@ std::string FileAwaitingItsCopy(const std::string& path);
 bool PutCopyInPlace(const std::string& file);
 
 // On the company database at `path`: switches forced writes on first, then the journaled
-// triggers on again, drops the run's helper procedures, ends a left backup mode, clears the pages
-// of a killed table creation and drops a left LINKTABLE last. The LINKTABLE stands for forced
-// writes left off, so it goes only once they are on: a recovery killed at any point leaves either
-// nothing or what the next run refuses. A step that fails goes to `failures` and the others are
-// still tried. The caller makes sure nobody else uses the database. Throws DbError when the
-// database cannot be opened.
+// triggers on again (dropping the journal, also one whose drop was killed), drops the run's helper
+// procedures, ends a left backup mode, clears the pages of a killed table creation and drops a
+// left LINKTABLE last. The LINKTABLE stands for forced writes left off, so it goes only once they
+// are on: a recovery killed at any point leaves either nothing or what the next run refuses. A
+// step that fails goes to `failures` and the others are still tried. The caller makes sure nobody
+// else uses the database. Throws DbError when the database cannot be opened.
 RecoveryReport RecoverCompanyDatabase(const std::string& path);
 
 }  // namespace devir

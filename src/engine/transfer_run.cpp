@@ -6,6 +6,7 @@
 #include "engine/run_stop.h"
 #include "engine/test_pause.h"
 #include "engine/transfer_run_stages.h"
+#include "engine/trigger_switch.h"
 #include "shell/company_selection.h"
 #include "shell/server_account.h"
 
@@ -115,6 +116,9 @@ RunResult TransferRun::Execute() {
 
 bool TransferRun::Work() {
   StopIfRequested();
+  // An empty trigger journal a killed run left goes before anything can write into it.
+  DropEmptyJournal(ctx_.Old.Transaction());
+  if (!MovementRun()) DropEmptyJournal(ctx_.New.Transaction());
   if (MovementRun()) {
     if (!HoldRegistration()) return false;
     // The source's clean-up of items without a movement and of payroll dates goes first, so

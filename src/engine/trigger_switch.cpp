@@ -3,7 +3,7 @@
 #include <functional>
 #include <iostream>
 
-#include "engine/left_table_pages.h"
+#include "engine/kill_safe_tables.h"
 #include "engine/table_shape.h"
 #include "engine/test_pause.h"
 
@@ -11,28 +11,28 @@ namespace devir {
 
 namespace {
 
-bool JournalExists(db::Transaction& tr) {
-  return !tr.QueryValue("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ?",
-                        {kTriggerJournalTable})
-              .IsNull();
-}
+TableState JournalState(db::Transaction& tr) { return StateOfTable(tr, kTriggerJournalTable); }
 
+// Without an index: a kill inside its drop leaves a table that can be dropped again.
 void CreateJournal(db::Transaction& tr) {
+  if (JournalState(tr) == TableState::kWithoutPages) DropTable(tr, kTriggerJournalTable);
   ClearLeftTablePages(tr);  // a journal creation killed earlier must not stop this one
   tr.Execute(std::string("CREATE TABLE ") + kTriggerJournalTable +
-             " (TRIGGER_NAME VARCHAR(63) NOT NULL PRIMARY KEY, SWITCHED_AT TIMESTAMP)");
+             " (TRIGGER_NAME VARCHAR(63) NOT NULL, SWITCHED_AT TIMESTAMP)");
   tr.CommitRetaining();  // the table exists only after the commit
 }
 
-bool TriggerExists(db::Transaction& tr, const std::string& name) {
-  return !tr.QueryValue("SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = ?", {name}).IsNull();
+bool TriggerInactive(db::Transaction& tr, const std::string& name) {
+  constexpr const char* kInactive =
+      "SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = ? AND RDB$TRIGGER_INACTIVE = 1";
+  return !tr.QueryValue(kInactive, {name}).IsNull();
 }
 
 // The journal row goes into the same commit as the ALTER TRIGGER it records.
 void Switch(db::Transaction& tr, const std::vector<std::string>& names, bool active,
             const std::function<void()>& commit) {
   if (names.empty()) return;
-  bool journal = JournalExists(tr);
+  bool journal = JournalState(tr) == TableState::kPresent;
   if (!active && !journal) {
     CreateJournal(tr);
     journal = true;
@@ -67,28 +67,33 @@ void SwitchTriggers(db::Transaction& tr, const std::vector<std::string>& names, 
 
 std::vector<std::string> JournaledTriggers(db::Transaction& tr) {
   std::vector<std::string> names;
-  if (!JournalExists(tr)) return names;
+  if (JournalState(tr) != TableState::kPresent) return names;
   for (const auto& row : db::QueryAll(tr, std::string("SELECT TRIM(TRIGGER_NAME) FROM ") +
                                               kTriggerJournalTable + " ORDER BY TRIGGER_NAME"))
     names.push_back(row[0].AsString());
   return names;
 }
 
+bool DropEmptyJournal(db::Transaction& tr) {
+  if (JournalState(tr) == TableState::kAbsent || !JournaledTriggers(tr).empty()) return false;
+  DropTable(tr, kTriggerJournalTable);
+  return true;
+}
+
 std::vector<std::string> ReactivateJournaledTriggers(db::Transaction& tr) {
   std::vector<std::string> switchedOn;
-  if (!JournalExists(tr)) return switchedOn;
+  // A journal without pages (a kill came inside its drop) was empty: it is only dropped.
+  if (JournalState(tr) == TableState::kAbsent) return switchedOn;
+  // The rows stay until the drop: switching on an active trigger again is harmless, while a
+  // row deleted here after a killed run could keep the journal "in use" for its drop.
   for (const auto& name : JournaledTriggers(tr)) {
-    // A trigger dropped since it was journaled has nothing to switch on.
-    if (TriggerExists(tr, name)) {
-      tr.Execute("ALTER TRIGGER " + QuotedName(name) + " ACTIVE");
-      switchedOn.push_back(name);
-    }
-    tr.Execute(std::string("DELETE FROM ") + kTriggerJournalTable + " WHERE TRIGGER_NAME = ?",
-               {name});
+    // A trigger dropped since it was journaled, or on already, has nothing to switch on.
+    if (!TriggerInactive(tr, name)) continue;
+    tr.Execute("ALTER TRIGGER " + QuotedName(name) + " ACTIVE");
     tr.CommitRetaining();
+    switchedOn.push_back(name);
   }
-  tr.Execute(std::string("DROP TABLE ") + kTriggerJournalTable);
-  tr.CommitRetaining();
+  DropTable(tr, kTriggerJournalTable);
   return switchedOn;
 }
 

@@ -4,7 +4,8 @@
 // journal table DEVIR_TRIGGER_JOURNAL of that database (created on first use), and removed in the
 // commit that switches it on again. After a killed run the journal still names the triggers left
 // inactive: ReactivateJournaledTriggers (called by the run's clean-up and by `devir recover`)
-// switches them on and drops the journal.
+// switches them on and drops the journal. The journal has no index, so that a kill inside its
+// drop leaves a table that can be dropped again (engine/kill_safe_tables.h).
 #pragma once
 
 #include <string>
@@ -24,9 +25,13 @@ void SwitchTriggers(db::Transaction& tr, const std::vector<std::string>& names, 
 
 // Switches every journaled trigger of the database on again (those that still exist), empties
 // the journal and drops it; commits. Returns the names switched on. Nothing happens when there
-// is no journal.
+// is no journal; one whose drop was killed is dropped.
 std::vector<std::string> ReactivateJournaledTriggers(db::Transaction& tr);
-// The triggers the journal names, empty when there is no journal.
+// Drops a journal that names no trigger: a run's end that did not come to drop it left it, and a
+// kill inside its drop may have left it with pages the engine had already freed, so nothing may
+// write into it before. A run calls it as it starts on a company. True when dropped.
+bool DropEmptyJournal(db::Transaction& tr);
+// The triggers the journal names, empty when there is no journal or one whose drop was killed.
 std::vector<std::string> JournaledTriggers(db::Transaction& tr);
 
 // The active triggers of a table (name as stored, upper case for the suite's tables), except
