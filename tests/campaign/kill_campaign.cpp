@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -148,7 +149,7 @@ std::vector<std::string> DemoArgs(const fs::path& dir, double scale) {
 
 // Generates the demo, points its company list at the server when asked, and records what an
 // uninterrupted run of each kind leaves and how long it takes.
-void SetUp(Scale& s) {
+void Prepare(Scale& s) {
   fs::remove_all(s.work);
   fs::create_directories(s.work.parent_path());
   const CommandResult demo = RunDevir(DemoArgs(s.work, s.scale));
@@ -171,6 +172,9 @@ void SetUp(Scale& s) {
   fs::remove_all(s.pristine);
   fs::copy(s.work, s.pristine, fs::copy_options::recursive);
   for (Target t : {Target::kCards, Target::kMovement}) {
+    // A movement run copies the file itself: through a server named with its port it refuses, as
+    // for a company on another computer.
+    if (t == Target::kMovement && !s.server.empty()) continue;
     s.Restore();
     const auto start = Clock::now();
     const CommandResult r = RunDevir(s.RunArgs(t), kPasswords);
@@ -352,7 +356,7 @@ uint64_t FreeBytes(const fs::path& dir) {
 // this process alone, holds the demo; a filler leaves the run the space it had used by the point.
 // The run must end as a failure (or, where the space happened to suffice, complete); once the
 // space is freed the user's rounds must put everything right.
-void DiskFull(const fs::path& root, Tally& tally) {
+void DiskFull(const fs::path& root, Tally& tally, const std::function<bool()>& timeUp) {
   const fs::path mountPoint = root / "voll";
   fs::create_directories(mountPoint);
   if (unshare(CLONE_NEWNS) != 0 ||
@@ -366,7 +370,7 @@ void DiskFull(const fs::path& root, Tally& tally) {
   s.scale = 1;
   s.work = mountPoint / "demo";
   s.pristine = root / "voll-pristine";
-  SetUp(s);
+  Prepare(s);
   const fs::path filler = mountPoint / "filler";
   for (Target kind : {Target::kCards, Target::kMovement}) {
     s.Restore();
@@ -380,10 +384,12 @@ void DiskFull(const fs::path& root, Tally& tally) {
       RunDevir(s.RunArgs(kind), env);
       std::ifstream in(trace);
       std::set<std::string> seen;
+      // The run's own points, between its phases; not each card's or trigger's.
       for (std::string line; std::getline(in, line);)
-        if (seen.insert(line).second) points.push_back(line);
+        if (line.find(':') == std::string::npos && seen.insert(line).second) points.push_back(line);
     }
     for (const std::string& point : points) {
+      if (timeUp()) break;
       const std::string label = std::string("diskfull ") + Name(kind) + " past " + point;
       const int before = failures->count;
       s.Restore();
@@ -438,6 +444,9 @@ TEST(KillCampaign, RandomInstants) {
       std::to_string(std::chrono::system_clock::now().time_since_epoch().count() % 1000000)));
   const double minutes = std::stod(EnvText("DEVIR_CAMPAIGN_MINUTES", "0"));
   const auto started = Clock::now();
+  const auto timeUp = [&] {
+    return minutes > 0 && Clock::now() - started > std::chrono::duration<double>(minutes * 60);
+  };
   const bool server = EnvText("DEVIR_CAMPAIGN_SERVER") == "1";
   const std::string replay = EnvText("DEVIR_CAMPAIGN_REPLAY");
   if (server && TestServer().empty()) GTEST_SKIP() << "DEVIR_TEST_SERVER is not set";
@@ -461,7 +470,7 @@ TEST(KillCampaign, RandomInstants) {
     s.work = root.Path() / ("demo-" + ScaleText(scale));
     s.pristine = root.Path() / ("pristine-" + ScaleText(scale));
     s.server = server ? TestServer() : "";
-    SetUp(s);
+    Prepare(s);
     if (!server) {
       const fs::path dir = root.Path() / ("demo-kill-" + ScaleText(scale));
       const auto start = Clock::now();
@@ -475,7 +484,7 @@ TEST(KillCampaign, RandomInstants) {
   Tally tally;
   std::mt19937_64 draw(seed);
   for (int i = 0; i < (replay.empty() ? kills : 1); ++i) {
-    if (minutes > 0 && Clock::now() - started > std::chrono::duration<double>(minutes * 60)) {
+    if (timeUp()) {
       std::cout << "[ campaign ] time is up after " << i << " kills" << std::endl;
       break;
     }
@@ -488,7 +497,7 @@ TEST(KillCampaign, RandomInstants) {
           : pick < 84           ? Target::kMovement
           : pick < 94 || server ? Target::kRecover
                                 : Target::kDemo;
-      if (t == Target::kDemo && server) t = Target::kCards;
+      if ((t == Target::kDemo || t == Target::kMovement) && server) t = Target::kCards;
       scale = scales[draw() % scales.size()];
       Scale& s = scaleOf(scale);
       const double seconds = t == Target::kRecover ? s.recoverSeconds
@@ -523,7 +532,7 @@ TEST(KillCampaign, RandomInstants) {
       std::cout << "[ campaign ] " << i + 1 << " kills, " << tally.failed.size() << " failed"
                 << std::endl;
   }
-  if (EnvText("DEVIR_CAMPAIGN_DISKFULL") == "1" && !server) DiskFull(root.Path(), tally);
+  if (EnvText("DEVIR_CAMPAIGN_DISKFULL") == "1" && !server) DiskFull(root.Path(), tally, timeUp);
 
   std::ostringstream summary;
   summary << "seed " << seed << ", " << mode << ", scales "
