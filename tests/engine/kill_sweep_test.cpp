@@ -16,21 +16,14 @@
 #include <set>
 #include <sstream>
 
-#include "engine/run_messages.h"
-#include "engine/run_recovery.h"
 #include "engine/test_pause.h"
-#include "run_fixture.h"
-#include "shell/suite_cipher.h"
+#include "kill_support.h"
 #include "support/demo_runs.h"
-#include "support/devir_process.h"
-#include "support/run_devir.h"
 
 namespace devir::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-enum class Kind { kCards, kMovement };
 
 // A source with coded and code-less groups, a currency, and a cheque position whose payroll date
 // a movement run sets; a target; a hidden company; the company list. As SmallCompanies, in a
@@ -74,122 +67,6 @@ struct Companies {
 const std::vector<std::string> kPasswords = {"DEVIR_SOURCE_PASSWORD=SIFRE",
                                              "DEVIR_TARGET_PASSWORD=SIFRE"};
 
-// Every table's rows as text, sorted. Times of day are left out (audit stamps of the moment).
-using Fingerprint = std::map<std::string, std::vector<std::string>>;
-
-// An opening voucher's number, "DEVİR-" or "AÇ-" and what the company's counter gave.
-bool DrawnNumber(const std::string& text) {
-  for (std::string_view prefix : {"DEVİR-", "AÇ-"})
-    if (text.size() > prefix.size() && text.starts_with(prefix) &&
-        text.find_first_not_of("0123456789", prefix.size()) == std::string::npos)
-      return true;
-  return false;
-}
-
-// With `keysDrawn`, what a run that replaces what an interrupted one wrote draws anew for the
-// same rows is left out too: the values of ID columns (ID and every column ending in ID) and
-// the opening vouchers' numbers: a repeated run puts the lines it replaces on opening vouchers of
-// its own and removes the ones it emptied.
-Fingerprint TakeFingerprint(const std::string& path, bool keysDrawn = false) {
-  Fingerprint print;
-  db::Attachment att = db::Attachment::Open(path, ServerAccount());
-  {
-    db::Transaction tr(att);
-    const auto tables = db::QueryAll(
-        tr,
-        "SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = "
-        "0 AND RDB$VIEW_BLR IS NULL ORDER BY 1");
-    for (const auto& table : tables) {
-      std::vector<std::string>& rows = print[table[0].AsString()];
-      db::Statement select(tr, "SELECT * FROM " + table[0].AsString());
-      std::vector<bool> key;
-      for (const db::Column& column : select.Columns())
-        key.push_back(keysDrawn && column.name.ends_with("ID"));
-      db::Cursor cursor = select.Open();
-      while (cursor.Next()) {
-        std::string text;
-        for (size_t i = 0; i < key.size(); ++i) {
-          const db::Value& v = cursor[i];
-          const auto kind = v.GetKind();
-          std::string shown =
-              key[i]                                                                  ? "<id>"
-              : (kind == db::Value::Kind::Timestamp || kind == db::Value::Kind::Time) ? "<time>"
-                                                                                      : v.Display();
-          if (keysDrawn && DrawnNumber(shown)) shown = "<no>";
-          text += shown + '|';
-        }
-        rows.push_back(std::move(text));
-      }
-      std::sort(rows.begin(), rows.end());
-    }
-    tr.Commit();
-  }
-  att.Close();
-  return print;
-}
-
-// The company list with paths relative to the companies' folder; IDs are drawn from a generator
-// a killed run may have advanced, so they are left out.
-std::vector<std::string> CompanyList(const Companies& c) {
-  std::vector<std::string> rows;
-  db::Attachment att = db::Attachment::Open(c.integration, ServerAccount());
-  {
-    db::Transaction tr(att);
-    for (const auto& row :
-         db::QueryAll(tr, "SELECT KOD, ADI, GIZLE, DEVIRTARIHI, PATH FROM FIRMA ORDER BY KOD")) {
-      std::string path = DecodeStoredPath(row[4].AsString());
-      const std::string folder = c.dir.Path().string();
-      if (path.rfind(folder, 0) == 0) path = "<dir>" + path.substr(folder.size());
-      rows.push_back(row[0].AsString() + "|" + row[1].AsString() + "|" + row[2].AsString() + "|" +
-                     row[3].AsString() + "|" + path);
-    }
-    tr.Commit();
-  }
-  att.Close();
-  return rows;
-}
-
-void ExpectSame(const Fingerprint& expected, const Fingerprint& actual, const std::string& what) {
-  for (const auto& [table, rows] : expected) {
-    const auto it = actual.find(table);
-    if (it == actual.end()) {
-      ADD_FAILURE() << what << ": table " << table << " is missing";
-      continue;
-    }
-    EXPECT_EQ(it->second.size(), rows.size()) << what << ": rows of " << table;
-    if (it->second == rows) continue;
-    // A few rows of either side that the other lacks, for the reader.
-    std::vector<std::string> lacking, extra;
-    std::set_difference(rows.begin(), rows.end(), it->second.begin(), it->second.end(),
-                        std::back_inserter(lacking));
-    std::set_difference(it->second.begin(), it->second.end(), rows.begin(), rows.end(),
-                        std::back_inserter(extra));
-    std::string shown;
-    for (size_t i = 0; i < 3 && i < lacking.size(); ++i) shown += "\n  lacks " + lacking[i];
-    for (size_t i = 0; i < 3 && i < extra.size(); ++i) shown += "\n  holds " + extra[i];
-    ADD_FAILURE() << what << ": contents of " << table << shown;
-  }
-  for (const auto& [table, rows] : actual)
-    EXPECT_TRUE(expected.count(table)) << what << ": table " << table << " was left behind";
-}
-
-// What no ended run may leave in a company database.
-void ExpectNothingLeft(const std::string& path) {
-  SCOPED_TRACE(path);
-  EXPECT_TRUE(ForcedWritesOn(path));
-  EXPECT_EQ(InactiveTriggerCount(path), 0);
-  EXPECT_FALSE(HasRelation(path, "LINKTABLE"));
-  EXPECT_FALSE(HasRelation(path, "DEVIR_TRIGGER_JOURNAL"));
-  db::Attachment att = db::Attachment::Open(path, ServerAccount());
-  {
-    db::Transaction tr(att);
-    EXPECT_FALSE(FindRunTraces(tr).Any());
-    tr.Commit();
-  }
-  att.Close();
-  EXPECT_FALSE(fs::exists(path + ".delta"));
-}
-
 struct Baseline {
   std::vector<std::string> points;  // in the order first passed
   Fingerprint source, written;
@@ -212,40 +89,8 @@ Baseline RunUninterrupted(Kind kind) {
     if (seen.insert(line).second) b.points.push_back(line);
   b.source = TakeFingerprint(c.source);
   b.written = TakeFingerprint(c.Written(kind));
-  b.companies = CompanyList(c);
+  b.companies = CompanyList(c.integration, c.dir.Path());
   return b;
-}
-
-// After a kill: the run is started again; each refusal's recovery commands are run as printed.
-// Returns what happened, for the failure messages.
-std::string RecoverAndRerun(const std::vector<std::string>& runArgs, Kind kind,
-                            const std::vector<std::string>& passwords = kPasswords) {
-  std::string log;
-  for (int round = 0; round < 4; ++round) {
-    const CommandResult r = RunDevir(runArgs, passwords);
-    log += "run: " + std::to_string(r.status) + "\n" + r.err;
-    if (r.status == 0 || r.status == 1) return log;
-    if (r.status != 4) {
-      ADD_FAILURE() << "the run after the kill neither completed nor was refused:\n" << log;
-      return log;
-    }
-    const auto commands = PrintedRecoverCommands(r.err);
-    if (commands.empty()) {
-      // Killed after registering its finished company: once put in place it stands complete.
-      if (kind == Kind::kMovement && r.err.find(run_text::kCodeExists) != std::string::npos &&
-          round > 0)
-        return log;
-      ADD_FAILURE() << "a refusal without a command that puts it right:\n" << log;
-      return log;
-    }
-    for (const auto& command : commands) {
-      const CommandResult fix = RunDevir(command, passwords);
-      log += "recover: " + std::to_string(fix.status) + "\n" + fix.out + fix.err;
-      EXPECT_EQ(fix.status, 0) << log;
-    }
-  }
-  ADD_FAILURE() << "no completed run after four rounds:\n" << log;
-  return log;
 }
 
 // The points of a kind are shared out among shards, each a test of its own, so that each stays
@@ -294,13 +139,13 @@ TEST_P(KillSweep, KilledAtEveryPointRecoversToTheUninterruptedResult) {
       ASSERT_TRUE(run.WaitForError("devir: paused at " + point)) << run.Out() << run.Err();
       run.Kill();
     }
-    const std::string log = RecoverAndRerun(c.RunArgs(shard.kind), shard.kind);
+    const std::string log = RecoverAndRerun(c.RunArgs(shard.kind), shard.kind, kPasswords);
     SCOPED_TRACE(log);
 
     ExpectSame(baseline.source, TakeFingerprint(c.source), "source");
     ExpectSame(baseline.written, TakeFingerprint(c.Written(shard.kind)),
                shard.kind == Kind::kCards ? "target" : "new company");
-    EXPECT_EQ(CompanyList(c), baseline.companies);
+    EXPECT_EQ(CompanyList(c.integration, c.dir.Path()), baseline.companies);
     ExpectNothingLeft(c.source);
     ExpectNothingLeft(c.Written(shard.kind));
     EXPECT_FALSE(fs::exists(PartialCopyName(c.newCompany)));
@@ -348,7 +193,7 @@ TEST_P(StoppedRun, CleansUpAndEndsWithStatusFive) {
   ASSERT_TRUE(again.status == 0 || again.status == 1) << again.err;
   ExpectSame(baseline.source, TakeFingerprint(c.source), "source");
   ExpectSame(baseline.written, TakeFingerprint(c.Written(kind)), "written");
-  EXPECT_EQ(CompanyList(c), baseline.companies);
+  EXPECT_EQ(CompanyList(c.integration, c.dir.Path()), baseline.companies);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothKinds, StoppedRun, ::testing::Values(Kind::kCards, Kind::kMovement),
@@ -411,7 +256,7 @@ TEST(KilledRecovery, LeavesATraceOrNothingAndTheNextRoundPutsItRight) {
       att.Close();
     }
     EXPECT_TRUE(traces || ForcedWritesOn(c.target)) << "forced writes left off without a trace";
-    const std::string log = RecoverAndRerun(c.RunArgs(Kind::kCards), Kind::kCards);
+    const std::string log = RecoverAndRerun(c.RunArgs(Kind::kCards), Kind::kCards, kPasswords);
     SCOPED_TRACE(log);
     ExpectNothingLeft(c.source);
     ExpectNothingLeft(c.target);

@@ -74,9 +74,10 @@ int DevirProcess::Wait() {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-void DevirProcess::Kill() {
+int DevirProcess::Kill() {
+  if (pid_ <= 0) return -1;  // already reaped; kill(-1) would reach every process
   ::kill(pid_, SIGKILL);
-  Wait();
+  return Wait();
 }
 
 void DevirProcess::Signal(int signal) { ::kill(pid_, signal); }

@@ -23,8 +23,9 @@ class DevirProcess {
 
   // The exit status; -1 when the process did not exit normally.
   int Wait();
-  void Kill();                // SIGKILL, then waits
-  void Signal(int signal);    // sends it, does not wait
+  // SIGKILL, then waits: -1 when it was killed, else the status it had already ended with.
+  int Kill();
+  void Signal(int signal);  // sends it, does not wait
   // Waits until standard error holds `text`; false when the process ended first.
   bool WaitForError(const std::string& text);
   std::string Out() const;
