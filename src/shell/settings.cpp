@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <limits>
 #include <sstream>
+#include <limits>
 #include <stdexcept>
 
 namespace devir {
