@@ -43,6 +43,7 @@ struct SignInPrompt {
   std::string code;         // the company signed in to
   std::string companyName;  // its FIRMA.ADI
   std::string userName;     // offered: the name that failed, or the other company's user
+  bool operator==(const SignInPrompt&) const = default;
 };
 inline constexpr std::string_view kSourceSide = "Devir Yapılacak Firma";
 inline constexpr std::string_view kTargetSide = "Yeni Çalışılacak Firma";

@@ -284,25 +284,11 @@ TEST_F(CompanySelectionTest, AFailedSignInAsksAgainAndTheDialogNamesTheCompany) 
   Answer("ADMIN", "1234");
   s.TargetChanged("TGT");
   EXPECT_TRUE(s.Target().ready);
-  struct Expected {
-    std::string_view side;
-    const char* code;
-    const char* companyName;
-    const char* userName;
-  };
-  const Expected expected[] = {
-      {kSourceSide, "SRC", "Kaynak Ticaret A.Ş.", ""},
-      {kSourceSide, "SRC", "Kaynak Ticaret A.Ş.", "admin"},
-      {kSourceSide, "SRC", "Kaynak Ticaret A.Ş.", "sifir"},
-      {kTargetSide, "TGT", "Hedef Ltd.", "ADMIN"},
-  };
-  ASSERT_EQ(dialogs_.prompts.size(), std::size(expected));
-  for (size_t i = 0; i < std::size(expected); ++i) {
-    EXPECT_EQ(dialogs_.prompts[i].side, expected[i].side) << i;
-    EXPECT_EQ(dialogs_.prompts[i].code, expected[i].code) << i;
-    EXPECT_EQ(dialogs_.prompts[i].companyName, expected[i].companyName) << i;
-    EXPECT_EQ(dialogs_.prompts[i].userName, expected[i].userName) << i;
-  }
+  EXPECT_EQ(dialogs_.prompts,
+            (std::vector<SignInPrompt>{{kSourceSide, "SRC", "Kaynak Ticaret A.Ş.", ""},
+                                       {kSourceSide, "SRC", "Kaynak Ticaret A.Ş.", "admin"},
+                                       {kSourceSide, "SRC", "Kaynak Ticaret A.Ş.", "sifir"},
+                                       {kTargetSide, "TGT", "Hedef Ltd.", "ADMIN"}}));
 }
 
 // A movement run starts on the day after the source's period, follows the source picked until a

@@ -251,22 +251,9 @@ TEST_F(TransferWindowTest, SignInTakesNamesAsTypedAndAsksAgainAfterAWrongPasswor
   Pick(window_->CbNewCompany(), "B");
   EXPECT_TRUE(window_->Selection().Target().ready);
   EXPECT_TRUE(window_->BtnStart()->isEnabled());
-  struct Expected {
-    std::string_view side;
-    const char* code;
-    const char* companyName;
-    const char* userName;
-  };
-  const Expected expected[] = {{kSourceSide, "A", "A Ltd", ""},
-                               {kSourceSide, "A", "A Ltd", "ALİ"},
-                               {kTargetSide, "B", "B Ltd", "ALI"}};
-  ASSERT_EQ(dialogs_.prompts.size(), std::size(expected));
-  for (size_t i = 0; i < std::size(expected); ++i) {
-    EXPECT_EQ(dialogs_.prompts[i].side, expected[i].side) << i;
-    EXPECT_EQ(dialogs_.prompts[i].code, expected[i].code) << i;
-    EXPECT_EQ(dialogs_.prompts[i].companyName, expected[i].companyName) << i;
-    EXPECT_EQ(dialogs_.prompts[i].userName, expected[i].userName) << i;
-  }
+  EXPECT_EQ(dialogs_.prompts, (std::vector<SignInPrompt>{{kSourceSide, "A", "A Ltd", ""},
+                                                         {kSourceSide, "A", "A Ltd", "ALİ"},
+                                                         {kTargetSide, "B", "B Ltd", "ALI"}}));
 }
 
 // A movement run starts on the day after the source's period; a date years away from it starts
