@@ -96,7 +96,7 @@ void FlushToDisk(const fs::path& folder) {
 // Every sign-in is the demo's user with the transfer right.
 class DemoSignIn : public SelectionDialogs {
  public:
-  std::optional<Credentials> AskCredentials() override {
+  std::optional<Credentials> AskCredentials(const SignInPrompt&) override {
     return Credentials{demo::kAdmin.name, demo::kAdmin.password};
   }
   void ShowMessageBox(std::string_view caption, std::string_view text) override {

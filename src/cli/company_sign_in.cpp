@@ -6,14 +6,13 @@
 #include "cli/program_location.h"
 #include "cli/terminal.h"
 #include "shell/company_selection.h"
-#include "shell/turkish_upper.h"
 
 namespace devir::cli {
 namespace {
 
 class TerminalDialogs : public SelectionDialogs {
  public:
-  std::optional<Credentials> AskCredentials() override { return std::nullopt; }
+  std::optional<Credentials> AskCredentials(const SignInPrompt&) override { return std::nullopt; }
   void ShowMessageBox(std::string_view caption, std::string_view text) override {
     std::cerr << caption << ": " << text << "\n";
   }
@@ -50,7 +49,7 @@ std::optional<SignedInCompany> SignInCompany(const IntegrationDatabase& companie
   }
   const HostEnvironment host = SystemHostEnvironment();
   TerminalDialogs dialogs;
-  const SignInResult r = SignIn(TurkishUpper(user), *password, found.path, dialogs, host);
+  const SignInResult r = SignIn(user, *password, found.path, dialogs, host);
   if (r.inUse) return std::nullopt;  // said so
   if (!r.ok) {
     std::cerr << kErrorCaption << ": " << kWrongCredentialsMessage << " (" << code << ")\n";

@@ -25,7 +25,6 @@
 #include "shell/company_selection.h"
 #include "shell/integration_database.h"
 #include "shell/server_account.h"
-#include "shell/turkish_upper.h"
 
 namespace devir::cli {
 
@@ -44,7 +43,7 @@ constexpr int kRefused = 4;
 
 class PrintingDialogs : public SelectionDialogs {
  public:
-  std::optional<Credentials> AskCredentials() override { return std::nullopt; }
+  std::optional<Credentials> AskCredentials(const SignInPrompt&) override { return std::nullopt; }
   void ShowMessageBox(std::string_view caption, std::string_view text) override {
     std::cerr << caption << ": " << text << std::endl;
   }
@@ -137,9 +136,7 @@ int RecoverCompany(const Args& args) {
     return kRefused;
   }
   PrintingDialogs dialogs;
-  // Typed characters reach the check upper-cased, as in the window.
-  const SignInResult signIn =
-      SignIn(TurkishUpper(user), TurkishUpper(*password), signInPath, dialogs, host);
+  const SignInResult signIn = SignIn(user, *password, signInPath, dialogs, host);
   if (signIn.inUse) return kRefused;  // said so
   if (!signIn.ok) {
     dialogs.ShowMessageBox(kErrorCaption, kWrongCredentialsMessage);

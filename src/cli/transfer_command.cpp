@@ -54,10 +54,11 @@ const char kTransferUsage[] =
     "         [--filter FILE] [--set \"Top row/Child row=Value\"]...\n"
     "         [--cards=no] [--balances=no] [--user-settings=no] [--integration DB] [--yes]\n"
     "         [--report FILE] [--mismatch-text FILE] [--mismatch-csv FILE]\n"
-    "         [--maintenance=ask|yes|no] [--tieout FILE]\n"
+    "         [--maintenance=ask|yes|no] [--tieout FILE] [--force-date]\n"
     "Passwords are read from DEVIR_SOURCE_PASSWORD and DEVIR_TARGET_PASSWORD, or asked on the\n"
     "terminal. The filter file is loaded first, then the check boxes act, then each --set; a run\n"
-    "does not start while a row holds a value its editor does not offer.\n"
+    "does not start while a row holds a value its editor does not offer. A movement run's date\n"
+    "more than a year from the day after the source's period needs --force-date.\n"
     "Exit status: 0 completed, 1 completed with report lines, 2 usage error, 3 ended by an\n"
     "error, 4 refused, 5 stopped by Ctrl-C (a second Ctrl-C ends at once), 6 completed but an\n"
     "output file could not be written at the end; with --tieout a completed run whose tie-out\n"
@@ -77,6 +78,7 @@ struct TransferArgs : CompanyArgs {
   std::string newCode;
   std::optional<bool> cards, balances, userSettings;
   bool yes = false;
+  bool forceDate = false;  // a movement run's date far from the source's period is meant
   std::string report, mismatchText, mismatchCsv;
   Maintenance maintenance = Maintenance::kAsk;
   std::string tieout;  // the tie-out report after a completed run
@@ -106,6 +108,10 @@ TransferArgs Parse(const Args& args) {
     }
     if (name == "--yes" && !value) {
       a.yes = true;
+      continue;
+    }
+    if (name == "--force-date" && !value) {
+      a.forceDate = true;
       continue;
     }
     if (!value) {
@@ -162,7 +168,9 @@ class CommandLineDialogs : public SelectionDialogs {
  public:
   explicit CommandLineDialogs(ProgressReporter& progress) : progress_(progress) {}
   void Answer(Credentials credentials) { next_ = std::move(credentials); }
-  std::optional<Credentials> AskCredentials() override { return std::exchange(next_, {}); }
+  std::optional<Credentials> AskCredentials(const SignInPrompt&) override {
+    return std::exchange(next_, {});
+  }
   void ShowMessageBox(std::string_view caption, std::string_view text) override {
     progress_.ShowMessageBox(caption, text);
   }
@@ -356,6 +364,12 @@ int RunTransfer(const Args& rawArgs) {
   if (args.MovementRun()) {
     selection.SetNewCompanyCode(args.newCode);
     selection.SetTransferDateText(date.ToString());
+    if (selection.TransferDateFar() && !args.forceDate) {
+      std::cerr << run_text::kWarningCaption << ": "
+                << db::OneLine(selection.FarTransferDateQuestion())
+                << "\ndevir transfer: give --force-date to run on this date\n";
+      return kRefused;
+    }
   } else if (!pick(args.target, args.targetUser, "DEVIR_TARGET_PASSWORD", false)) {
     return kRefused;
   }

@@ -26,6 +26,7 @@
 #include "shell/server_account.h"
 #include "shell/server_path.h"
 #include "shell/suite_cipher.h"
+#include "shell/turkish_upper.h"
 
 namespace devir {
 
@@ -81,6 +82,18 @@ bool UsableAsFileName(const std::string& code) {
   return true;
 }
 
+bool IsAscii(std::string_view text) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+const Company* FindSameCode(const CompanyList& companies, std::string_view code) {
+  for (const Company& company : companies.Rows())
+    if (SameTypedName(company.kod, code)) return &company;
+  return nullptr;
+}
+
 int MiB(uint64_t bytes) { return static_cast<int>((bytes + (1 << 20) - 1) >> 20); }
 
 // Whether a database engine (a server, or another program embedding one) holds the file open:
@@ -103,24 +116,30 @@ bool TransferRun::CheckNewCompany() {
   if (Utf8Length(code) > run_text::kNewCompanyCodeMaxLength)
     return Refuse(run_text::kErrorCaption, run_text::kNewCompanyCodeTooLong);
 
+  // The code keeps its letters; its file is named in ASCII, which every file system, share and
+  // code page spells alike ("YENİ2026" in YENI2026.fdb).
+  const std::string fileName = TurkishToAscii(code);
+  if (!IsAscii(fileName)) return Refuse(run_text::kErrorCaption, run_text::kUnusableNewCompanyCode);
+
   ctx_.NewFirmaName = code;
   const std::string folder = FolderPart(ctx_.SourcePath);
   const std::string ext = ExtensionPart(ctx_.SourcePath);
-  finalPath_ = folder + code + ext;
+  finalPath_ = folder + fileName + ext;
   partialPath_ = PartialCopyName(finalPath_);
 
   // The files of a database served by another computer cannot be reached from here.
   try {
     sourceFile_ = NativeDatabasePath(ctx_.SourcePath, ComputerName());
-    newFile_ = NativeDatabasePath(folder, ComputerName()) + code + ext;
+    newFile_ = NativeDatabasePath(folder, ComputerName()) + fileName + ext;
   } catch (const std::runtime_error&) {
     progress_.Report({.part = run_text::kCopyFailedPart});
     return Refuse(run_text::kErrorCaption, run_text::kCopyMissing);
   }
   partialFile_ = PartialCopyName(newFile_);
 
-  // Hidden companies count too: two companies under one code could not be told apart by it.
-  if (const Company* company = integration_.All().Find(code)) {
+  // Hidden companies count too: two companies under one code could not be told apart by it. Codes
+  // compare as users type them: "newd" is the company "NEWD".
+  if (const Company* company = FindSameCode(integration_.All(), code)) {
     if (!FileAwaitingItsCopy(company->Path()).empty())
       return Refuse(run_text::kErrorCaption,
                     run_text::NewCompanyNotInPlace(RecoverCommandFor(code, SignInAs::kSourceUser)));

@@ -1,5 +1,6 @@
 #include "shell/company_selection.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -28,6 +29,13 @@ std::optional<int> Number(std::string_view text, size_t minDigits, size_t maxDig
     value = value * 10 + (c - '0');
   }
   return value;
+}
+
+// "01.01.2026", as the date field shows it.
+std::string DisplayDate(db::Date date) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d.%02d.%04d", date.day, date.month, date.year);
+  return text;
 }
 
 std::string_view Trimmed(std::string_view s) {
@@ -97,20 +105,28 @@ SignInResult SignIn(const std::string& userName, const std::string& password,
     db::Attachment company =
         db::Attachment::Open(ResolveServerPath(companyPath, host), ServerAccount());
     db::Transaction tr(company);
-    // The name is compared here, exactly: letter case and trailing blanks count.
+    // A name as the user typed it: its Turkish capitals first, then its plain ones.
+    const std::vector<std::string> names = TypedNameForms(userName);
     db::Statement users(tr, "SELECT ID, USERNAME, PASWORD, ACCESS FROM USERS");
     db::Cursor rows = users.Open();
+    std::optional<size_t> found;  // which of `names` the row read into `result` matched
+    SignInResult result;
     while (rows.Next()) {
-      if (rows["USERNAME"].AsString() != userName) continue;
-      SignInResult result;
-      result.ok = DecodeStoredPassword(rows["PASWORD"].AsString()) == password;
+      const std::string stored = rows["USERNAME"].AsString();
+      const auto form = std::find(names.begin(), names.end(), stored);
+      if (form == names.end() || (found && *found <= size_t(form - names.begin()))) continue;
+      found = size_t(form - names.begin());
+      const std::string held = DecodeStoredPassword(rows["PASWORD"].AsString());
+      const std::vector<std::string> passwords = TypedNameForms(password);
+      result.ok = std::find(passwords.begin(), passwords.end(), held) != passwords.end();
       result.userId = result.ok ? rows["ID"].AsInt() : -1;
+      result.userName = result.ok ? stored : std::string();
+      result.password = result.ok ? held : std::string();
       const std::string right =
           LineValue(SplitLines(rows["ACCESS"].AsString()), TransferRightName());
       result.authorized = right.empty() || IsTrueWord(right);
-      return result;
     }
-    return {};
+    return result;
   } catch (const db::DbError& e) {
     if (db::FileHeldByAnotherProcess(e)) {
       dialogs.ShowMessageBox(kErrorCaption, DatabaseInUseMessage(database, companyPath));
@@ -127,7 +143,9 @@ SignInResult SignIn(const std::string& userName, const std::string& password,
   } catch (const std::exception& e) {
     dialogs.ShowMessageBox(kErrorCaption, ErrorClassName(e) + "\r\n" + e.what());
   }
-  return {};
+  SignInResult failed;
+  failed.error = true;
+  return failed;
 }
 
 std::optional<db::Date> ReadCompanyStartDate(const std::string& companyPath) {
@@ -159,6 +177,18 @@ FoundCompany FindCompanyPath(const CompanyList& listed, const CompanyList& all,
 
 db::Date FirstOfMonth(db::Date date) { return {date.year, date.month, 1}; }
 
+db::Date NextPeriodStart(const std::optional<db::Date>& sourcePeriodStart, db::Date today) {
+  if (!sourcePeriodStart) return FirstOfMonth(today);
+  return {sourcePeriodStart->year + 1, sourcePeriodStart->month, 1};
+}
+
+bool FarFromNextPeriod(db::Date date, const std::optional<db::Date>& sourcePeriodStart,
+                       db::Date today) {
+  const db::Date next = NextPeriodStart(sourcePeriodStart, today);
+  const long months = (long(date.year) * 12 + date.month) - (long(next.year) * 12 + next.month);
+  return months > 12 || months < -12;
+}
+
 std::optional<db::Date> ValidateTransferDate(std::string_view text) {
   const std::optional<db::Date> date = ParseTransferDate(text);
   if (!date) return std::nullopt;
@@ -173,13 +203,34 @@ CompanySelection::CompanySelection(const CompanyList& listed, const CompanyList&
       dialogs_(dialogs),
       host_(std::move(host)),
       initialDate_(transferDate),
-      transferDate_(transferDate) {}
+      transferDate_(transferDate),
+      today_(transferDate) {}
 
-std::optional<Credentials> CompanySelection::AskCredentials() {
-  auto typed = dialogs_.AskCredentials();
-  // Every typed character reaches the check upper-cased, whichever front end asked.
-  if (typed) typed = Credentials{TurkishUpper(typed->userName), TurkishUpper(typed->password)};
-  return typed;
+// Asks until the user signs in with the transfer right or gives up: a wrong name or password,
+// or a user without the right, is said and the dialog shown again for the same company with the
+// name typed offered, so that a typing error costs no more than typing again.
+SignInResult CompanySelection::SignInTo(Side& side, const Company* row, std::string_view label,
+                                        std::string_view database, const Side& other) {
+  SignInPrompt prompt{label, side.selector, row != nullptr ? row->adi : std::string(), other.user};
+  for (;;) {
+    const std::optional<Credentials> typed = dialogs_.AskCredentials(prompt);
+    if (!typed) return {};
+    const SignInResult signIn =
+        SignIn(typed->userName, typed->password, side.path, dialogs_, host_, database);
+    if (signIn.inUse) return signIn;  // said so
+    if (!signIn.ok) {
+      dialogs_.ShowMessageBox(kErrorCaption, kWrongCredentialsMessage);
+      side.user.clear();
+      side.password.clear();
+      if (signIn.error) return signIn;
+    } else {
+      side.user = signIn.userName;
+      side.password = signIn.password;
+      if (signIn.authorized) return signIn;
+      dialogs_.ShowMessageBox(kErrorCaption, kNoTransferRightMessage);
+    }
+    prompt.userName = typed->userName;
+  }
 }
 
 // Clearing a selector is a change of its value: the handler runs again with "".
@@ -202,32 +253,15 @@ void CompanySelection::SourceChanged(const std::string& kod) {
     UpdateStartButton();
     return;
   }
-  const auto credentials = AskCredentials();
-  if (!credentials) {
-    source_.path.clear();
-    SourceChanged("");
-    return;
-  }
-  const SignInResult signIn = SignIn(credentials->userName, credentials->password, source_.path,
-                                     dialogs_, host_, kSourceDatabase);
-  if (!signIn.ok) {
-    if (!signIn.inUse) dialogs_.ShowMessageBox(kErrorCaption, kWrongCredentialsMessage);
-    source_.path.clear();
-    source_.user.clear();
-    source_.password.clear();
-    SourceChanged("");
-    return;
-  }
-  source_.user = credentials->userName;
-  source_.password = credentials->password;
+  const SignInResult signIn = SignInTo(source_, found.row, kSourceSide, kSourceDatabase, target_);
   if (!signIn.authorized) {
-    dialogs_.ShowMessageBox(kErrorCaption, kNoTransferRightMessage);
     source_.path.clear();
     SourceChanged("");
     return;
   }
   sourcePeriodStart_ = ReadCompanyStartDate(source_.path);
   source_.ready = true;
+  if (movementRun_ && !transferDateTyped_) transferDate_ = MovementRunDate();
   UpdateStartButton();
 }
 
@@ -240,35 +274,18 @@ void CompanySelection::TargetChanged(const std::string& kod) {
     TargetChanged("");
     return;
   }
-  target_.path = FindCompanyPath(listed_, all_, kod).path;
+  const FoundCompany found = FindCompanyPath(listed_, all_, kod);
+  target_.path = found.path;
   if (!target_.path.empty()) {
-    const auto credentials = AskCredentials();
-    if (!credentials) {
+    const SignInResult signIn = SignInTo(target_, found.row, kTargetSide, kTargetDatabase, source_);
+    targetUserId_ = signIn.userId;
+    if (!signIn.authorized) {
       target_.path.clear();
       TargetChanged("");
-    } else {
-      const SignInResult signIn = SignIn(credentials->userName, credentials->password, target_.path,
-                                         dialogs_, host_, kTargetDatabase);
-      targetUserId_ = signIn.userId;
-      if (!signIn.ok) {
-        if (!signIn.inUse) dialogs_.ShowMessageBox(kErrorCaption, kWrongCredentialsMessage);
-        target_.path.clear();
-        target_.user.clear();
-        target_.password.clear();
-        TargetChanged("");
-        return;
-      }
-      target_.user = credentials->userName;
-      target_.password = credentials->password;
-      if (!signIn.authorized) {
-        dialogs_.ShowMessageBox(kErrorCaption, kNoTransferRightMessage);
-        target_.path.clear();
-        TargetChanged("");
-        return;
-      }
-      targetPeriodStart_ = ReadCompanyStartDate(target_.path);
-      target_.ready = true;
+      return;
     }
+    targetPeriodStart_ = ReadCompanyStartDate(target_.path);
+    target_.ready = true;
   }
   if (!movementRun_) transferDate_ = CardsRunDate();
   UpdateStartButton();
@@ -281,8 +298,10 @@ void CompanySelection::SetNewCompanyCode(const std::string& code) {
 
 void CompanySelection::SetMovementRun(bool movementRun, db::Date today) {
   movementRun_ = movementRun;
-  transferDate_ = movementRun ? FirstOfMonth(today) : CardsRunDate();
+  today_ = today;
+  transferDate_ = movementRun ? MovementRunDate() : CardsRunDate();
   transferDateValid_ = true;
+  transferDateTyped_ = false;
   UpdateStartButton();
 }
 
@@ -290,9 +309,23 @@ bool CompanySelection::SetTransferDateText(std::string_view text) {
   if (!movementRun_) return false;
   const std::optional<db::Date> date = ValidateTransferDate(text);
   transferDateValid_ = date.has_value();
-  if (date) transferDate_ = *date;
+  if (date) {
+    transferDate_ = *date;
+    transferDateTyped_ = *date != MovementRunDate();
+  }
   UpdateStartButton();
   return transferDateValid_;
+}
+
+bool CompanySelection::TransferDateFar() const {
+  return movementRun_ && transferDateValid_ &&
+         FarFromNextPeriod(transferDate_, sourcePeriodStart_, today_);
+}
+
+std::string CompanySelection::FarTransferDateQuestion() const {
+  return "Devir tarihi " + DisplayDate(transferDate_) +
+         ", devredilecek firmanın döneminden sonraki dönemin başından (" +
+         DisplayDate(MovementRunDate()) + ") bir yıldan daha uzak.\r\nBu tarihle devam edilsin mi?";
 }
 
 db::Date CompanySelection::CardsRunDate() const {

@@ -37,12 +37,24 @@ struct Credentials {
   std::string password;
 };
 
+// What the sign-in dialog says and offers.
+struct SignInPrompt {
+  std::string_view side;    // the selector's label: "Devir Yapılacak Firma", ...
+  std::string code;         // the company signed in to
+  std::string companyName;  // its FIRMA.ADI
+  std::string userName;     // offered: the name that failed, or the other company's user
+  bool operator==(const SignInPrompt&) const = default;
+};
+inline constexpr std::string_view kSourceSide = "Devir Yapılacak Firma";
+inline constexpr std::string_view kTargetSide = "Yeni Çalışılacak Firma";
+
 // What a selection asks of its front end.
 class SelectionDialogs {
  public:
   virtual ~SelectionDialogs() = default;
-  // The sign-in dialog "Kullanıcı Bilgileri"; nullopt when cancelled.
-  virtual std::optional<Credentials> AskCredentials() = 0;
+  // The sign-in dialog "Kullanıcı Bilgileri" for the company of `prompt`; nullopt when
+  // cancelled.
+  virtual std::optional<Credentials> AskCredentials(const SignInPrompt& prompt) = 0;
   virtual void ShowMessageBox(std::string_view caption, std::string_view text) = 0;
   // One box for an error: `text` says which database and what failed, `detail` is the
   // database's own text. A front end without a details area shows both, one after the other.
@@ -64,13 +76,18 @@ struct SignInResult {
   int userId = -1;
   bool authorized = false;  // holds the transfer right
   bool inUse = false;       // another process holds the company's file: not checked, said so
+  bool error = false;       // the users could not be read: said so
+  // When ok: the user's name and password as the company holds them.
+  std::string userName;
+  std::string password;
 };
 
 // Checks a user against the USERS table of the company at `companyPath` (after
-// ResolveServerPath). Database and other errors are shown through `dialogs` and give a result
-// that is neither ok nor authorized; a database error names `database` (which company's
-// database it is) and the path, with the database's text as detail; a file another process
-// holds is said to be in use (and `inUse` set).
+// ResolveServerPath). The name and password are matched as typed, in each of their
+// TypedNameForms; a name held in both forms signs in as its Turkish one. Database and other errors
+// are shown through `dialogs` and give a result that is neither ok nor authorized; a database error
+// names `database` (which company's database it is) and the path, with the database's text as
+// detail; a file another process holds is said to be in use (and `inUse` set).
 SignInResult SignIn(const std::string& userName, const std::string& password,
                     const std::string& companyPath, SelectionDialogs& dialogs,
                     const HostEnvironment& host, std::string_view database = kCompanyDatabase);
@@ -89,6 +106,13 @@ FoundCompany FindCompanyPath(const CompanyList& listed, const CompanyList& all,
                              std::string_view kod);
 
 db::Date FirstOfMonth(db::Date date);
+// The start of the period after the source's: a year after the source's period start, on the
+// first of its month; the first of `today`'s month while the source's start is unknown.
+db::Date NextPeriodStart(const std::optional<db::Date>& sourcePeriodStart, db::Date today);
+// A movement run's date more than a year away from NextPeriodStart (01.12.9999 for 01.12.2026):
+// more likely a typing error than a period, so a run asks before it goes on.
+bool FarFromNextPeriod(db::Date date, const std::optional<db::Date>& sourcePeriodStart,
+                       db::Date today);
 // A typed date: "15.03.2026" or "15/03/2026" (day and month of one or two digits) or
 // "2026-03-15", blanks around it allowed; the year always has four digits. nullopt for a text
 // that is not a whole, existing date ("31.02.2026", "15.13.2026", "1.1.26", "").
@@ -102,7 +126,7 @@ class CompanySelection {
   struct Side {
     std::string selector;  // the code in the selector
     std::string path;      // the company database
-    std::string user;      // as typed, upper-cased
+    std::string user;      // as the company holds it
     std::string password;
     bool ready = false;  // signed in and authorized
   };
@@ -117,8 +141,8 @@ class CompanySelection {
   void TargetChanged(const std::string& kod);
   // The new-company code of a movement run (at most 10 characters in the window).
   void SetNewCompanyCode(const std::string& code);
-  // The kind of run; a movement run moves the transfer date to the first of today's month, a
-  // cards run takes its target's again.
+  // The kind of run; a movement run moves the transfer date to NextPeriodStart (and follows the
+  // source picked later until a date is typed), a cards run takes its target's again.
   void SetMovementRun(bool movementRun, db::Date today);
   // The date field of a movement run, as typed: a date moves TransferDate() to the first of its
   // month (true); any other text leaves TransferDate() as it was, marks the date invalid and
@@ -138,10 +162,15 @@ class CompanySelection {
   const std::string& NewCompanyCode() const { return newCompanyCode_; }
   bool MovementRun() const { return movementRun_; }
   bool StartEnabled() const { return startEnabled_; }
+  // A movement run's date FarFromNextPeriod, and the question that asks whether it is meant.
+  bool TransferDateFar() const;
+  std::string FarTransferDateQuestion() const;
 
  private:
   void UpdateStartButton();
-  std::optional<Credentials> AskCredentials();
+  SignInResult SignInTo(Side& side, const Company* row, std::string_view label,
+                        std::string_view database, const Side& other);
+  db::Date MovementRunDate() const { return NextPeriodStart(sourcePeriodStart_, today_); }
   // A cards run's date: the first of the month of the period start of the last target signed in
   // to, or the field's starting value before any.
   db::Date CardsRunDate() const;
@@ -161,6 +190,8 @@ class CompanySelection {
   db::Date initialDate_;
   db::Date transferDate_;
   bool transferDateValid_ = true;
+  bool transferDateTyped_ = false;  // a movement run's date other than MovementRunDate()
+  db::Date today_;
   std::string newCompanyCode_;
   bool movementRun_ = false;
   bool startEnabled_ = false;

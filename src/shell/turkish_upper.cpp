@@ -1,5 +1,8 @@
 #include "shell/turkish_upper.h"
 
+#include <initializer_list>
+#include <utility>
+
 namespace devir {
 
 char32_t TurkishUpperChar(char32_t c) {
@@ -66,6 +69,55 @@ std::string TurkishUpper(std::string_view utf8) {
     out += utf8[i++];
   }
   return out;
+}
+
+namespace {
+
+// Replaces each occurrence of the UTF-8 texts in `from` by its counterpart.
+std::string ReplaceAll(std::string text,
+                       std::initializer_list<std::pair<std::string_view, std::string_view>> from) {
+  for (const auto& [what, by] : from)
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + by.size()))
+      text.replace(at, what.size(), by);
+  return text;
+}
+
+std::string PlainUpper(std::string_view utf8) {
+  return ReplaceAll(TurkishUpper(utf8), {{"İ", "I"}});
+}
+
+}  // namespace
+
+std::vector<std::string> TypedNameForms(std::string_view typed) {
+  std::vector<std::string> forms{TurkishUpper(typed)};
+  std::string plain = PlainUpper(typed);
+  if (plain != forms.front()) forms.push_back(std::move(plain));
+  return forms;
+}
+
+bool SameTypedName(std::string_view a, std::string_view b) {
+  return PlainUpper(a) == PlainUpper(b);
+}
+
+std::string TurkishToAscii(std::string_view utf8) {
+  return ReplaceAll(std::string(utf8), {{"Ç", "C"},
+                                        {"Ğ", "G"},
+                                        {"İ", "I"},
+                                        {"Ö", "O"},
+                                        {"Ş", "S"},
+                                        {"Ü", "U"},
+                                        {"Â", "A"},
+                                        {"Î", "I"},
+                                        {"Û", "U"},
+                                        {"ç", "c"},
+                                        {"ğ", "g"},
+                                        {"ı", "i"},
+                                        {"ö", "o"},
+                                        {"ş", "s"},
+                                        {"ü", "u"},
+                                        {"â", "a"},
+                                        {"î", "i"},
+                                        {"û", "u"}});
 }
 
 }  // namespace devir

@@ -6,9 +6,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/window_dialogs.h"
+
 namespace devir::ui {
 
-LoginDialog::LoginDialog(QWidget* parent) : QDialog(parent) {
+LoginDialog::LoginDialog(const SignInPrompt& prompt, QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmLogin"));
   setWindowTitle(QStringLiteral("Kullanıcı Bilgileri"));
   setModal(true);
@@ -20,6 +22,19 @@ LoginDialog::LoginDialog(QWidget* parent) : QDialog(parent) {
   passwordEdit_->setObjectName(QStringLiteral("PasswordEdit"));
   passwordEdit_->setMaxLength(10);
   passwordEdit_->setEchoMode(QLineEdit::Password);
+
+  // Which company the name and password are for: two sign-ins follow each other.
+  const QString code = ToQString(prompt.code), name = ToQString(prompt.companyName);
+  companyLabel_ = new QLabel(this);
+  companyLabel_->setObjectName(QStringLiteral("lblCompany"));
+  companyLabel_->setWordWrap(true);
+  companyLabel_->setText(
+      prompt.side.empty() && code.isEmpty()
+          ? QString()
+          : QStringLiteral("%1: <b>%2</b>%3")
+                .arg(ToQString(prompt.side).toHtmlEscaped(), code.toHtmlEscaped(),
+                     name.isEmpty() ? QString() : QStringLiteral("<br>") + name.toHtmlEscaped()));
+  companyLabel_->setVisible(!companyLabel_->text().isEmpty());
 
   auto* userLabel = new QLabel(QStringLiteral("Kullanıcı Adı"), this);
   userLabel->setBuddy(userNameEdit_);
@@ -35,12 +50,16 @@ LoginDialog::LoginDialog(QWidget* parent) : QDialog(parent) {
   okButton_->setEnabled(false);
   connect(userNameEdit_, &QLineEdit::textChanged, this,
           [this](const QString& text) { okButton_->setEnabled(!text.isEmpty()); });
+  // A name offered leaves only the password to type.
+  userNameEdit_->setText(ToQString(prompt.userName));
+  if (!userNameEdit_->text().isEmpty()) passwordEdit_->setFocus();
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(okButton_);
   buttons->addWidget(cancel);
   auto* layout = new QVBoxLayout(this);
+  layout->addWidget(companyLabel_);
   layout->addWidget(userLabel);
   layout->addWidget(userNameEdit_);
   layout->addWidget(passwordLabel);

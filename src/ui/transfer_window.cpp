@@ -572,6 +572,9 @@ void TransferWindow::ShowHelp() {
 void TransferWindow::StartTransfer() {
   CloseEditors();
   if (!start_->isEnabled()) return;
+  if (selection_.TransferDateFar() &&
+      !dialogs_.AskYesNo(kUyariCaption.toStdString(), selection_.FarTransferDateQuestion()))
+    return;
   if (startHandler_) {
     startHandler_(*this);
     return;

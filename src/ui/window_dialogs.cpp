@@ -8,8 +8,8 @@
 
 namespace devir::ui {
 
-std::optional<Credentials> QtWindowDialogs::AskCredentials() {
-  LoginDialog dialog(parent_);
+std::optional<Credentials> QtWindowDialogs::AskCredentials(const SignInPrompt& prompt) {
+  LoginDialog dialog(prompt, parent_);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return Credentials{dialog.UserName().toStdString(), dialog.Password().toStdString()};
 }

@@ -15,7 +15,7 @@ namespace devir::ui {
 
 class WindowDialogs : public SelectionDialogs {
  public:
-  // SelectionDialogs: AskCredentials(), ShowMessageBox(caption, text) and
+  // SelectionDialogs: AskCredentials(prompt), ShowMessageBox(caption, text) and
   // ShowErrorBox(caption, text, detail).
   virtual void ShowPlainMessage(std::string_view text) = 0;
   // The system's Yes/No box with a question icon; true for "Evet".
@@ -31,7 +31,7 @@ class QtWindowDialogs : public WindowDialogs {
   explicit QtWindowDialogs(QWidget* parent = nullptr) : parent_(parent) {}
   void SetParentWidget(QWidget* parent) { parent_ = parent; }
 
-  std::optional<Credentials> AskCredentials() override;
+  std::optional<Credentials> AskCredentials(const SignInPrompt& prompt) override;
   void ShowMessageBox(std::string_view caption, std::string_view text) override;
   void ShowErrorBox(std::string_view caption, std::string_view text,
                     std::string_view detail) override;
@@ -48,7 +48,7 @@ class QtWindowDialogs : public WindowDialogs {
 // cancelled. For a window built without a user, such as the screenshot.
 class UnattendedDialogs : public WindowDialogs {
  public:
-  std::optional<Credentials> AskCredentials() override { return std::nullopt; }
+  std::optional<Credentials> AskCredentials(const SignInPrompt&) override { return std::nullopt; }
   void ShowMessageBox(std::string_view caption, std::string_view text) override;
   void ShowPlainMessage(std::string_view text) override;
   bool AskYesNo(std::string_view, std::string_view) override { return false; }

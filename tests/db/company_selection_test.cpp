@@ -16,7 +16,8 @@ namespace {
 
 class ScriptedDialogs : public SelectionDialogs {
  public:
-  std::optional<Credentials> AskCredentials() override {
+  std::optional<Credentials> AskCredentials(const SignInPrompt& prompt) override {
+    prompts.push_back(prompt);
     if (answers.empty()) {
       ADD_FAILURE() << "sign-in dialog shown without an answer";
       return std::nullopt;
@@ -36,6 +37,7 @@ class ScriptedDialogs : public SelectionDialogs {
   std::vector<std::string> TakeMessages() { return std::exchange(messages, {}); }
 
   std::deque<std::optional<Credentials>> answers;
+  std::vector<SignInPrompt> prompts;
   std::vector<std::string> messages;
   std::vector<std::string> details;  // of error boxes
 };
@@ -158,11 +160,21 @@ TEST_F(CompanySelectionTest, SignInChecksPasswordAndTransferRight) {
   };
   const Case cases[] = {
       {"ADMIN", "1234", true, true},  // right absent
-      {"ADMIN", "123", false, true}, {"ADMIN", "1234 ", false, true},
-      {"SIFIR", "1", true, false},   {"FALSE", "1", true, false},
-      {"DOGRU", "1", true, true},    {"BOS", "1", true, true},  // right empty
-      {"ŞEREF", "İĞNE", true, true}, {"admin", "1234", false, false},
-      {"KUCUK", "1", false, false},  {"NOBODY", "1", false, false},
+      {"ADMIN", "123", false, true},
+      {"ADMIN", "1234 ", false, true},
+      {"SIFIR", "1", true, false},
+      {"FALSE", "1", true, false},
+      {"DOGRU", "1", true, true},
+      {"BOS", "1", true, true},  // right empty
+      {"ŞEREF", "İĞNE", true, true},
+      {"KUCUK", "1", false, false},
+      {"NOBODY", "1", false, false},
+      // Names and passwords as users type them: Turkish and plain capitals both tried.
+      {"admin", "1234", true, true},
+      {"ADMİN", "1234", true, true},
+      {"Admin", "1234", true, true},
+      {"şeref", "iğne", true, true},
+      {"kucuk", "1", false, false},  // a name stored in lower case is never reached
   };
   for (const Case& c : cases) {
     const SignInResult r = SignIn(c.user, c.password, source_, dialogs_, SystemHostEnvironment());
@@ -217,6 +229,7 @@ TEST_F(CompanySelectionTest, SourceSignInUpperCasesTypedTextAndReadsThePeriodSta
 TEST_F(CompanySelectionTest, SourceFailuresClearWhatTheTableSays) {
   CompanySelection s = Selection();
   Answer("ADMIN", "yanlis");
+  Cancel();  // the dialog asks again; given up
   s.SourceChanged("SRC");
   EXPECT_EQ(dialogs_.TakeMessages(), std::vector{Error(kWrongCredentialsMessage)});
   EXPECT_EQ(s.Source().selector, "");
@@ -226,6 +239,7 @@ TEST_F(CompanySelectionTest, SourceFailuresClearWhatTheTableSays) {
   EXPECT_FALSE(s.Source().ready);
 
   Answer("sıfır", "1");
+  Cancel();
   s.SourceChanged("SRC");
   EXPECT_EQ(dialogs_.TakeMessages(), std::vector{Error(kNoTransferRightMessage)});
   EXPECT_EQ(s.Source().selector, "");
@@ -250,6 +264,50 @@ TEST_F(CompanySelectionTest, SourceFailuresClearWhatTheTableSays) {
   EXPECT_EQ(s.Source().selector, "NONE");
   EXPECT_EQ(s.Source().path, "");
   EXPECT_FALSE(s.StartEnabled());
+}
+
+// A wrong password or a user without the right asks again for the same company, the name typed
+// offered; the dialog names the company, and the second company offers the first one's user.
+TEST_F(CompanySelectionTest, AFailedSignInAsksAgainAndTheDialogNamesTheCompany) {
+  CompanySelection s = Selection();
+  Answer("admin", "yanlis");
+  Answer("sifir", "1");
+  Answer("admin", "1234");
+  s.SourceChanged("SRC");
+  EXPECT_EQ(dialogs_.TakeMessages(),
+            (std::vector{Error(kWrongCredentialsMessage), Error(kNoTransferRightMessage)}));
+  EXPECT_TRUE(s.Source().ready);
+  EXPECT_EQ(s.Source().selector, "SRC");
+  EXPECT_EQ(s.Source().user, "ADMIN") << "as the company holds it";
+  EXPECT_EQ(s.Source().password, "1234");
+
+  Answer("ADMIN", "1234");
+  s.TargetChanged("TGT");
+  EXPECT_TRUE(s.Target().ready);
+  EXPECT_EQ(dialogs_.prompts,
+            (std::vector<SignInPrompt>{{kSourceSide, "SRC", "Kaynak Ticaret A.Ş.", ""},
+                                       {kSourceSide, "SRC", "Kaynak Ticaret A.Ş.", "admin"},
+                                       {kSourceSide, "SRC", "Kaynak Ticaret A.Ş.", "sifir"},
+                                       {kTargetSide, "TGT", "Hedef Ltd.", "ADMIN"}}));
+}
+
+// A movement run starts on the day after the source's period, follows the source picked until a
+// date is typed, and keeps a typed one.
+TEST_F(CompanySelectionTest, AMovementRunsDateIsTheDayAfterTheSourcesPeriod) {
+  CompanySelection s = Selection();
+  s.SetMovementRun(true, {2026, 5, 20});
+  EXPECT_EQ(s.TransferDate(), (db::Date{2026, 5, 1})) << "no source yet: this month";
+  Answer("ADMIN", "1234");
+  s.SourceChanged("SRC");
+  EXPECT_EQ(s.TransferDate(), (db::Date{2026, 1, 1}));
+  s.SetMovementRun(false, {2026, 5, 20});
+  s.SetMovementRun(true, {2026, 5, 20});
+  EXPECT_EQ(s.TransferDate(), (db::Date{2026, 1, 1}));
+  EXPECT_TRUE(s.SetTransferDateText("01.03.2026"));
+  Answer("ADMIN", "1234");
+  s.SourceChanged("GIZLI");
+  EXPECT_TRUE(s.Source().ready);
+  EXPECT_EQ(s.TransferDate(), (db::Date{2026, 3, 1}));
 }
 
 TEST_F(CompanySelectionTest, SameCompanyInBothClearsOnlyTheChangedSelector) {
@@ -292,6 +350,7 @@ TEST_F(CompanySelectionTest, TargetDateComesFromTheCompanyAndStaysOnTheFirstOfAM
   EXPECT_EQ(s.TransferDate(), FirstOfMonth(kTargetStart));
 
   Answer("FALSE", "1");
+  Cancel();
   s.TargetChanged("TGT");
   EXPECT_EQ(dialogs_.TakeMessages(), std::vector{Error(kNoTransferRightMessage)});
   EXPECT_FALSE(s.Target().ready);

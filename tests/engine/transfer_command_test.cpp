@@ -123,6 +123,15 @@ TEST_F(TransferCommandTest, MovementRunCreatesAndRegistersTheNewCompany) {
   EXPECT_FALSE(HasRelation(copy, "LINKTABLE"));
 }
 
+// A code with Turkish letters keeps them in the company list; its file is named in ASCII.
+TEST_F(TransferCommandTest, ANewCompanysFileIsNamedInAscii) {
+  const Outcome r = RunDevir(MovementArgs("YENİ2026"), {"DEVIR_SOURCE_PASSWORD=SIFRE"});
+  ASSERT_TRUE(r.status == 0 || r.status == 1) << r.out << r.err;
+  EXPECT_TRUE(fs::exists(dir.File("YENI2026.fdb")));
+  EXPECT_FALSE(fs::exists(dir.File("YENİ2026.fdb")));
+  EXPECT_EQ(Query(integration, "SELECT MAX(KOD) FROM FIRMA WHERE ID > 3").AsString(), "YENİ2026");
+}
+
 // Usage errors end with status 2, refusals with 4, both on standard error.
 TEST_F(TransferCommandTest, RefusalsAndUsageErrorsHaveTheirOwnStatus) {
   struct Case {
@@ -152,6 +161,11 @@ TEST_F(TransferCommandTest, RefusalsAndUsageErrorsHaveTheirOwnStatus) {
        passwords,
        4,
        std::string(run_text::kDateNotLater)},
+      // Codes compare as users type them: "kaynak" is the company "KAYNAK".
+      {"code of a company typed in lower case", MovementArgs("kaynak"), passwords, 4,
+       std::string(run_text::kCodeExists)},
+      {"date years after the source's period", Plus(MovementArgs("YENI"), {"--date", "2031-03-01"}),
+       passwords, 4, "--force-date"},
       {"date in the middle of a month",
        {"transfer", "--source", "KAYNAK", "--source-user", "DEVIR", "--new-code", "YENI", "--date",
         "2026-01-15", "--integration", integration, "--yes"},
@@ -429,6 +443,30 @@ TEST_F(TransferCommandTest, ARecoveryStepTheDatabaseRefusesSaysWhatToDo) {
   const Outcome done = RunDevir(recover, passwords);
   EXPECT_EQ(done.status, 0) << done.out << done.err;
   EXPECT_FALSE(HasProcedure(target, "STK_FIS_DEL22"));
+}
+
+// Every command signs in by one rule: a name and password typed in lower case ("devir" would
+// read "DEVİR" by Turkish capitals) reach the user "DEVIR" as the window's sign-in does.
+TEST_F(TransferCommandTest, EveryCommandSignsInWithNamesAsUsersTypeThem) {
+  const std::vector<std::string> lower = {"DEVIR_SOURCE_PASSWORD=sifre",
+                                          "DEVIR_TARGET_PASSWORD=sifre", "DEVIR_PASSWORD=sifre"};
+  const std::vector<std::vector<std::string>> commands = {
+      // Without --yes and a terminal the run is refused at the warning, after the sign-in.
+      {"transfer", "--source", "KAYNAK", "--source-user", "devir", "--target", "HEDEF",
+       "--target-user", "Devir", "--integration", integration},
+      {"tieout", "--source", "KAYNAK", "--source-user", "devir", "--target", "HEDEF",
+       "--target-user", "devir", "--integration", integration},
+      {"check", "--source", "KAYNAK", "--source-user", "devir", "--new-code", "YENI", "--date",
+       "2026-01-01", "--integration", integration},
+      {"recover", "HEDEF", "--user", "devir", "--integration", integration},
+  };
+  for (const auto& args : commands) {
+    SCOPED_TRACE(args[0]);
+    const Outcome r = RunDevir(args, lower);
+    EXPECT_FALSE(Contains(r.err, "Hatalı Kullanıcı Adı yada Şifresi!")) << r.out << r.err;
+    EXPECT_FALSE(Contains(r.err, "no password")) << r.err;
+    if (args[0] == "transfer") EXPECT_TRUE(Contains(r.err, "--yes")) << r.out << r.err;
+  }
 }
 
 TEST_F(TransferCommandTest, RecoverRefusesAWrongSignIn) {

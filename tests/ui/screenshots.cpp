@@ -32,7 +32,7 @@ using namespace devir;
 // Signs in as the demo's administrator; everything else goes to the standard error stream.
 class DemoDialogs : public ui::UnattendedDialogs {
  public:
-  std::optional<Credentials> AskCredentials() override {
+  std::optional<Credentials> AskCredentials(const SignInPrompt&) override {
     return Credentials{demo::kAdmin.name, demo::kAdmin.password};
   }
 };

@@ -236,6 +236,61 @@ TEST_F(TransferWindowTest, ACardsRunsDateIsItsTargetsPeriodStartWhateverWasTicke
   EXPECT_TRUE(window_->BtnStart()->isEnabled());
 }
 
+// "ali" typed reaches the sign-in as "ALİ" and signs in the user "ALI"; a wrong password asks
+// again for the same company, which the dialog names; the second company offers the first's user.
+TEST_F(TransferWindowTest, SignInTakesNamesAsTypedAndAsksAgainAfterAWrongPassword) {
+  const Company a = MakeCompany(1, "A", {2025, 1, 1});
+  const Company b = MakeCompany(2, "B", {2026, 1, 1});
+  window_->SetCompanies(CompanyList({a, b}), CompanyList({a, b}));
+  dialogs_.credentials = {Credentials{"ALİ", "YANLIŞ"}, Credentials{"ALİ", "SIFRE1"}};
+  window_->CbOldCompany()->setEditText("A");
+  emit window_->CbOldCompany()->lineEdit()->editingFinished();
+  EXPECT_EQ(Count({"Hata", std::string(kWrongCredentialsMessage)}), 1u);
+  EXPECT_EQ(window_->CbOldCompany()->Value(), "A");
+  EXPECT_TRUE(window_->Selection().Source().ready);
+
+  Pick(window_->CbNewCompany(), "B");
+  EXPECT_TRUE(window_->Selection().Target().ready);
+  EXPECT_TRUE(window_->BtnStart()->isEnabled());
+  EXPECT_EQ(dialogs_.prompts, (std::vector<SignInPrompt>{{kSourceSide, "A", "A Ltd", ""},
+                                                         {kSourceSide, "A", "A Ltd", "ALİ"},
+                                                         {kTargetSide, "B", "B Ltd", "ALI"}}));
+}
+
+// A movement run starts on the day after the source's period; a date years away from it starts
+// only once the user confirms it.
+TEST_F(TransferWindowTest, AMovementRunsDateFarFromTheSourcesPeriodIsConfirmed) {
+  const Company a = MakeCompany(1, "A", {2025, 1, 1});
+  window_->SetCompanies(CompanyList({a}), CompanyList({a}));
+  int started = 0;
+  window_->SetStartTransferHandler([&](TransferWindow&) { ++started; });
+  Pick(window_->CbOldCompany(), "A");
+  window_->CbHareketler()->click();
+  EXPECT_EQ(window_->DeDevirTarihi()->text(), "01.01.2026");
+  QTest::keyClicks(window_->NewFirmaName(), "YENI");
+
+  window_->BtnStart()->click();
+  EXPECT_EQ(started, 1) << "the date the window offers asks nothing";
+  EXPECT_TRUE(dialogs_.messages.empty());
+
+  for (const char* far : {"01.12.9999", "01.03.2031"}) {
+    SCOPED_TRACE(far);
+    dialogs_.messages.clear();
+    window_->DeDevirTarihi()->selectAll();
+    QTest::keyClicks(window_->DeDevirTarihi(), far);
+    emit window_->DeDevirTarihi()->editingFinished();
+    window_->BtnStart()->click();  // "Hayır"
+    ASSERT_EQ(dialogs_.messages.size(), 1u);
+    EXPECT_EQ(dialogs_.messages[0].caption, "Uyarı");
+    EXPECT_NE(dialogs_.messages[0].text.find(far), std::string::npos);
+    EXPECT_NE(dialogs_.messages[0].text.find("01.01.2026"), std::string::npos);
+    EXPECT_EQ(started, 1);
+  }
+  dialogs_.yesNo = {true};
+  window_->BtnStart()->click();
+  EXPECT_EQ(started, 2);
+}
+
 TEST_F(TransferWindowTest, CancelledSignInClearsTheSelector) {
   const Company a = MakeCompany(1, "A", {2025, 1, 1});
   window_->SetCompanies(CompanyList({a}), CompanyList({a}));

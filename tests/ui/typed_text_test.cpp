@@ -1,6 +1,7 @@
 // Typed characters reach every field upper-cased by Turkish rules; the sign-in dialog.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -49,6 +50,19 @@ TEST_F(TypedTextTest, EveryFieldReceivesTurkishCapitals) {
   QLineEdit edit;
   QTest::keyClicks(&edit, "istanbul");
   EXPECT_EQ(edit.text(), "İSTANBUL");
+}
+
+// The dialog says which company it signs in to and offers a name, leaving the password to type.
+TEST_F(TypedTextTest, SignInDialogNamesItsCompanyAndOffersAName) {
+  LoginDialog dialog(SignInPrompt{kTargetSide, "B2026", "Bayi <Ltd>", "ADMIN"});
+  const QString text = dialog.CompanyLabel()->text();
+  EXPECT_TRUE(text.contains("Yeni Çalışılacak Firma")) << text.toStdString();
+  EXPECT_TRUE(text.contains("B2026")) << text.toStdString();
+  EXPECT_TRUE(text.contains("Bayi &lt;Ltd&gt;")) << text.toStdString();
+  EXPECT_EQ(dialog.UserName(), "ADMIN");
+  EXPECT_TRUE(dialog.OkButton()->isEnabled());
+  Type(dialog.PasswordEdit(), "sifre");
+  EXPECT_EQ(dialog.Password(), "SİFRE");
 }
 
 TEST_F(TypedTextTest, SignInDialogTakesUpperCaseNamesAndHiddenPasswords) {

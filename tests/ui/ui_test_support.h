@@ -40,8 +40,9 @@ struct Message {
 
 class RecordingDialogs : public WindowDialogs {
  public:
-  std::optional<Credentials> AskCredentials() override {
+  std::optional<Credentials> AskCredentials(const SignInPrompt& prompt) override {
     ++credentialRequests;
+    prompts.push_back(prompt);
     if (credentials.empty()) return std::nullopt;
     auto answer = credentials.front();
     credentials.pop_front();
@@ -79,6 +80,7 @@ class RecordingDialogs : public WindowDialogs {
   std::vector<std::string> folders;                    // where the file dialogs opened
   std::vector<Message> messages;
   int credentialRequests = 0;
+  std::vector<SignInPrompt> prompts;  // what each sign-in dialog said and offered
 };
 
 }  // namespace devir::ui::test

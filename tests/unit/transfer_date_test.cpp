@@ -30,6 +30,33 @@ TEST(ValidateTransferDate, TextThatIsNoDateStaysInvalid) {
     EXPECT_EQ(ValidateTransferDate(typed), std::nullopt) << typed;
 }
 
+// A movement run's date more than a year from the day after the source's period is asked about.
+TEST(FarFromNextPeriod, MoreThanAYearFromTheDayAfterTheSourcesPeriod) {
+  const db::Date today{2026, 5, 20};
+  struct Case {
+    db::Date date;
+    std::optional<db::Date> sourceStart;
+    bool far;
+  };
+  const Case cases[] = {
+      {{2026, 1, 1}, db::Date{2025, 1, 1}, false},
+      {{2026, 7, 1}, db::Date{2025, 1, 1}, false},
+      {{2027, 1, 1}, db::Date{2025, 1, 1}, false},
+      {{2025, 2, 1}, db::Date{2025, 1, 1}, false},
+      {{2027, 2, 1}, db::Date{2025, 1, 1}, true},
+      {{2031, 3, 1}, db::Date{2025, 1, 1}, true},
+      {{9999, 12, 1}, db::Date{2025, 1, 1}, true},
+      {{2024, 12, 1}, db::Date{2025, 1, 1}, true},
+      {{2026, 10, 1}, db::Date{2025, 7, 15}, false},  // a period from the middle of a year
+      {{2027, 5, 1}, std::nullopt, false},            // unknown start: from this month
+      {{2027, 6, 1}, std::nullopt, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FarFromNextPeriod(c.date, c.sourceStart, today), c.far) << c.date.ToString();
+  EXPECT_EQ(NextPeriodStart(db::Date{2025, 7, 15}, today), (db::Date{2026, 7, 1}));
+  EXPECT_EQ(NextPeriodStart(std::nullopt, today), (db::Date{2026, 5, 1}));
+}
+
 TEST(TransferRight, Name) { EXPECT_EQ(TransferRightName(), "15_0_0S"); }
 
 }  // namespace

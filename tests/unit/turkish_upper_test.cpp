@@ -25,5 +25,24 @@ TEST(TurkishUpper, TypedTextByTurkishRules) {
   EXPECT_EQ(TurkishUpperChar(U'ı'), U'I');
 }
 
+// Names and passwords are matched as users type them, in Turkish and in plain capitals.
+TEST(TypedNameForms, TurkishCapitalsFirstThenPlainOnes) {
+  EXPECT_EQ(TypedNameForms("admin"), (std::vector<std::string>{"ADMİN", "ADMIN"}));
+  EXPECT_EQ(TypedNameForms("ADMİN"), (std::vector<std::string>{"ADMİN", "ADMIN"}));
+  EXPECT_EQ(TypedNameForms("şeref"), (std::vector<std::string>{"ŞEREF"}));
+  EXPECT_EQ(TypedNameForms("ılık"), (std::vector<std::string>{"ILIK"}));
+  EXPECT_TRUE(SameTypedName("newd", "NEWD"));
+  EXPECT_TRUE(SameTypedName("yeni2026", "YENI2026"));
+  EXPECT_TRUE(SameTypedName("YENİ2026", "YENI2026"));
+  EXPECT_FALSE(SameTypedName("YENI", "YENİ2026"));
+  EXPECT_FALSE(SameTypedName("ŞEKER", "SEKER"));
+}
+
+TEST(TurkishToAscii, LettersAsTheirLookAlikes) {
+  EXPECT_EQ(TurkishToAscii("YENİ2026"), "YENI2026");
+  EXPECT_EQ(TurkishToAscii("ÇĞİÖŞÜ çğıöşü Ââ Îî Ûû"), "CGIOSU cgiosu Aa Ii Uu");
+  EXPECT_EQ(TurkishToAscii("ab-1_X"), "ab-1_X");
+}
+
 }  // namespace
 }  // namespace devir
