@@ -22,8 +22,6 @@ constexpr int16_t kOpeningVoucherType = 10;
 constexpr int kAccountingVouchersSection = 10304;
 constexpr std::string_view kOpeningText = "Açılış Fişi";
 constexpr std::string_view kNumberPrefixKey = "052";
-constexpr std::string_view kAccountLinks = "5";
-constexpr std::string_view kGroupLinks = "3";
 
 constexpr const char* kClosingVoucher =
     "SELECT ID FROM MUH_FIS WHERE FISTIP=50 AND EXTRACT(YEAR FROM FISTAR)=:YIL AND "
@@ -215,13 +213,13 @@ void OpeningVoucherFromClosing(TransferContext& ctx) {
     do {
       // Debit and credit change sides: what the closing voucher took out comes back in.
       Line line;
-      line.account = ctx.Links.LinkTarget(kAccountLinks, lines["HESID"].AsInt(-1));
+      line.account = ctx.Links.LinkTarget(LinkNo::kLedgerAccounts, lines["HESID"].AsInt(-1));
       line.code = lines["HESKODU"].AsString();
       line.debit = lines["ALACAK"].AsDecimal();
       line.credit = lines["BORC"].AsDecimal();
       line.text = lines["IZAH"].AsString();
       line.note = lines["OZELALAN1"];
-      line.group = ctx.Links.LinkTarget(kGroupLinks, lines["OZELGRUP1"].AsInt(-1));
+      line.group = ctx.Links.LinkTarget(LinkNo::kGroups, lines["OZELGRUP1"].AsInt(-1));
       InsertLine(ctx, voucher, branch, line);
       // The header adds up its own lines (the closing voucher's sides exchanged), so that it
       // agrees with them even when the closing voucher did not balance.
@@ -253,7 +251,7 @@ void OpeningVoucherFromTrialBalance(TransferContext& ctx) {
       const db::Decimal net = Minus(balances["BORC"].AsDecimal(), balances["ALACAK"].AsDecimal());
       if (Sign(net) == 0) continue;
       Line line;
-      line.account = ctx.Links.LinkTarget(kAccountLinks, balances["KARTID"].AsInt(-1));
+      line.account = ctx.Links.LinkTarget(LinkNo::kLedgerAccounts, balances["KARTID"].AsInt(-1));
       line.code = balances["KOD"].AsString();
       line.debit = Sign(net) > 0 ? net : db::Decimal{0, net.scale};
       line.credit = Sign(net) < 0 ? db::Decimal{-net.units, net.scale} : db::Decimal{0, net.scale};

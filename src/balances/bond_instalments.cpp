@@ -103,8 +103,9 @@ void BondInstalments(TransferContext& ctx, int sourceCard, int targetCard, const
   const db::Value params[] = {sourceCard};
   instalments.Open(kInstalmentsSql, params);
   if (!instalments.Next()) return;
-  const int account = ctx.Links.LinkTarget("60", instalments["CARIID"].AsInt(-1));
-  const int branch = ctx.Links.LinkTarget("213", instalments["SUBEID"].AsInt(-1));
+  const int account =
+      ctx.Links.LinkTarget(LinkNo::kCurrentAccounts, instalments["CARIID"].AsInt(-1));
+  const int branch = ctx.Links.LinkTarget(LinkNo::kBranches, instalments["SUBEID"].AsInt(-1));
   if (account < 0) {
     instalments.Close();
     return;
@@ -130,7 +131,7 @@ void BondInstalments(TransferContext& ctx, int sourceCard, int targetCard, const
     item.instalment = instalments["TAKSITNO"].AsInt(-1);
     item.account = account;
     item.lineId = -counter;
-    item.currency = ctx.Links.LinkTarget("2", instalments["DOVIZID"].AsInt(-1));
+    item.currency = ctx.Links.LinkTarget(LinkNo::kCurrencies, instalments["DOVIZID"].AsInt(-1));
     item.bond = targetCard;
     item.amount = rest;
     item.rate = instalments["KUR_YEREL"];

@@ -41,7 +41,7 @@ struct TreasuryPhase {
   TreasuryKind kind;
   const char* part;        // progress part text
   const char* table;       // the target's cards
-  const char* linkNo;      // link table number of the cards
+  LinkNo linkNo;           // link table number of the cards
   const char* nameColumn;  // name written with the entries
   const char* movements;   // last-movement table
   const char* cardColumn;  // the card's column there
@@ -53,7 +53,7 @@ struct TreasuryPhase {
 constexpr TreasuryPhase kCash{TreasuryKind::kCash,
                               "Kasa Kartları",
                               "KASA",
-                              "70",
+                              LinkNo::kCashBoxes,
                               "ADI",
                               "Kasa_Hareket",
                               "KASAID",
@@ -63,7 +63,7 @@ constexpr TreasuryPhase kCash{TreasuryKind::kCash,
 constexpr TreasuryPhase kBank{TreasuryKind::kBank,
                               "Banka Kartları",
                               "BANKA_HESAP",
-                              "80",
+                              LinkNo::kBankAccounts,
                               "BankaADI",
                               "BANKA_HAREKET",
                               "HESAPID",
@@ -99,7 +99,7 @@ void WriteNetMovement(TransferContext& ctx, const TreasuryPhase& phase, int s, i
   m.card = t;
   m.side = sTx;
   m.amount = tx;
-  m.currency = ctx.Links.LinkTarget("2", sourceCurrency);
+  m.currency = ctx.Links.LinkTarget(LinkNo::kCurrencies, sourceCurrency);
   m.localRate = LocalRateOf(tx, loc);
   m.localAmount = loc;
   m.reportRate = ReportRateOf(rep, loc);
@@ -173,10 +173,10 @@ void TransferCashBalances(TransferContext& ctx) {
                 const std::vector<TotalsGroup>& groups) {
               // One voucher per box, in the currency of its first balance; also when every
               // balance turns out to be zero.
-              const OpeningVoucher voucher =
-                  CreateOpeningVoucher(ctx, kCashVouchers, t, name,
-                                       ctx.Links.LinkTarget("2", groups.front().currency.AsInt(-1)),
-                                       kOpeningNote, branch);
+              const OpeningVoucher voucher = CreateOpeningVoucher(
+                  ctx, kCashVouchers, t, name,
+                  ctx.Links.LinkTarget(LinkNo::kCurrencies, groups.front().currency.AsInt(-1)),
+                  kOpeningNote, branch);
               for (const TotalsGroup& g : groups) {
                 WriteNetMovement(ctx, kCash, s, t, g, voucher, branch);
                 if (ctx.New.TransactionActive()) ctx.New.CommitRetaining();
@@ -191,10 +191,10 @@ void TransferBankBalances(TransferContext& ctx) {
       ctx, kBank, BankTotalsSql(MonthBefore(ctx.TransferDate)),
       [&](int s, int t, const std::string& name, int, const std::vector<TotalsGroup>& groups) {
         for (const TotalsGroup& g : groups) {
-          const int branch = ctx.Links.LinkTarget("213", g.branch);
-          const OpeningVoucher voucher =
-              BranchVoucher(ctx, vouchers, kBankVouchers, branch, t, name,
-                            ctx.Links.LinkTarget("2", g.currency.AsInt(-1)), kOpeningNote);
+          const int branch = ctx.Links.LinkTarget(LinkNo::kBranches, g.branch);
+          const OpeningVoucher voucher = BranchVoucher(
+              ctx, vouchers, kBankVouchers, branch, t, name,
+              ctx.Links.LinkTarget(LinkNo::kCurrencies, g.currency.AsInt(-1)), kOpeningNote);
           WriteNetMovement(ctx, kBank, s, t, g, voucher, branch);
           if (ctx.New.TransactionActive()) ctx.New.CommitRetaining();
         }

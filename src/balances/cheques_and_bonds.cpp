@@ -170,8 +170,8 @@ class PortfolioCopy {
     if (!Carried(f_, p, card["VADETARIHI"])) return;
     if (f_.bond && !partly) ReadCollected(p);
     p.written = WrittenPosition(f_, p);
-    p.branch = ctx_.Links.LinkTarget("213", card["SUBEID"].AsInt(-1));
-    p.authCode = ctx_.Links.LinkTarget("214", card["YETKIKODID"].AsInt(-1));
+    p.branch = ctx_.Links.LinkTarget(LinkNo::kBranches, card["SUBEID"].AsInt(-1));
+    p.authCode = ctx_.Links.LinkTarget(LinkNo::kAuthorizationCodes, card["YETKIKODID"].AsInt(-1));
 
     if (ctx_.CardsMode) {
       const db::Value key[] = {card["TIP"], card["PORTFOYNO"]};
@@ -187,7 +187,7 @@ class PortfolioCopy {
     if (f_.bond)
       BondInstalments(ctx_, p.sourceId, p.targetId, card["VADETARIHI"], instalmentCounter);
     WritePositionMovements(p);
-    ctx_.Links.LinkAdd("170", p.sourceId, p.targetId);
+    ctx_.Links.LinkAdd(LinkNo::kChequesAndBonds, p.sourceId, p.targetId);
     if (!ctx_.CardsMode) MarkInPlace(p);
     if (f_.bond) KeepRemaining(p);
   }
@@ -230,10 +230,10 @@ class PortfolioCopy {
     s.Set("DEVIR", 1);
     s.Set("POZISYON", p.written);
     s.Set("DEVIRTARIHI", ctx_.TransferDate);
-    s.Set("CARIID", ctx_.Links.LinkTarget("60", card["CARIID"].AsInt(-1)));
-    s.Set("DOVIZID", ctx_.Links.LinkTarget("2", card["DOVIZID"].AsInt(-1)));
-    s.Set("OZELGRUP1", ctx_.Links.LinkTarget("3", card["OZELGRUP1"].AsInt(-1)));
-    s.Set("OZELGRUP2", ctx_.Links.LinkTarget("3", card["OZELGRUP2"].AsInt(-1)));
+    s.Set("CARIID", ctx_.Links.LinkTarget(LinkNo::kCurrentAccounts, card["CARIID"].AsInt(-1)));
+    s.Set("DOVIZID", ctx_.Links.LinkTarget(LinkNo::kCurrencies, card["DOVIZID"].AsInt(-1)));
+    s.Set("OZELGRUP1", ctx_.Links.LinkTarget(LinkNo::kGroups, card["OZELGRUP1"].AsInt(-1)));
+    s.Set("OZELGRUP2", ctx_.Links.LinkTarget(LinkNo::kGroups, card["OZELGRUP2"].AsInt(-1)));
     s.Set("SUBEID", p.branch);
     s.Set("YETKIKODID", p.authCode);
     insert.ExecutePrepared();
@@ -316,7 +316,7 @@ class PortfolioCopy {
     s.Set("BORDROTARIHI", ctx_.TransferDate);
     s.Set("CSKARTID", p.targetId);
     s.Set("POZISYON", pos);
-    s.Set("DOVIZID", ctx_.Links.LinkTarget("2", from["DOVIZID"].AsInt(-1)));
+    s.Set("DOVIZID", ctx_.Links.LinkTarget(LinkNo::kCurrencies, from["DOVIZID"].AsInt(-1)));
     s.Set("GIRISHARID", -1);
     s.Set("GIRISSUBEID", -1);
     s.Set("SUBEID", p.branch);
@@ -476,7 +476,10 @@ bool TransferPortfolio(TransferContext& ctx, char kind, const OptionNode* cardRo
 
 int TranslateCounterparty(TransferContext& ctx, std::string_view kind, int sourceId) {
   const char letter = kind.empty() ? ' ' : kind.front();
-  return ctx.Links.LinkTarget(letter == 'B' ? "80" : letter == 'C' ? "60" : "70", sourceId);
+  return ctx.Links.LinkTarget(letter == 'B'   ? LinkNo::kBankAccounts
+                              : letter == 'C' ? LinkNo::kCurrentAccounts
+                                              : LinkNo::kCashBoxes,
+                              sourceId);
 }
 
 bool TransferCheques(TransferContext& ctx, char kind, const OptionNode* cardRow, int dayCount,

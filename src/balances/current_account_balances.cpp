@@ -58,9 +58,9 @@ void CarryAccountTotals(TransferContext& ctx, std::string_view mode, BranchVouch
                         CommitPoints& points, int s, int t, const std::string& name,
                         const std::vector<TotalsGroup>& groups) {
   for (const TotalsGroup& g : groups) {
-    const int branch = ctx.Links.LinkTarget("213", g.branch);
+    const int branch = ctx.Links.LinkTarget(LinkNo::kBranches, g.branch);
     const int sourceCurrency = g.currency.AsInt(-1);
-    const int currency = ctx.Links.LinkTarget("2", sourceCurrency);
+    const int currency = ctx.Links.LinkTarget(LinkNo::kCurrencies, sourceCurrency);
     OpeningMovement m;
     m.voucher = BranchVoucher(ctx, vouchers, kCariVouchers, branch, t, name, currency, "");
     m.card = t;
@@ -131,7 +131,7 @@ void CariBalanceFromTotals(TransferContext& ctx, std::string_view mode) {
     int row = 0;
     while (accounts.Next()) {
       const int t = accounts["ID"].AsInt(-1);
-      const int s = ctx.Links.LinkSource("60", t);
+      const int s = ctx.Links.LinkSource(LinkNo::kCurrentAccounts, t);
       ctx.Progress.ReportRow(++row, ctx.RowCount);
       if (s < 0) continue;
       const auto name = names.find(s);

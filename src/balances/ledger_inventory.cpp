@@ -19,8 +19,6 @@ namespace {
 
 constexpr int kPeriodStart = 12, kPeriodEnd = 13;
 constexpr std::string_view kLabel = "İşletme Defteri Dönem Başı Envanter";
-constexpr std::string_view kLedgerCardLinks = "100";
-constexpr std::string_view kGroupLinks = "3";
 
 constexpr const char* kCountEntries =
     "Select Count(*) From ISLDEFTER Where TIP = 13 AND EXTRACT(YEAR FROM TARIH)=:YEAR AND "
@@ -95,9 +93,11 @@ class LedgerInventory {
       insert.Set("ID", DrawId(ctx_.TargetLookupQuery, "ISLDEFTER_ID_GEN"));
       insert.Set("OWN_BOLUMID", -1).Set("OWN_FISTIP", -1).Set("OWNERID", -1);
       insert.Set("TIP", kPeriodStart).Set("TARIH", opens_);
-      insert.Set("KARTID", ctx_.Links.LinkTarget(kLedgerCardLinks, source["KARTID"].AsInt(-1)));
-      insert.Set("OZELGRUP1", ctx_.Links.LinkTarget(kGroupLinks, source["OZELGRUP1"].AsInt(-1)));
-      insert.Set("OZELGRUP2", ctx_.Links.LinkTarget(kGroupLinks, source["OZELGRUP2"].AsInt(-1)));
+      insert.Set("KARTID", ctx_.Links.LinkTarget(LinkNo::kLedgerCards, source["KARTID"].AsInt(-1)));
+      insert.Set("OZELGRUP1",
+                 ctx_.Links.LinkTarget(LinkNo::kGroups, source["OZELGRUP1"].AsInt(-1)));
+      insert.Set("OZELGRUP2",
+                 ctx_.Links.LinkTarget(LinkNo::kGroups, source["OZELGRUP2"].AsInt(-1)));
       ctx_.TargetInsertQuery.ExecutePrepared();
       CommitEvery300(row);
     }
@@ -126,7 +126,7 @@ class LedgerInventory {
       const db::Decimal remaining = Sum({totals["KALANMIKTAR"].AsDecimal()});
       totals.Close();
 
-      const int target = ctx_.Links.LinkTarget(kLedgerCardLinks, card);
+      const int target = ctx_.Links.LinkTarget(LinkNo::kLedgerCards, card);
       if (target < 0) continue;
       const db::Value targetCard[] = {target};
       ctx_.TargetLookupQuery.Execute("Delete from ISLDEFTER where TIP=12 and KARTID=:KARTID",

@@ -306,8 +306,8 @@ void RepointClosingRows(CarryState& st, int s, int t) {
   int written = 0;
   for (const auto& r : rows) {
     const int owner = col(r, "OWNERID").AsInt(-1), subOwner = col(r, "SUBOWNERID").AsInt(-1);
-    int o = ctx.Links.LinkTarget("180", owner, true);
-    int u = ctx.Links.LinkTarget("180", subOwner, true);
+    int o = ctx.Links.LinkTarget(LinkNo::kPaymentsAndCollections, owner, true);
+    int u = ctx.Links.LinkTarget(LinkNo::kPaymentsAndCollections, subOwner, true);
     if (o == -1 && u == -1) continue;
     int found = -1;
     if (o == -1) {
@@ -342,9 +342,10 @@ void RepointClosingRows(CarryState& st, int s, int t) {
     // A closing row without an amount closes 0.
     const db::Value amount = col(r, "TUTAR").IsNull() ? db::Value(0) : col(r, "TUTAR");
     p.Set("TUTAR", amount);
-    p.Set("DOVIZID", ctx.Links.LinkTarget("2", col(r, "DOVIZID").AsInt(-1)));
-    p.Set("TAKSITCSKARTID", ctx.Links.LinkTarget("170", col(r, "TAKSITCSKARTID").AsInt(-1)));
-    p.Set("SUBEID", ctx.Links.LinkTarget("213", col(r, "SUBEID").AsInt(-1)));
+    p.Set("DOVIZID", ctx.Links.LinkTarget(LinkNo::kCurrencies, col(r, "DOVIZID").AsInt(-1)));
+    p.Set("TAKSITCSKARTID",
+          ctx.Links.LinkTarget(LinkNo::kChequesAndBonds, col(r, "TAKSITCSKARTID").AsInt(-1)));
+    p.Set("SUBEID", ctx.Links.LinkTarget(LinkNo::kBranches, col(r, "SUBEID").AsInt(-1)));
     ctx.TargetProc.ExecutePrepared();
     ++written;
     if (found < 0) continue;
@@ -385,7 +386,7 @@ void CarryAccount(CarryState& st, SourceReadAhead<std::vector<OpenItem>>& reader
     // Partial collections of cheques stay with their cheque. Tested before the branch's voucher
     // is looked for, so that such an item alone opens no voucher.
     if (i.ownSection == 13050 && i.ownType == 360) continue;
-    const int branch = ctx.Links.LinkTarget("213", i.branch);
+    const int branch = ctx.Links.LinkTarget(LinkNo::kBranches, i.branch);
     const OpeningVoucher v =
         BranchVoucher(ctx, st.vouchers, kCariVouchers, branch, t, name, -1, kOpeningNote);
     const LimitMonth limit = i.date > ctx.TransferDate && i.instalment == -1
@@ -421,7 +422,7 @@ void CarryAccount(CarryState& st, SourceReadAhead<std::vector<OpenItem>>& reader
     m.name = name;
     m.side = i.side;
     m.amount = i.amount;
-    m.currency = ctx.Links.LinkTarget("2", i.currency.AsInt(-1));
+    m.currency = ctx.Links.LinkTarget(LinkNo::kCurrencies, i.currency.AsInt(-1));
     m.localRate = rate;
     m.localAmount = Times(i.amount, rate, ctx.LocalAmountDecimals);
     m.reportRate = RoundedRate(ctx, ReportRateOf(rep, loc));
@@ -434,7 +435,7 @@ void CarryAccount(CarryState& st, SourceReadAhead<std::vector<OpenItem>>& reader
     const int64_t before = copier.GetGenerator(ctx.TargetLookupQuery, "ODEMETAHSILAT_ID_GEN");
     WriteCariMovement(ctx, m);
     // The movement's own open item is the generator's next value.
-    ctx.Links.LinkAdd("180", i.id, static_cast<int>(before + 1));
+    ctx.Links.LinkAdd(LinkNo::kPaymentsAndCollections, i.id, static_cast<int>(before + 1));
   }
 
   if (carried >= 1) {
@@ -496,7 +497,7 @@ bool CarryOpenItems(TransferContext& ctx, const std::vector<int>& sourceAccounts
                   points};
     std::vector<int> targets, linked;
     for (const int s : sourceAccounts) {
-      targets.push_back(ctx.Links.LinkTarget("60", s));
+      targets.push_back(ctx.Links.LinkTarget(LinkNo::kCurrentAccounts, s));
       if (targets.back() >= 0) linked.push_back(s);
     }
     // The source is not written meanwhile: document closing has committed.

@@ -162,7 +162,7 @@ class PayrollPass {
       ctx_.Progress.ReportRow(++number, ctx_.RowCount);
       const int id = ctx_.SourceQuery[0].AsInt(-1);
       // Payroll of personnel that the target does not hold would belong to nobody there.
-      const int personnel = ctx_.Links.LinkTarget("130", id);
+      const int personnel = ctx_.Links.LinkTarget(LinkNo::kPersonnel, id);
       if (personnel < 0) continue;
       if (main_) {
         CumulativeRows(id, personnel);
@@ -184,7 +184,7 @@ class PayrollPass {
     const int id = DrawId(ctx_.TargetLookupQuery, generator_);
     to.Prepare(InsertSql(from));
     RecordCopier::CopyFieldValues(from, to, true);
-    const int workplace = ctx_.Links.LinkTarget("110", from["ISYERIID"].AsInt(-1));
+    const int workplace = ctx_.Links.LinkTarget(LinkNo::kWorkplaces, from["ISYERIID"].AsInt(-1));
     db::Statement& s = to.Statement();
     s.Set("ID", id);
     s.Set("PERSONELID", personnel);
@@ -250,7 +250,7 @@ class PayrollPass {
       sum.Add(rows.Row());
       workplace = rows["ISYERIID"].AsInt(-1);
     } while (rows.Next());
-    const int targetWorkplace = ctx_.Links.LinkTarget("110", workplace);
+    const int targetWorkplace = ctx_.Links.LinkTarget(LinkNo::kWorkplaces, workplace);
 
     const db::Value key[] = {personnel, year_, targetWorkplace};
     ctx_.TargetLookupQuery.Execute(kDeleteYearRowSql, key);

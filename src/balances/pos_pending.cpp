@@ -45,7 +45,7 @@ void RemoveCarriedVouchers(TransferContext& ctx) {
   int n = 0;
   while (ctx.SourceQuery.Next()) {
     ctx.Progress.ReportRow(++n, accounts);
-    const int b = ctx.Links.LinkTarget("80", ctx.SourceQuery[0].AsInt(-1));
+    const int b = ctx.Links.LinkTarget(LinkNo::kBankAccounts, ctx.SourceQuery[0].AsInt(-1));
     if (b < 0) continue;
     std::vector<std::vector<db::Value>> carried;
     WorkQuery& q = ctx.TargetLookupQuery;
@@ -69,13 +69,13 @@ void CarryVoucher(TransferContext& ctx, const WorkQuery& v) {
   IdLinkMap& links = ctx.Links;
   const int k = copier.NextId(ctx.TargetLookupQuery, "KOD_BANKA_DEVIR_FIS");
   const int id = copier.NextId(ctx.TargetLookupQuery, "CARI_FIS_ID_GEN");
-  const int account = links.LinkTarget("80", v["KARTID"].AsInt(-1));
+  const int account = links.LinkTarget(LinkNo::kBankAccounts, v["KARTID"].AsInt(-1));
   const std::string bankName =
       copier.SelectField(ctx.TargetLookupQuery, "BANKA_HESAP", "BANKAADI", account);
-  const int currency = links.LinkTarget("2", v["DOVIZID"].AsInt(-1));
+  const int currency = links.LinkTarget(LinkNo::kCurrencies, v["DOVIZID"].AsInt(-1));
   VoucherHeader h(ctx, id, kBankSection, std::string(kOpeningNumberPrefix) + std::to_string(k),
                   account, bankName, currency, v["IZAH"].AsString(),
-                  links.LinkTarget("213", v["SUBEID"].AsInt(-1)));
+                  links.LinkTarget(LinkNo::kBranches, v["SUBEID"].AsInt(-1)));
   h.Set("OWN_BOLUMID", kCarriedSection);
   h.Set("OWN_FISTIP", kCarriedType);
   h.Set("FISTIP", v["FISTIP"]);
@@ -84,11 +84,11 @@ void CarryVoucher(TransferContext& ctx, const WorkQuery& v) {
     h.Set("CI_KARTID", -1);
     h.Set("CI_ADI", v["CI_ADI"]);
   } else {
-    const int target = links.LinkTarget("60", counter);
+    const int target = links.LinkTarget(LinkNo::kCurrentAccounts, counter);
     h.Set("CI_KARTID", target);
     h.Set("CI_ADI", copier.SelectField(ctx.TargetLookupQuery, "CARI", "ADI", target));
   }
-  h.Set("CI_DOVIZID", links.LinkTarget("2", v["CI_DOVIZID"].AsInt(-1)));
+  h.Set("CI_DOVIZID", links.LinkTarget(LinkNo::kCurrencies, v["CI_DOVIZID"].AsInt(-1)));
   h.Set("POSAKTARFISID", ctx.CardsMode ? db::Value(-1) : v["POSAKTARFISID"]);
   // Amounts, card dates and texts as the collection has them; the VAT columns keep their
   // decimals.
@@ -98,9 +98,9 @@ void CarryVoucher(TransferContext& ctx, const WorkQuery& v) {
                         "KKVADE",      "OZELALAN1",    "OZELALAN2",        "IZAH",
                         "NOTLAR",      "VF_TOPLAMI",   "VF_TAHSIL_EDILEN", "VF_TAHSIL_EDILEN_YT"})
     h.Set(c, v[c]);
-  h.Set("OZELGRUP1", links.LinkTarget("3", v["OZELGRUP1"].AsInt(-1)));
-  h.Set("OZELGRUP2", links.LinkTarget("3", v["OZELGRUP2"].AsInt(-1)));
-  h.Set("YETKIKODID", links.LinkTarget("214", v["YETKIKODID"].AsInt(-1)));
+  h.Set("OZELGRUP1", links.LinkTarget(LinkNo::kGroups, v["OZELGRUP1"].AsInt(-1)));
+  h.Set("OZELGRUP2", links.LinkTarget(LinkNo::kGroups, v["OZELGRUP2"].AsInt(-1)));
+  h.Set("YETKIKODID", links.LinkTarget(LinkNo::kAuthorizationCodes, v["YETKIKODID"].AsInt(-1)));
   InsertVoucherHeader(ctx.TargetInsertQuery, h);
 }
 

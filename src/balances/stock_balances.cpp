@@ -35,9 +35,6 @@ constexpr int kStockSection = 11000;  // stock parameters: "006" switches serial
 constexpr int16_t kOpeningType = 10;
 constexpr int kVariantCardType = 7;  // a colour-size variant of an owner card
 constexpr int kSerialRequired = 2;   // SERINOUSETIP: every unit carries a serial number
-constexpr const char* kDepotTable = "4";
-constexpr const char* kStockCardTable = "50";
-constexpr const char* kGroupTable = "3";
 
 constexpr const char* kPart = "Stok Kartları";
 constexpr const char* kInfo = "Bakiyeler Devrediliyor";
@@ -333,10 +330,10 @@ class StockBalances {
     CostRequest request{.options = settings_.cost, .cutOff = cutOff_};
     db::Statement& cardsOfDepot = ctx_.SourceQuery.Prepare(kCardsOfDepot);
     for (DepotWork& d : depots) {
-      d.sourceDepot = ctx_.Links.LinkSource(kDepotTable, d.depot.id);
+      d.sourceDepot = ctx_.Links.LinkSource(LinkNo::kDepots, d.depot.id);
       if (d.sourceDepot < 1) continue;
       d.sourceCards = CardsOfDepot(cardsOfDepot, d.sourceDepot, [this](int card) {
-        return ctx_.Links.LinkTarget(kStockCardTable, card) >= 1;
+        return ctx_.Links.LinkTarget(LinkNo::kStockCards, card) >= 1;
       });
       request.depots.push_back(d.sourceDepot);
       request.cards.push_back(d.sourceCards);
@@ -385,7 +382,7 @@ class StockBalances {
       if (i % 100 == 99) ctx_.Progress.Report({});
       CarriedCard c;
       c.source = sourceCards[i];
-      const int targetCard = ctx_.Links.LinkTarget(kStockCardTable, c.source);
+      const int targetCard = ctx_.Links.LinkTarget(LinkNo::kStockCards, c.source);
       if (!ReadTargetCard(targetCard, c.target)) continue;
       Card(v, c, costs);
     }
@@ -468,7 +465,7 @@ class StockBalances {
       if (row.quantity == Fixed4() || (row.quantity < Fixed4() && !settings_.negativesCarried))
         continue;
       const int lineDepot =
-          row.depotId != -1 ? ctx_.Links.LinkTarget(kDepotTable, row.depotId) : v.depot.id;
+          row.depotId != -1 ? ctx_.Links.LinkTarget(LinkNo::kDepots, row.depotId) : v.depot.id;
       const int line = InsertLine(v, voucher, card, row, lineDepot);
       openingLines_.insert({card.id, lineDepot});
       if (settings_.serialMode && cardType_ == "S")
@@ -538,7 +535,7 @@ class StockBalances {
     const db::Value params[] = {sourceCard};
     WorkQuery& serials = ctx_.SourceCountQuery;
     serials.Open(kSourceSerials, params);
-    const int depot = ctx_.Links.LinkTarget(kDepotTable, row.depotId);
+    const int depot = ctx_.Links.LinkTarget(LinkNo::kDepots, row.depotId);
     int carried = 0;
     while (Fixed4::FromInt(carried) < row.quantity && serials.Next()) {
       const auto state = inStock.find(serials["ID"].AsInt());
@@ -566,8 +563,8 @@ class StockBalances {
       RecordCopier::CopyFieldValues(source, insert, true);
       s.Set("ID", serialId).Set("STOKID", card.id).Set("DURUM", state);
       s.Set("GIRISDEPOID", depot).Set("CIKISDEPOID", depot);
-      s.Set("OZELGRUP1", ctx_.Links.LinkTarget(kGroupTable, source["OZELGRUP1"].AsInt(-1)));
-      s.Set("OZELGRUP2", ctx_.Links.LinkTarget(kGroupTable, source["OZELGRUP2"].AsInt(-1)));
+      s.Set("OZELGRUP1", ctx_.Links.LinkTarget(LinkNo::kGroups, source["OZELGRUP1"].AsInt(-1)));
+      s.Set("OZELGRUP2", ctx_.Links.LinkTarget(LinkNo::kGroups, source["OZELGRUP2"].AsInt(-1)));
       insert.ExecutePrepared();
     } else {
       const db::Value carriedKey[] = {card.id, serial, ctx_.TransferDate};
@@ -612,7 +609,7 @@ std::shared_ptr<StockCostsAhead> StartStockCostsAhead(TransferContext& ctx, cons
     // The source depots of the target's depots, in the order the step reads them.
     std::vector<int> depots;
     for (const auto& row : db::QueryAll(ctx.New.Transaction(), "Select ID from Depo")) {
-      const int depot = ctx.Links.LinkSource(kDepotTable, row[0].AsInt(-1));
+      const int depot = ctx.Links.LinkSource(LinkNo::kDepots, row[0].AsInt(-1));
       if (depot >= 1) depots.push_back(depot);
     }
     return std::make_shared<StockCostsAhead>(ctx.Old, std::move(depots),

@@ -155,11 +155,14 @@ bool CopyBankAccountCards(TransferContext& ctx, bool commit) {
   family.commit = commit;
   family.matchKey = "HESNO=:HESNO";
   family.generator = "BANKA_HESAP_ID_GEN";
-  family.tableNo = "80";
+  family.linkNo = LinkNo::kBankAccounts;
   family.auditId = 1005;
-  family.foreignKeys = {{"DOVIZID", "2"},      {"MASRAFID", "50"}, {"MUHHES_POS", "5"},
-                        {"YETKIKODID", "214"}, {"OZELGRUP1", "3"}, {"OZELGRUP2", "3"}};
-  for (const char* column : kLedgerAccounts) family.foreignKeys.push_back({column, "5"});
+  family.foreignKeys = {
+      {"DOVIZID", LinkNo::kCurrencies},        {"MASRAFID", LinkNo::kStockCards},
+      {"MUHHES_POS", LinkNo::kLedgerAccounts}, {"YETKIKODID", LinkNo::kAuthorizationCodes},
+      {"OZELGRUP1", LinkNo::kGroups},          {"OZELGRUP2", LinkNo::kGroups}};
+  for (const char* column : kLedgerAccounts)
+    family.foreignKeys.push_back({column, LinkNo::kLedgerAccounts});
   family.onCounterpart = [&family](CardRow& row) {
     if (row.writing) MendCounterpart(row, family);
   };

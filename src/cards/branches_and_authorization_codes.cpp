@@ -8,7 +8,7 @@ bool TransferBranches(TransferContext& ctx) {
   CardFamily family = MandatoryFamily("SUBE", "Şube Bilgileri Aktarılıyor");
   family.matchKey = "KOD=:KOD";
   family.generator = "SUBE_ID_GEN";
-  family.tableNo = "213";
+  family.linkNo = LinkNo::kBranches;
   return CopyCards(ctx, family);
 }
 
@@ -16,7 +16,7 @@ bool TransferAuthorizationCodes(TransferContext& ctx) {
   CardFamily family = MandatoryFamily("YETKIKODU", "Yetki Bilgileri Aktarılıyor");
   family.matchKey = "ADI=:ADI";
   family.generator = "YETKIKODU_ID_GEN";
-  family.tableNo = "214";
+  family.linkNo = LinkNo::kAuthorizationCodes;
   return CopyCards(ctx, family);
 }
 

@@ -49,7 +49,7 @@ int CardRow::Translated(std::string_view column) {
   if (it != translated_.end()) return it->second;
   const ForeignKey* fk = FindForeignKey(family, column);
   if (!fk) throw std::logic_error(family.table + "." + std::string(column) + " is not translated");
-  const int value = ctx.Links.LinkTarget(fk->tableNo, Source(column).AsInt(-1));
+  const int value = ctx.Links.LinkTarget(fk->linkNo, Source(column).AsInt(-1));
   translated_.emplace(std::string(column), value);
   return value;
 }
@@ -154,7 +154,7 @@ bool CopyCards(TransferContext& ctx, const CardFamily& family) {
         family.onCounterpart(row);
       }
 
-      if (!family.tableNo.empty()) ctx.Links.LinkAdd(family.tableNo, row.sourceId, row.targetId);
+      if (family.linkNo) ctx.Links.LinkAdd(*family.linkNo, row.sourceId, row.targetId);
       if (periodicCommits && number % family.commitEvery == 0 && ctx.New.TransactionActive())
         ctx.New.CommitRetaining();
     } catch (const std::runtime_error& e) {
@@ -234,7 +234,7 @@ int CopyRows(TransferContext& ctx, const RowCopy& copy) {
       RecordCopier::CopyFieldValues(from, to, true);
       if (!copy.ownerColumn.empty()) insert.Set(copy.ownerColumn, copy.ownerId);
       for (const auto& fk : copy.foreignKeys)
-        insert.Set(fk.column, ctx.Links.LinkTarget(fk.tableNo, from[fk.column].AsInt(-1)));
+        insert.Set(fk.column, ctx.Links.LinkTarget(fk.linkNo, from[fk.column].AsInt(-1)));
       if (copy.rowHook && !copy.rowHook(from, insert)) continue;
       const int sourceId = from["ID"].AsInt(-1);
       int newId = sourceId;
@@ -258,7 +258,7 @@ int CopyRows(TransferContext& ctx, const RowCopy& copy) {
         to.Prepare(insertSql).Set("ID", newId);
         to.ExecutePrepared();
       }
-      if (!copy.linkTableNo.empty()) ctx.Links.LinkAdd(copy.linkTableNo, sourceId, newId);
+      if (copy.linkNo) ctx.Links.LinkAdd(*copy.linkNo, sourceId, newId);
       ++written;
     } catch (const std::runtime_error& e) {
       if (!copy.skipFailingRows) throw;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -22,10 +23,10 @@
 
 namespace devir {
 
-// A foreign-key column translated through the link table under `tableNo`.
+// A foreign-key column translated through the link table under `linkNo`.
 struct ForeignKey {
   std::string column;
-  std::string tableNo;
+  LinkNo linkNo;
 };
 
 struct CardFamily;
@@ -85,9 +86,9 @@ struct CardFamily {
   std::string matchColumn = "ID";
   bool matchTranslated = false;
 
-  std::string idColumn = "ID";  // the key recorded in the link table, source and target side
-  std::string generator;        // new IDs; empty: the row keeps its own `idColumn` value
-  std::string tableNo;          // link table number; empty: no link rows
+  std::string idColumn = "ID";   // the key recorded in the link table, source and target side
+  std::string generator;         // new IDs; empty: the row keeps its own `idColumn` value
+  std::optional<LinkNo> linkNo;  // link table number; none: no link rows
   std::vector<ForeignKey> foreignKeys;
   int auditId = 0;          // RECINFO table id of inserted rows; 0: none
   std::string requiredKey;  // insert only when this translated foreign key is above 0
@@ -139,7 +140,7 @@ struct RowCopy {
   std::string ownerColumn;  // set to ownerId when not empty
   int ownerId = -1;
   std::vector<ForeignKey> foreignKeys;
-  std::string linkTableNo;  // records source ID -> new ID when not empty
+  std::optional<LinkNo> linkNo;  // records source ID -> new ID when set
   // The table's own rules for one row, after its owner and keys are set and before an ID is
   // drawn; false: the row is not written.
   std::function<bool(const WorkQuery& source, db::Statement& insert)> rowHook;

@@ -36,7 +36,7 @@ void CopyUserRights(CardRow& row) {
   rights.clashGenerator = "KASA_USERYET_ID_GEN";
   rights.ownerColumn = "KASAID";
   rights.ownerId = row.targetId;
-  rights.foreignKeys = {{"USERID", "1"}};
+  rights.foreignKeys = {{"USERID", LinkNo::kUsers}};
   try {
     CopyRows(row.ctx, rights);
   } catch (const std::runtime_error& e) {
@@ -57,10 +57,12 @@ bool CopyCashCards(TransferContext& ctx, bool commit) {
   family.commit = commit;
   family.matchKey = "Kod=:KOD";
   family.generator = "KASA_ID_GEN";
-  family.tableNo = "70";
+  family.linkNo = LinkNo::kCashBoxes;
   family.auditId = 1008;
-  family.foreignKeys = {{"DOVIZID", "2"},   {"MUHHES_KASA", "5"}, {"OZELGRUP1", "3"},
-                        {"OZELGRUP2", "3"}, {"SUBEID", "213"},    {"YETKIKODID", "214"}};
+  family.foreignKeys = {
+      {"DOVIZID", LinkNo::kCurrencies}, {"MUHHES_KASA", LinkNo::kLedgerAccounts},
+      {"OZELGRUP1", LinkNo::kGroups},   {"OZELGRUP2", LinkNo::kGroups},
+      {"SUBEID", LinkNo::kBranches},    {"YETKIKODID", LinkNo::kAuthorizationCodes}};
   family.afterInsert = CopyUserRights;
   family.mendsInLinkOnlyMode = true;
   family.onCounterpart = [](CardRow& row) {

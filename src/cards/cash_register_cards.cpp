@@ -13,9 +13,9 @@ bool CopyCashRegisterCards(TransferContext& ctx, bool commit) {
   family.commit = commit;
   family.matchKey = "KASANO=:KASANO";
   family.generator = "YAZARKASA_ID_GEN";
-  family.tableNo = "160";
+  family.linkNo = LinkNo::kCashRegisters;
   family.auditId = 1039;
-  family.foreignKeys = {{"SUBEID", "213"}, {"YETKIKODID", "214"}};
+  family.foreignKeys = {{"SUBEID", LinkNo::kBranches}, {"YETKIKODID", LinkNo::kAuthorizationCodes}};
   return CopyCards(ctx, family);
 }
 

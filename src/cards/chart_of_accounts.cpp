@@ -408,11 +408,13 @@ bool TransferChartOfAccounts(TransferContext& ctx) {
   family.option = option;
   family.switchTriggers = false;
   family.commitEvery = 0;
-  family.tableNo = "5";
+  family.linkNo = LinkNo::kLedgerAccounts;
   // A copy goes into an emptied chart: every account is inserted under its own ID.
   if (!copy) family.matchKey = "KOD=:KOD";
-  family.foreignKeys = {{"OZELGRUP1", "3"}, {"OZELGRUP2", "3"}, {"OZELGRUP3", "3"},
-                        {"OZELGRUP4", "3"}, {"OZELGRUP5", "3"}, {"YETKIKODID", "214"}};
+  family.foreignKeys = {
+      {"OZELGRUP1", LinkNo::kGroups}, {"OZELGRUP2", LinkNo::kGroups},
+      {"OZELGRUP3", LinkNo::kGroups}, {"OZELGRUP4", LinkNo::kGroups},
+      {"OZELGRUP5", LinkNo::kGroups}, {"YETKIKODID", LinkNo::kAuthorizationCodes}};
 
   int highestId = 0;
   std::unique_ptr<AccountRestorer> restorer;
@@ -447,7 +449,8 @@ bool CopyDeclarations(TransferContext& ctx, int ledgerKind) {
       declarations.source = &ctx.SourceQuery;
       declarations.target = &ctx.TargetInsertQuery;
       declarations.generator = "GEN_MUH_BEYANNAME_TANIMI_ID";
-      declarations.foreignKeys = {{"KARTID", ledgerKind == 0 ? "5" : "100"}};
+      declarations.foreignKeys = {
+          {"KARTID", ledgerKind == 0 ? LinkNo::kLedgerAccounts : LinkNo::kLedgerCards}};
       CopyRows(ctx, declarations);
     }
     // Every row but the last was committed with the next row's ID; a rollback by the caller's

@@ -8,7 +8,7 @@ bool TransferCurrencies(TransferContext& ctx) {
   CardFamily family = MandatoryFamily("DOVIZ", "Dövizler Aktarılıyor");
   family.matchKey = "SEMBOL=:SEMBOL";
   family.generator = "DOVIZ_ID_GEN";
-  family.tableNo = "2";
+  family.linkNo = LinkNo::kCurrencies;
   family.writesOnRepeatRun = true;
   family.finishesOnRepeatRun = true;
   // A new currency whose name the target already uses under another symbol is named

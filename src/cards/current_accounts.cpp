@@ -48,7 +48,7 @@ void CopyBankList(TransferContext& ctx, int sourceId, int newId) {
   copy.generator = "CARI_BANKA_ID_GEN";
   copy.ownerColumn = "CARIID";
   copy.ownerId = newId;
-  copy.foreignKeys = {{"BANKAID", "3"}, {"DOVIZID", "2"}};
+  copy.foreignKeys = {{"BANKAID", LinkNo::kGroups}, {"DOVIZID", LinkNo::kCurrencies}};
   try {
     CopyRows(ctx, copy);
   } catch (const std::runtime_error& e) {
@@ -121,14 +121,24 @@ bool CopyCurrentAccountCards(TransferContext& ctx, bool commit) {
   family.commit = commit;
   family.matchKey = "Kod=:KOD";
   family.generator = "CARI_ID_GEN";
-  family.tableNo = "60";
+  family.linkNo = LinkNo::kCurrentAccounts;
   family.auditId = 1002;
-  family.foreignKeys = {{"ALIS_OT_PLANID", "9"}, {"SATIS_OT_PLANID", "9"}, {"ALISKURYERIID", "3"},
-                        {"SATISKURYERIID", "3"}, {"DOVIZID", "2"},         {"ALIS_GRUPID", "3"},
-                        {"SATIS_GRUPID", "3"},   {"MUHHES_ALIS", "5"},     {"MUHHES_SATIS", "5"},
-                        {"PLASIYERID", "211"},   {"OZELGRUP1", "3"},       {"OZELGRUP2", "3"},
-                        {"OZELGRUP3", "3"},      {"OZELGRUP4", "3"},       {"OZELGRUP5", "3"},
-                        {"YETKIKODID", "214"}};
+  family.foreignKeys = {{"ALIS_OT_PLANID", LinkNo::kPaymentPlans},
+                        {"SATIS_OT_PLANID", LinkNo::kPaymentPlans},
+                        {"ALISKURYERIID", LinkNo::kGroups},
+                        {"SATISKURYERIID", LinkNo::kGroups},
+                        {"DOVIZID", LinkNo::kCurrencies},
+                        {"ALIS_GRUPID", LinkNo::kGroups},
+                        {"SATIS_GRUPID", LinkNo::kGroups},
+                        {"MUHHES_ALIS", LinkNo::kLedgerAccounts},
+                        {"MUHHES_SATIS", LinkNo::kLedgerAccounts},
+                        {"PLASIYERID", LinkNo::kSalesmen},
+                        {"OZELGRUP1", LinkNo::kGroups},
+                        {"OZELGRUP2", LinkNo::kGroups},
+                        {"OZELGRUP3", LinkNo::kGroups},
+                        {"OZELGRUP4", LinkNo::kGroups},
+                        {"OZELGRUP5", LinkNo::kGroups},
+                        {"YETKIKODID", LinkNo::kAuthorizationCodes}};
 
   const bool limits = TransferOn(CardOption(ctx, kRiskLimitsOption));
   const Repairs repairs = RepairsOf(ctx);

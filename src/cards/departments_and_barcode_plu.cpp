@@ -11,15 +11,15 @@ bool TransferDepartments(TransferContext& ctx) {
   family.matchKey = "NOSU=:NOSU";
   family.matchColumn = "NOSU";
   family.idColumn = "NOSU";
-  family.tableNo = "7";
-  family.foreignKeys = {{"KDVID", "6"}};
+  family.linkNo = LinkNo::kDepartments;
+  family.foreignKeys = {{"KDVID", LinkNo::kVatRates}};
   return CopyCards(ctx, family);
 }
 
 bool TransferBarcodePlu(TransferContext& ctx) {
   CardFamily family = MandatoryFamily("BARKOD_PLU", "Barkod PLU Bilgileri Aktarılıyor");
   family.matchKey = "TIPI=:TIPI AND ONKOD=:ONKOD";
-  family.tableNo = "8";
+  family.linkNo = LinkNo::kBarcodePlu;
   return CopyCards(ctx, family);
 }
 

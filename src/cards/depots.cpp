@@ -43,9 +43,11 @@ bool TransferDepots(TransferContext& ctx) {
   CardFamily family = MandatoryFamily("DEPO", "Depolar Aktarılıyor");
   family.matchKey = "KOD=:KOD OR ADI=:ADI";
   family.generator = "DEPO_ID_GEN";
-  family.tableNo = "4";
-  family.foreignKeys = {
-      {"OZELGRUP1", "3"}, {"OZELGRUP2", "3"}, {"SUBEID", "213"}, {"YETKIKODID", "214"}};
+  family.linkNo = LinkNo::kDepots;
+  family.foreignKeys = {{"OZELGRUP1", LinkNo::kGroups},
+                        {"OZELGRUP2", LinkNo::kGroups},
+                        {"SUBEID", LinkNo::kBranches},
+                        {"YETKIKODID", LinkNo::kAuthorizationCodes}};
   family.writesOnRepeatRun = true;
   family.match = [](CardRow& row) {
     return row.sourceId == kMainDepot ? kMainDepot : MatchByKey(row);

@@ -24,11 +24,11 @@ void CopyExciseLines(TransferContext& ctx) {
   RowCopy lines;
   lines.table = "OTV_HAR";
   lines.generator = "OTV_HAR_ID_GEN";
-  lines.foreignKeys = {{"OTVID", "210"}, {"BIRIMID", "3"}};
+  lines.foreignKeys = {{"OTVID", LinkNo::kExcise}, {"BIRIMID", LinkNo::kGroups}};
   lines.rowHook = [&ctx, &copier](const WorkQuery& source, db::Statement&) {
-    const db::Value key[] = {ctx.Links.LinkTarget("210", source["OTVID"].AsInt(-1)),
+    const db::Value key[] = {ctx.Links.LinkTarget(LinkNo::kExcise, source["OTVID"].AsInt(-1)),
                              source["BASTARIH"],
-                             ctx.Links.LinkTarget("3", source["BIRIMID"].AsInt(-1))};
+                             ctx.Links.LinkTarget(LinkNo::kGroups, source["BIRIMID"].AsInt(-1))};
     if (key[0].AsInt() <= 0) return false;
     return copier.LookupId(ctx.TargetLookupQuery, "OTV_HAR", kSameLine, "ID", key) < 0;
   };
@@ -54,10 +54,12 @@ bool CopyExciseCards(TransferContext& ctx, bool commit) {
   family.commit = commit;
   family.matchKey = "KOD=:KOD";
   family.generator = "OTV_ID_GEN";
-  family.tableNo = "210";
+  family.linkNo = LinkNo::kExcise;
   family.auditId = 1054;
-  family.foreignKeys = {{"MUHHES_ALIS", "5"},      {"MUHHES_SATIS", "5"},  {"MUHHES_ALISIADE", "5"},
-                        {"MUHHES_SATISIADE", "5"}, {"MUHHES_OTVIND", "5"}, {"YETKIKODID", "214"}};
+  family.foreignKeys = {
+      {"MUHHES_ALIS", LinkNo::kLedgerAccounts},     {"MUHHES_SATIS", LinkNo::kLedgerAccounts},
+      {"MUHHES_ALISIADE", LinkNo::kLedgerAccounts}, {"MUHHES_SATISIADE", LinkNo::kLedgerAccounts},
+      {"MUHHES_OTVIND", LinkNo::kLedgerAccounts},   {"YETKIKODID", LinkNo::kAuthorizationCodes}};
   // Lines of a family that stopped at a failing card would be rolled back with it.
   family.finish = [&ctx](bool ok) {
     if (ok) CopyExciseLines(ctx);

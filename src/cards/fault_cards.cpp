@@ -18,7 +18,7 @@ bool LinesLinked(CardRow& row) {
   ctx.SourceDetailQuery.Open(kLineCards, card);
   bool linked = true;
   while (linked && ctx.SourceDetailQuery.Next())
-    linked = ctx.Links.LinkTarget("50", ctx.SourceDetailQuery[0].AsInt(-1)) != -1;
+    linked = ctx.Links.LinkTarget(LinkNo::kStockCards, ctx.SourceDetailQuery[0].AsInt(-1)) != -1;
   ctx.SourceDetailQuery.Close();
   return linked;
 }
@@ -37,10 +37,12 @@ void CopyLines(CardRow& row) {
   lines.clashGenerator = "TEKSER_ARIZA_HAREKET_ID_GEN";
   lines.ownerColumn = "OWNERID";
   lines.ownerId = cardId;
-  lines.foreignKeys = {{"KARTID", "50"}, {"BIRIMID", "3"}, {"FIYATADIID", "3"}};
+  lines.foreignKeys = {{"KARTID", LinkNo::kStockCards},
+                       {"BIRIMID", LinkNo::kGroups},
+                       {"FIYATADIID", LinkNo::kGroups}};
   lines.rowHook = [&ctx, &copier, cardId](const WorkQuery& source, db::Statement&) {
     const db::Value key[] = {cardId, source["SIRANO"],
-                             ctx.Links.LinkTarget("50", source["KARTID"].AsInt(-1))};
+                             ctx.Links.LinkTarget(LinkNo::kStockCards, source["KARTID"].AsInt(-1))};
     return copier.LookupId(ctx.TargetLookupQuery, "TEKSER_ARIZA_HAREKET",
                            "OWNERID=:OWNERID AND SIRANO=:SIRANO AND KARTID=:KARTID", "ID", key) < 0;
   };
@@ -57,9 +59,9 @@ bool CopyFaultDefinitions(TransferContext& ctx) {
   family.option = CardOption(ctx, "Arıza Kartları");
   family.matchKey = "Kod=:KOD";
   family.generator = "TEKSER_ARIZA_TANIM_ID_GEN";
-  family.tableNo = "190";
+  family.linkNo = LinkNo::kFaultDefinitions;
   family.auditId = 1043;
-  family.foreignKeys = {{"YETKIKODID", "214"}};
+  family.foreignKeys = {{"YETKIKODID", LinkNo::kAuthorizationCodes}};
   family.insertable = LinesLinked;
   family.afterInsert = CopyLines;
   family.onCounterpart = [](CardRow& row) {

@@ -63,10 +63,16 @@ void CopyMovementLines(CardRow& row) {
   lines.generator = "STK_FIS_HAR_ID_GEN";
   lines.ownerColumn = "KARTID";
   lines.ownerId = row.targetId;
-  lines.foreignKeys = {{"BIRIMID", "3"},       {"DOVIZID", "2"},  {"DEPOID", "4"},
-                       {"PLASIYERID", "211"},  {"SUBEID", "213"}, {"CIKIS_SUBEID", "213"},
-                       {"YETKIKODID", "214"},  {"CARIID", "60"},  {"OTVID", "210"},
-                       {"OWNER_STOK_ID", "50"}};
+  lines.foreignKeys = {{"BIRIMID", LinkNo::kGroups},
+                       {"DOVIZID", LinkNo::kCurrencies},
+                       {"DEPOID", LinkNo::kDepots},
+                       {"PLASIYERID", LinkNo::kSalesmen},
+                       {"SUBEID", LinkNo::kBranches},
+                       {"CIKIS_SUBEID", LinkNo::kBranches},
+                       {"YETKIKODID", LinkNo::kAuthorizationCodes},
+                       {"CARIID", LinkNo::kCurrentAccounts},
+                       {"OTVID", LinkNo::kExcise},
+                       {"OWNER_STOK_ID", LinkNo::kStockCards}};
   lines.rowHook = [](const WorkQuery&, db::Statement& insert) {
     for (const char* document : {"STKFISID", "FATFISID", "SIPFISID", "SIPHARID", "OTVHARID"})
       insert.Set(document, -1);
@@ -91,12 +97,16 @@ bool CopyFixedAssetCards(TransferContext& ctx, bool commit) {
   family.commit = commit;
   family.matchKey = "Kod=:KOD";
   family.generator = "SBT_KIYMET_ID_GEN";
-  family.tableNo = "90";
+  family.linkNo = LinkNo::kFixedAssets;
   family.auditId = 1033;
-  family.foreignKeys = {{"BIRIMID", "3"},       {"DEPARTMANID", "3"},    {"KDVID", "6"},
-                        {"IND_ALISKDVID", "6"}, {"HES_SATISKDVID", "6"}, {"YETKIKODID", "214"}};
-  for (const char* column : kLedgerAccounts) family.foreignKeys.push_back({column, "5"});
-  for (int i = 1; i <= 10; ++i) family.foreignKeys.push_back({"OZELGRUP" + std::to_string(i), "3"});
+  family.foreignKeys = {
+      {"BIRIMID", LinkNo::kGroups},          {"DEPARTMANID", LinkNo::kGroups},
+      {"KDVID", LinkNo::kVatRates},          {"IND_ALISKDVID", LinkNo::kVatRates},
+      {"HES_SATISKDVID", LinkNo::kVatRates}, {"YETKIKODID", LinkNo::kAuthorizationCodes}};
+  for (const char* column : kLedgerAccounts)
+    family.foreignKeys.push_back({column, LinkNo::kLedgerAccounts});
+  for (int i = 1; i <= 10; ++i)
+    family.foreignKeys.push_back({"OZELGRUP" + std::to_string(i), LinkNo::kGroups});
 
   bool named = false;  // undated depreciation entries, named once an asset is written
   family.afterInsert = [&named](CardRow& row) {

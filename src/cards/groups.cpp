@@ -35,21 +35,25 @@ bool TransferGroups(TransferContext& ctx) {
   CardFamily family = MandatoryFamily("GRUP", "Gruplar Aktarılıyor");
   family.matchKey = "TIP=:TIP And KOD=:KOD";
   family.generator = "GRUP_ID_GEN";
-  family.tableNo = "3";
+  family.linkNo = LinkNo::kGroups;
   family.skipFailingRows = true;
   family.match = [insertedAbove](CardRow& row) {
     if (!row.Source("KOD").AsString().empty()) return MatchByKey(row);
     if (insertedAbove < 0) return -1;
     // An equal entry the unfinished run inserted and this run has not matched yet.
-    const db::Value values[] = {row.Source("TIP"),     row.Source("ADI"),
-                                row.Source("ACIKLAMA"), row.Source("SIRANO"),
-                                row.Source("DURUM"),    insertedAbove};
+    const db::Value values[] = {row.Source("TIP"),
+                                row.Source("ADI"),
+                                row.Source("ACIKLAMA"),
+                                row.Source("SIRANO"),
+                                row.Source("DURUM"),
+                                insertedAbove,
+                                std::string(LinkTableNo(LinkNo::kGroups))};
     return row.copier.LookupId(
         row.ctx.TargetLookupQuery, "GRUP G",
         "G.TIP = ? AND COALESCE(G.KOD, '') = '' AND G.ADI IS NOT DISTINCT FROM ? AND "
         "G.ACIKLAMA IS NOT DISTINCT FROM ? AND G.SIRANO IS NOT DISTINCT FROM ? AND "
         "G.DURUM IS NOT DISTINCT FROM ? AND G.ID > ? AND NOT EXISTS (SELECT 1 FROM LINKTABLE L "
-        "WHERE L.TBLNO = '3' AND L.HEDEFID = G.ID) ORDER BY G.ID",
+        "WHERE L.TBLNO = ? AND L.HEDEFID = G.ID) ORDER BY G.ID",
         "G.ID", values);
   };
   return CopyCards(ctx, family);

@@ -27,7 +27,7 @@ bool CopyHandTerminalRights(TransferContext& ctx, bool commit) {
     rights.table = "YETKI";
     rights.source = &ctx.SourceQuery;
     rights.target = &ctx.TargetInsertQuery;
-    rights.foreignKeys = {{"USERID", "1"}};
+    rights.foreignKeys = {{"USERID", LinkNo::kUsers}};
     rights.reportRows = true;
     int number = 0;
     rights.rowHook = [&](const WorkQuery&, db::Statement&) {

@@ -16,13 +16,13 @@ bool CopyLedgerAccountCards(TransferContext& ctx, bool commit) {
   family.commit = commit;
   family.matchKey = "Kod=:KOD or ADI=:ADI";
   family.generator = "ISLDEF_HIZMAS_ID_GEN";
-  family.tableNo = "100";
+  family.linkNo = LinkNo::kLedgerCards;
   family.auditId = 1023;
-  family.foreignKeys = {{"BIRIMID", "3"},
-                        {"KDVID", "6"},
-                        {"OZELGRUP1", "3"},
-                        {"OZELGRUP2", "3"},
-                        {"YETKIKODID", "214"}};
+  family.foreignKeys = {{"BIRIMID", LinkNo::kGroups},
+                        {"KDVID", LinkNo::kVatRates},
+                        {"OZELGRUP1", LinkNo::kGroups},
+                        {"OZELGRUP2", LinkNo::kGroups},
+                        {"YETKIKODID", LinkNo::kAuthorizationCodes}};
   family.finish = [&ctx](bool) { CopyDeclarations(ctx, 1); };
   return CopyCards(ctx, family);
 }

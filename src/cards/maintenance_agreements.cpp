@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kCaption = "Bakim Anlaşmaları";
 
 std::vector<ForeignKey> WithSpecialGroups(std::vector<ForeignKey> keys) {
-  for (int i = 1; i <= 5; ++i) keys.push_back({"OZELGRUP" + std::to_string(i), "3"});
+  for (int i = 1; i <= 5; ++i) keys.push_back({"OZELGRUP" + std::to_string(i), LinkNo::kGroups});
   return keys;
 }
 
@@ -41,22 +41,23 @@ RowCopy AgreementRows(const char* table, const char* ownerColumn, const CardRow&
 void CopyDetails(CardRow& row) {
   TransferContext& ctx = row.ctx;
   RowCopy visits = AgreementRows("CRM_BAKIM_SERVIS", "FISID", row);
-  visits.linkTableNo = "200";
+  visits.linkNo = LinkNo::kMaintenanceVisits;
   CopyRowsGuarded(ctx, visits);
 
   RowCopy services = AgreementRows("CRM_BAKIM_HIZMET", "FISID", row);
-  services.foreignKeys = {{"ARIZAID", "190"}};
-  services.linkTableNo = "201";
+  services.foreignKeys = {{"ARIZAID", LinkNo::kFaultDefinitions}};
+  services.linkNo = LinkNo::kMaintenanceServices;
   CopyRowsGuarded(ctx, services);
 
   RowCopy forms = AgreementRows("CRM_SERVIS_FIS", "CRMBAKIMID", row);
-  forms.foreignKeys =
-      WithSpecialGroups({{"CRMSERVISID", "200"}, {"CARIID", "60"}, {"PERSONEL_ID", "1"}});
-  forms.linkTableNo = "202";
+  forms.foreignKeys = WithSpecialGroups({{"CRMSERVISID", LinkNo::kMaintenanceVisits},
+                                         {"CARIID", LinkNo::kCurrentAccounts},
+                                         {"PERSONEL_ID", LinkNo::kUsers}});
+  forms.linkNo = LinkNo::kServiceForms;
   // A form of an account that was not carried stays behind.
   forms.rowHook = [&ctx](const WorkQuery& source, db::Statement&) {
     const int account = source["CARIID"].AsInt(-1);
-    return account == -1 || ctx.Links.LinkTarget("60", account) >= 0;
+    return account == -1 || ctx.Links.LinkTarget(LinkNo::kCurrentAccounts, account) >= 0;
   };
   CopyRowsGuarded(ctx, forms);
 }
@@ -66,10 +67,11 @@ void CopyServiceRequests(TransferContext& ctx) {
   RowCopy requests;
   requests.table = "CRM_SERVIS_ISTEK";
   requests.generator = "CRM_SERVIS_ISTEK_ID_GEN";
-  requests.foreignKeys =
-      WithSpecialGroups({{"FISID", "202"}, {"ARIZAID", "190"}, {"HIZMETID", "201"}});
+  requests.foreignKeys = WithSpecialGroups({{"FISID", LinkNo::kServiceForms},
+                                            {"ARIZAID", LinkNo::kFaultDefinitions},
+                                            {"HIZMETID", LinkNo::kMaintenanceServices}});
   requests.rowHook = [&ctx](const WorkQuery& source, db::Statement&) {
-    return ctx.Links.LinkTarget("202", source["FISID"].AsInt(-1)) >= 0;
+    return ctx.Links.LinkTarget(LinkNo::kServiceForms, source["FISID"].AsInt(-1)) >= 0;
   };
   CopyRowsGuarded(ctx, requests);
 }
@@ -89,7 +91,9 @@ bool CopyMaintenanceAgreements(TransferContext& ctx) {
   family.matchTranslated = true;
   family.generator = "CRM_BAKIM_FIS_ID_GEN";
   family.auditId = 1051;
-  family.foreignKeys = {{"CARIID", "60"}, {"OZELGRUP1", "3"}, {"OZELGRUP2", "3"}};
+  family.foreignKeys = {{"CARIID", LinkNo::kCurrentAccounts},
+                        {"OZELGRUP1", LinkNo::kGroups},
+                        {"OZELGRUP2", LinkNo::kGroups}};
   family.insertable = StillRunning;
   family.afterInsert = CopyDetails;
   family.finish = [&ctx](bool) { CopyServiceRequests(ctx); };

@@ -17,7 +17,7 @@ CardFamily MandatoryFamily(const char* table, const char* info) {
 
 int SourceLocalCurrencyInTarget(TransferContext& ctx) {
   const auto general = ReadParameterSection(ctx.Old.Transaction(), kGeneralParameters);
-  return ctx.Links.LinkTarget("2", ParamInt(general, "36", -1));
+  return ctx.Links.LinkTarget(LinkNo::kCurrencies, ParamInt(general, "36", -1));
 }
 
 void MandatoryCards(TransferContext& ctx) {

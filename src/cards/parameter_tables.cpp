@@ -28,12 +28,14 @@ void CopyExchangeRateLinks(TransferContext& ctx) {
   RowCopy headers;
   headers.table = "KUR_BAGLANTI1";
   headers.generator = "KUR_BAGLANTI1_ID_GEN";
-  headers.linkTableNo = "2_1";
+  headers.linkNo = LinkNo::kCurrencyLinks;
   ReplaceTable(ctx, headers);
   RowCopy lines;
   lines.table = "KUR_BAGLANTI2";
   lines.generator = "KUR_BAGLANTI2_ID_GEN";
-  lines.foreignKeys = {{"DOVIZID", "2"}, {"KURYERIID", "3"}, {"KURBAG1ID", "2_1"}};
+  lines.foreignKeys = {{"DOVIZID", LinkNo::kCurrencies},
+                       {"KURYERIID", LinkNo::kGroups},
+                       {"KURBAG1ID", LinkNo::kCurrencyLinks}};
   ReplaceTable(ctx, lines);
 }
 
@@ -41,10 +43,10 @@ void CopyWithholding(TransferContext& ctx) {
   RowCopy withholding;
   withholding.table = "TEVKIFAT";
   withholding.generator = "TEVKIFAT_ID_GEN";
-  withholding.foreignKeys = {{"MUHHES_KDV_ALIS", "5"},
-                             {"MUHHES_TEVKDV_ALIS", "5"},
-                             {"MUHHES_KDV_SATIS", "5"},
-                             {"MUHHES_TEVKDV_SATIS", "5"}};
+  withholding.foreignKeys = {{"MUHHES_KDV_ALIS", LinkNo::kLedgerAccounts},
+                             {"MUHHES_TEVKDV_ALIS", LinkNo::kLedgerAccounts},
+                             {"MUHHES_KDV_SATIS", LinkNo::kLedgerAccounts},
+                             {"MUHHES_TEVKDV_SATIS", LinkNo::kLedgerAccounts}};
   ReplaceTable(ctx, withholding);
 }
 

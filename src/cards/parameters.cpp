@@ -21,7 +21,7 @@ namespace {
 // Keys holding card IDs, translated through one link table number.
 struct KeyRule {
   std::vector<std::string> keys;
-  const char* tableNo;
+  LinkNo linkNo;
   bool keepMinusTwo = false;  // -2 ("all") stays as it is
 };
 
@@ -42,38 +42,40 @@ std::vector<std::string> KeyRange(int first, int last, int width) {
 std::vector<KeyRule> RulesOf(int section) {
   switch (section) {
     case 10000:
-      return {{Keys({"81", "82"}), "120"},
-              {Keys({"87"}), "110"},
-              {Keys({"36", "35", "50"}), "2"},
-              {Keys({"23", "37", "38"}), "3"}};
+      return {{Keys({"81", "82"}), LinkNo::kManagers},
+              {Keys({"87"}), LinkNo::kWorkplaces},
+              {Keys({"36", "35", "50"}), LinkNo::kCurrencies},
+              {Keys({"23", "37", "38"}), LinkNo::kGroups}};
     case 10300: {
       std::vector<std::string> keys = Keys({"001", "002", "004", "005", "006", "009", "011", "012",
                                             "013", "015", "017", "018", "019", "020"});
       for (const auto& range :
            {KeyRange(25, 29, 3), KeyRange(31, 36, 3), Keys({"038", "039"}), KeyRange(71, 87, 3)})
         keys.insert(keys.end(), range.begin(), range.end());
-      return {{keys, "5"}};
+      return {{keys, LinkNo::kLedgerAccounts}};
     }
     case 11000:
-      return {{Keys({"002"}), "6"},
-              {Keys({"003"}), "3"},
-              {Keys({"074"}), "7"},
-              {Keys({"080", "081"}), "3", true}};
+      return {{Keys({"002"}), LinkNo::kVatRates},
+              {Keys({"003"}), LinkNo::kGroups},
+              {Keys({"074"}), LinkNo::kDepartments},
+              {Keys({"080", "081"}), LinkNo::kGroups, true}};
     case 11100:
     case 13400:
     case 13500:
-      return section == 11100 ? std::vector<KeyRule>{{Keys({"002"}), "6"}, {Keys({"003"}), "3"}}
-                              : std::vector<KeyRule>{{Keys({"01"}), "6"}, {Keys({"02"}), "3"}};
+      return section == 11100 ? std::vector<KeyRule>{{Keys({"002"}), LinkNo::kVatRates},
+                                                     {Keys({"003"}), LinkNo::kGroups}}
+                              : std::vector<KeyRule>{{Keys({"01"}), LinkNo::kVatRates},
+                                                     {Keys({"02"}), LinkNo::kGroups}};
     case 11200:
-      return {{Keys({"03", "04", "05", "06"}), "3"}};
+      return {{Keys({"03", "04", "05", "06"}), LinkNo::kGroups}};
     case 11700:
-      return {{Keys({"003"}), "80"}};
+      return {{Keys({"003"}), LinkNo::kBankAccounts}};
     case 12700:
-      return {{Keys({"48", "49", "50"}), "3"}};
+      return {{Keys({"48", "49", "50"}), LinkNo::kGroups}};
     case 13401:
-      return {{KeyRange(1, 33, 3), "100"}};
+      return {{KeyRange(1, 33, 3), LinkNo::kLedgerCards}};
     case 14002:
-      return {{Keys({"30"}), "3"}};
+      return {{Keys({"30"}), LinkNo::kGroups}};
     default:
       return {};
   }
@@ -89,17 +91,17 @@ void ApplyKeyRules(TransferContext& ctx, int section, NameValueLines& lines) {
     for (const std::string& key : rule.keys) {
       const int value = NumberOf(lines, key);
       if (rule.keepMinusTwo && value == -2) continue;
-      SetLineValue(lines, key, std::to_string(ctx.Links.LinkTarget(rule.tableNo, value)));
+      SetLineValue(lines, key, std::to_string(ctx.Links.LinkTarget(rule.linkNo, value)));
     }
   }
 }
 
 // Per-user defaults ("DEF_DEPO_<user>=<depot>", "DEF_KASA_<user>=<cash box>"): the user part
-// through the users' link, the value through `tableNo`; "-1" is the default of every user. A
+// through the users' link, the value through `linkNo`; "-1" is the default of every user. A
 // line of a user who was not carried is dropped. A user part that is not a number fails the
 // section.
 void TranslateUserDefaults(TransferContext& ctx, NameValueLines& lines, const std::string& prefix,
-                           const char* tableNo) {
+                           LinkNo linkNo) {
   NameValueLines out;
   for (const std::string& line : lines) {
     const size_t eq = line.find('=');
@@ -110,14 +112,14 @@ void TranslateUserDefaults(TransferContext& ctx, NameValueLines& lines, const st
     }
     const std::string userPart = name.substr(prefix.size(), 10);
     const std::string value = eq == std::string::npos ? "" : line.substr(eq + 1);
-    const int translated = ctx.Links.LinkTarget(tableNo, ToIntDef(value, -1));
+    const int translated = ctx.Links.LinkTarget(linkNo, ToIntDef(value, -1));
     if (userPart == "-1") {
       out.push_back(name + "=" + std::to_string(translated));
       continue;
     }
     const std::optional<int> user = ParseInt(userPart);
     if (!user) throw std::runtime_error("\"" + name + "\" kullanıcı numarası sayı değil");
-    const int targetUser = ctx.Links.LinkTarget("1", *user);
+    const int targetUser = ctx.Links.LinkTarget(LinkNo::kUsers, *user);
     if (targetUser < 0) continue;
     out.push_back(prefix + std::to_string(targetUser) + "=" + std::to_string(translated));
   }
@@ -134,11 +136,11 @@ void TranslateSection(TransferContext& ctx, int section, NameValueLines& lines) 
       CopyBarcodeCounter(ctx);
       break;
     case 11500:
-      TranslateUserDefaults(ctx, lines, "DEF_DEPO_", "4");
+      TranslateUserDefaults(ctx, lines, "DEF_DEPO_", LinkNo::kDepots);
       break;
     case 11800:
       // The key names each user's default cash box.
-      TranslateUserDefaults(ctx, lines, "DEF_KASA_", "70");
+      TranslateUserDefaults(ctx, lines, "DEF_KASA_", LinkNo::kCashBoxes);
       break;
     case 12700:
       CopyWithholding(ctx);

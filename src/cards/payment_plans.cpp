@@ -13,8 +13,8 @@ bool TransferPaymentPlans(TransferContext& ctx) {
   family.filter = "DURUM=1";
   family.matchKey = "KOD=:KOD OR ADI=:ADI";
   family.generator = "OT_PLAN_ID_GEN";
-  family.tableNo = "9";
-  family.foreignKeys = {{"YETKIKODID", "214"}};
+  family.linkNo = LinkNo::kPaymentPlans;
+  family.foreignKeys = {{"YETKIKODID", LinkNo::kAuthorizationCodes}};
   family.afterInsert = [](CardRow& row) {
     RowCopy lines;
     lines.table = "OT_PLAN_HAR";

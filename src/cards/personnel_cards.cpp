@@ -36,8 +36,8 @@ void CopyFamilyMembers(CardRow& row) {
   members.generator = "PERSONEL_AILE_ID_GEN";
   members.ownerColumn = "KARTID";
   members.ownerId = row.targetId;
-  members.foreignKeys = {{"UYRUKID", "3"}};
-  members.linkTableNo = "131";
+  members.foreignKeys = {{"UYRUKID", LinkNo::kGroups}};
+  members.linkNo = LinkNo::kPersonnelFamily;
   CopyRowsGuarded(row.ctx, members);
 }
 
@@ -47,9 +47,9 @@ bool CopyPersonnelManagerCards(TransferContext& ctx, bool commit) {
   CardFamily family = PersonnelFamily(ctx, "PERS_YONETICI", "Personel Yönetici Kartları",
                                       "Personel Yönetici Kartları", commit);
   family.matchKey = "KOD=:KOD";
-  family.tableNo = "120";
+  family.linkNo = LinkNo::kManagers;
   family.auditId = 1028;
-  family.foreignKeys = {{"UYRUKID", "3"}, {"YETKIKODID", "214"}};
+  family.foreignKeys = {{"UYRUKID", LinkNo::kGroups}, {"YETKIKODID", LinkNo::kAuthorizationCodes}};
   family.afterInsert = [](CardRow& row) {
     CopyAddresses(row.ctx, kPersonnelManagerSection, row.sourceId, row.targetId);
     CopyIdentityRecords(row.ctx, kPersonnelManagerSection, row.sourceId, row.targetId);
@@ -60,12 +60,12 @@ bool CopyPersonnelManagerCards(TransferContext& ctx, bool commit) {
 bool CopyPersonnelWorkplaceCards(TransferContext& ctx, bool commit) {
   CardFamily family = PersonnelFamily(ctx, "PERS_ISYERI", "Personel İşyeri Kartı",
                                       "Personel İşyeri Kartları", commit);
-  family.tableNo = "110";
+  family.linkNo = LinkNo::kWorkplaces;
   family.auditId = 1029;
   for (const char* column : {"ISVERENID", "ORTAK1ID", "ORTAK2ID", "YONETICI1ID", "YONETICI2ID",
                              "DEVIRALANID", "TASORANID", "VEKILID", "IHALEID"})
-    family.foreignKeys.push_back({column, "120"});
-  family.foreignKeys.push_back({"YETKIKODID", "214"});
+    family.foreignKeys.push_back({column, LinkNo::kManagers});
+  family.foreignKeys.push_back({"YETKIKODID", LinkNo::kAuthorizationCodes});
   family.afterInsert = [](CardRow& row) {
     CopyAddresses(row.ctx, kWorkplaceSection, row.sourceId, row.targetId);
   };
@@ -75,11 +75,13 @@ bool CopyPersonnelWorkplaceCards(TransferContext& ctx, bool commit) {
 bool CopyPersonnelCards(TransferContext& ctx, bool commit) {
   CardFamily family = PersonnelFamily(ctx, "PERSONEL", "Personel Sicil Kartları",
                                       "Personel Sicil Kartları", commit);
-  family.tableNo = "130";
+  family.linkNo = LinkNo::kPersonnel;
   family.auditId = 1030;
-  family.foreignKeys = {{"ISYERIID", "110"},  {"CARIID", "60"},     {"GOREVID", "3"},
-                        {"DEPARTMANID", "3"}, {"UYRUKID", "3"},     {"CIKISSEBEPID", "3"},
-                        {"KANUNNOID", "3"},   {"YETKIKODID", "214"}};
+  family.foreignKeys = {
+      {"ISYERIID", LinkNo::kWorkplaces}, {"CARIID", LinkNo::kCurrentAccounts},
+      {"GOREVID", LinkNo::kGroups},      {"DEPARTMANID", LinkNo::kGroups},
+      {"UYRUKID", LinkNo::kGroups},      {"CIKISSEBEPID", LinkNo::kGroups},
+      {"KANUNNOID", LinkNo::kGroups},    {"YETKIKODID", LinkNo::kAuthorizationCodes}};
   family.afterInsert = [](CardRow& row) {
     CopyFamilyMembers(row);
     CopyAddresses(row.ctx, kPersonnelSection, row.sourceId, row.targetId);

@@ -15,13 +15,13 @@ bool CopyPosTillCards(TransferContext& ctx, bool commit) {
   family.matchKey =
       "KASANO=:KASANO AND DATAPATH=:DATAPATH AND MSGPATH=:MSGPATH AND HARPATH=:HARPATH";
   family.generator = "POSKASA_ID_GEN";
-  family.tableNo = "141";
+  family.linkNo = LinkNo::kPosTills;
   family.auditId = 1036;
-  family.foreignKeys = {{"DEPOID", "4"},
-                        {"CARIID", "60"},
-                        {"AYARID", "140"},
-                        {"SUBEID", "213"},
-                        {"YETKIKODID", "214"}};
+  family.foreignKeys = {{"DEPOID", LinkNo::kDepots},
+                        {"CARIID", LinkNo::kCurrentAccounts},
+                        {"AYARID", LinkNo::kPosSettings},
+                        {"SUBEID", LinkNo::kBranches},
+                        {"YETKIKODID", LinkNo::kAuthorizationCodes}};
   return CopyCards(ctx, family);
 }
 
@@ -35,9 +35,10 @@ bool CopyPosCashierCards(TransferContext& ctx, bool commit) {
   family.matchKey = "KOD=:KOD";
   // Cashiers share their generator with the cashier movements.
   family.generator = "POSKASIYER_HAR_ID_GEN";
-  family.tableNo = "142";
+  family.linkNo = LinkNo::kPosCashiers;
   family.auditId = 1037;
-  family.foreignKeys = {{"CARIID", "60"}, {"YETKIKODID", "214"}};
+  family.foreignKeys = {{"CARIID", LinkNo::kCurrentAccounts},
+                        {"YETKIKODID", LinkNo::kAuthorizationCodes}};
   return CopyCards(ctx, family);
 }
 

@@ -17,7 +17,8 @@ std::string TranslateQuickKeys(TransferContext& ctx, std::string_view text) {
   for (int key = 4; key <= 45; ++key) {
     const std::string name = std::to_string(key);
     const int card = ParamInt(lines, name, -1);
-    if (card >= 0) SetLineValue(lines, name, std::to_string(ctx.Links.LinkTarget("50", card)));
+    if (card >= 0)
+      SetLineValue(lines, name, std::to_string(ctx.Links.LinkTarget(LinkNo::kStockCards, card)));
   }
   return JoinLines(lines);
 }
@@ -38,7 +39,7 @@ CardFamily PosFamily(const char* table, const char* part, bool commit) {
 bool CopyPosSettings(TransferContext& ctx, bool commit) {
   CardFamily family = PosFamily("POSAYAR", "POS Ayarları", commit);
   family.matchKey = "KOD=:KOD";
-  family.tableNo = "140";
+  family.linkNo = LinkNo::kPosSettings;
   family.beforeInsert = [](CardRow& row) {
     row.Set("MSG", TranslateQuickKeys(row.ctx, row.Source("MSG").AsString()));
   };
@@ -48,11 +49,12 @@ bool CopyPosSettings(TransferContext& ctx, bool commit) {
 bool CopyPosCreditDefinitions(TransferContext& ctx, bool commit) {
   CardFamily family = PosFamily("POSKREDI", "POS Kredi Bilgileri", commit);
   family.matchKey = "NUMARA=:NUMARA";
-  family.foreignKeys = {{"AYARID", "140"}};
+  family.foreignKeys = {{"AYARID", LinkNo::kPosSettings}};
   // The account a payment of this kind goes to: a bank account, or (kind 0) a current account.
   family.beforeInsert = [](CardRow& row) {
-    const char* tableNo = row.Source("HESTIP").AsInt(0) != 0 ? "80" : "60";
-    row.Set("HESID", row.ctx.Links.LinkTarget(tableNo, row.Source("HESID").AsInt(-1)));
+    const LinkNo account =
+        row.Source("HESTIP").AsInt(0) != 0 ? LinkNo::kBankAccounts : LinkNo::kCurrentAccounts;
+    row.Set("HESID", row.ctx.Links.LinkTarget(account, row.Source("HESID").AsInt(-1)));
   };
   return CopyCards(ctx, family);
 }

@@ -81,20 +81,21 @@ bool CopyPriceLists(TransferContext& ctx) {
     int number = 0;
     while (source.Next()) {
       ctx.Progress.ReportRow(++number, ctx.RowCount);
-      const int name = ctx.Links.LinkTarget("3", source["ADIID"].AsInt(-1));
+      const int name = ctx.Links.LinkTarget(LinkNo::kGroups, source["ADIID"].AsInt(-1));
       const int registerNo = source["KASAFIYATNO"].AsInt(0);
       // A price has either a name or a register price number.
       if (!((name >= 0 && registerNo == 0) || (name < 0 && registerNo >= 1))) continue;
-      const int card = ctx.Links.LinkTarget("50", source["STOKID"].AsInt(-1));
+      const int card = ctx.Links.LinkTarget(LinkNo::kStockCards, source["STOKID"].AsInt(-1));
       if (card < 0) continue;
-      const int unit = ctx.Links.LinkTarget("3", source["BIRIMID"].AsInt(-1));
+      const int unit = ctx.Links.LinkTarget(LinkNo::kGroups, source["BIRIMID"].AsInt(-1));
 
       // A section or type without a value matches no price.
       const bool keyed = !source["BOLUMID"].IsNull() && !source["TIP"].IsNull();
       const PriceKey key{
           card, source["BOLUMID"].AsInt64(0), source["TIP"].AsInt64(0), name, registerNo, unit};
       const int existing = keyed ? prices.Find(key) : -1;
-      const int account = ctx.Links.LinkTarget("60", source["CARIID"].AsInt(-1));
+      const int account =
+          ctx.Links.LinkTarget(LinkNo::kCurrentAccounts, source["CARIID"].AsInt(-1));
       if ((existing < 0 && inserting) || (existing >= 0 && ctx.CariCardsSelected)) points.Point();
       if (existing < 0 && inserting) {
         db::Statement& insert = target.Prepare(insertSql);
@@ -104,11 +105,14 @@ bool CopyPriceLists(TransferContext& ctx) {
         insert.Set("STOKID", card);
         insert.Set("ADIID", name);
         insert.Set("CARIID", account);
-        insert.Set("GRUPID", ctx.Links.LinkTarget("3", source["GRUPID"].AsInt(-1)));
+        insert.Set("GRUPID", ctx.Links.LinkTarget(LinkNo::kGroups, source["GRUPID"].AsInt(-1)));
         insert.Set("BIRIMID", unit);
-        insert.Set("DOVIZID", ctx.Links.LinkTarget("2", source["DOVIZID"].AsInt(-1)));
-        insert.Set("OTPLANID", ctx.Links.LinkTarget("9", source["OTPLANID"].AsInt(-1)));
-        insert.Set("OZELGRUP1", ctx.Links.LinkTarget("3", source["OZELGRUP1"].AsInt(-1)));
+        insert.Set("DOVIZID",
+                   ctx.Links.LinkTarget(LinkNo::kCurrencies, source["DOVIZID"].AsInt(-1)));
+        insert.Set("OTPLANID",
+                   ctx.Links.LinkTarget(LinkNo::kPaymentPlans, source["OTPLANID"].AsInt(-1)));
+        insert.Set("OZELGRUP1",
+                   ctx.Links.LinkTarget(LinkNo::kGroups, source["OZELGRUP1"].AsInt(-1)));
         insert.Set("SATSOZLESMEID", -1);
         target.ExecutePrepared();
         if (keyed) prices.Add(key, id);

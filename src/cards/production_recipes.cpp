@@ -21,7 +21,7 @@ bool ComponentsLinked(CardRow& row) {
   ctx.SourceDetailQuery.Open(kComponents, recipe);
   bool linked = true;
   while (linked && ctx.SourceDetailQuery.Next())
-    linked = ctx.Links.LinkTarget("50", ctx.SourceDetailQuery[0].AsInt(-1)) >= 0;
+    linked = ctx.Links.LinkTarget(LinkNo::kStockCards, ctx.SourceDetailQuery[0].AsInt(-1)) >= 0;
   ctx.SourceDetailQuery.Close();
   return linked;
 }
@@ -37,11 +37,11 @@ void CopyComponents(CardRow& row) {
   lines.generator = "URTRECHAR_ID_GEN";
   lines.ownerColumn = "URTRECID";
   lines.ownerId = row.newId;
-  lines.foreignKeys = {{"KARTID", "50"},
-                       {"DEPOID", "4"},
-                       {"BIRIMID", "3"},
-                       {"SUBEID", "213"},
-                       {"YETKIKODID", "214"}};
+  lines.foreignKeys = {{"KARTID", LinkNo::kStockCards},
+                       {"DEPOID", LinkNo::kDepots},
+                       {"BIRIMID", LinkNo::kGroups},
+                       {"SUBEID", LinkNo::kBranches},
+                       {"YETKIKODID", LinkNo::kAuthorizationCodes}};
   if (CopyRowsGuarded(ctx, lines)) return;
   const db::Value recipe[] = {row.newId};
   ctx.TargetLookupQuery.Execute("Delete from URTRECHAR Where URTRECID=:URTRECID", recipe);
@@ -64,9 +64,15 @@ bool CopyProductionRecipes(TransferContext& ctx, bool commit) {
   family.requiredKey = "STOKID";
   family.generator = "URTREC_ID_GEN";
   family.auditId = 1007;
-  family.foreignKeys = {{"STOKID", "50"},      {"DEPOID", "4"},     {"BIRIMID", "3"},
-                        {"OZELGRUP1", "3"},    {"OZELGRUP2", "3"},  {"SUBEID", "213"},
-                        {"YETKIKODID", "214"}, {"GENELGRUP1", "3"}, {"GENELGRUP2", "3"}};
+  family.foreignKeys = {{"STOKID", LinkNo::kStockCards},
+                        {"DEPOID", LinkNo::kDepots},
+                        {"BIRIMID", LinkNo::kGroups},
+                        {"OZELGRUP1", LinkNo::kGroups},
+                        {"OZELGRUP2", LinkNo::kGroups},
+                        {"SUBEID", LinkNo::kBranches},
+                        {"YETKIKODID", LinkNo::kAuthorizationCodes},
+                        {"GENELGRUP1", LinkNo::kGroups},
+                        {"GENELGRUP2", LinkNo::kGroups}};
   family.insertable = ComponentsLinked;
   family.beforeInsert = CopyComponents;
   return CopyCards(ctx, family);

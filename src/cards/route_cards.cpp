@@ -15,11 +15,12 @@ bool CopyRouteCards(TransferContext& ctx, bool commit) {
   family.commit = commit;
   family.matchKey = "Kod=:KOD";
   family.generator = "GEN_ROTA_ID";
-  family.tableNo = "212";
+  family.linkNo = LinkNo::kRoutes;
   family.auditId = 1057;
-  family.foreignKeys.push_back({"PLASIYERID", "211"});
-  for (int i = 1; i <= 5; ++i) family.foreignKeys.push_back({"OZELGRUP" + std::to_string(i), "3"});
-  family.foreignKeys.push_back({"YETKIKODID", "214"});
+  family.foreignKeys.push_back({"PLASIYERID", LinkNo::kSalesmen});
+  for (int i = 1; i <= 5; ++i)
+    family.foreignKeys.push_back({"OZELGRUP" + std::to_string(i), LinkNo::kGroups});
+  family.foreignKeys.push_back({"YETKIKODID", LinkNo::kAuthorizationCodes});
   family.afterInsert = [](CardRow& row) {
     RowCopy stops;
     stops.table = "ROTA_CARI";
@@ -28,7 +29,7 @@ bool CopyRouteCards(TransferContext& ctx, bool commit) {
     stops.generator = "GEN_ROTA_CARI_ID";
     stops.ownerColumn = "ROTAID";
     stops.ownerId = row.targetId;
-    stops.foreignKeys = {{"CARIID", "60"}};
+    stops.foreignKeys = {{"CARIID", LinkNo::kCurrentAccounts}};
     CopyRowsGuarded(row.ctx, stops);
   };
   return CopyCards(ctx, family);

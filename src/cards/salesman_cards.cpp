@@ -16,10 +16,11 @@ bool CopySalesmanCards(TransferContext& ctx, bool commit) {
   family.commit = commit;
   family.matchKey = "Kod=:KOD";
   family.generator = "GEN_PLASIYER_ID";
-  family.tableNo = "211";
+  family.linkNo = LinkNo::kSalesmen;
   family.auditId = 1056;
-  for (int i = 1; i <= 5; ++i) family.foreignKeys.push_back({"OZELGRUP" + std::to_string(i), "3"});
-  family.foreignKeys.push_back({"YETKIKODID", "214"});
+  for (int i = 1; i <= 5; ++i)
+    family.foreignKeys.push_back({"OZELGRUP" + std::to_string(i), LinkNo::kGroups});
+  family.foreignKeys.push_back({"YETKIKODID", LinkNo::kAuthorizationCodes});
   family.afterInsert = [](CardRow& row) {
     CopyAddresses(row.ctx, kSalesmanSection, row.sourceId, row.targetId);
   };

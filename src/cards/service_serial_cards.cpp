@@ -16,9 +16,10 @@ bool CopyServiceSerialCards(TransferContext& ctx) {
   family.matchTranslated = true;
   family.requiredKey = "STOKID";
   family.generator = "TEKNIK_SERVIS_SERI_ID_GEN";
-  family.tableNo = "191";
+  family.linkNo = LinkNo::kServiceSerials;
   family.auditId = 1042;
-  family.foreignKeys = {{"STOKID", "50"}, {"YETKIKODID", "214"}};
+  family.foreignKeys = {{"STOKID", LinkNo::kStockCards},
+                        {"YETKIKODID", LinkNo::kAuthorizationCodes}};
   return CopyCards(ctx, family);
 }
 

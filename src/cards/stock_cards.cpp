@@ -36,13 +36,18 @@ constexpr const char* kSetBankExpenseCard =
 constexpr const char* kSetOwner = "Update STOK Set OWNER_STOK_ID=:OWNER_STOK_ID Where ID=:ID";
 
 std::vector<ForeignKey> CardKeys(char kind) {
-  std::vector<ForeignKey> keys = {
-      {"KDVID", "6"},   {"KDVIDPERAKENDE", "6"}, {"MUHHES_YI_ALIS", "5"}, {"MUHHES_YI_SATIS", "5"},
-      {"OTVID", "210"}, {"DEPOID", "4"},         {"DEPARTMANID", "7"},    {"YETKIKODID", "214"}};
+  std::vector<ForeignKey> keys = {{"KDVID", LinkNo::kVatRates},
+                                  {"KDVIDPERAKENDE", LinkNo::kVatRates},
+                                  {"MUHHES_YI_ALIS", LinkNo::kLedgerAccounts},
+                                  {"MUHHES_YI_SATIS", LinkNo::kLedgerAccounts},
+                                  {"OTVID", LinkNo::kExcise},
+                                  {"DEPOID", LinkNo::kDepots},
+                                  {"DEPARTMANID", LinkNo::kDepartments},
+                                  {"YETKIKODID", LinkNo::kAuthorizationCodes}};
   if (kind == 'S')
-    for (const char* column : kStockOnlyAccounts) keys.push_back({column, "5"});
-  for (const char* column : kOtherAccounts) keys.push_back({column, "5"});
-  for (int i = 1; i <= 10; ++i) keys.push_back({"OZELGRUP" + std::to_string(i), "3"});
+    for (const char* column : kStockOnlyAccounts) keys.push_back({column, LinkNo::kLedgerAccounts});
+  for (const char* column : kOtherAccounts) keys.push_back({column, LinkNo::kLedgerAccounts});
+  for (int i = 1; i <= 10; ++i) keys.push_back({"OZELGRUP" + std::to_string(i), LinkNo::kGroups});
   return keys;
 }
 
@@ -79,19 +84,19 @@ void CopyGuarded(TransferContext& ctx, const RowCopy& copy) {
 void CopyUnits(CardRow& row) {
   RowCopy units = CardRows("STK_BIRIM", row, row.targetId);
   units.clashGenerator = "STK_BIRIM_ID_GEN";
-  units.foreignKeys = {{"BIRIMID", "3"}};
+  units.foreignKeys = {{"BIRIMID", LinkNo::kGroups}};
   CopyGuarded(row.ctx, units);
 }
 
 void CopyDepotSettings(CardRow& row) {
   RowCopy settings = CardRows("STK_DEPOBILGI", row, row.targetId);
   settings.clashGenerator = "STK_DEPOBILGI_ID_GEN";
-  settings.foreignKeys = {{"RAFID", "3"}, {"URETICIID", "3"}};
+  settings.foreignKeys = {{"RAFID", LinkNo::kGroups}, {"URETICIID", LinkNo::kGroups}};
   TransferContext& ctx = row.ctx;
   settings.rowHook = [&ctx](const WorkQuery& source, db::Statement& insert) {
     // -2 holds the settings for all depots.
     const int depot = source["DEPOID"].AsInt(-1);
-    insert.Set("DEPOID", depot == -2 ? -2 : ctx.Links.LinkTarget("4", depot));
+    insert.Set("DEPOID", depot == -2 ? -2 : ctx.Links.LinkTarget(LinkNo::kDepots, depot));
     return true;
   };
   CopyGuarded(ctx, settings);
@@ -100,7 +105,9 @@ void CopyDepotSettings(CardRow& row) {
 void CopyCombinations(CardRow& row) {
   RowCopy combinations = CardRows("STK_KOMBINI", row, row.targetId);
   combinations.clashGenerator = "STK_KOMBINI_ID_GEN";
-  combinations.foreignKeys = {{"BOYUT01ID", "3"}, {"BOYUT02ID", "3"}, {"BOYUT03ID", "3"}};
+  combinations.foreignKeys = {{"BOYUT01ID", LinkNo::kGroups},
+                              {"BOYUT02ID", LinkNo::kGroups},
+                              {"BOYUT03ID", LinkNo::kGroups}};
   CopyGuarded(row.ctx, combinations);
 }
 
@@ -110,14 +117,14 @@ void CopyBarcodes(CardRow& row) {
   TransferContext& ctx = row.ctx;
   RowCopy barcodes = CardRows("STK_BARKOD", row, row.targetId);
   barcodes.generator = "STK_BARKOD_ID_GEN";
-  barcodes.foreignKeys = {{"BIRIMID", "3"}};
+  barcodes.foreignKeys = {{"BIRIMID", LinkNo::kGroups}};
   const bool matched = !row.inserted;
   const int cardId = row.targetId;
   RecordCopier& copier = row.copier;
   barcodes.rowHook = [&ctx, &copier, matched, cardId](const WorkQuery& source,
                                                       db::Statement& insert) {
     const int layout = source["BARKODTIPI"].AsInt(0);
-    if (layout > 0) insert.Set("BARKODTIPI", ctx.Links.LinkTarget("8", layout));
+    if (layout > 0) insert.Set("BARKODTIPI", ctx.Links.LinkTarget(LinkNo::kBarcodePlu, layout));
     if (!matched) return true;
     const db::Value key[] = {cardId, source["BARKOD"]};
     if (copier.LookupId(ctx.TargetLookupQuery, "STK_BARKOD", "STOKID=:STOKID AND BARKOD=:BARKOD",
@@ -154,11 +161,13 @@ void CopyEquivalents(TransferContext& ctx) {
     RowCopy equivalents;
     equivalents.table = "STK_MUADIL";
     equivalents.clashGenerator = "STK_MUADIL_ID_GEN";
-    equivalents.foreignKeys = {{"MAINSTOKID", "50"}, {"SUBSTOKID", "50"}};
+    equivalents.foreignKeys = {{"MAINSTOKID", LinkNo::kStockCards},
+                               {"SUBSTOKID", LinkNo::kStockCards}};
     equivalents.reportRows = true;
     equivalents.rowHook = [&ctx, &copier](const WorkQuery& source, db::Statement&) {
-      const db::Value pair[] = {ctx.Links.LinkTarget("50", source["MAINSTOKID"].AsInt(-1)),
-                                ctx.Links.LinkTarget("50", source["SUBSTOKID"].AsInt(-1))};
+      const db::Value pair[] = {
+          ctx.Links.LinkTarget(LinkNo::kStockCards, source["MAINSTOKID"].AsInt(-1)),
+          ctx.Links.LinkTarget(LinkNo::kStockCards, source["SUBSTOKID"].AsInt(-1))};
       if (pair[0].AsInt() < 0 || pair[1].AsInt() < 0) return false;
       return copier.LookupId(ctx.TargetLookupQuery, "STK_MUADIL",
                              "MAINSTOKID=:MAINSTOKID AND SUBSTOKID=:SUBSTOKID", "Count(*)",
@@ -176,7 +185,7 @@ void TranslateOwners(TransferContext& ctx, const std::vector<std::pair<int, int>
   ctx.Progress.Report({.info = "Renk-Beden Stok Bilgileri Aktarılıyor"});
   try {
     for (const auto& [cardId, sourceOwner] : pending) {
-      const db::Value values[] = {ctx.Links.LinkTarget("50", sourceOwner), cardId};
+      const db::Value values[] = {ctx.Links.LinkTarget(LinkNo::kStockCards, sourceOwner), cardId};
       ctx.TargetLookupQuery.Execute(kSetOwner, values);
     }
   } catch (const std::runtime_error& e) {
@@ -201,7 +210,7 @@ bool CopyStockCards(TransferContext& ctx, char cardType, bool commit) {
   family.commit = commit;
   family.matchKey = "Kod=:KOD";
   family.generator = "STOK_ID_GEN";
-  family.tableNo = "50";
+  family.linkNo = LinkNo::kStockCards;
   family.auditId = 1001;
   family.foreignKeys = CardKeys(cardType);
 
@@ -215,7 +224,7 @@ bool CopyStockCards(TransferContext& ctx, char cardType, bool commit) {
     if (!stock)
       for (const char* column : kStockOnlyAccounts) row.Set(column, -1);
     const int owner = row.Source("OWNER_STOK_ID").AsInt(-1);
-    const int linked = owner >= 0 ? ctx.Links.LinkTarget("50", owner) : -1;
+    const int linked = owner >= 0 ? ctx.Links.LinkTarget(LinkNo::kStockCards, owner) : -1;
     pendingOwner = owner >= 0 && linked < 0 ? owner : -1;
     row.Set("OWNER_STOK_ID", owner >= 0 ? linked : owner);
   };
@@ -237,10 +246,12 @@ bool CopyStockCards(TransferContext& ctx, char cardType, bool commit) {
     if (!row.writing) return;
     db::Statement& update = ctx.TargetLookupQuery.Prepare(accountUpdate);
     for (const char* column : kSalesAccounts)
-      update.Set(column, ctx.Links.LinkTarget("5", row.Source(column).AsInt(-1)));
+      update.Set(column,
+                 ctx.Links.LinkTarget(LinkNo::kLedgerAccounts, row.Source(column).AsInt(-1)));
     if (ctx.ChartCopied)
       for (const char* column : kOtherAccounts)
-        update.Set(column, ctx.Links.LinkTarget("5", row.Source(column).AsInt(-1)));
+        update.Set(column,
+                   ctx.Links.LinkTarget(LinkNo::kLedgerAccounts, row.Source(column).AsInt(-1)));
     update.Set("ID", row.targetId);
     ctx.TargetLookupQuery.ExecutePrepared();
     if (banksStay) FollowBankExpenseCard(row);

@@ -23,19 +23,24 @@ RowCopy SubRecordCopy(std::string table, std::string generator, int section, int
 
 // The sub-owner of an address or identity record: a family member of a personnel record, else
 // an authorised person of the card.
-ForeignKey SubOwner(int section) { return {"SUBID", section == kPersonnelSection ? "131" : "40"}; }
+ForeignKey SubOwner(int section) {
+  return {"SUBID", section == kPersonnelSection ? LinkNo::kPersonnelFamily : LinkNo::kContacts};
+}
 
 }  // namespace
 
 void CopyAuthorisedPersons(TransferContext& ctx, int section, int sourceCardId, int newCardId) {
   RowCopy copy = SubRecordCopy("YETKILI", "YETKILI_ID_GEN", section, sourceCardId, newCardId);
-  copy.linkTableNo = "40";
+  copy.linkNo = LinkNo::kContacts;
   CopyRows(ctx, copy);
 }
 
 void CopyAddresses(TransferContext& ctx, int section, int sourceCardId, int newCardId) {
   RowCopy copy = SubRecordCopy("ADRES", "ADRES_ID_GEN", section, sourceCardId, newCardId);
-  copy.foreignKeys = {SubOwner(section), {"ULKEID", "3"}, {"SEHIRID", "3"}, {"BOLGEKODUID", "3"}};
+  copy.foreignKeys = {SubOwner(section),
+                      {"ULKEID", LinkNo::kGroups},
+                      {"SEHIRID", LinkNo::kGroups},
+                      {"BOLGEKODUID", LinkNo::kGroups}};
   try {
     CopyRows(ctx, copy);
   } catch (const std::runtime_error& e) {

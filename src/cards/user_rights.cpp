@@ -21,7 +21,8 @@ bool TransferBranchDepotUsers(TransferContext& ctx) {
   CardFamily family =
       RightsFamily("SUBE_DEPO_KULLANICI", "Şube-Depo-Kullanıcı Bilgileri Aktarılıyor");
   family.matchKey = "USERSID=:USERSID AND SUBEID=:SUBEID AND DEPOID=:DEPOID";
-  family.foreignKeys = {{"SUBEID", "213"}, {"DEPOID", "4"}, {"USERSID", "1"}};
+  family.foreignKeys = {
+      {"SUBEID", LinkNo::kBranches}, {"DEPOID", LinkNo::kDepots}, {"USERSID", LinkNo::kUsers}};
   family.requiredKey = "SUBEID";
   return CopyCards(ctx, family);
 }
@@ -30,7 +31,7 @@ bool TransferBranchUserRights(TransferContext& ctx) {
   CardFamily family =
       RightsFamily("SUBE_KULLANICI_YETKI", "Şube-Kullanıcı Yetki Bilgileri Aktarılıyor");
   family.matchKey = "USERSID=:USERSID AND SUBEID=:SUBEID";
-  family.foreignKeys = {{"SUBEID", "213"}, {"USERSID", "1"}};
+  family.foreignKeys = {{"SUBEID", LinkNo::kBranches}, {"USERSID", LinkNo::kUsers}};
   family.requiredKey = "SUBEID";
   return CopyCards(ctx, family);
 }
@@ -39,7 +40,7 @@ bool TransferUserAuthorizationCodes(TransferContext& ctx) {
   CardFamily family = RightsFamily("USERS_YETKIKODU", "Kullanıcı Yetki Bilgileri Aktarılıyor");
   family.matchKey =
       "USERSID=:USERSID AND BOLUMID=:BOLUMID AND FISTIP=:FISTIP AND YETKIKODUID=:YETKIKODUID";
-  family.foreignKeys = {{"YETKIKODUID", "214"}, {"USERSID", "1"}};
+  family.foreignKeys = {{"YETKIKODUID", LinkNo::kAuthorizationCodes}, {"USERSID", LinkNo::kUsers}};
   family.requiredKey = "YETKIKODUID";
   return CopyCards(ctx, family);
 }

@@ -46,8 +46,8 @@ void TransferUserSettings(TransferContext& ctx) {
   RecordCopier copier(ctx);
 
   StartStep(ctx, "Numaralar Aktarılıyor");
-  CopySettingsRows(ctx, "NUMARA", "Delete from NUMARA", {{"USERID", "1"}, {"SUBEID", "213"}},
-                   false);
+  CopySettingsRows(ctx, "NUMARA", "Delete from NUMARA",
+                   {{"USERID", LinkNo::kUsers}, {"SUBEID", LinkNo::kBranches}}, false);
 
   StartStep(ctx, "Grid Ayarları Aktarılıyor");
   copier.CopyTable("GRIDFILTER", "GRIDFILTER", true, true, "GRIDFILTER_ID_GEN", "ID");
@@ -57,10 +57,12 @@ void TransferUserSettings(TransferContext& ctx) {
   copier.CopyTable("RAPORFILTRE", "RAPORFILTRE", true, true, "RAPORFILTRE_ID_GEN", "ID");
 
   StartStep(ctx, "Ekran Ayarları Devrediliyor");
-  CopySettingsRows(ctx, "FORMSETTINGS", "Delete From FORMSETTINGS", {{"USERID", "1"}}, true);
+  CopySettingsRows(ctx, "FORMSETTINGS", "Delete From FORMSETTINGS", {{"USERID", LinkNo::kUsers}},
+                   true);
 
   StartStep(ctx, "Raporlar Aktarılıyor");
-  CopySettingsRows(ctx, "RAPORDEFAULT", "Delete From RAPORDEFAULT", {{"USERID", "1"}}, false);
+  CopySettingsRows(ctx, "RAPORDEFAULT", "Delete From RAPORDEFAULT", {{"USERID", LinkNo::kUsers}},
+                   false);
 }
 
 }  // namespace devir

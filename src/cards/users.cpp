@@ -16,7 +16,7 @@ bool TransferUsers(TransferContext& ctx) {
   CardFamily family = MandatoryFamily("USERS", "Kullanıcılar Aktarılıyor");
   family.matchKey = "USERNAME=:USERNAME";
   family.generator = "USERS_ID_GEN";
-  family.tableNo = "1";
+  family.linkNo = LinkNo::kUsers;
   family.onCounterpart = [](CardRow& row) {
     if (!row.writing) return;  // a repeat run leaves the target's users as they are
     const db::Value values[] = {row.Source("NAMESURNAME").AsString(),

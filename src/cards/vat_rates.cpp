@@ -16,11 +16,11 @@ bool TransferVatRates(TransferContext& ctx) {
   CardFamily family = MandatoryFamily("KDV", "KDV ler Aktarılıyor");
   family.matchKey = "ORAN=:ORAN";
   family.generator = "KDV_ID_GEN";
-  family.tableNo = "6";
-  family.foreignKeys = {{"MUHHES_ALIS", "5"},
-                        {"MUHHES_ALISIADE", "5"},
-                        {"MUHHES_SATIS", "5"},
-                        {"MUHHES_SATISIADE", "5"}};
+  family.linkNo = LinkNo::kVatRates;
+  family.foreignKeys = {{"MUHHES_ALIS", LinkNo::kLedgerAccounts},
+                        {"MUHHES_ALISIADE", LinkNo::kLedgerAccounts},
+                        {"MUHHES_SATIS", LinkNo::kLedgerAccounts},
+                        {"MUHHES_SATISIADE", LinkNo::kLedgerAccounts}};
   family.onCounterpart = [](CardRow& row) {
     // In a repeat run only after the chart was copied again, which reset these accounts.
     if (!row.writing && !row.ctx.ChartCopied) return;

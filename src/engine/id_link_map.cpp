@@ -15,7 +15,7 @@ constexpr const char* kSourceOf =
 }  // namespace
 
 size_t IdLinkMap::KeyHash::operator()(const Key& k) const noexcept {
-  return std::hash<std::string>()(k.tableNo) * 31 + std::hash<int>()(k.id);
+  return static_cast<size_t>(k.no) * 1000003u + std::hash<int>()(k.id);
 }
 
 void IdLinkMap::CreateLinkTable() {
@@ -32,40 +32,40 @@ void IdLinkMap::CreateLinkTable() {
   }
 }
 
-bool IdLinkMap::LinkAdd(std::string_view tableNo, int sourceId, int targetId) {
+bool IdLinkMap::LinkAdd(LinkNo no, int sourceId, int targetId) {
   if (sourceId < 0 || targetId < 0) return false;
-  const db::Value params[] = {std::string(tableNo), sourceId, targetId};
+  const db::Value params[] = {std::string(LinkTableNo(no)), sourceId, targetId};
   ctx_.LinkQuery.Execute(kInsert, params);
   const uint64_t now = ctx_.New.CommitCount();
-  bySource_[Key{std::string(tableNo), sourceId}] = Known{targetId, now, false};
-  byTarget_[Key{std::string(tableNo), targetId}] = Known{sourceId, now, false};
+  bySource_[Key{no, sourceId}] = Known{targetId, now, false};
+  byTarget_[Key{no, targetId}] = Known{sourceId, now, false};
   return true;
 }
 
-int IdLinkMap::LinkTarget(std::string_view tableNo, int sourceId, bool force) {
+int IdLinkMap::LinkTarget(LinkNo no, int sourceId, bool force) {
   if (!ctx_.CardsMode && !force) return sourceId;
   if (sourceId < 0) return -1;
-  return Find(bySource_, kTargetOf, tableNo, sourceId);
+  return Find(bySource_, kTargetOf, no, sourceId);
 }
 
-int IdLinkMap::LinkSource(std::string_view tableNo, int targetId) {
+int IdLinkMap::LinkSource(LinkNo no, int targetId) {
   if (!ctx_.CardsMode) return targetId;
   if (targetId < 0) return -1;
-  return Find(byTarget_, kSourceOf, tableNo, targetId);
+  return Find(byTarget_, kSourceOf, no, targetId);
 }
 
 // An answer is taken from memory when it is "no pair" (a pair only comes through LinkAdd, which
 // updates the cache) or when it was seen again in the table after a commit (then it is
 // committed and no rollback can take it away). Anything else is asked of LINKTABLE.
-int IdLinkMap::Find(std::unordered_map<Key, Known, KeyHash>& cache, const char* sql,
-                    std::string_view tableNo, int id) {
-  Key key{std::string(tableNo), id};
+int IdLinkMap::Find(std::unordered_map<Key, Known, KeyHash>& cache, const char* sql, LinkNo no,
+                    int id) {
+  Key key{no, id};
   auto it = cache.find(key);
   if (it != cache.end() && (it->second.committed || it->second.value == -1))
     return it->second.value;
 
   WorkQuery& q = ctx_.LinkQuery;
-  const db::Value params[] = {key.tableNo, id};
+  const db::Value params[] = {std::string(LinkTableNo(no)), id};
   q.Open(sql, params);
   int found = -1;
   if (q.Next() && !q[0].IsNull()) found = q[0].AsInt();

@@ -1,4 +1,4 @@
-// Source ID -> target ID per table number ("2", "60", "2_1", ...) for one run, kept in the work
+// Source ID -> target ID per table number (LinkNo) for one run, kept in the work
 // table LINKTABLE of the target. The primary key (TBLNO, KAYNAKID) and the unique index
 // (TBLNO, HEDEFID) make a second pair for either ID fail with the database's key violation.
 //
@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "db/database.h"
+#include "engine/link_numbers.h"
 
 namespace devir {
 
@@ -29,13 +30,13 @@ class IdLinkMap {
 
   // Records a pair; false and nothing written when either ID is negative. A pair that repeats a
   // source or a target ID of the table number throws the key violation (DbError). No commit.
-  bool LinkAdd(std::string_view tableNo, int sourceId, int targetId);
+  bool LinkAdd(LinkNo no, int sourceId, int targetId);
   // The target ID of a source ID: the source ID itself in a movement run unless forced (only
-  // ODEMETAHSILAT, "180", is forced); -1 for a negative ID or a source ID never linked.
-  int LinkTarget(std::string_view tableNo, int sourceId, bool force = false);
+  // ODEMETAHSILAT is forced); -1 for a negative ID or a source ID never linked.
+  int LinkTarget(LinkNo no, int sourceId, bool force = false);
   // The source ID of a target ID: the target ID itself in a movement run; -1 for a negative ID
   // or a target ID never linked.
-  int LinkSource(std::string_view tableNo, int targetId);
+  int LinkSource(LinkNo no, int targetId);
 
   // Forgets the cache (after LINKTABLE was changed other than through LinkAdd).
   void ClearCache();
@@ -50,7 +51,7 @@ class IdLinkMap {
 
  private:
   struct Key {
-    std::string tableNo;
+    LinkNo no;
     int id;
     bool operator==(const Key&) const = default;
   };
@@ -62,8 +63,7 @@ class IdLinkMap {
     uint64_t learnedAt;  // the target's commit count when the answer was seen
     bool committed;      // confirmed after a later commit: answered from memory
   };
-  int Find(std::unordered_map<Key, Known, KeyHash>& cache, const char* sql,
-           std::string_view tableNo, int id);
+  int Find(std::unordered_map<Key, Known, KeyHash>& cache, const char* sql, LinkNo no, int id);
 
   TransferContext& ctx_;
   std::unordered_map<Key, Known, KeyHash> bySource_;

@@ -71,8 +71,8 @@ class OpeningVoucherTest : public CardsTest {
     TargetSql(kTarget);
     for (const auto& [source, target] :
          {std::pair{1, 41}, std::pair{3, 43}, std::pair{4, 44}, std::pair{5, 45}})
-      ctx.Links.LinkAdd("5", source, target);
-    ctx.Links.LinkAdd("3", 7, 70);
+      ctx.Links.LinkAdd(LinkNo::kLedgerAccounts, source, target);
+    ctx.Links.LinkAdd(LinkNo::kGroups, 7, 70);
     ctx.New.CommitRetaining();
   }
 };

@@ -91,17 +91,17 @@ class CariBalancesTest : public BalancesTest {
     BalancesTest::SetUp();
     SourceSql(kSource);
     TargetSql(kTarget);
-    Link({{"2", 1, 5},
-          {"2", 2, 6},
-          {"213", 1, 7},
-          {"213", 2, 8},
-          {"60", 11, 21},
-          {"60", 12, 22},
-          {"60", 13, 23},
-          {"60", 14, 24},
-          {"60", 15, 25},
-          {"60", 16, 26},
-          {"60", 18, 28}});
+    Link({{LinkNo::kCurrencies, 1, 5},
+          {LinkNo::kCurrencies, 2, 6},
+          {LinkNo::kBranches, 1, 7},
+          {LinkNo::kBranches, 2, 8},
+          {LinkNo::kCurrentAccounts, 11, 21},
+          {LinkNo::kCurrentAccounts, 12, 22},
+          {LinkNo::kCurrentAccounts, 13, 23},
+          {LinkNo::kCurrentAccounts, 14, 24},
+          {LinkNo::kCurrentAccounts, 15, 25},
+          {LinkNo::kCurrentAccounts, 16, 26},
+          {LinkNo::kCurrentAccounts, 18, 28}});
   }
 };
 

@@ -23,11 +23,11 @@ class BalancesTest : public CardsTest {
 
   // Link rows: {table number, source ID, target ID}.
   struct LinkRow {
-    const char* tableNo;
+    LinkNo linkNo;
     int source, target;
   };
   void Link(const std::vector<LinkRow>& rows) {
-    for (const LinkRow& r : rows) ctx.Links.LinkAdd(r.tableNo, r.source, r.target);
+    for (const LinkRow& r : rows) ctx.Links.LinkAdd(r.linkNo, r.source, r.target);
     ctx.New.CommitRetaining();
   }
 

@@ -110,19 +110,19 @@ class OpenItemsTest : public BalancesTest {
   }
 
   void LinkCards() {
-    Link({{"2", 1, 5},
-          {"2", 2, 6},
-          {"2", 3, 7},
-          {"213", 1, 7},
-          {"213", 2, 8},
-          {"60", 31, 41},
-          {"60", 32, 42},
-          {"60", 33, 43},
-          {"60", 34, 44},
-          {"60", 35, 45},
-          {"60", 36, 46},
-          {"60", 37, 47},
-          {"60", 38, 48}});
+    Link({{LinkNo::kCurrencies, 1, 5},
+          {LinkNo::kCurrencies, 2, 6},
+          {LinkNo::kCurrencies, 3, 7},
+          {LinkNo::kBranches, 1, 7},
+          {LinkNo::kBranches, 2, 8},
+          {LinkNo::kCurrentAccounts, 31, 41},
+          {LinkNo::kCurrentAccounts, 32, 42},
+          {LinkNo::kCurrentAccounts, 33, 43},
+          {LinkNo::kCurrentAccounts, 34, 44},
+          {LinkNo::kCurrentAccounts, 35, 45},
+          {LinkNo::kCurrentAccounts, 36, 46},
+          {LinkNo::kCurrentAccounts, 37, 47},
+          {LinkNo::kCurrentAccounts, 38, 48}});
   }
 };
 

@@ -75,18 +75,18 @@ class TreasuryTest : public BalancesTest {
     BalancesTest::SetUp();
     SourceSql(kSource);
     TargetSql(kTarget);
-    Link({{"2", 1, 5},
-          {"2", 2, 6},
-          {"2", 3, 7},
-          {"213", 1, 7},
-          {"213", 2, 8},
-          {"70", 41, 51},
-          {"70", 42, 52},
-          {"70", 43, 53},
-          {"70", 44, 54},
-          {"80", 61, 71},
-          {"80", 62, 72},
-          {"80", 63, 73}});
+    Link({{LinkNo::kCurrencies, 1, 5},
+          {LinkNo::kCurrencies, 2, 6},
+          {LinkNo::kCurrencies, 3, 7},
+          {LinkNo::kBranches, 1, 7},
+          {LinkNo::kBranches, 2, 8},
+          {LinkNo::kCashBoxes, 41, 51},
+          {LinkNo::kCashBoxes, 42, 52},
+          {LinkNo::kCashBoxes, 43, 53},
+          {LinkNo::kCashBoxes, 44, 54},
+          {LinkNo::kBankAccounts, 61, 71},
+          {LinkNo::kBankAccounts, 62, 72},
+          {LinkNo::kBankAccounts, 63, 73}});
   }
 };
 
@@ -192,7 +192,9 @@ constexpr const char* kCarriedPos =
 TEST_F(TreasuryTest, PendingPosCollectionsAreCopiedAsVouchersOfTheirOwn) {
   SourceSql(kPosSource);
   TargetSql(kPosTarget);
-  Link({{"60", 11, 21}, {"3", 3, 9}, {"214", 1, 4}});
+  Link({{LinkNo::kCurrentAccounts, 11, 21},
+        {LinkNo::kGroups, 3, 9},
+        {LinkNo::kAuthorizationCodes, 1, 4}});
   EXPECT_TRUE(TransferPosPending(ctx));
   EXPECT_TRUE(ctx.ReportLines.empty());
   EXPECT_EQ(Committed(kCarriedPos),

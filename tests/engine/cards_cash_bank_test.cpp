@@ -43,9 +43,12 @@ TEST_P(CashCardsTest, MatchedBoxTakesTheSourceCurrencyOnlyWithoutMovements) {
   const CashCase& c = GetParam();
   SourceSql(kCashSource);
   TargetSql(kCashTarget);
-  SeedLinks(
-      ctx,
-      {{"2", 2, 72}, {"5", 10, 510}, {"213", 1, 91}, {"214", 3, 93}, {"3", 6, 96}, {"1", 1, 81}});
+  SeedLinks(ctx, {{LinkNo::kCurrencies, 2, 72},
+                  {LinkNo::kLedgerAccounts, 10, 510},
+                  {LinkNo::kBranches, 1, 91},
+                  {LinkNo::kAuthorizationCodes, 3, 93},
+                  {LinkNo::kGroups, 6, 96},
+                  {LinkNo::kUsers, 1, 81}});
   SetOption("Kasa Kartları", c.value);
   EXPECT_TRUE(CopyCashCards(ctx, true));
   EXPECT_EQ(ctx.ReportLines, Rows{});
@@ -53,9 +56,9 @@ TEST_P(CashCardsTest, MatchedBoxTakesTheSourceCurrencyOnlyWithoutMovements) {
                       "KASA ORDER BY ID"),
             c.boxes);
   EXPECT_EQ(QueryRows(Target(), "SELECT ID, KASAID, USERID, CIKIS FROM KASA_USERYET"), c.rights);
-  EXPECT_EQ(ctx.Links.LinkTarget("70", 2), 20);
-  EXPECT_EQ(ctx.Links.LinkTarget("70", 3), 21);
-  EXPECT_EQ(ctx.Links.LinkTarget("70", 4), -1);
+  EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kCashBoxes, 2), 20);
+  EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kCashBoxes, 3), 21);
+  EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kCashBoxes, 4), -1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -101,12 +104,12 @@ class BankAccountsTest : public CardsTest {
     SeedRunLinks();
   }
   void SeedRunLinks() {
-    SeedLinks(ctx, {{"2", 1, 71},
-                    {"2", 2, 72},
-                    {"5", 10, 510},
-                    {"5", 11, 511},
-                    {"50", 7, 57},
-                    {"214", 3, 93}});
+    SeedLinks(ctx, {{LinkNo::kCurrencies, 1, 71},
+                    {LinkNo::kCurrencies, 2, 72},
+                    {LinkNo::kLedgerAccounts, 10, 510},
+                    {LinkNo::kLedgerAccounts, 11, 511},
+                    {LinkNo::kStockCards, 7, 57},
+                    {LinkNo::kAuthorizationCodes, 3, 93}});
   }
 };
 
@@ -129,17 +132,17 @@ TEST_F(BankAccountsTest, CounterpartInAnotherCurrencyIsSwitchedOrGetsACompanion)
   EXPECT_EQ(Committed(kAccounts), accounts);
   EXPECT_EQ(QueryRows(Target(), "SELECT TABLEID, RECORDID FROM RECINFO ORDER BY RECORDID"),
             (Rows{"1005|501", "1005|502"}));
-  EXPECT_EQ(ctx.Links.LinkTarget("80", 2), 502);
-  EXPECT_EQ(ctx.Links.LinkTarget("80", 3), 31);
-  EXPECT_EQ(ctx.Links.LinkTarget("80", 5), -1);
+  EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kBankAccounts, 2), 502);
+  EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kBankAccounts, 3), 31);
+  EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kBankAccounts, 5), -1);
 
   // A repeat run finds the companion again instead of failing on its number.
   StartNextRun(true);
   SeedRunLinks();
   EXPECT_TRUE(CopyBankAccountCards(ctx, true));
   EXPECT_EQ(Committed(kAccounts), accounts);
-  EXPECT_EQ(ctx.Links.LinkTarget("80", 2), 502);
-  EXPECT_EQ(ctx.Links.LinkTarget("80", 1), 501);
+  EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kBankAccounts, 2), 502);
+  EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kBankAccounts, 1), 501);
   EXPECT_EQ(ctx.Warnings, Rows{});
 }
 
@@ -170,8 +173,8 @@ TEST_F(BankAccountsTest, LinkOnlyModeChangesNothing) {
   EXPECT_TRUE(CopyBankAccountCards(ctx, true));
   EXPECT_EQ(Committed("SELECT ID, DOVIZID, USEPOS FROM BANKA_HESAP ORDER BY ID"),
             (Rows{"30|71|0", "31|71|0", "32|72|0"}));
-  EXPECT_EQ(ctx.Links.LinkTarget("80", 2), 30);
-  EXPECT_EQ(ctx.Links.LinkTarget("80", 1), -1);
+  EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kBankAccounts, 2), 30);
+  EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kBankAccounts, 1), -1);
   EXPECT_EQ(InactiveTriggers(Target()), Rows{});
 }
 

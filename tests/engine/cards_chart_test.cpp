@@ -64,7 +64,7 @@ TEST_F(ChartTest, CopyReplacesTheChartAndRestoresTheCardsThatStay) {
             (Rows{"1|100|-1", "2|120|-1", "5|600.01|2", "7|HEDEF|-1"}));
   EXPECT_EQ(Count(Target(), "SELECT COUNT(*) FROM MUH_AYLIK"), 0);
   EXPECT_EQ(RecordCopier(ctx).GetGenerator(ctx.TargetLookupQuery, "MUH_HESAP_ID_GEN"), 7);
-  EXPECT_EQ(ctx.Links.LinkTarget("5", 5), 5);
+  EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kLedgerAccounts, 5), 5);
   EXPECT_EQ(QueryRows(Target(), "SELECT ID, KOD FROM MUH_BILANCO ORDER BY ID"),
             (Rows{"3|A", "7|B"}));
   EXPECT_EQ(RecordCopier(ctx).GetGenerator(ctx.TargetLookupQuery, "GEN_MUH_BILANCO_ID"), 7);
@@ -143,9 +143,9 @@ TEST_F(ChartTest, LinkModeMatchesByCodeAndChangesNothing) {
   SetOption("Muhasebe Hesap Kartları", "Aktarılmayacak");
   EXPECT_TRUE(TransferChartOfAccounts(ctx));
   EXPECT_FALSE(ctx.ChartCopied);
-  EXPECT_EQ(ctx.Links.LinkTarget("5", 1), 1);
-  EXPECT_EQ(ctx.Links.LinkTarget("5", 2), 41);
-  EXPECT_EQ(ctx.Links.LinkTarget("5", 5), -1);
+  EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kLedgerAccounts, 1), 1);
+  EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kLedgerAccounts, 2), 41);
+  EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kLedgerAccounts, 5), -1);
   EXPECT_EQ(QueryRows(Target(), "SELECT ID FROM MUH_HESAP ORDER BY ID"), (Rows{"1", "40", "41"}));
   EXPECT_EQ(Count(Target(), "SELECT COUNT(*) FROM MUH_AYLIK"), 1);
   EXPECT_EQ(QueryRows(Target(), "SELECT MUHHES_YI_ALIS FROM STOK WHERE ID = 11"), Rows{"40"});

@@ -51,13 +51,13 @@ class CurrentAccountsTest : public CardsTest {
     SourceSql(kSource);
     TargetSql(kTarget);
     // What the families before them linked.
-    SeedLinks(ctx, {{"2", 2, 72},
-                    {"5", 10, 510},
-                    {"5", 11, 511},
-                    {"211", 5, 95},
-                    {"214", 3, 93},
-                    {"9", 4, 94},
-                    {"3", 6, 96}});
+    SeedLinks(ctx, {{LinkNo::kCurrencies, 2, 72},
+                    {LinkNo::kLedgerAccounts, 10, 510},
+                    {LinkNo::kLedgerAccounts, 11, 511},
+                    {LinkNo::kSalesmen, 5, 95},
+                    {LinkNo::kAuthorizationCodes, 3, 93},
+                    {LinkNo::kPaymentPlans, 4, 94},
+                    {LinkNo::kGroups, 6, 96}});
   }
 };
 
@@ -75,15 +75,15 @@ TEST_F(CurrentAccountsTest, NewAccountTakesItsSubRecordsAndMatchedOneIsMended) {
             (Rows{"30|VAR|Hedefteki ad|-1|510|511|95|93|-1|-1|-1|700.0000|1",
                   "501|M'1|O'Neil Ltd|72|510|511|95|93|94|96|-1|1000.0000|2"}));
   EXPECT_EQ(QueryRows(Target(), "SELECT TABLEID, RECORDID FROM RECINFO"), Rows{"1002|501"});
-  EXPECT_EQ(ctx.Links.LinkTarget("60", 1), 501);
-  EXPECT_EQ(ctx.Links.LinkTarget("60", 2), -1);  // passive: never linked
-  EXPECT_EQ(ctx.Links.LinkTarget("60", 3), 30);
+  EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kCurrentAccounts, 1), 501);
+  EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kCurrentAccounts, 2), -1);  // passive: never linked
+  EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kCurrentAccounts, 3), 30);
 
   // Sub-records of section 11200 only, under new IDs; the address of the authorised person
   // points to the new one, the card's own keeps -1; a media ID the target uses is drawn anew.
   EXPECT_EQ(QueryRows(Target(), "SELECT ID, BOLUMID, KARTID, ADI FROM YETKILI"),
             Rows{"501|11200|501|Ali"});
-  EXPECT_EQ(ctx.Links.LinkTarget("40", 7), 501);
+  EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kContacts, 7), 501);
   EXPECT_EQ(QueryRows(Target(), "SELECT KARTID, SUBID, ADRES1, SEHIRID FROM ADRES ORDER BY ID"),
             (Rows{"501|-1|Merkez|96", "501|501|Ali'nin evi|-1"}));
   EXPECT_EQ(QueryRows(Target(), "SELECT KARTID, SUBID, TCKIMLIKNO FROM NUFUS"),
@@ -118,8 +118,8 @@ TEST_F(CurrentAccountsTest, LinkOnlyModeChangesNothingAndOnlyLinks) {
   EXPECT_FALSE(ctx.CariCardsSelected);
   EXPECT_EQ(Committed("SELECT ID, MUHHES_ALIS, PLASIYERID FROM CARI"), Rows{"30|-1|-1"});
   EXPECT_EQ(QueryRows(Target(), "SELECT CARIID FROM PERSONEL"), Rows{"-1"});
-  EXPECT_EQ(ctx.Links.LinkTarget("60", 3), 30);
-  EXPECT_EQ(ctx.Links.LinkTarget("60", 1), -1);
+  EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kCurrentAccounts, 3), 30);
+  EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kCurrentAccounts, 1), -1);
   EXPECT_EQ(ctx.ReportLines, Rows{});
 }
 

@@ -42,15 +42,15 @@ class FixedAssetsTest : public CardsTest {
     SourceSql(kSource);
     TargetSql(kTarget);
     ctx.TransferDate = {2026, 1, 1};
-    SeedLinks(ctx, {{"3", 6, 96},
-                    {"6", 1, 61},
-                    {"5", 10, 510},
-                    {"5", 11, 511},
-                    {"214", 3, 93},
-                    {"4", 1, 41},
-                    {"60", 1, 601},
-                    {"2", 1, 71},
-                    {"213", 1, 91}});
+    SeedLinks(ctx, {{LinkNo::kGroups, 6, 96},
+                    {LinkNo::kVatRates, 1, 61},
+                    {LinkNo::kLedgerAccounts, 10, 510},
+                    {LinkNo::kLedgerAccounts, 11, 511},
+                    {LinkNo::kAuthorizationCodes, 3, 93},
+                    {LinkNo::kDepots, 1, 41},
+                    {LinkNo::kCurrentAccounts, 1, 601},
+                    {LinkNo::kCurrencies, 1, 71},
+                    {LinkNo::kBranches, 1, 91}});
   }
 };
 
@@ -64,9 +64,9 @@ TEST_F(FixedAssetsTest, NewAssetSplitsItsScheduleAtTheTransferDate) {
             (Rows{"20|VAR|Hedefteki|-1|-1|-1|-1|-1|510|511|511|-1|-1",
                   "501|DM'1|Forklift|96|96|61|-1|61|510|-1|511|96|93"}));
   EXPECT_EQ(QueryRows(Target(), "SELECT TABLEID, RECORDID FROM RECINFO"), Rows{"1033|501"});
-  EXPECT_EQ(ctx.Links.LinkTarget("90", 1), 501);
-  EXPECT_EQ(ctx.Links.LinkTarget("90", 2), 20);
-  EXPECT_EQ(ctx.Links.LinkTarget("90", 3), -1);
+  EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kFixedAssets, 1), 501);
+  EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kFixedAssets, 2), 20);
+  EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kFixedAssets, 3), -1);
   EXPECT_EQ(QueryRows(Target(), "SELECT ID, BOLUMID, KARTID FROM MEDIA"), Rows{"4|13500|501"});
 
   // Entries of the old period carry -2 where they had vouchers; those from the transfer date on
@@ -109,7 +109,7 @@ TEST_F(FixedAssetsTest, LinkOnlyModeLeavesTheTargetsAssetsAlone) {
   EXPECT_TRUE(CopyFixedAssetCards(ctx, true));
   EXPECT_EQ(Committed("SELECT ID, SBTKIYMETHES_ID FROM SBT_KIYMET"), Rows{"20|77"});
   EXPECT_EQ(QueryRows(Target(), "SELECT COUNT(*) FROM SBT_KIYMET_AMORTISMAN"), Rows{"1"});
-  EXPECT_EQ(ctx.Links.LinkTarget("90", 2), 20);
+  EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kFixedAssets, 2), 20);
 }
 
 }  // namespace

@@ -15,11 +15,11 @@ namespace devir::test {
 
 // A pair the families before the one under test would have linked.
 struct SeededLink {
-  const char* tableNo;
+  LinkNo linkNo;
   int sourceId, targetId;
 };
 inline void SeedLinks(TransferContext& ctx, std::initializer_list<SeededLink> links) {
-  for (const SeededLink& l : links) ctx.Links.LinkAdd(l.tableNo, l.sourceId, l.targetId);
+  for (const SeededLink& l : links) ctx.Links.LinkAdd(l.linkNo, l.sourceId, l.targetId);
 }
 
 class CardsTest : public EngineTest {

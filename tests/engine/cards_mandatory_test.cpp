@@ -194,7 +194,7 @@ TEST_F(MandatoryCardsTest, CurrenciesMatchBySymbolAndANameClashTakesTheSymbolCut
                   "501|USD|Amerikan Doları", "502|EUR|Avro_EUR",
                   "503|GBP|İngiliz Sterlini Şğüöç Türü_GB"}));
   for (auto [source, expected] : {std::pair{1, 501}, {2, 7}, {3, 502}, {4, 503}})
-    EXPECT_EQ(ctx.Links.LinkTarget("2", source), expected) << source;
+    EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kCurrencies, source), expected) << source;
 }
 
 TEST_F(MandatoryCardsTest, UsersMatchedInTheFirstRunTakeTheSourceValuesQuotesIncluded) {
@@ -210,7 +210,7 @@ TEST_F(MandatoryCardsTest, MainDepotIsRefreshedFromSourceDepotOneWithItsSubRecor
   MandatoryCards(ctx);
   EXPECT_EQ(Committed("SELECT ID, KOD, ADI, OZELALAN1, NOTLAR FROM DEPO WHERE ID = 1"),
             (Rows{"1|ANA|Ana Depo|Raf A|ana not"}));
-  EXPECT_EQ(ctx.Links.LinkTarget("4", 1), 1);
+  EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kDepots, 1), 1);
   // The target's own authorised person and address of depot 1 are replaced by the source's.
   EXPECT_EQ(
       QueryRows(Target(), "SELECT KARTID, ADI FROM YETKILI WHERE BOLUMID = 11500 ORDER BY ID"),
@@ -292,11 +292,11 @@ INSERT INTO PERS_SSK_KESINTI (ID, KOD, ADI) VALUES (2, 'S2', 'Yeni oran');
   EXPECT_EQ(QueryRows(Target(), "SELECT MUHHES_ALIS, MUHHES_SATIS FROM KDV WHERE ID = 90"),
             Rows{"3|2"});
   // The links are rebuilt by matching, quotes in codes included.
-  EXPECT_EQ(ctx.Links.LinkTarget("1", 1), 30);
-  EXPECT_EQ(ctx.Links.LinkTarget("213", 2), 501);
-  EXPECT_EQ(ctx.Links.LinkTarget("4", 2), 501);
-  EXPECT_EQ(ctx.Links.LinkTarget("3", 4), -1);
-  EXPECT_EQ(ctx.Links.LinkTarget("7", 1), 1);
+  EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kUsers, 1), 30);
+  EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kBranches, 2), 501);
+  EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kDepots, 2), 501);
+  EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kGroups, 4), -1);
+  EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kDepartments, 1), 1);
   // LocalCurrencyId is left to the run in a repeat run.
   EXPECT_EQ(ctx.LocalCurrencyId, -1);
 }
@@ -305,7 +305,7 @@ TEST_F(MandatoryCardsTest, GroupWithoutCodeIsInsertedOnceAcrossUnfinishedFirstRu
   MandatoryCards(ctx);
   EXPECT_EQ(Committed("SELECT ID FROM GRUP WHERE TIP = 1 AND KOD = '' ORDER BY ID"),
             (Rows{"41", "502"}));
-  EXPECT_EQ(ctx.Links.LinkTarget("3", 3), 502);
+  EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kGroups, 3), 502);
   // Another first run on the same target (the first one ended before its mark was written, as a
   // killed run does) takes the entry the first one inserted instead of inserting it again; the
   // target's own code-less entry 41 stays apart.
@@ -313,7 +313,7 @@ TEST_F(MandatoryCardsTest, GroupWithoutCodeIsInsertedOnceAcrossUnfinishedFirstRu
   TransferGroups(ctx);
   EXPECT_EQ(Committed("SELECT ID FROM GRUP WHERE TIP = 1 AND KOD = '' ORDER BY ID"),
             (Rows{"41", "502"}));
-  EXPECT_EQ(ctx.Links.LinkTarget("3", 3), 502);
+  EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kGroups, 3), 502);
   EXPECT_EQ(Committed("SELECT COUNT(*) FROM GRUP WHERE KOD = 'G1'"), Rows{"1"});
 }
 
@@ -338,7 +338,7 @@ ALTER TABLE GRUP ADD CONSTRAINT GRUP_DENEME CHECK (KOD <> 'BOZUK');
   // The currency before the failing one was committed with the next ID drawn.
   EXPECT_EQ(Committed("SELECT SEMBOL FROM DOVIZ"), Rows{"USD"});
   EXPECT_EQ(QueryRows(Target(), "SELECT KOD FROM GRUP ORDER BY KOD"), (Rows{"G1", "G3"}));
-  EXPECT_EQ(ctx.Links.LinkTarget("3", 2), -1);
+  EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kGroups, 2), -1);
   // Both failures leave the database's message.
   ASSERT_EQ(ctx.Warnings.size(), 2u);
   EXPECT_NE(ctx.Warnings[0].find("DOVIZ: "), std::string::npos) << ctx.Warnings[0];
@@ -352,11 +352,11 @@ TEST_F(FailingRowsTest, AFailureInARepeatRunIsReportedWithoutRollingBack) {
   // Two target branches under one source's pair: the second link repeats the target ID.
   TargetSql(
       "INSERT INTO SUBE (ID, KOD) VALUES (10, 'A'); INSERT INTO SUBE (ID, KOD) VALUES (11, 'B');");
-  ctx.Links.LinkAdd("213", 9, 11);
+  ctx.Links.LinkAdd(LinkNo::kBranches, 9, 11);
   ctx.MandatoryDone = true;
   EXPECT_FALSE(TransferBranches(ctx));
   EXPECT_EQ(ctx.ReportLines, Rows{"SUBE tanımları aktarılamadı!"});
-  EXPECT_EQ(ctx.Links.LinkTarget("213", 1), 10);
+  EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kBranches, 1), 10);
 }
 
 TEST_F(FailingRowsTest, EmptySourceTableWritesNoLinksAndNoReportLine) {

@@ -24,18 +24,18 @@ void PrintTo(const SectionCase& c, std::ostream* out) { *out << c.name; }
 class ParameterTextTest : public CardsTest, public ::testing::WithParamInterface<SectionCase> {};
 
 TEST_P(ParameterTextTest, CardKeysHoldTargetIds) {
-  SeedLinks(ctx, {{"120", 1, 21},
-                  {"110", 2, 22},
-                  {"2", 3, 23},
-                  {"6", 1, 61},
-                  {"3", 6, 96},
-                  {"4", 1, 41},
-                  {"4", 2, 42},
-                  {"1", 5, 15},
-                  {"1", 7, 7},
-                  {"70", 3, 73},
-                  {"80", 4, 84},
-                  {"100", 9, 109}});
+  SeedLinks(ctx, {{LinkNo::kManagers, 1, 21},
+                  {LinkNo::kWorkplaces, 2, 22},
+                  {LinkNo::kCurrencies, 3, 23},
+                  {LinkNo::kVatRates, 1, 61},
+                  {LinkNo::kGroups, 6, 96},
+                  {LinkNo::kDepots, 1, 41},
+                  {LinkNo::kDepots, 2, 42},
+                  {LinkNo::kUsers, 5, 15},
+                  {LinkNo::kUsers, 7, 7},
+                  {LinkNo::kCashBoxes, 3, 73},
+                  {LinkNo::kBankAccounts, 4, 84},
+                  {LinkNo::kLedgerCards, 9, 109}});
   const SectionCase& c = GetParam();
   EXPECT_EQ(TranslateParameterText(ctx, c.section, c.text), c.expected);
 }
@@ -98,7 +98,10 @@ class ParametersTest : public CardsTest {
     SeedRunLinks();
   }
   void SeedRunLinks() {
-    SeedLinks(ctx, {{"5", 10, 510}, {"5", 11, 511}, {"3", 6, 96}, {"2", 3, 23}});
+    SeedLinks(ctx, {{LinkNo::kLedgerAccounts, 10, 510},
+                    {LinkNo::kLedgerAccounts, 11, 511},
+                    {LinkNo::kGroups, 6, 96},
+                    {LinkNo::kCurrencies, 3, 23}});
   }
 };
 
@@ -174,7 +177,9 @@ INSERT INTO POSKREDI (ID, NUMARA, AYARID, HESID) VALUES (30, 3, 20, 77);
 TEST_F(CardsTest, PosSettingsAndCreditDefinitionsInAFirstRunOnly) {
   SourceSql(kPosSource);
   TargetSql(kPosTarget);
-  SeedLinks(ctx, {{"50", 1, 51}, {"80", 4, 84}, {"60", 4, 64}});
+  SeedLinks(ctx, {{LinkNo::kStockCards, 1, 51},
+                  {LinkNo::kBankAccounts, 4, 84},
+                  {LinkNo::kCurrentAccounts, 4, 64}});
   EXPECT_TRUE(CopyPosSettings(ctx, true));
   EXPECT_TRUE(CopyPosCreditDefinitions(ctx, true));
   EXPECT_EQ(ctx.ReportLines, Rows{});
@@ -185,17 +190,17 @@ TEST_F(CardsTest, PosSettingsAndCreditDefinitionsInAFirstRunOnly) {
                       "SELECT ID, NUMARA, AYARID, HESTIP, HESID FROM POSKREDI ORDER BY "
                       "ID"),
             (Rows{"30|3|20|0|77", "501|1|501|1|84", "502|2|20|0|64"}));
-  EXPECT_EQ(ctx.Links.LinkTarget("140", 2), 20);
+  EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kPosSettings, 2), 20);
 
   // A repeat run only links.
   StartNextRun(true);
-  SeedLinks(ctx, {{"50", 1, 51}});
+  SeedLinks(ctx, {{LinkNo::kStockCards, 1, 51}});
   SourceSql("INSERT INTO POSAYAR (ID, KOD) VALUES (3, 'PA3');");
   EXPECT_TRUE(CopyPosSettings(ctx, true));
   EXPECT_TRUE(CopyPosCreditDefinitions(ctx, true));
   EXPECT_EQ(Committed("SELECT COUNT(*) FROM POSAYAR"), Rows{"2"});
   EXPECT_EQ(QueryRows(Target(), "SELECT COUNT(*) FROM POSKREDI"), Rows{"3"});
-  EXPECT_EQ(ctx.Links.LinkTarget("140", 1), 501);
+  EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kPosSettings, 1), 501);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ class CardPatternTest : public CardsTest {
     TargetSql(
         "SET GENERATOR KASA_ID_GEN TO 500;"
         "INSERT INTO KASA (ID, KOD, ADI) VALUES (20, 'K1', 'Merkez');");
-    ctx.Links.LinkAdd("2", 1, 7);
+    ctx.Links.LinkAdd(LinkNo::kCurrencies, 1, 7);
   }
 
   // The cash-box family as its card routine would describe it.
@@ -33,8 +33,8 @@ class CardPatternTest : public CardsTest {
     family.option = CardOption(ctx, "Kasa Kartları");
     family.matchKey = "KOD=:KOD";
     family.generator = "KASA_ID_GEN";
-    family.tableNo = "70";
-    family.foreignKeys = {{"DOVIZID", "2"}};
+    family.linkNo = LinkNo::kCashBoxes;
+    family.foreignKeys = {{"DOVIZID", LinkNo::kCurrencies}};
     family.auditId = 1008;
     family.beforeInsert = [this](CardRow&) { inactiveDuringCopy = InactiveTriggers(Target()); };
     return family;
@@ -64,8 +64,8 @@ TEST_P(CardPatternModeTest, InsertsOnlyInTransferModeAndLinksInBoth) {
             c.audit);
   EXPECT_EQ(inactiveDuringCopy, c.inactiveDuringCopy);
   EXPECT_EQ(InactiveTriggers(Target()), Rows{});
-  EXPECT_EQ(ctx.Links.LinkTarget("70", 1), 20);
-  EXPECT_EQ(ctx.Links.LinkTarget("70", 2), c.secondLink);
+  EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kCashBoxes, 1), 20);
+  EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kCashBoxes, 2), c.secondLink);
   EXPECT_EQ(progress.State().info, c.info);
   EXPECT_EQ(ctx.ReportLines, Rows{});
 }

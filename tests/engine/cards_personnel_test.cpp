@@ -45,7 +45,9 @@ TEST_P(LedgerAccountsTest, AccountsMatchByCodeOrNameAndTakeTheirDeclarations) {
   const LedgerCase& c = GetParam();
   SourceSql(kLedgerSource);
   TargetSql(kLedgerTarget);
-  SeedLinks(ctx, {{"6", 1, 61}, {"3", 6, 96}, {"214", 3, 93}});
+  SeedLinks(
+      ctx,
+      {{LinkNo::kVatRates, 1, 61}, {LinkNo::kGroups, 6, 96}, {LinkNo::kAuthorizationCodes, 3, 93}});
   SetOption("İşletme Hesap Kartları", c.value);
   EXPECT_TRUE(CopyLedgerAccountCards(ctx, true));
   EXPECT_EQ(ctx.ReportLines, Rows{});
@@ -56,8 +58,8 @@ TEST_P(LedgerAccountsTest, AccountsMatchByCodeOrNameAndTakeTheirDeclarations) {
                       "SELECT SATIRKODU, KARTID FROM MUH_BEYANNAME_TANIMI WHERE "
                       "DEFTERTURU = 1 ORDER BY SATIRKODU"),
             c.declarations);
-  EXPECT_EQ(ctx.Links.LinkTarget("100", 1), 20);
-  EXPECT_EQ(ctx.Links.LinkTarget("100", 2), 21);
+  EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kLedgerCards, 1), 20);
+  EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kLedgerCards, 2), 21);
   EXPECT_EQ(InactiveTriggers(Target()), Rows{});
 }
 
@@ -112,7 +114,7 @@ INSERT INTO PERSONEL (ID, KOD, ADI, CARIID) VALUES (30, 'P2', 'Hedefteki', 99);
 TEST_F(CardsTest, PersonnelCardsReferToTheCardsCarriedBeforeThem) {
   SourceSql(kPersonnelSource);
   TargetSql(kPersonnelTarget);
-  SeedLinks(ctx, {{"3", 6, 96}, {"214", 3, 93}});
+  SeedLinks(ctx, {{LinkNo::kGroups, 6, 96}, {LinkNo::kAuthorizationCodes, 3, 93}});
   EXPECT_TRUE(CopyPersonnelManagerCards(ctx, true));
   EXPECT_TRUE(CopyPersonnelWorkplaceCards(ctx, true));
   EXPECT_TRUE(CopyPersonnelCards(ctx, true));
@@ -141,20 +143,20 @@ TEST_F(CardsTest, PersonnelCardsReferToTheCardsCarriedBeforeThem) {
   EXPECT_EQ(QueryRows(Target(), "SELECT ID, KARTID, ADI FROM MEDIA"), Rows{"7|701|Fotoğraf"});
   EXPECT_EQ(QueryRows(Target(), "SELECT TABLEID, RECORDID FROM RECINFO ORDER BY RECORDID"),
             (Rows{"1028|501", "1029|601", "1030|701"}));
-  EXPECT_EQ(ctx.Links.LinkTarget("130", 2), 30);
-  EXPECT_EQ(ctx.Links.LinkTarget("131", 1), 801);
+  EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kPersonnel, 2), 30);
+  EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kPersonnelFamily, 1), 801);
   EXPECT_EQ(InactiveTriggers(Target()), Rows{});
 
   // A repeat run matches every card and adds no sub-record.
   StartNextRun(true);
-  SeedLinks(ctx, {{"3", 6, 96}, {"214", 3, 93}});
+  SeedLinks(ctx, {{LinkNo::kGroups, 6, 96}, {LinkNo::kAuthorizationCodes, 3, 93}});
   EXPECT_TRUE(CopyPersonnelManagerCards(ctx, true));
   EXPECT_TRUE(CopyPersonnelWorkplaceCards(ctx, true));
   EXPECT_TRUE(CopyPersonnelCards(ctx, true));
   EXPECT_EQ(Committed("SELECT COUNT(*) FROM PERSONEL"), Rows{"2"});
   EXPECT_EQ(QueryRows(Target(), "SELECT COUNT(*) FROM ADRES"), Rows{"4"});
   EXPECT_EQ(QueryRows(Target(), "SELECT COUNT(*) FROM PERSONEL_AILE"), Rows{"1"});
-  EXPECT_EQ(ctx.Links.LinkTarget("130", 1), 701);
+  EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kPersonnel, 1), 701);
 }
 
 }  // namespace

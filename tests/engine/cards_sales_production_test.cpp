@@ -38,7 +38,10 @@ class ExciseCardsTest : public CardsTest {
     SeedRunLinks();
   }
   void SeedRunLinks() {
-    SeedLinks(ctx, {{"5", 10, 510}, {"5", 11, 511}, {"214", 3, 93}, {"3", 6, 96}});
+    SeedLinks(ctx, {{LinkNo::kLedgerAccounts, 10, 510},
+                    {LinkNo::kLedgerAccounts, 11, 511},
+                    {LinkNo::kAuthorizationCodes, 3, 93},
+                    {LinkNo::kGroups, 6, 96}});
   }
 };
 
@@ -50,8 +53,8 @@ TEST_F(ExciseCardsTest, NewCardsAndTheLinesOfEveryLinkedCardAreCarriedOnce) {
                       "FROM OTV ORDER BY ID"),
             (Rows{"20|O2|Hedefteki|77|-1|-1|-1", "501|Ö'1|Alkol|510|-1|511|93"}));
   EXPECT_EQ(QueryRows(Target(), "SELECT TABLEID, RECORDID FROM RECINFO"), Rows{"1054|501"});
-  EXPECT_EQ(ctx.Links.LinkTarget("210", 1), 501);
-  EXPECT_EQ(ctx.Links.LinkTarget("210", 2), 20);
+  EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kExcise, 1), 501);
+  EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kExcise, 2), 20);
   const Rows lines = {"501|501|2025-01-01|96|0.250000", "502|501|2025-07-01|96|0.300000",
                       "503|20|<null>|-1|0.100000"};
   const char* linesSql = "SELECT ID, OTVID, BASTARIH, BIRIMID, ORAN FROM OTV_HAR ORDER BY ID";
@@ -72,7 +75,7 @@ TEST_F(ExciseCardsTest, WithoutItsRowTheFamilyLinksNothing) {
   EXPECT_EQ(Committed("SELECT ID FROM OTV"), Rows{"20"});
   EXPECT_EQ(QueryRows(Target(), "SELECT COUNT(*) FROM OTV_HAR"), Rows{"0"});
   // Not even the card the target has: excise references of later cards are none.
-  EXPECT_EQ(ctx.Links.LinkTarget("210", 2), -1);
+  EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kExcise, 2), -1);
 }
 
 constexpr const char* kSalesmenSource = R"(
@@ -93,7 +96,7 @@ INSERT INTO PLASIYER (ID, KOD, ADI) VALUES (20, 'PL2', 'Hedefteki');
 TEST_F(CardsTest, SalesmenTakeTheirAddressesAndMatchedOnesStay) {
   SourceSql(kSalesmenSource);
   TargetSql(kSalesmenTarget);
-  SeedLinks(ctx, {{"3", 6, 96}, {"214", 3, 93}});
+  SeedLinks(ctx, {{LinkNo::kGroups, 6, 96}, {LinkNo::kAuthorizationCodes, 3, 93}});
   EXPECT_TRUE(CopySalesmanCards(ctx, true));
   EXPECT_EQ(ctx.ReportLines, Rows{});
   EXPECT_EQ(Committed("SELECT ID, KOD, ADI, OZELGRUP1, OZELGRUP5, YETKIKODID FROM PLASIYER "
@@ -102,8 +105,8 @@ TEST_F(CardsTest, SalesmenTakeTheirAddressesAndMatchedOnesStay) {
   EXPECT_EQ(QueryRows(Target(), "SELECT BOLUMID, KARTID, ADRES1, SEHIRID FROM ADRES"),
             Rows{"15200|501|Cad. 1|96"});
   EXPECT_EQ(QueryRows(Target(), "SELECT TABLEID, RECORDID FROM RECINFO"), Rows{"1056|501"});
-  EXPECT_EQ(ctx.Links.LinkTarget("211", 2), 20);
-  EXPECT_EQ(ctx.Links.LinkTarget("211", 3), -1);
+  EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kSalesmen, 2), 20);
+  EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kSalesmen, 3), -1);
 }
 
 // Stock cards: 1 and 2 are carried (51, 52), 3 the target has with a recipe of its own (53),
@@ -138,15 +141,15 @@ INSERT INTO URTRECHAR (ID, URTRECID, KARTID) VALUES (504, 30, 52);
 TEST_F(CardsTest, RecipesAreCarriedOnlyWhole) {
   SourceSql(kRecipeSource);
   TargetSql(kRecipeTarget);
-  SeedLinks(ctx, {{"50", 1, 51},
-                  {"50", 2, 52},
-                  {"50", 3, 53},
-                  {"50", 5, 55},
-                  {"50", 7, 57},
-                  {"50", 8, 58},
-                  {"4", 1, 41},
-                  {"3", 6, 96},
-                  {"213", 1, 91}});
+  SeedLinks(ctx, {{LinkNo::kStockCards, 1, 51},
+                  {LinkNo::kStockCards, 2, 52},
+                  {LinkNo::kStockCards, 3, 53},
+                  {LinkNo::kStockCards, 5, 55},
+                  {LinkNo::kStockCards, 7, 57},
+                  {LinkNo::kStockCards, 8, 58},
+                  {LinkNo::kDepots, 1, 41},
+                  {LinkNo::kGroups, 6, 96},
+                  {LinkNo::kBranches, 1, 91}});
   EXPECT_TRUE(CopyProductionRecipes(ctx, true));
   EXPECT_EQ(ctx.ReportLines, Rows{});
   // Recipe 1 took IDs 501 (lines 501, 502), recipe 6 drew 502 and failed at its second line
@@ -165,7 +168,9 @@ TEST_F(CardsTest, RecipesAreCarriedOnlyWhole) {
 
   // A repeat run finds the card's recipe there.
   StartNextRun(true);
-  SeedLinks(ctx, {{"50", 1, 51}, {"50", 2, 52}, {"50", 8, 58}});
+  SeedLinks(
+      ctx,
+      {{LinkNo::kStockCards, 1, 51}, {LinkNo::kStockCards, 2, 52}, {LinkNo::kStockCards, 8, 58}});
   EXPECT_TRUE(CopyProductionRecipes(ctx, true));
   EXPECT_EQ(Committed("SELECT COUNT(*) FROM URTREC"), Rows{"2"});
   EXPECT_EQ(QueryRows(Target(), "SELECT COUNT(*) FROM URTRECHAR"), Rows{"4"});
@@ -200,7 +205,10 @@ TEST_P(RouteCardsTest, NewRoutesVisitTheCarriedAccounts) {
   const RouteCase& c = GetParam();
   SourceSql(kRouteSource);
   TargetSql(kRouteTarget);
-  SeedLinks(ctx, {{"211", 1, 21}, {"60", 1, 61}, {"3", 6, 96}, {"214", 3, 93}});
+  SeedLinks(ctx, {{LinkNo::kSalesmen, 1, 21},
+                  {LinkNo::kCurrentAccounts, 1, 61},
+                  {LinkNo::kGroups, 6, 96},
+                  {LinkNo::kAuthorizationCodes, 3, 93}});
   SetOption("Rota Kartları", c.value);
   EXPECT_TRUE(CopyRouteCards(ctx, true));
   EXPECT_EQ(ctx.ReportLines, Rows{});
@@ -209,8 +217,8 @@ TEST_P(RouteCardsTest, NewRoutesVisitTheCarriedAccounts) {
   // Account 2 was not carried.
   EXPECT_EQ(QueryRows(Target(), "SELECT ROTAID, CARIID, SIRANO FROM ROTA_CARI ORDER BY ID"),
             c.stops);
-  EXPECT_EQ(ctx.Links.LinkTarget("212", 2), 20);
-  EXPECT_EQ(ctx.Links.LinkTarget("212", 3), -1);
+  EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kRoutes, 2), 20);
+  EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kRoutes, 3), -1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, RouteCardsTest,

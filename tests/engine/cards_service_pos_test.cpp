@@ -35,7 +35,10 @@ INSERT INTO TEKSER_ARIZA_HAREKET (ID, OWNERID, SIRANO, KARTID) VALUES (2, 20, 9,
 TEST_F(CardsTest, FaultCardsComeOnlyWithTheStockCardsOfTheirLines) {
   SourceSql(kFaultSource);
   TargetSql(kFaultTarget);
-  SeedLinks(ctx, {{"50", 1, 51}, {"50", 2, 52}, {"3", 6, 96}, {"214", 3, 93}});
+  SeedLinks(ctx, {{LinkNo::kStockCards, 1, 51},
+                  {LinkNo::kStockCards, 2, 52},
+                  {LinkNo::kGroups, 6, 96},
+                  {LinkNo::kAuthorizationCodes, 3, 93}});
   EXPECT_TRUE(CopyFaultDefinitions(ctx));
   EXPECT_EQ(ctx.ReportLines, Rows{});
   EXPECT_EQ(ctx.Warnings, Rows{});
@@ -47,14 +50,14 @@ TEST_F(CardsTest, FaultCardsComeOnlyWithTheStockCardsOfTheirLines) {
   const Rows expected = {"4|20|1|S|51|-1|-1", "2|20|9|S|52|-1|-1", "1|501|1|S|51|96|96",
                          "501|501|2|H|52|-1|-1"};
   EXPECT_EQ(QueryRows(Target(), lines), expected);
-  EXPECT_EQ(ctx.Links.LinkTarget("190", 2), -1);
-  EXPECT_EQ(ctx.Links.LinkTarget("190", 3), 20);
+  EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kFaultDefinitions, 2), -1);
+  EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kFaultDefinitions, 3), 20);
   EXPECT_EQ(QueryRows(Target(), "SELECT TABLEID, RECORDID FROM RECINFO"), Rows{"1043|501"});
   EXPECT_EQ(InactiveTriggers(Target()), Rows{});
 
   // A repeat run finds every line there.
   StartNextRun(true);
-  SeedLinks(ctx, {{"50", 1, 51}, {"50", 2, 52}});
+  SeedLinks(ctx, {{LinkNo::kStockCards, 1, 51}, {LinkNo::kStockCards, 2, 52}});
   EXPECT_TRUE(CopyFaultDefinitions(ctx));
   EXPECT_EQ(Committed(lines), expected);
 }
@@ -76,12 +79,12 @@ INSERT INTO TEKNIK_SERVIS_SERI (ID, SERINO, STOKID) VALUES (21, 'S4', 52);
 TEST_F(CardsTest, ServiceSerialCardsMatchBySerialAndStockCard) {
   SourceSql(kSerialSource);
   TargetSql(kSerialTarget);
-  SeedLinks(ctx, {{"50", 1, 51}, {"214", 3, 93}});
+  SeedLinks(ctx, {{LinkNo::kStockCards, 1, 51}, {LinkNo::kAuthorizationCodes, 3, 93}});
   EXPECT_TRUE(CopyServiceSerialCards(ctx));
   EXPECT_EQ(Committed("SELECT ID, SERINO, STOKID, YETKIKODID FROM TEKNIK_SERVIS_SERI ORDER BY ID"),
             (Rows{"20|S2|51|-1", "21|S4|52|-1", "501|S'1|51|93", "502|S4|51|-1"}));
-  EXPECT_EQ(ctx.Links.LinkTarget("191", 2), 20);
-  EXPECT_EQ(ctx.Links.LinkTarget("191", 3), -1);
+  EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kServiceSerials, 2), 20);
+  EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kServiceSerials, 3), -1);
 }
 
 // Agreement 1 runs on (with a visit, a covered service, a form and a request), 2 ended before
@@ -119,7 +122,10 @@ class MaintenanceAgreementsTest : public CardsTest {
     SeedRunLinks();
   }
   void SeedRunLinks() {
-    SeedLinks(ctx, {{"60", 1, 61}, {"190", 5, 95}, {"1", 1, 81}, {"3", 6, 96}});
+    SeedLinks(ctx, {{LinkNo::kCurrentAccounts, 1, 61},
+                    {LinkNo::kFaultDefinitions, 5, 95},
+                    {LinkNo::kUsers, 1, 81},
+                    {LinkNo::kGroups, 6, 96}});
   }
 };
 
@@ -184,9 +190,12 @@ INSERT INTO POSKASA (ID, KASANO, ADI, DATAPATH, MSGPATH, HARPATH, DEPOID, CARIID
       "'C:\\POS\\MSG', ?)",
       values);
   target.CommitRetaining();
-  SeedLinks(ctx, {{"4", 1, 41}, {"60", 1, 61}, {"140", 1, 71}, {"213", 1, 91}});
+  SeedLinks(ctx, {{LinkNo::kDepots, 1, 41},
+                  {LinkNo::kCurrentAccounts, 1, 61},
+                  {LinkNo::kPosSettings, 1, 71},
+                  {LinkNo::kBranches, 1, 91}});
   EXPECT_TRUE(CopyPosTillCards(ctx, true));
-  EXPECT_EQ(ctx.Links.LinkTarget("141", 1), c.expected);
+  EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kPosTills, 1), c.expected);
   if (c.expected == 501)
     EXPECT_EQ(Committed("SELECT ADI, DEPOID, CARIID, AYARID, SUBEID FROM POSKASA WHERE ID = 501"),
               Rows{"O'nun kasası|41|61|71|91"});
@@ -212,7 +221,9 @@ SET GENERATOR YAZARKASA_ID_GEN TO 600;
 INSERT INTO POSKASIYER (ID, KOD) VALUES (20, 'KS2');
 INSERT INTO YAZARKASA (ID, KASANO) VALUES (30, 'YK2');
 )");
-  SeedLinks(ctx, {{"60", 1, 61}, {"214", 3, 93}, {"213", 1, 91}});
+  SeedLinks(ctx, {{LinkNo::kCurrentAccounts, 1, 61},
+                  {LinkNo::kAuthorizationCodes, 3, 93},
+                  {LinkNo::kBranches, 1, 91}});
   EXPECT_TRUE(CopyPosCashierCards(ctx, true));
   EXPECT_TRUE(CopyCashRegisterCards(ctx, true));
   EXPECT_EQ(Committed("SELECT ID, KOD, CARIID, YETKIKODID FROM POSKASIYER ORDER BY ID"),
@@ -221,8 +232,8 @@ INSERT INTO YAZARKASA (ID, KASANO) VALUES (30, 'YK2');
             (Rows{"30|YK2|-1", "601|YK'1|91"}));
   EXPECT_EQ(QueryRows(Target(), "SELECT TABLEID, RECORDID FROM RECINFO ORDER BY RECORDID"),
             (Rows{"1037|501", "1039|601"}));
-  EXPECT_EQ(ctx.Links.LinkTarget("142", 2), 20);
-  EXPECT_EQ(ctx.Links.LinkTarget("160", 2), 30);
+  EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kPosCashiers, 2), 20);
+  EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kCashRegisters, 2), 30);
 }
 
 TEST_F(CardsTest, HandTerminalRightsGoOnlyIntoAnEmptyTable) {
@@ -230,7 +241,7 @@ TEST_F(CardsTest, HandTerminalRightsGoOnlyIntoAnEmptyTable) {
 INSERT INTO YETKI (ID, USERID, MODUL, EKLEME) VALUES (5, 1, 'SAYIM', 1);
 INSERT INTO YETKI (ID, USERID, MODUL) VALUES (6, 2, 'SEVK');
 )");
-  SeedLinks(ctx, {{"1", 1, 81}});
+  SeedLinks(ctx, {{LinkNo::kUsers, 1, 81}});
   EXPECT_TRUE(CopyHandTerminalRights(ctx, true));
   EXPECT_EQ(ctx.ReportLines, Rows{});
   const Rows rights = {"5|81|SAYIM|1", "6|-1|SEVK|0"};
@@ -238,7 +249,7 @@ INSERT INTO YETKI (ID, USERID, MODUL) VALUES (6, 2, 'SEVK');
 
   // The target now has rights of its own: a second run leaves them.
   StartNextRun(true);
-  SeedLinks(ctx, {{"1", 1, 81}});
+  SeedLinks(ctx, {{LinkNo::kUsers, 1, 81}});
   EXPECT_TRUE(CopyHandTerminalRights(ctx, true));
   EXPECT_EQ(Committed("SELECT ID, USERID, MODUL, EKLEME FROM YETKI ORDER BY ID"), rights);
 

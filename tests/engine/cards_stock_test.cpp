@@ -58,13 +58,13 @@ class StockCardsTest : public CardsTest {
     CardsTest::SetUp();
     SourceSql(kSource);
     TargetSql(kTarget);
-    SeedLinks(ctx, {{"6", 1, 61},
-                    {"5", 10, 510},
-                    {"5", 11, 511},
-                    {"4", 1, 41},
-                    {"7", 3, 73},
-                    {"3", 6, 96},
-                    {"8", 4, 84}});
+    SeedLinks(ctx, {{LinkNo::kVatRates, 1, 61},
+                    {LinkNo::kLedgerAccounts, 10, 510},
+                    {LinkNo::kLedgerAccounts, 11, 511},
+                    {LinkNo::kDepots, 1, 41},
+                    {LinkNo::kDepartments, 3, 73},
+                    {LinkNo::kGroups, 6, 96},
+                    {LinkNo::kBarcodePlu, 4, 84}});
   }
 };
 
@@ -90,7 +90,7 @@ TEST_F(StockCardsTest, StockCardsComeWithTheirSubRecordsAndMatchedOnesGainBarcod
             (Rows{"1001|501", "1001|502", "1001|503", "1001|504"}));
   const std::pair<int, int> links[] = {{1, 501}, {2, 20}, {3, 502}, {4, 503}, {5, 504}, {6, -1}};
   for (auto [source, target] : links)
-    EXPECT_EQ(ctx.Links.LinkTarget("50", source), target) << source;
+    EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kStockCards, source), target) << source;
 
   // Units of new cards only; an ID the target uses is drawn anew. Depot -2 stays.
   EXPECT_EQ(QueryRows(Target(), "SELECT ID, STOKID, SIRANO, BIRIMID FROM STK_BIRIM ORDER BY ID"),
@@ -139,7 +139,7 @@ TEST_F(StockCardsTest, ServiceCardsHaveNoStockAccountsAndMatchAStockCardsCode) {
   EXPECT_EQ(QueryRows(Target(), "SELECT COUNT(*) FROM STK_BARKOD"), Rows{"1"});
   // The bank accounts stay: the one booking its charges to this card follows the counterpart.
   EXPECT_EQ(QueryRows(Target(), "SELECT MASRAFID FROM BANKA_HESAP"), Rows{"21"});
-  EXPECT_EQ(ctx.Links.LinkTarget("50", 8), 21);
+  EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kStockCards, 8), 21);
 }
 
 TEST_F(StockCardsTest, LinkOnlyModeOnlyLinks) {
@@ -149,8 +149,8 @@ TEST_F(StockCardsTest, LinkOnlyModeOnlyLinks) {
   EXPECT_EQ(Committed("SELECT ID, MUHHES_YI_ALIS FROM STOK ORDER BY ID"), (Rows{"20|77", "21|-1"}));
   EXPECT_EQ(QueryRows(Target(), "SELECT COUNT(*) FROM STK_BARKOD"), Rows{"1"});
   EXPECT_EQ(QueryRows(Target(), "SELECT COUNT(*) FROM STK_MUADIL"), Rows{"1"});
-  EXPECT_EQ(ctx.Links.LinkTarget("50", 2), 20);
-  EXPECT_EQ(ctx.Links.LinkTarget("50", 1), -1);
+  EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kStockCards, 2), 20);
+  EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kStockCards, 1), -1);
 }
 
 TEST_F(StockCardsTest, FailingCardEndsTheFamilyWithoutEquivalents) {
@@ -196,9 +196,12 @@ TEST_P(PriceListsTest, TakesPricesWithANameOrARegisterNumberOfLinkedCards) {
       "SET GENERATOR STK_FIYAT_ID_GEN TO 500;"
       "INSERT INTO STK_FIYAT (ID, STOKID, BOLUMID, TIP, ADIID, KASAFIYATNO, BIRIMID, CARIID) "
       "VALUES (70, 20, 11000, 1, 96, 0, 96, -1);");
-  SeedLinks(
-      ctx,
-      {{"50", 1, 501}, {"50", 2, 20}, {"3", 6, 96}, {"60", 1, 601}, {"2", 1, 71}, {"9", 2, 92}});
+  SeedLinks(ctx, {{LinkNo::kStockCards, 1, 501},
+                  {LinkNo::kStockCards, 2, 20},
+                  {LinkNo::kGroups, 6, 96},
+                  {LinkNo::kCurrentAccounts, 1, 601},
+                  {LinkNo::kCurrencies, 1, 71},
+                  {LinkNo::kPaymentPlans, 2, 92}});
   ctx.StockCardsCopied = c.stockCopied;
   ctx.ServiceCardsCopied = c.serviceCopied;
   ctx.CariCardsSelected = c.cariSelected;
@@ -237,7 +240,9 @@ INSERT INTO STK_FIYAT (ID, STOKID, BOLUMID, TIP, ADIID, KASAFIYATNO, BIRIMID, FI
 INSERT INTO STK_FIYAT (ID, STOKID, BOLUMID, TIP, ADIID, KASAFIYATNO, BIRIMID, FIYAT, CARIID) VALUES (3, 1, 11000, 2, 6, 0, 6, 7, -1);
 )");
   TargetSql("SET GENERATOR STK_FIYAT_ID_GEN TO 500;");
-  SeedLinks(ctx, {{"50", 1, 501}, {"3", 6, 96}, {"60", 1, 601}});
+  SeedLinks(ctx, {{LinkNo::kStockCards, 1, 501},
+                  {LinkNo::kGroups, 6, 96},
+                  {LinkNo::kCurrentAccounts, 1, 601}});
   ctx.StockCardsCopied = true;
   ctx.CariCardsSelected = true;
   EXPECT_TRUE(CopyPriceLists(ctx));
@@ -248,7 +253,7 @@ INSERT INTO STK_FIYAT (ID, STOKID, BOLUMID, TIP, ADIID, KASAFIYATNO, BIRIMID, FI
 TEST_F(CardsTest, FailingPriceEndsTheStepAndIsReported) {
   SourceSql(kPrices);
   TargetSql("ALTER TABLE STK_FIYAT ADD CONSTRAINT FIYAT_DENEME CHECK (FIYAT <> 11);");
-  SeedLinks(ctx, {{"50", 1, 501}, {"3", 6, 96}});
+  SeedLinks(ctx, {{LinkNo::kStockCards, 1, 501}, {LinkNo::kGroups, 6, 96}});
   ctx.StockCardsCopied = true;
   EXPECT_FALSE(CopyPriceLists(ctx));
   EXPECT_EQ(ctx.ReportLines, Rows{"STK_FIYAT tanımları aktarılamadı!"});

@@ -23,8 +23,8 @@ class UserSettingsTest : public CardsTest {
     CardsTest::SetUp();
     TargetSql(kTarget);
     // Source user 1 and branch 1 were carried by the mandatory cards.
-    ctx.Links.LinkAdd("1", 1, 30);
-    ctx.Links.LinkAdd("213", 1, 60);
+    ctx.Links.LinkAdd(LinkNo::kUsers, 1, 30);
+    ctx.Links.LinkAdd(LinkNo::kBranches, 1, 60);
   }
 };
 

@@ -23,10 +23,17 @@ constexpr db::Date kTransferDate{2026, 1, 1};
 // (SATICI, a supplier), bank account 1, cash box 1, currencies 1 (TL) and 2 (USD), group 1,
 // branch 1 and authorisation code 1.
 constexpr struct {
-  const char* tableNo;
+  LinkNo linkNo;
   int source, target;
-} kLinks[] = {{"60", 1, 61}, {"60", 2, 62}, {"80", 1, 81},  {"70", 1, 71}, {"2", 1, 21},
-              {"2", 2, 22},  {"3", 1, 51},  {"213", 1, 31}, {"214", 1, 41}};
+} kLinks[] = {{LinkNo::kCurrentAccounts, 1, 61},
+              {LinkNo::kCurrentAccounts, 2, 62},
+              {LinkNo::kBankAccounts, 1, 81},
+              {LinkNo::kCashBoxes, 1, 71},
+              {LinkNo::kCurrencies, 1, 21},
+              {LinkNo::kCurrencies, 2, 22},
+              {LinkNo::kGroups, 1, 51},
+              {LinkNo::kBranches, 1, 31},
+              {LinkNo::kAuthorizationCodes, 1, 41}};
 
 // The target draws its own IDs, far from the source's.
 constexpr const char* kTargetGenerators = R"(
@@ -68,7 +75,7 @@ class ChequesAndBondsTest : public CardsTest {
     CardsTest::SetUp();
     ctx.TransferDate = kTransferDate;
     TargetSql(kTargetGenerators);
-    for (const auto& l : kLinks) ctx.Links.LinkAdd(l.tableNo, l.source, l.target);
+    for (const auto& l : kLinks) ctx.Links.LinkAdd(l.linkNo, l.source, l.target);
     ctx.New.CommitRetaining();
   }
 
@@ -241,7 +248,7 @@ TEST_F(ChequesAndBondsTest, CustomerChequesStandInThePositionTheyHeldAtTheTransf
   EXPECT_EQ(Committed("SELECT COUNT(*) FROM RECINFO WHERE TABLEID = 1019"),
             Rows{std::to_string(expected.size())});
   EXPECT_EQ(Committed("SELECT MIN(ID) FROM CSKART"), Rows{"501"});
-  EXPECT_EQ(ctx.Links.LinkTarget("170", 1), 501);
+  EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kChequesAndBonds, 1), 501);
 }
 
 TEST_F(ChequesAndBondsTest, PapersOverdueBeyondTheirLimitStayBehind) {
@@ -291,7 +298,7 @@ TEST_F(ChequesAndBondsTest, PapersOverdueBeyondTheirLimitStayBehind) {
     TargetSql("DELETE FROM CSB_HAREKET; DELETE FROM CSKART;");
     Source().Execute("DELETE FROM CSB_HAREKET");
     Source().Execute("DELETE FROM CSKART");
-    for (const auto& l : kLinks) ctx.Links.LinkAdd(l.tableNo, l.source, l.target);
+    for (const auto& l : kLinks) ctx.Links.LinkAdd(l.linkNo, l.source, l.target);
     AddPaper(c.paper);
     EXPECT_TRUE(Run(c.paper.tip, 1000, c.endorsedCarried, 100));
     EXPECT_EQ(Committed("SELECT PORTFOYNO FROM CSKART"), c.carried ? Rows{c.paper.number} : Rows{});
@@ -441,11 +448,11 @@ TEST_F(ChequesAndBondsTest, APaperTheTargetHoldsGetsNothingAndARepeatRunAddsNoth
   EXPECT_EQ(Committed("SELECT ID, PORTFOYNO, DEVIR FROM CSKART ORDER BY ID"),
             (Rows{"5|C1|0", "501|C2|1"}));
   EXPECT_EQ(Lines("C1"), Rows{});
-  EXPECT_EQ(ctx.Links.LinkTarget("170", 1), -1);
+  EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kChequesAndBonds, 1), -1);
 
   const Rows before = Committed("SELECT COUNT(*) FROM CSB_HAREKET");
   StartNextRun(true);
-  for (const auto& l : kLinks) ctx.Links.LinkAdd(l.tableNo, l.source, l.target);
+  for (const auto& l : kLinks) ctx.Links.LinkAdd(l.linkNo, l.source, l.target);
   EXPECT_TRUE(Run('0'));
   EXPECT_EQ(Committed("SELECT COUNT(*) FROM CSKART"), Rows{"2"});
   EXPECT_EQ(Committed("SELECT COUNT(*) FROM CSB_HAREKET"), before);

@@ -357,7 +357,7 @@ class DemoPayrollTest : public DemoPortfolioTest {
     ctx.TargetUser = "DEVIR";
     ctx.Links.CreateLinkTable();
     for (const auto& [table, tableNo] :
-         {std::pair{"PERSONEL", "130"}, std::pair{"PERS_ISYERI", "110"}})
+         {std::pair{"PERSONEL", LinkNo::kPersonnel}, std::pair{"PERS_ISYERI", LinkNo::kWorkplaces}})
       for (const auto& row :
            db::QueryAll(ctx.Old.Transaction(), std::string("SELECT ID FROM ") + table))
         ctx.Links.LinkAdd(tableNo, row[0].AsInt(), row[0].AsInt() + kOffset);

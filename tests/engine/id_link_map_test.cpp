@@ -21,56 +21,57 @@ class IdLinkMapTest : public EngineTest {
 };
 
 TEST_F(IdLinkMapTest, NegativeIdsAreNeverLinked) {
-  EXPECT_FALSE(Links().LinkAdd("2", -1, 7));
-  EXPECT_FALSE(Links().LinkAdd("2", 7, -1));
+  EXPECT_FALSE(Links().LinkAdd(LinkNo::kCurrencies, -1, 7));
+  EXPECT_FALSE(Links().LinkAdd(LinkNo::kCurrencies, 7, -1));
   EXPECT_EQ(Pairs(), 0);
-  EXPECT_TRUE(Links().LinkAdd("2", 7, 0));
+  EXPECT_TRUE(Links().LinkAdd(LinkNo::kCurrencies, 7, 0));
   EXPECT_EQ(QueryRows(Target(), "SELECT TBLNO, KAYNAKID, HEDEFID FROM LINKTABLE"),
             std::vector<std::string>{"2|7|0"});
 }
 
 TEST_F(IdLinkMapTest, CardsRunTranslatesBothWays) {
   ctx.CardsMode = true;
-  ASSERT_TRUE(Links().LinkAdd("60", 10, 110));
-  ASSERT_TRUE(Links().LinkAdd("2_1", 10, 210));
+  ASSERT_TRUE(Links().LinkAdd(LinkNo::kCurrentAccounts, 10, 110));
+  ASSERT_TRUE(Links().LinkAdd(LinkNo::kCurrencyLinks, 10, 210));
   struct Case {
-    const char* table;
+    LinkNo table;
     int id, target, source;
-  } cases[] = {{"60", 10, 110, -1}, {"2_1", 10, 210, -1}, {"60", 11, -1, -1},
-               {"60", 110, -1, 10}, {"60", -3, -1, -1},   {"2", 10, -1, -1}};
+  } cases[] = {{LinkNo::kCurrentAccounts, 10, 110, -1}, {LinkNo::kCurrencyLinks, 10, 210, -1},
+               {LinkNo::kCurrentAccounts, 11, -1, -1},  {LinkNo::kCurrentAccounts, 110, -1, 10},
+               {LinkNo::kCurrentAccounts, -3, -1, -1},  {LinkNo::kCurrencies, 10, -1, -1}};
   for (int pass = 0; pass < 2; ++pass)  // the second pass is answered partly from memory
     for (const auto& c : cases) {
-      EXPECT_EQ(Links().LinkTarget(c.table, c.id), c.target) << c.table << " " << c.id;
-      EXPECT_EQ(Links().LinkSource(c.table, c.id), c.source) << c.table << " " << c.id;
+      EXPECT_EQ(Links().LinkTarget(c.table, c.id), c.target) << LinkTableNo(c.table) << " " << c.id;
+      EXPECT_EQ(Links().LinkSource(c.table, c.id), c.source) << LinkTableNo(c.table) << " " << c.id;
     }
 }
 
 TEST_F(IdLinkMapTest, MovementRunKeepsIdsUnlessForced) {
   ctx.CardsMode = false;
-  ASSERT_TRUE(Links().LinkAdd("180", 123, 500));
-  EXPECT_EQ(Links().LinkTarget("60", 123, false), 123);
-  EXPECT_EQ(Links().LinkTarget("60", -4, false), -4);
-  EXPECT_EQ(Links().LinkSource("60", 77), 77);
-  EXPECT_EQ(Links().LinkTarget("180", 123, true), 500);
-  EXPECT_EQ(Links().LinkTarget("180", 124, true), -1);
+  ASSERT_TRUE(Links().LinkAdd(LinkNo::kPaymentsAndCollections, 123, 500));
+  EXPECT_EQ(Links().LinkTarget(LinkNo::kCurrentAccounts, 123, false), 123);
+  EXPECT_EQ(Links().LinkTarget(LinkNo::kCurrentAccounts, -4, false), -4);
+  EXPECT_EQ(Links().LinkSource(LinkNo::kCurrentAccounts, 77), 77);
+  EXPECT_EQ(Links().LinkTarget(LinkNo::kPaymentsAndCollections, 123, true), 500);
+  EXPECT_EQ(Links().LinkTarget(LinkNo::kPaymentsAndCollections, 124, true), -1);
 
   // Without a LINKTABLE the identity and negative answers need no database.
   ctx.FreeDatasets();
   ASSERT_TRUE(IdLinkMap::DropLeftLinkTable(Target()));
   Links().ClearCache();
-  EXPECT_EQ(Links().LinkTarget("60", 123, false), 123);
-  EXPECT_EQ(Links().LinkTarget("180", -1, true), -1);
+  EXPECT_EQ(Links().LinkTarget(LinkNo::kCurrentAccounts, 123, false), 123);
+  EXPECT_EQ(Links().LinkTarget(LinkNo::kPaymentsAndCollections, -1, true), -1);
   ctx.CardsMode = true;
-  EXPECT_EQ(Links().LinkTarget("60", -1), -1);
-  EXPECT_EQ(Links().LinkSource("60", -1), -1);
-  EXPECT_THROW(Links().LinkTarget("60", 5), db::DbError);
+  EXPECT_EQ(Links().LinkTarget(LinkNo::kCurrentAccounts, -1), -1);
+  EXPECT_EQ(Links().LinkSource(LinkNo::kCurrentAccounts, -1), -1);
+  EXPECT_THROW(Links().LinkTarget(LinkNo::kCurrentAccounts, 5), db::DbError);
 }
 
 TEST_F(IdLinkMapTest, ASecondPairForEitherIdViolatesTheKey) {
-  ASSERT_TRUE(Links().LinkAdd("3", 1, 7));
+  ASSERT_TRUE(Links().LinkAdd(LinkNo::kGroups, 1, 7));
   for (auto [source, target] : {std::pair{2, 7}, std::pair{1, 8}}) {
     try {
-      Links().LinkAdd("3", source, target);
+      Links().LinkAdd(LinkNo::kGroups, source, target);
       ADD_FAILURE() << source << "->" << target << " was accepted";
     } catch (const db::DbError& e) {
       // The primary key reports a key violation, the unique index a duplicate value.
@@ -80,35 +81,35 @@ TEST_F(IdLinkMapTest, ASecondPairForEitherIdViolatesTheKey) {
     }
   }
   ctx.CardsMode = true;
-  EXPECT_EQ(Links().LinkTarget("3", 1), 7);
-  EXPECT_EQ(Links().LinkTarget("3", 2), -1);
-  EXPECT_TRUE(Links().LinkAdd("4", 2, 7));  // another table number may reuse the IDs
+  EXPECT_EQ(Links().LinkTarget(LinkNo::kGroups, 1), 7);
+  EXPECT_EQ(Links().LinkTarget(LinkNo::kGroups, 2), -1);
+  EXPECT_TRUE(Links().LinkAdd(LinkNo::kDepots, 2, 7));  // another table number may reuse the IDs
 }
 
 TEST_F(IdLinkMapTest, RolledBackPairsAreForgottenCommittedOnesKept) {
   ctx.CardsMode = true;
-  ASSERT_TRUE(Links().LinkAdd("50", 1, 11));
-  EXPECT_EQ(Links().LinkTarget("50", 1), 11);
+  ASSERT_TRUE(Links().LinkAdd(LinkNo::kStockCards, 1, 11));
+  EXPECT_EQ(Links().LinkTarget(LinkNo::kStockCards, 1), 11);
   ctx.New.RollbackRetaining();
-  EXPECT_EQ(Links().LinkTarget("50", 1), -1);
-  EXPECT_EQ(Links().LinkSource("50", 11), -1);
+  EXPECT_EQ(Links().LinkTarget(LinkNo::kStockCards, 1), -1);
+  EXPECT_EQ(Links().LinkSource(LinkNo::kStockCards, 11), -1);
 
-  ASSERT_TRUE(Links().LinkAdd("50", 1, 12));
+  ASSERT_TRUE(Links().LinkAdd(LinkNo::kStockCards, 1, 12));
   ctx.New.CommitRetaining();
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(Links().LinkTarget("50", 1), 12);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Links().LinkTarget(LinkNo::kStockCards, 1), 12);
   ctx.New.RollbackRetaining();
-  EXPECT_EQ(Links().LinkTarget("50", 1), 12);
+  EXPECT_EQ(Links().LinkTarget(LinkNo::kStockCards, 1), 12);
 
   // A rollback the map never hears of (straight on the transaction) is still seen.
-  ASSERT_TRUE(Links().LinkAdd("50", 2, 22));
-  EXPECT_EQ(Links().LinkTarget("50", 2), 22);
+  ASSERT_TRUE(Links().LinkAdd(LinkNo::kStockCards, 2, 22));
+  EXPECT_EQ(Links().LinkTarget(LinkNo::kStockCards, 2), 22);
   Target().RollbackRetaining();
-  EXPECT_EQ(Links().LinkTarget("50", 2), -1);
-  ASSERT_TRUE(Links().LinkAdd("50", 2, 23));
+  EXPECT_EQ(Links().LinkTarget(LinkNo::kStockCards, 2), -1);
+  ASSERT_TRUE(Links().LinkAdd(LinkNo::kStockCards, 2, 23));
   Target().RollbackRetaining();
   ctx.New.CommitRetaining();
-  EXPECT_EQ(Links().LinkTarget("50", 2), -1);
-  EXPECT_EQ(Links().LinkTarget("50", 2), -1);
+  EXPECT_EQ(Links().LinkTarget(LinkNo::kStockCards, 2), -1);
+  EXPECT_EQ(Links().LinkTarget(LinkNo::kStockCards, 2), -1);
 }
 
 TEST_F(IdLinkMapTest, LinkTableLivesForOneRun) {
@@ -127,7 +128,7 @@ TEST_F(IdLinkMapTest, LinkTableLivesForOneRun) {
 }
 
 TEST_F(IdLinkMapTest, ATableLeftByAKilledRunIsDroppedByRecovery) {
-  Links().LinkAdd("60", 1, 2);
+  Links().LinkAdd(LinkNo::kCurrentAccounts, 1, 2);
   ctx.New.CommitRetaining();
   ctx.CloseConnections();  // the run ends without its clean-up
 

@@ -66,7 +66,7 @@ void AsATarget(const std::string& file, const std::function<void(TransferContext
 void MakeLinkTable(const std::string& file) {
   AsATarget(file, [](TransferContext& ctx) {
     ctx.Links.CreateLinkTable();
-    ctx.Links.LinkAdd("60", 1, 2);
+    ctx.Links.LinkAdd(LinkNo::kCurrentAccounts, 1, 2);
     ctx.New.CommitRetaining();
     ctx.CloseConnections();
   });
@@ -79,10 +79,10 @@ void DropLinkTable(const std::string& file) {
 void LinkAndDrop(const std::string& file) {
   AsATarget(file, [](TransferContext& ctx) {
     ctx.Links.CreateLinkTable();
-    EXPECT_TRUE(ctx.Links.LinkAdd("60", 1, 2));
-    EXPECT_EQ(ctx.Links.LinkTarget("60", 1), 2);
+    EXPECT_TRUE(ctx.Links.LinkAdd(LinkNo::kCurrentAccounts, 1, 2));
+    EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kCurrentAccounts, 1), 2);
     // Both keys hold: a second source for one target is refused.
-    EXPECT_THROW(ctx.Links.LinkAdd("60", 3, 2), db::DbError);
+    EXPECT_THROW(ctx.Links.LinkAdd(LinkNo::kCurrentAccounts, 3, 2), db::DbError);
     ctx.FreeDatasets();
     IdLinkMap::DropLinkTable(ctx.New);
   });

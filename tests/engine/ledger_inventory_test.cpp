@@ -67,8 +67,8 @@ class LedgerInventoryTest : public CardsTest {
     TargetSql(kTarget);
     // Ledger cards come through their link number; card 3 has no counterpart.
     for (const auto& [source, target] : {std::pair{1, 11}, std::pair{2, 12}, std::pair{4, 14}})
-      ctx.Links.LinkAdd("100", source, target);
-    ctx.Links.LinkAdd("3", 7, 70);
+      ctx.Links.LinkAdd(LinkNo::kLedgerCards, source, target);
+    ctx.Links.LinkAdd(LinkNo::kGroups, 7, 70);
     ctx.New.CommitRetaining();
   }
 };

@@ -24,9 +24,9 @@ class PayrollTest : public CardsTest {
     CardsTest::SetUp();
     // Personnel 1 to 5 are in the target as 101 to 105, workplaces 1 and 2 as 11 and 12;
     // personnel 6 was not carried.
-    for (int p = 1; p <= 5; ++p) ctx.Links.LinkAdd("130", p, 100 + p);
-    ctx.Links.LinkAdd("110", 1, 11);
-    ctx.Links.LinkAdd("110", 2, 12);
+    for (int p = 1; p <= 5; ++p) ctx.Links.LinkAdd(LinkNo::kPersonnel, p, 100 + p);
+    ctx.Links.LinkAdd(LinkNo::kWorkplaces, 1, 11);
+    ctx.Links.LinkAdd(LinkNo::kWorkplaces, 2, 12);
     SourceSql(
         "INSERT INTO PERSONEL (ID, KOD) VALUES (1, 'P1'); INSERT INTO PERSONEL (ID, KOD) VALUES "
         "(2, 'P2'); INSERT INTO PERSONEL (ID, KOD) VALUES (3, 'P3'); INSERT INTO PERSONEL (ID, "
@@ -157,9 +157,9 @@ TEST_F(PayrollTest, AMidYearTransferBuildsTheYearSoFarAndTheBaseReached) {
   // A second run replaces the rows; it does not add to them.
   StartNextRun(true);
   ctx.TransferDate = {2025, 7, 1};
-  for (int p = 1; p <= 5; ++p) ctx.Links.LinkAdd("130", p, 100 + p);
-  ctx.Links.LinkAdd("110", 1, 11);
-  ctx.Links.LinkAdd("110", 2, 12);
+  for (int p = 1; p <= 5; ++p) ctx.Links.LinkAdd(LinkNo::kPersonnel, p, 100 + p);
+  ctx.Links.LinkAdd(LinkNo::kWorkplaces, 1, 11);
+  ctx.Links.LinkAdd(LinkNo::kWorkplaces, 2, 12);
   EXPECT_TRUE(Step());
   EXPECT_EQ(Committed(year), expected);
   EXPECT_EQ(Carried().size(), 4u);

@@ -133,9 +133,9 @@ class StockBalancesTest : public CardsTest {
   }
   void LinkAll() {
     for (auto [source, target] : {std::pair{1, 11}, {2, 12}, {3, 14}})
-      ctx.Links.LinkAdd("4", source, target);
+      ctx.Links.LinkAdd(LinkNo::kDepots, source, target);
     for (int card : {201, 202, 203, 204, 205, 206, 207, 210})
-      ctx.Links.LinkAdd("50", card, card + 300);
+      ctx.Links.LinkAdd(LinkNo::kStockCards, card, card + 300);
     ctx.New.CommitRetaining();
   }
 
