@@ -105,7 +105,7 @@ bool CopyCards(TransferContext& ctx, const CardFamily& family) {
   bool drewIds = false;
 
   bool ok = true;
-  int number = 0;
+  int number = 0, inserted = 0;
   while (ctx.SourceQuery.Next()) {
     ++number;
     CardRow row(ctx, copier, family, number, writing);
@@ -147,6 +147,7 @@ bool CopyCards(TransferContext& ctx, const CardFamily& family) {
             copier.WriteRecInfo(ctx.TargetLookupQuery, family.auditId, newId);
           row.targetId = newId;
           row.inserted = true;
+          ++inserted;
           if (family.afterInsert) family.afterInsert(row);
         }
       } else if (row.targetId >= 0 && (transfer || family.mendsInLinkOnlyMode) &&
@@ -182,6 +183,8 @@ bool CopyCards(TransferContext& ctx, const CardFamily& family) {
     // it stands.
     copier.FinishTable(ctx.TargetInsertQuery, label, false, false);
   if (triggers.Holding()) copier.RestoreTriggers(ctx.TargetLookupQuery, triggers);
+  // A failed family's rows went back with its rollback: only a whole family counts.
+  if (ok && inserted > 0) ctx.CountCarried(family.part + " (" + family.table + ")", inserted);
   PauseForTestsAt("card:" + family.table);
   return ok;
 }

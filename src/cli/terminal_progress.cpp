@@ -8,6 +8,14 @@ namespace {
 constexpr int kBarWidth = 30;
 constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
 
+// "  geçen 12 sn, kalan ~1 dk 40 sn" once a run has a plan.
+std::string Times(const ProgressState& state) {
+  if (state.elapsedSeconds < 0) return {};
+  std::string text = "  geçen " + FormatDuration(state.elapsedSeconds);
+  if (state.remainingSeconds > 0) text += ", kalan ~" + FormatDuration(state.remainingSeconds);
+  return text;
+}
+
 }  // namespace
 
 TerminalProgress::TerminalProgress(std::FILE* display, std::ostream& messages, bool interactive)
@@ -49,7 +57,7 @@ void TerminalProgress::Draw(const ProgressState& state) {
   const std::string lines[] = {
       state.part,
       state.info,
-      "Genel  " + Bar(state.totalPosition, state.totalMaximum, kBarWidth),
+      "Genel  " + Bar(state.totalPosition, state.totalMaximum, kBarWidth) + Times(state),
       "Tablo  " + Bar(state.currentPosition, state.currentMaximum, kBarWidth),
   };
   for (const std::string& line : lines) out += "\x1b[2K" + line + "\n";

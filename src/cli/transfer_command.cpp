@@ -42,6 +42,7 @@
 #include "options/option_editing.h"
 #include "options/transfer_options.h"
 #include "run/run_phases.h"
+#include "run/run_summary.h"
 #include "shell/company_selection.h"
 #include "shell/integration_database.h"
 #include "shell/output_file.h"
@@ -50,7 +51,8 @@ namespace devir::cli {
 
 const char kTransferUsage[] =
     "usage: devir transfer --source CODE --source-user NAME\n"
-    "         (--target CODE --target-user NAME | --new-code CODE --date YYYY-MM-DD)\n"
+    "         (--target CODE --target-user NAME | --new-code CODE --date YYYY-MM-DD\n"
+    "          [--new-name NAME])\n"
     "         [--filter FILE] [--set \"Top row/Child row=Value\"]...\n"
     "         [--cards=no] [--balances=no] [--user-settings=no] [--integration DB] [--yes]\n"
     "         [--report FILE] [--mismatch-text FILE] [--mismatch-csv FILE]\n"
@@ -58,7 +60,8 @@ const char kTransferUsage[] =
     "Passwords are read from DEVIR_SOURCE_PASSWORD and DEVIR_TARGET_PASSWORD, or asked on the\n"
     "terminal. The filter file is loaded first, then the check boxes act, then each --set; a run\n"
     "does not start while a row holds a value its editor does not offer. A movement run's date\n"
-    "more than a year from the day after the source's period needs --force-date.\n"
+    "more than a year from the day after the source's period needs --force-date. The new\n"
+    "company is named --new-name, else the source's name with the new period's year.\n"
     "Exit status: 0 completed, 1 completed with report lines, 2 usage error, 3 ended by an\n"
     "error, 4 refused, 5 stopped by Ctrl-C (a second Ctrl-C ends at once), 6 completed but an\n"
     "output file could not be written at the end; with --tieout a completed run whose tie-out\n"
@@ -75,7 +78,7 @@ constexpr int kCompletedOutputNotWritten = 6;
 enum class Maintenance { kAsk, kYes, kNo };
 
 struct TransferArgs : CompanyArgs {
-  std::string newCode;
+  std::string newCode, newName;
   std::optional<bool> cards, balances, userSettings;
   bool yes = false;
   bool forceDate = false;  // a movement run's date far from the source's period is meant
@@ -122,6 +125,8 @@ TransferArgs Parse(const Args& args) {
     if (TakeCompanyOption(a, name, v)) continue;
     if (name == "--new-code")
       a.newCode = v;
+    else if (name == "--new-name")
+      a.newName = v;
     else if (name == "--cards")
       a.cards = YesNo(name, v);
     else if (name == "--balances")
@@ -158,6 +163,8 @@ TransferArgs Parse(const Args& args) {
     throw UsageError("a cards run needs --target and --target-user");
   if (a.MovementRun() && (a.newCode.empty() || a.date.empty()))
     throw UsageError("a movement run needs --new-code and --date");
+  if (!a.MovementRun() && !a.newName.empty())
+    throw UsageError("--new-name belongs to a movement run");
   if (a.MovementRun() && (a.cards || a.balances || a.userSettings))
     throw UsageError("--cards, --balances and --user-settings belong to a cards run");
   return a;
@@ -185,8 +192,12 @@ class CommandLineFrontEnd : public RunFrontEnd {
   CommandLineFrontEnd(TerminalProgress& progress, const TransferArgs& args)
       : progress_(progress), args_(args) {}
 
+  void SetSummary(std::vector<std::string> lines) { summary_ = std::move(lines); }
+
   bool ConfirmWarning() override {
     progress_.Detach();
+    for (const std::string& line : summary_) std::cout << line << "\n";
+    if (!summary_.empty()) std::cout << "\n";
     std::cout << run_text::kWarningCaption << "\n"
               << run_text::kWarningLabel << "\n"
               << run_text::kWarningFirstBlock << "\n\n"
@@ -235,6 +246,7 @@ class CommandLineFrontEnd : public RunFrontEnd {
  private:
   TerminalProgress& progress_;
   const TransferArgs& args_;
+  std::vector<std::string> summary_;
 };
 
 // An output file must be writable before the run changes anything: found out afterwards, the
@@ -249,9 +261,7 @@ void CheckWritable(const std::string& option, const std::string& file) {
 }
 
 void WriteReport(const std::string& file, const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  WriteWholeFile(file, text);
+  WriteWholeFile(file, ReportText(lines));
 }
 
 // Writes one output file of the run; when it cannot, says so (naming the file) and returns false.
@@ -380,9 +390,16 @@ int RunTransfer(const Args& rawArgs) {
   // processes (a recovery, `devir companies`) while a cards run goes on.
   if (!args.MovementRun()) integration.Attachment().Close();
 
-  const TransferRequest request =
+  TransferRequest request =
       MakeTransferRequest(selection, options, std::filesystem::path(programPath).parent_path());
+  if (args.MovementRun())
+    request.newCompanyName =
+        !args.newName.empty()
+            ? args.newName
+            : DefaultNewCompanyName(selection.SourceCompanyName(),
+                                    selection.SourcePeriodStart().value_or(db::Date{}), date);
   CommandLineFrontEnd frontEnd(progress, args);
+  frontEnd.SetSummary(RunSummaryLines(request, {}, std::nullopt, "yapılmadı (devir check)"));
   TransferRunner runner(progress, frontEnd, StandardRunPhases());
   RunResult result;
   {

@@ -169,7 +169,7 @@ bool TransferRun::HoldRegistration() {
                          "(:ID,:KOD,:ADI,:GIZLE,:DEVIRTARIHI,:PATH)");
     insert.Set("ID", ctx_.NewCompanyId)
         .Set("KOD", ctx_.NewFirmaName)
-        .Set("ADI", ctx_.SourceCompanyName)
+        .Set("ADI", NewCompanyName())
         .Set("GIZLE", ctx_.SourceHidden)
         .Set("DEVIRTARIHI", ctx_.TransferDate)
         .Set("PATH", EncodeStoredPath(finalPath_));

@@ -4,6 +4,8 @@
 // of Report live here once.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,7 +18,17 @@ struct ProgressState {
   std::string info;  // lblInfo
   int currentPosition = 0, currentMaximum = 0;
   int totalPosition = 0, totalMaximum = 0;
+  // Since the run's plan (Plan), and what is likely left of it; -1 while unknown.
+  int elapsedSeconds = -1;
+  int remainingSeconds = -1;
 };
+
+// What is left of a run `fraction` (0..1) done after `elapsedSeconds`, assuming the rest goes at
+// the pace so far; -1 while too little is done for a guess worth showing.
+int EstimateRemainingSeconds(double fraction, double elapsedSeconds);
+
+// "45 sn", "2 dk 05 sn", "1 sa 02 dk".
+std::string FormatDuration(int seconds);
 
 // What one Report call sets; fields left empty or 0 keep what the display shows. Calls name the
 // fields they set: Report({.info = "Muadiller Aktarılıyor"}), Report({.currentPosition = row,
@@ -44,8 +56,20 @@ class ProgressReporter {
   void BeginStep(std::string_view part, std::string_view info, int totalPosition);
   // The current table's bar at row `row` of `rows`.
   void ReportRow(int row, int rows) { Report({.currentPosition = row, .currentMaximum = rows}); }
-  // Both bars back to 0 (the start of a run, the end of one that did not complete).
+  // Both bars back to 0.
   void ResetBars();
+  // A run of `stages` stages starts: the overall bar counts stages from here on, fixed at that
+  // total, and the clock of the elapsed and remaining times starts. Positions and maxima that
+  // steps report leave the overall bar alone then; only NextStage moves it.
+  void Plan(int stages);
+  // The next stage of the plan begins (never beyond the plan). Without a plan it does nothing.
+  void NextStage();
+  bool Planned() const { return planned_; }
+  // Seconds since Plan.
+  int ElapsedSeconds() const;
+  // Where the time comes from (tests).
+  using Clock = std::function<std::chrono::steady_clock::time_point()>;
+  void SetClock(Clock clock) { clock_ = std::move(clock); }
   // Both bars at their end (a completed run).
   void FillBars();
   const ProgressState& State() const { return state_; }
@@ -60,7 +84,14 @@ class ProgressReporter {
   virtual void Show(const ProgressState& state) = 0;
 
  private:
+  // The times of the state, then Show.
+  void Publish();
+
   ProgressState state_;
+  bool planned_ = false;
+  int stage_ = 0;
+  Clock clock_ = [] { return std::chrono::steady_clock::now(); };
+  std::chrono::steady_clock::time_point started_{};
 };
 
 // Shows nothing and remembers everything: for tests and for runs without a display.

@@ -17,13 +17,9 @@ namespace devir {
 
 namespace {
 
-std::string TimeOfDay() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[16];
-  std::strftime(text, sizeof text, "%H:%M:%S", &local);
-  return text;
+// How long a completed run took: a duration tells more than the clock time beside it.
+std::string CompletedAfter(int seconds) {
+  return seconds < 0 ? std::string() : "Süre " + FormatDuration(seconds);
 }
 
 // Runs a clean-up step on the company database at `path` through an attachment of its own (the
@@ -42,6 +38,7 @@ void OnDatabase(const std::string& path,
 }  // namespace
 
 void TransferRun::Finish() {
+  progress_.NextStage();
   // The source keeps only what the scripts and phases committed.
   if (ctx_.Old.TransactionActive()) ctx_.Old.RollbackRetaining();
   DropOdemeTahsilatSelect(ctx_.Old.Transaction(), ctx_.Warnings);
@@ -56,10 +53,11 @@ void TransferRun::Finish() {
     PauseForTestsAt(kPauseMarked);
   }
 
-  result_.completedAt = TimeOfDay();
-  progress_.Report({.part = std::string(run_text::kCompleted) + result_.completedAt,
-                    .info = run_text::kCompletedInfo,
-                    .totalPosition = ctx_.StepCounter + 1});
+  result_.durationSeconds = progress_.Planned() ? progress_.ElapsedSeconds() : -1;
+  progress_.Report(
+      {.part = std::string(run_text::kCompleted) + CompletedAfter(result_.durationSeconds),
+       .info = run_text::kCompletedInfo,
+       .totalPosition = ctx_.StepCounter + 1});
   // Fewer steps ran than the maximum foresaw (rows whose routines have nothing to do): a
   // completed run shows both bars at their end, and they stay so after the clean-up.
   progress_.FillBars();
@@ -77,7 +75,7 @@ void TransferRun::WriteTargetFirmaRow() {
                            "INSERT INTO FIRMA (KOD,ADI,DEVIRTARIHI) VALUES "
                            "(:KOD,:ADI,:DEVIRTARIHI)");
       insert.Set("KOD", code)
-          .Set("ADI", ctx_.SourceCompanyName)
+          .Set("ADI", MovementRun() ? NewCompanyName() : ctx_.SourceCompanyName)
           .Set("DEVIRTARIHI", ctx_.TransferDate);
       insert.Execute();
     } else {

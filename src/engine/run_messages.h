@@ -108,7 +108,7 @@ inline constexpr std::string_view kWarningSecondBlock =
     "edilenlerin yeni dönemdeki faturalarla olan bağlantısı koparılacaktır.";
 
 // The end of a run.
-inline constexpr std::string_view kCompleted = "Tamamlandı!  ";  // followed by the time
+inline constexpr std::string_view kCompleted = "Tamamlandı!  ";  // followed by the duration
 inline constexpr std::string_view kCompletedInfo = ". . .";
 inline constexpr std::string_view kReportCaption = "Devir Raporu";
 inline constexpr std::string_view kCloseButton = "Kapat";

@@ -28,14 +28,17 @@ void TransferRun::Prepare() {
 
   ctx_.MandatoryDone = ReadTransferMark(ctx_.New.Transaction(), kFirstRunDoneMark) == "1";
 
-  int steps = 0;
-  for (const OptionNode& row : ctx_.Options.ActiveTree().rows)
-    if (RowValue(row) == words::kTransfer || RowValue(row) == words::kCreate) ++steps;
-  steps += 10;
-  if (ctx_.Options.UserSettings().checked) steps += 6;
-  steps += 1;
-  progress_.ResetBars();
-  progress_.Report({.totalMaximum = steps});
+  // Phases that do not tell their stages: a first guess the steps raise as they start.
+  if (!progress_.Planned()) {
+    int steps = 0;
+    for (const OptionNode& row : ctx_.Options.ActiveTree().rows)
+      if (RowValue(row) == words::kTransfer || RowValue(row) == words::kCreate) ++steps;
+    steps += 10;
+    if (ctx_.Options.UserSettings().checked) steps += 6;
+    steps += 1;
+    progress_.ResetBars();
+    progress_.Report({.totalMaximum = steps});
+  }
 
   active_ = true;
   frontEnd_.SetRunActive(true);

@@ -18,6 +18,15 @@ void TransferContext::StartStep(std::string_view part, std::string_view info) {
   Progress.BeginStep(part, info, StepCounter);
 }
 
+void TransferContext::CountCarried(const std::string& family, int rows) {
+  for (auto& [name, count] : Carried)
+    if (name == family) {
+      count += rows;
+      return;
+    }
+  Carried.emplace_back(family, rows);
+}
+
 void TransferContext::Reset() {
   StepCounter = 0;
   RowCount = 0;
@@ -32,6 +41,7 @@ void TransferContext::Reset() {
   EndMessage1.clear();
   EndMessage2.clear();
   Warnings.clear();
+  Carried.clear();
   Links.ClearCache();
 }
 

@@ -86,6 +86,9 @@ struct TransferContext {
   // Things the run could not undo by itself (a trigger that could not be switched on again);
   // shown at the end of the run.
   std::vector<std::string> Warnings;
+  // Rows written per family, in the order the families ran ("Cari Kartları (CARI)", 120).
+  std::vector<std::pair<std::string, int>> Carried;
+  void CountCarried(const std::string& family, int rows);
   // The mismatched-balance list the balance phases fill through AddMismatchRow(ctx, ...): the
   // runner points it at the list its front end shows; a context on its own keeps the rows in a
   // list of its own.

@@ -104,8 +104,8 @@ RunResult TransferRun::Execute() {
       AbandonNewCompany();
     }
   }
-  // A run that did not complete leaves both bars empty; a completed one leaves them full.
-  if (!completed) progress_.ResetBars();
+  // A run that did not complete leaves the bars where it stopped; a completed one, full.
+  result_.carried = ctx_.Carried;
   if (result_.outcome == RunOutcome::kRefused) {  // refused on the way (registration, copy)
     result_.warnings = ctx_.Warnings;
     return result_;
@@ -116,10 +116,15 @@ RunResult TransferRun::Execute() {
 
 bool TransferRun::Work() {
   StopIfRequested();
+  // The overall bar's total is fixed here: the copy of a movement run, the phases' stages and
+  // the finishing.
+  if (runner_.phases_.stages)
+    progress_.Plan((MovementRun() ? 1 : 0) + runner_.phases_.stages(ctx_.Options) + 1);
   // An empty trigger journal a killed run left goes before anything can write into it.
   DropEmptyJournal(ctx_.Old.Transaction());
   if (!MovementRun()) DropEmptyJournal(ctx_.New.Transaction());
   if (MovementRun()) {
+    progress_.NextStage();
     if (!HoldRegistration()) return false;
     // The source's clean-up of items without a movement and of payroll dates goes first, so
     // the copy holds the source as every later run would copy it.

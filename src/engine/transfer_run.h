@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "db/value.h"
@@ -38,8 +39,9 @@ struct TransferRequest {
   // A cards run's target company.
   std::string targetCode, targetPath, targetUser, targetPassword;
   int targetUserId = -1;
-  // A movement run's new company code.
+  // A movement run's new company code, and its name (empty: the source's name).
   std::string newCompanyCode;
+  std::string newCompanyName;
   db::Date transferDate;
   TransferOptions options;
   std::filesystem::path programFolder;  // where "Bakim.Exe" is looked for; empty: nowhere
@@ -95,8 +97,12 @@ struct RunResult {
   std::vector<std::string> notes;        // how the run did what it may do more than one way
   // What could not be put back (a trigger, forced writes, the LINKTABLE), also shown as "Uyarı".
   std::vector<std::string> warnings;
-  int newCompanyId = -1;    // FIRMA.ID registered by a movement run
-  std::string completedAt;  // "HH:MM:SS" of "Tamamlandı!"
+  int newCompanyId = -1;  // FIRMA.ID registered by a movement run
+  // How long the run worked, from its start after the warning to its end ("Tamamlandı!  2 dk
+  // 05 sn"); -1 when it never started.
+  int durationSeconds = -1;
+  // Rows written per family, in the order the families ran.
+  std::vector<std::pair<std::string, int>> carried;
 };
 
 // The phases a prepared run goes through: the work of either kind, and the rebuild of totals and
@@ -113,6 +119,10 @@ struct RunPhases {
   // of an earlier cards run), which its checks compare in both databases before anything is
   // written (none: no such checks).
   std::function<std::vector<RunTable>(const TransferOptions&, bool mandatoryDone)> tables;
+  // How many times `cards` or `movement` with these options calls ProgressReporter::NextStage,
+  // whatever the data: the overall bar's total is known before the run writes anything. None:
+  // the bar's total follows the steps as they start.
+  std::function<int(const TransferOptions&)> stages;
 };
 
 // Runs transfers one after another, keeping what lasts between runs: the single-currency check

@@ -65,6 +65,10 @@ class TransferRun {
   void ShowEnd(bool completed);
 
   bool MovementRun() const { return ctx_.Options.MovementRun(); }
+  // The name a movement run registers its company under.
+  const std::string& NewCompanyName() const {
+    return request_.newCompanyName.empty() ? ctx_.SourceCompanyName : request_.newCompanyName;
+  }
 
   TransferRunner& runner_;
   ProgressReporter& progress_;

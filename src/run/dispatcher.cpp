@@ -141,6 +141,8 @@ void DispatchCardsAndBalances(TransferContext& ctx) {
   constexpr int kStockCardsStep = 4, kStockBalancesStep = 5;
   std::shared_ptr<StockCostsAhead> stockCosts;
   for (const DispatchStep& step : kSteps) {
+    // Every step is a stage of the overall bar, also one without work this time.
+    ctx.Progress.NextStage();
     if (!StepRuns(step, ctx)) continue;
     if (step.number == kStockCardsStep && StepRuns(kSteps[kStockBalancesStep - 1], ctx))
       stockCosts = StartStockCostsAhead(ctx, ctx.Options.Trees().cards, Row(ctx, 2, 2));

@@ -19,6 +19,8 @@ namespace devir {
 namespace {
 
 inline constexpr std::string_view kLocalCurrencyKey = "36";
+// The stages RunMovementPhases begins.
+constexpr int kMovementStages = 14;
 
 }  // namespace
 
@@ -49,9 +51,13 @@ void RunCardsPhases(TransferContext& ctx) {
   // transfer mark that makes later runs repeat runs follows only once the run completed (its
   // finishing): a first run that ends early is a first run again the next time, so that what
   // only a first run carries (POS settings, the parameters, serial numbers) is not left out.
+  ctx.Progress.NextStage();
   MandatoryCards(ctx);
   DispatchCardsAndBalances(ctx);
-  if (ctx.Options.UserSettings().checked) TransferUserSettings(ctx);
+  if (ctx.Options.UserSettings().checked) {
+    ctx.Progress.NextStage();
+    TransferUserSettings(ctx);
+  }
 }
 
 void RunMovementPhases(TransferContext& ctx) {
@@ -66,6 +72,8 @@ void RunMovementPhases(TransferContext& ctx) {
   ctx.LocalCurrencyId = ParamInt(ctx.Old.Transaction(), kLocalCurrencyKey, -1);
   ctx.InstallmentBondsFound = InstallmentBondsExist(ctx);
 
+  ProgressReporter& stages = ctx.Progress;  // kMovementStages of them, whatever the data
+  stages.NextStage();
   // The stock costs read the source only: worked out while the copy is pruned.
   const std::shared_ptr<StockCostsAhead> stockCosts =
       StartStockCostsAhead(ctx, tree, tree.Row(1, 1));
@@ -76,30 +84,48 @@ void RunMovementPhases(TransferContext& ctx) {
   RunStoredScript(target, scripts::kOdemeDelete);
   RunOdemeTahsilatSelectDelete(ctx.New, ctx.TransferDate, ctx.Warnings);
 
+  stages.NextStage();
   TransferCheques(ctx, '0', nullptr, days(5, 1), true, transferred(5, 2), days(5, 3));
+  stages.NextStage();
   TransferCheques(ctx, '2', nullptr, days(6, 1), true, false, 0);
+  stages.NextStage();
   TransferBonds(ctx, '1', nullptr, days(7, 1), true, transferred(7, 2), days(7, 3));
+  stages.NextStage();
   TransferBonds(ctx, '3', nullptr, days(8, 1), true, false, 0);
 
   PauseForTestsAt("cheques");
+  stages.NextStage();
   PruneMovements(ctx);
   PauseForTestsAt("pruned");
+  stages.NextStage();
   CreateAccountingOpeningVoucher(ctx);
+  stages.NextStage();
   TransferStockBalances(ctx, tree, tree.Row(1, 1), 'S', stockCosts.get());
+  stages.NextStage();
   TransferCariBalances(ctx, RowValue(tree.Row(2, 1)));
+  stages.NextStage();
   TransferCashBalances(ctx);
+  stages.NextStage();
   TransferBankBalances(ctx);
+  stages.NextStage();
   TransferPosPending(ctx);
+  stages.NextStage();
   TransferLedgerInventory(ctx, true);
 
   PauseForTestsAt("balances");
+  stages.NextStage();
   DeleteOrphanedInstalments(ctx);
   DropOdemeTahsilatSelect(ctx.New.Transaction(), ctx.Warnings);
 }
 
+int RunStages(const TransferOptions& options) {
+  if (options.MovementRun()) return kMovementStages;
+  return 1 + static_cast<int>(DispatchSteps().size()) + (options.UserSettings().checked ? 1 : 0);
+}
+
 RunPhases StandardRunPhases() {
   return {RunCardsPhases, RunMovementPhases, RebuildTotalsAndRisks, UpdateChequeMovementDates,
-          RunTables};
+          RunTables,      RunStages};
 }
 
 }  // namespace devir

@@ -14,6 +14,11 @@ struct TransferContext;
 // and UpdateChequeMovementDates on the source before a movement run's copy.
 RunPhases StandardRunPhases();
 
+// The stages (ProgressReporter::NextStage) the phases of a run with `options` begin: a cards run
+// one for the mandatory cards, one per dispatcher step whether or not it finds work, one for the
+// user settings when chosen; a movement run a fixed number.
+int RunStages(const TransferOptions& options);
+
 // Cards run: LocalCurrencyId from the target when the mandatory cards were carried before, the
 // mandatory cards, the transfer mark "1000", the dispatcher, and user settings when chosen.
 void RunCardsPhases(TransferContext& ctx);

@@ -44,10 +44,19 @@ void CompanySelector::SetCompanies(const CompanyList& companies) {
 }
 
 void CompanySelector::SetValue(const QString& code) {
+  // Nothing picked before or now: a suggestion in the field stays.
+  if (code.isEmpty() && value_.isEmpty()) return;
   const QSignalBlocker quiet(this);
   value_ = code;
   const int row = findText(code, Qt::MatchExactly);
   setCurrentIndex(row);
+  setEditText(code);
+}
+
+void CompanySelector::Offer(const QString& code) {
+  if (!value_.isEmpty() || code.isEmpty()) return;
+  const QSignalBlocker quiet(this);
+  setCurrentIndex(findText(code, Qt::MatchExactly));
   setEditText(code);
 }
 

@@ -21,6 +21,9 @@ class CompanySelector : public QComboBox {
   QString Value() const { return value_; }
   // Sets the code without running the change handler (the program mirrors the selection).
   void SetValue(const QString& code);
+  // Puts `code` in the field as a suggestion while nothing is picked: confirming it (Enter, or
+  // leaving the field) picks it as typing it would.
+  void Offer(const QString& code);
 
  signals:
   void ValueChanged(const QString& code);

@@ -2,6 +2,7 @@
 // asking anything (offscreen unless QT_QPA_PLATFORM says otherwise) and writes a picture of it.
 #include <QApplication>
 #include <QPixmap>
+#include <QSettings>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
@@ -53,8 +54,11 @@ int main(int argc, char** argv) {
   devir::ui::TurkishUpperCaseFilter::Install();
   if (!screenshot.isEmpty()) return WriteScreenshot(screenshot);
 
+  // Outlives the window, which writes to it until it goes.
+  QSettings settings(QStringLiteral("Velvik"), QStringLiteral("devir"));
   devir::ui::QtWindowDialogs dialogs;
   devir::ui::TransferWindow window(dialogs);
+  window.UseSettings(&settings);
   dialogs.SetParentWidget(&window);
   devir::ui::AddReportButtons(window);
   devir::ui::WindowTransfer transfer(window, dialogs,
@@ -63,6 +67,7 @@ int main(int argc, char** argv) {
   // The company list is read once the window is on screen, so that a failure shows over it.
   QTimer::singleShot(0, &window, [&window] {
     window.ConnectIntegrationDatabase(QCoreApplication::applicationFilePath().toStdString());
+    window.OfferRememberedCompanies();
   });
   return app.exec();
 }

@@ -1,5 +1,6 @@
-// The suite's message dialog: modal, the caption "Hata" for errors or "Uyarı" for warnings, an
-// information icon and one "&Tamam" button. A few messages are plain boxes without a caption.
+// The suite's message dialog: modal, the caption "Hata" for errors (with the error icon) or
+// "Uyarı" for warnings (with an information icon), and one "&Tamam" button. A few messages are
+// plain boxes without a caption.
 #pragma once
 
 #include <QString>
@@ -22,6 +23,13 @@ bool AskYesNo(QWidget* parent, const QString& caption, const QString& question);
 
 // A plain message box under the application's title.
 void ShowPlainMessage(QWidget* parent, const QString& text);
+
+// `widget` at `width` x `height`, made smaller where the screen it shows on is smaller, so that
+// its buttons stay on screen.
+void ResizeWithinScreen(QWidget* widget, int width, int height);
+
+// An amount as the windows show it: "1.234,50" (Turkish separators, at least two decimals).
+QString TurkishAmount(const QString& plain);
 
 // Texts keep the suite's line breaks (CR LF, LF CR); a label wants one LF per break.
 QString DisplayLineBreaks(QString text);

@@ -73,7 +73,7 @@ MismatchWindow::MismatchWindow(const MismatchList& list, QWidget* parent, QStrin
   setObjectName(QStringLiteral("frmUyumsuz"));
   setWindowTitle(QStringLiteral("Uyarı"));
   setModal(true);
-  resize(811, 475);
+  ResizeWithinScreen(this, 811, 475);
 
   auto* explanation = new QLabel(kExplanation, this);
   explanation->setObjectName(QStringLiteral("lblAciklama"));

@@ -24,8 +24,9 @@ namespace {
 
 QString Amount(const db::Decimal& d) {
   const db::Decimal four = d.Rescaled(4);
-  if (four.units % 100 == 0) return ToQString(db::Decimal{four.units / 100, 2}.ToString());
-  return ToQString(four.ToString());
+  if (four.units % 100 == 0)
+    return TurkishAmount(ToQString(db::Decimal{four.units / 100, 2}.ToString()));
+  return TurkishAmount(ToQString(four.ToString()));
 }
 
 // The horizontal layout that holds `widget`, searched from `layout` down.
@@ -111,12 +112,21 @@ ReportContent CheckContent(const CheckReport& r) {
   return c;
 }
 
+ReportContent AboutChoices(ReportContent content, const TransferWindow& window) {
+  const QString subject = window.RunSubjectText();
+  content.title += QStringLiteral(": ") + subject;
+  content.summary = subject + QLatin1Char('\n') + content.summary;
+  content.fileName += QLatin1Char('_') + window.RunSubjectFileName();
+  content.text = "Firmalar ve devir tarihi: " + subject.toStdString() + "\n" + content.text;
+  return content;
+}
+
 ReportWindow::ReportWindow(ReportContent content, QWidget* parent)
-    : QDialog(parent), content_(std::move(content)) {
+    : QDialog(parent), content_(std::move(content)), owner_(qobject_cast<TransferWindow*>(parent)) {
   setObjectName(QStringLiteral("frmRapor"));
   setWindowTitle(content_.title);
   setModal(true);
-  resize(1100, 520);
+  ResizeWithinScreen(this, 1100, 520);
 
   summary_ = new QLabel(content_.summary, this);
   summary_->setObjectName(QStringLiteral("lblOzet"));
@@ -149,7 +159,7 @@ ReportWindow::ReportWindow(ReportContent content, QWidget* parent)
   save_->setText(QStringLiteral("&Kaydet"));
   save_->setPopupMode(QToolButton::MenuButtonPopup);
   auto* menu = new QMenu(save_);
-  QAction* asText = menu->addAction(QStringLiteral("Text Dosya Olarak Kaydet"));
+  QAction* asText = menu->addAction(QStringLiteral("Metin Dosyası Olarak Kaydet"));
   QAction* asCsv = menu->addAction(QStringLiteral("CSV Dosyası Olarak Kaydet"));
   menu->setDefaultAction(asText);
   save_->setMenu(menu);
@@ -170,12 +180,15 @@ ReportWindow::ReportWindow(ReportContent content, QWidget* parent)
 }
 
 void ReportWindow::AskAndSave(bool text) {
-  QFileDialog dialog(this, QString(), QCoreApplication::applicationDirPath(),
-                     text ? QStringLiteral("Txt (*.Txt)") : QStringLiteral("Csv (*.Csv)"));
+  QFileDialog dialog(
+      this, QString(),
+      owner_ ? owner_->FolderFor(QStringLiteral("report")) : QCoreApplication::applicationDirPath(),
+      text ? QStringLiteral("Txt (*.Txt)") : QStringLiteral("Csv (*.Csv)"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(text ? QStringLiteral("TXT") : QStringLiteral("CSV"));
   dialog.selectFile(content_.fileName);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  if (owner_) owner_->RememberFolderFor(QStringLiteral("report"), dialog.selectedFiles().front());
   text ? SaveText(dialog.selectedFiles().front()) : SaveCsv(dialog.selectedFiles().front());
 }
 
@@ -254,7 +267,7 @@ void AddReportButtons(TransferWindow& window) {
       QApplication::setOverrideCursor(Qt::WaitCursor);
       auto report = run(window);
       QApplication::restoreOverrideCursor();
-      ReportWindow dialog(content(report), &window);
+      ReportWindow dialog(AboutChoices(content(report), window), &window);
       dialog.exec();
     } catch (const std::exception& e) {
       QApplication::restoreOverrideCursor();

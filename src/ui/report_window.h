@@ -32,6 +32,9 @@ struct ReportContent {
 };
 ReportContent TieOutContent(const TieOutReport& report);
 ReportContent CheckContent(const CheckReport& report);
+// The content named after the window's choices: the companies and date in its title, summary,
+// text and suggested file name.
+ReportContent AboutChoices(ReportContent content, const TransferWindow& window);
 
 class ReportWindow : public QDialog {
   Q_OBJECT
@@ -49,6 +52,7 @@ class ReportWindow : public QDialog {
   void AskAndSave(bool text);
 
   ReportContent content_;
+  TransferWindow* owner_;  // the folders of its file dialogs; null: the program's folder
   QLabel* summary_;
   QTableWidget* grid_;
   QToolButton* save_;

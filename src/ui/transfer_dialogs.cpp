@@ -6,9 +6,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/message_box.h"
+
 namespace devir::ui {
 
-WarningDialog::WarningDialog(QWidget* parent) : QDialog(parent) {
+WarningDialog::WarningDialog(QWidget* parent, const QStringList& summary) : QDialog(parent) {
   setObjectName(QStringLiteral("frmWarning"));
   setWindowTitle(QStringLiteral("Uyarı"));
   setModal(true);
@@ -39,8 +41,18 @@ WarningDialog::WarningDialog(QWidget* parent) : QDialog(parent) {
   layout->addWidget(important);
   layout->addWidget(first);
   layout->addWidget(second);
+  if (!summary.isEmpty()) {
+    auto* title = new QLabel(QStringLiteral("Yapılacak devir:"), this);
+    title->setFont(bold);
+    summary_ = new QPlainTextEdit(summary.join(QLatin1Char('\n')), this);
+    summary_->setObjectName(QStringLiteral("SummaryMemo"));
+    summary_->setReadOnly(true);
+    summary_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    layout->addWidget(title);
+    layout->addWidget(summary_, 1);
+  }
   layout->addLayout(buttons);
-  resize(560, 420);
+  ResizeWithinScreen(this, 600, summary.isEmpty() ? 420 : 600);
 }
 
 QString WarningDialog::FirstBlock() {
@@ -68,14 +80,16 @@ QString WarningDialog::SecondBlock() {
       "fatura edilenlerin yeni dönemdeki faturalarla olan bağlantısı koparılacaktır.");
 }
 
-bool ConfirmTransferWarning(QWidget* parent) {
-  WarningDialog dialog(parent);
+bool ConfirmTransferWarning(QWidget* parent, const QStringList& summary) {
+  WarningDialog dialog(parent, summary);
   return dialog.exec() == QDialog::Accepted;
 }
 
-ReportDialog::ReportDialog(const QStringList& lines, QWidget* parent) : QDialog(parent) {
+ReportDialog::ReportDialog(const QStringList& lines, QWidget* parent, const QString& subject)
+    : QDialog(parent) {
   setObjectName(QStringLiteral("frmReport"));
-  setWindowTitle(QStringLiteral("Devir Raporu"));
+  setWindowTitle(subject.isEmpty() ? QStringLiteral("Devir Raporu")
+                                   : QStringLiteral("Devir Raporu: ") + subject);
   setModal(true);
   memo_ = new QPlainTextEdit(this);
   memo_->setObjectName(QStringLiteral("ReportMemo"));
@@ -94,8 +108,8 @@ ReportDialog::ReportDialog(const QStringList& lines, QWidget* parent) : QDialog(
   resize(520, 360);
 }
 
-void ShowTransferReport(QWidget* parent, const QStringList& lines) {
-  ReportDialog dialog(lines, parent);
+void ShowTransferReport(QWidget* parent, const QStringList& lines, const QString& subject) {
+  ReportDialog dialog(lines, parent, subject);
   dialog.exec();
 }
 

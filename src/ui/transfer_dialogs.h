@@ -14,26 +14,31 @@ namespace devir::ui {
 class WarningDialog : public QDialog {
   Q_OBJECT
  public:
-  explicit WarningDialog(QWidget* parent = nullptr);
+  // `summary`: what the run will do, shown above the buttons.
+  explicit WarningDialog(QWidget* parent = nullptr, const QStringList& summary = {});
 
   static QString FirstBlock();
   static QString SecondBlock();
 
   QPushButton* ContinueButton() const { return continue_; }
   QPushButton* GiveUpButton() const { return giveUp_; }
+  QPlainTextEdit* Summary() const { return summary_; }  // null without a summary
 
  private:
+  QPlainTextEdit* summary_ = nullptr;
   QPushButton* continue_;
   QPushButton* giveUp_;
 };
 
 // Shows the warning modally; true when the user chose "Devam".
-bool ConfirmTransferWarning(QWidget* parent);
+bool ConfirmTransferWarning(QWidget* parent, const QStringList& summary = {});
 
 class ReportDialog : public QDialog {
   Q_OBJECT
  public:
-  explicit ReportDialog(const QStringList& lines, QWidget* parent = nullptr);
+  // `subject`: the companies and date the report is about, in its caption.
+  explicit ReportDialog(const QStringList& lines, QWidget* parent = nullptr,
+                        const QString& subject = {});
 
   QPlainTextEdit* Memo() const { return memo_; }  // ReportMemo
 
@@ -42,6 +47,6 @@ class ReportDialog : public QDialog {
 };
 
 // Shows the report lines modally.
-void ShowTransferReport(QWidget* parent, const QStringList& lines);
+void ShowTransferReport(QWidget* parent, const QStringList& lines, const QString& subject = {});
 
 }  // namespace devir::ui

@@ -1,8 +1,10 @@
 #include "ui/transfer_window.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -10,8 +12,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QStackedWidget>
 #include <QTime>
 #include <QUrl>
@@ -20,8 +24,11 @@
 #include <cstdlib>
 
 #include "db/error.h"
+#include "engine/progress_reporter.h"
 #include "options/filter_file.h"
 #include "options/option_editing.h"
+#include "run/run_summary.h"
+#include "shell/output_file.h"
 #include "shell/settings.h"
 #include "ui/company_selector.h"
 #include "ui/help_window.h"
@@ -108,6 +115,11 @@ void TransferWindow::BuildControls() {
   targetStack_->addWidget(newCompany_);
   targetStack_->addWidget(newFirmaName_);
   targetStack_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  newFirmaAdiLabel_ = new QLabel(QStringLiteral("Yeni Firmanın Adı"), controls_);
+  newFirmaAdi_ = new QLineEdit(controls_);
+  newFirmaAdi_->setObjectName(QStringLiteral("NewFirmaAdi"));
+  newFirmaAdi_->setMaxLength(100);  // FIRMA.ADI of the company list
+  newFirmaAdiLabel_->setBuddy(newFirmaAdi_);
 
   auto* dateLabel = new QLabel(QStringLiteral("Devir Tarihi"), controls_);
   transferDate_ = new QLineEdit(controls_);
@@ -180,6 +192,11 @@ void TransferWindow::BuildControls() {
   cancel_->setObjectName(QStringLiteral("btnCancel"));
   cancel_->setShortcut(QKeySequence(Qt::Key_Escape));
   cancel_->hide();
+  time_ = new QLabel(progressArea_);
+  time_->setObjectName(QStringLiteral("lblTime"));
+  runLogButton_ = new QPushButton(QStringLiteral("Devir Günlüğü"), progressArea_);
+  runLogButton_->setObjectName(QStringLiteral("btnRunLog"));
+  runLogButton_->hide();  // until a run ended
 
   // Left: the choices; right: the tree in force; below: the progress of a run.
   auto* left = new QVBoxLayout;
@@ -188,6 +205,8 @@ void TransferWindow::BuildControls() {
   left->addSpacing(6);
   left->addWidget(newCompanyLabel_);
   left->addWidget(targetStack_);
+  left->addWidget(newFirmaAdiLabel_);
+  left->addWidget(newFirmaAdi_);
   left->addSpacing(6);
   left->addWidget(dateLabel);
   left->addWidget(transferDate_);
@@ -216,7 +235,9 @@ void TransferWindow::BuildControls() {
   progress->addWidget(info_, 0, 1);
   progress->addWidget(totalProgress_, 1, 0, 1, 2);
   progress->addWidget(currentProgress_, 2, 0, 1, 2);
+  progress->addWidget(time_, 0, 2);
   progress->addWidget(cancel_, 1, 2, 2, 1);
+  progress->addWidget(runLogButton_, 1, 2, 2, 1);
   progress->setColumnStretch(0, 1);
   progress->setColumnStretch(1, 1);
 
@@ -226,9 +247,10 @@ void TransferWindow::BuildControls() {
   resize(860, 600);
 
   // The keyboard walks the window as it reads: companies, date, options, tree, buttons.
-  QWidget* order[] = {oldCompany_, newCompany_,  newFirmaName_, transferDate_, userSettingsBox_,
-                      cardsBox_,   balancesBox_, movementsBox_, cardsTree_,    movementsTree_,
-                      saveFilter_, loadFilter_,  start_,        help_,         close};
+  QWidget* order[] = {oldCompany_,   newCompany_,      newFirmaName_,  newFirmaAdi_,
+                      transferDate_, userSettingsBox_, cardsBox_,      balancesBox_,
+                      movementsBox_, cardsTree_,       movementsTree_, saveFilter_,
+                      loadFilter_,   start_,           help_,          close};
   for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
   connect(oldCompany_, &CompanySelector::ValueChanged, this, &TransferWindow::SourceChanged);
@@ -236,6 +258,10 @@ void TransferWindow::BuildControls() {
   connect(newFirmaName_, &QLineEdit::textChanged, this, [this](const QString& code) {
     selection_.SetNewCompanyCode(code.toStdString());
     UpdateStartButton();
+  });
+  connect(newFirmaAdi_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    // Emptied, the name follows the source again.
+    nameTyped_ = !text.trimmed().isEmpty();
   });
   connect(transferDate_, &QLineEdit::textChanged, this, &TransferWindow::TransferDateTyped);
   connect(transferDate_, &QLineEdit::editingFinished, this, &TransferWindow::TransferDateEdited);
@@ -267,6 +293,7 @@ void TransferWindow::BuildControls() {
   connect(help_, &QPushButton::clicked, this, &TransferWindow::ShowHelp);
   connect(close, &QPushButton::clicked, this, &QWidget::close);
   connect(cancel_, &QPushButton::clicked, this, &TransferWindow::RequestStop);
+  connect(runLogButton_, &QPushButton::clicked, this, &TransferWindow::ShowRunLog);
 }
 
 bool TransferWindow::event(QEvent* event) {
@@ -351,8 +378,63 @@ void TransferWindow::SetCurrentProgress(int position, int maximum) {
   SetBar(currentProgress_, position, maximum, QStringLiteral("Kayıt %v / %m"));
 }
 
+void TransferWindow::SetTimes(int elapsedSeconds, int remainingSeconds) {
+  QString text;
+  if (elapsedSeconds >= 0)
+    text = QStringLiteral("Geçen süre: %1").arg(ToQString(FormatDuration(elapsedSeconds)));
+  if (remainingSeconds > 0)
+    text +=
+        QStringLiteral("   Kalan: yaklaşık %1").arg(ToQString(FormatDuration(remainingSeconds)));
+  time_->setText(text);
+}
+
+void TransferWindow::SetRunLog(const QString& text) {
+  runLog_ = text;
+  runLogButton_->setVisible(!text.isEmpty() && !runActive_);
+}
+
+void TransferWindow::ShowRunLog() {
+  QDialog dialog(this);
+  dialog.setObjectName(QStringLiteral("frmRunLog"));
+  dialog.setWindowTitle(QStringLiteral("Devir Günlüğü"));
+  auto* memo = new QPlainTextEdit(runLog_, &dialog);
+  memo->setObjectName(QStringLiteral("LogMemo"));
+  memo->setReadOnly(true);
+  auto* save = new QPushButton(QStringLiteral("&Kaydet"), &dialog);
+  save->setObjectName(QStringLiteral("btnKaydet"));
+  auto* close = new QPushButton(QStringLiteral("Kapat"), &dialog);
+  close->setDefault(true);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(save);
+  buttons->addStretch();
+  buttons->addWidget(close);
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addWidget(memo, 1);
+  layout->addLayout(buttons);
+  connect(save, &QPushButton::clicked, &dialog, [this] {
+    const std::string file =
+        dialogs_.AskSaveTextFile(FolderFor(QStringLiteral("log")).toStdString(),
+                                 "Devir_Gunlugu_" + RunSubjectFileName().toStdString() + ".txt");
+    if (!file.empty()) SaveRunLog(ToQString(file));
+  });
+  connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
+  dialog.resize(640, 440);
+  dialog.exec();
+}
+
+void TransferWindow::SaveRunLog(const QString& file) {
+  RememberFolderFor(QStringLiteral("log"), file);
+  try {
+    WriteWholeFile(file.toStdString(), runLog_.toStdString());  // text files are UTF-8
+  } catch (const std::exception& e) {
+    dialogs_.ShowErrorBox(kErrorCaption, "Devir günlüğü kaydedilemedi: " + file.toStdString(),
+                          e.what());
+  }
+}
+
 void TransferWindow::SetRunActive(bool active) {
   runActive_ = active;
+  runLogButton_->setVisible(!active && !runLog_.isEmpty());
   controls_->setEnabled(!active);
   if (active)
     controls_->setCursor(Qt::WaitCursor);
@@ -377,10 +459,13 @@ void TransferWindow::ShowRunFailed(const QString& message) {
   SetInfo(DisplayLineBreaks(message).simplified());  // one line; the whole text in its tooltip
 }
 
-void TransferWindow::ShowRunStopped() {
+void TransferWindow::ShowRunStopped(bool targetMade) {
   SetPart(QStringLiteral("Devir işlemi durduruldu!  ") +
           QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
-  SetInfo(QStringLiteral("Aktarım yarıda kaldı: yeni çalışılacak firmadaki veriler eksiktir."));
+  // A movement run stopped before its copy was made left no company to speak of.
+  SetInfo(targetMade
+              ? QStringLiteral("Aktarım yarıda kaldı: yeni çalışılacak firmadaki veriler eksiktir.")
+              : QStringLiteral("Aktarım başlamadan durdu: yeni firma oluşturulmadı."));
 }
 
 void TransferWindow::CloseEditors() {
@@ -398,6 +483,8 @@ void TransferWindow::SourceChanged(const QString& code) {
     // start) ends here.
     ShowSelectionError(kSourceDatabase, selection_.Source().path, e);
   }
+  if (settings_ && selection_.Source().ready)
+    settings_->setValue(QStringLiteral("companies/source"), code);
   ShowSelection();
 }
 
@@ -407,6 +494,8 @@ void TransferWindow::TargetChanged(const QString& code) {
   } catch (const std::exception& e) {
     ShowSelectionError(kTargetDatabase, selection_.Target().path, e);
   }
+  if (settings_ && selection_.Target().ready)
+    settings_->setValue(QStringLiteral("companies/target"), code);
   ShowSelection();
 }
 
@@ -439,7 +528,34 @@ void TransferWindow::ShowSelection() {
   // A typed text that is no date stays as typed until the user corrects it.
   if (selection_.TransferDateValid()) transferDate_->setText(FormatDate(selection_.TransferDate()));
   ShowDateState();
+  ShowDefaultNewCompanyName();
   UpdateStartButton();
+}
+
+void TransferWindow::ShowDefaultNewCompanyName() {
+  if (nameTyped_) return;
+  const auto period = selection_.SourcePeriodStart();
+  const bool known = selection_.Source().ready && selection_.TransferDateValid();
+  newFirmaAdi_->setText(known ? ToQString(DefaultNewCompanyName(selection_.SourceCompanyName(),
+                                                                period.value_or(db::Date{}),
+                                                                selection_.TransferDate()))
+                              : QString());
+}
+
+QString TransferWindow::NewCompanyName() const { return newFirmaAdi_->text().trimmed(); }
+
+QString TransferWindow::RunSubjectText() const {
+  return ToQString(RunSubject(
+      selection_.Source().selector,
+      options_.MovementRun() ? selection_.NewCompanyCode() : selection_.Target().selector,
+      selection_.TransferDate()));
+}
+
+QString TransferWindow::RunSubjectFileName() const {
+  return ToQString(devir::RunSubjectFileName(
+      selection_.Source().selector,
+      options_.MovementRun() ? selection_.NewCompanyCode() : selection_.Target().selector,
+      selection_.TransferDate()));
 }
 
 void TransferWindow::MovementRunChanged(bool movementRun) {
@@ -455,6 +571,8 @@ void TransferWindow::ShowRunKind() {
   targetStack_->setCurrentWidget(movementRun ? static_cast<QWidget*>(newFirmaName_)
                                              : static_cast<QWidget*>(newCompany_));
   newCompanyLabel_->setText(ToQString(options_.NewCompanyLabel()));
+  newFirmaAdiLabel_->setVisible(movementRun);
+  newFirmaAdi_->setVisible(movementRun);
   transferDate_->setEnabled(movementRun);
   const std::pair<QCheckBox*, const CheckBoxState*> boxes[] = {
       {userSettingsBox_, &options_.UserSettings()},
@@ -483,6 +601,7 @@ void TransferWindow::TransferDateEdited() {
   if (selection_.SetTransferDateText(transferDate_->text().toStdString()))
     transferDate_->setText(FormatDate(selection_.TransferDate()));
   ShowDateState();
+  ShowDefaultNewCompanyName();
   UpdateStartButton();
 }
 
@@ -510,12 +629,53 @@ void TransferWindow::RememberFileDialogFolder(const QString& file) {
   if (!file.isEmpty() && QFileInfo(folder).isDir()) fileFolder_ = folder;
 }
 
+QString TransferWindow::FolderFor(const QString& kind) const {
+  const auto it = kindFolders_.find(kind);
+  return it != kindFolders_.end() && QFileInfo(it->second).isDir() ? it->second : fileFolder_;
+}
+
+void TransferWindow::RememberFolderFor(const QString& kind, const QString& file) {
+  RememberFileDialogFolder(file);
+  const QString folder = QFileInfo(file).absolutePath();
+  if (file.isEmpty() || !QFileInfo(folder).isDir()) return;
+  kindFolders_[kind] = folder;
+  if (settings_) settings_->setValue(QStringLiteral("folders/") + kind, folder);
+}
+
+void TransferWindow::UseSettings(QSettings* settings) {
+  settings_ = settings;
+  if (!settings_) return;
+  const QSize size = settings_->value(QStringLiteral("window/size")).toSize();
+  if (size.isValid()) resize(size);
+  settings_->beginGroup(QStringLiteral("folders"));
+  for (const QString& kind : settings_->childKeys()) {
+    const QString folder = settings_->value(kind).toString();
+    if (QFileInfo(folder).isDir()) kindFolders_[kind] = folder;
+  }
+  settings_->endGroup();
+}
+
+void TransferWindow::OfferRememberedCompanies() {
+  if (!settings_) return;
+  // Shown, not yet picked: the sign-in comes when the user confirms the code.
+  if (selection_.Source().selector.empty())
+    oldCompany_->Offer(settings_->value(QStringLiteral("companies/source")).toString());
+  if (selection_.Target().selector.empty())
+    newCompany_->Offer(settings_->value(QStringLiteral("companies/target")).toString());
+}
+
+void TransferWindow::closeEvent(QCloseEvent* event) {
+  if (settings_) settings_->setValue(QStringLiteral("window/size"), size());
+  QMainWindow::closeEvent(event);
+}
+
 void TransferWindow::SaveFilter() {
   OptionTreeView* view = ActiveTreeView();
   view->CloseEditor();
-  const std::string file = dialogs_.AskSaveFilterFile(fileFolder_.toStdString());
+  const std::string file =
+      dialogs_.AskSaveFilterFile(FolderFor(QStringLiteral("filter")).toStdString());
   if (file.empty()) return;
-  RememberFileDialogFolder(ToQString(file));
+  RememberFolderFor(QStringLiteral("filter"), ToQString(file));
   try {
     SaveFilterFile(view->OptionTree(), file);
   } catch (const std::exception& e) {
@@ -526,10 +686,11 @@ void TransferWindow::SaveFilter() {
 void TransferWindow::LoadFilter() {
   OptionTreeView* view = ActiveTreeView();
   view->CloseEditor();
-  const std::string file = dialogs_.AskOpenFilterFile(fileFolder_.toStdString());
+  const std::string file =
+      dialogs_.AskOpenFilterFile(FolderFor(QStringLiteral("filter")).toStdString());
   if (file.empty()) return;
   FilterLoad load;
-  RememberFileDialogFolder(ToQString(file));
+  RememberFolderFor(QStringLiteral("filter"), ToQString(file));
   try {
     load = LoadFilterFile(view->OptionTree(), file);
   } catch (const FilterFileRefused& e) {

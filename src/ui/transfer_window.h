@@ -9,6 +9,7 @@
 
 #include <QMainWindow>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -23,6 +24,7 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class QSettings;
 class QStackedWidget;
 
 namespace devir::ui {
@@ -77,6 +79,14 @@ class TransferWindow : public QMainWindow {
   void SetInfo(const QString& text);
   void SetTotalProgress(int position, int maximum);
   void SetCurrentProgress(int position, int maximum);
+  // lblTime: the time since the run's start and the estimate of what is left (-1: unknown).
+  void SetTimes(int elapsedSeconds, int remainingSeconds);
+  // The log of the run that ended last, which "Devir Günlüğü" shows and saves; empty hides it.
+  void SetRunLog(const QString& text);
+  QString RunLog() const { return runLog_; }
+  // Shows the log with "Kaydet"; the file is saved where the user chooses.
+  void ShowRunLog();
+  void SaveRunLog(const QString& file);
 
   // A run under way: the controls are disabled and show the wait cursor; the progress area stays
   // enabled, and "İptal" shows when a stop handler is set.
@@ -93,7 +103,9 @@ class TransferWindow : public QMainWindow {
   // A run ended by an error: lblPart and lblInfo say so until the next run.
   void ShowRunFailed(const QString& message);
   // A run stopped by "İptal" (after its clean-up): lblPart and lblInfo say so until the next run.
-  void ShowRunStopped();
+  // `targetMade`: the run had a target of its own to leave unfinished (a cards run's, or a
+  // movement run's copy once made).
+  void ShowRunStopped(bool targetMade = true);
 
   // Ends open value edits in both trees, storing their values.
   void CloseEditors();
@@ -109,6 +121,26 @@ class TransferWindow : public QMainWindow {
   void RememberFileDialogFolder(const QString& file);
   // The same folder for dialogs of other windows (the mismatched-balance list), which update it.
   QString* SharedFileDialogFolder() { return &fileFolder_; }
+  // The folder of one kind of file ("filter", "report", "mismatch", "log"): where the last file of
+  // that kind was chosen, else the folder last used for any.
+  QString FolderFor(const QString& kind) const;
+  void RememberFolderFor(const QString& kind, const QString& file);
+
+  // What lasts between starts: the last companies, the window's size and each kind of file's
+  // folder, read now and written as they change. Without settings nothing is remembered.
+  void UseSettings(QSettings* settings);
+  // Offers the remembered companies in the selectors (once the company list is there): the
+  // code stands in the field, and confirming it signs in as a pick would.
+  void OfferRememberedCompanies();
+
+  // The new company's name of a movement run: the source's with the new period's year until
+  // the user types another.
+  QLineEdit* NewFirmaAdi() const { return newFirmaAdi_; }
+  QString NewCompanyName() const;
+  // The companies and date the choices are about: "KAYNAK → HEDEF, 01.01.2026"; for a file name
+  // "KAYNAK_HEDEF_2026-01-01".
+  QString RunSubjectText() const;
+  QString RunSubjectFileName() const;
 
   // "Yardım": the suite's help file when it is there (HelpFile(), "Yardim/sarvum.hlp" in the
   // program's folder), else the help page (HelpPage(), "Yardim/devir.html") in a help window.
@@ -140,12 +172,15 @@ class TransferWindow : public QMainWindow {
   QLabel* LblInfo() const { return info_; }
   QProgressBar* TotalProgress() const { return totalProgress_; }
   QProgressBar* CurrentProgress() const { return currentProgress_; }
-  QPushButton* BtnCancel() const { return cancel_; }  // "İptal"
-  QWidget* Controls() const { return controls_; }     // what a run disables
+  QPushButton* BtnCancel() const { return cancel_; }        // "İptal"
+  QPushButton* BtnRunLog() const { return runLogButton_; }  // "Devir Günlüğü"
+  QLabel* LblTime() const { return time_; }
+  QWidget* Controls() const { return controls_; }  // what a run disables
   QWidget* ProgressArea() const { return progressArea_; }
 
  protected:
   bool event(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void BuildControls();
@@ -155,6 +190,7 @@ class TransferWindow : public QMainWindow {
   void TransferDateTyped(const QString& text);
   void TransferDateEdited();
   void ShowDateState();
+  void ShowDefaultNewCompanyName();
   void ShowSelectionError(std::string_view database, const std::string& path,
                           const std::exception& error);
   void ListChoiceChanged(OptionTreeView* view, const OptionNode* row, const QString& text);
@@ -177,10 +213,16 @@ class TransferWindow : public QMainWindow {
   QString helpFile_;
   QString helpPage_;
   QString fileFolder_;
+  std::map<QString, QString> kindFolders_;
+  QSettings* settings_ = nullptr;
+  QString runLog_;
+  bool nameTyped_ = false;  // the user gave the new company's name
 
   CompanySelector* oldCompany_ = nullptr;
   CompanySelector* newCompany_ = nullptr;
   QLineEdit* newFirmaName_ = nullptr;
+  QLabel* newFirmaAdiLabel_ = nullptr;
+  QLineEdit* newFirmaAdi_ = nullptr;
   QLineEdit* transferDate_ = nullptr;
   QLabel* dateError_ = nullptr;
   QLabel* newCompanyLabel_ = nullptr;
@@ -201,6 +243,8 @@ class TransferWindow : public QMainWindow {
   QProgressBar* totalProgress_ = nullptr;
   QProgressBar* currentProgress_ = nullptr;
   QPushButton* cancel_ = nullptr;
+  QPushButton* runLogButton_ = nullptr;
+  QLabel* time_ = nullptr;
   QWidget* controls_ = nullptr;
   QWidget* progressArea_ = nullptr;
 };

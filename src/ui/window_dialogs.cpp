@@ -48,6 +48,16 @@ std::string QtWindowDialogs::AskOpenFilterFile(const std::string& folder) {
   return dialog.selectedFiles().front().toStdString();
 }
 
+std::string QtWindowDialogs::AskSaveTextFile(const std::string& folder, const std::string& name) {
+  QFileDialog dialog(parent_, QString(), QString::fromStdString(folder),
+                     QStringLiteral("Metin dosyası (*.txt)"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(QStringLiteral("txt"));
+  dialog.selectFile(QString::fromStdString(name));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().front().toStdString();
+}
+
 void UnattendedDialogs::ShowMessageBox(std::string_view caption, std::string_view text) {
   std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(caption.size()), caption.data(),
                DisplayLineBreaks(ToQString(text)).toStdString().c_str());

@@ -23,6 +23,10 @@ class WindowDialogs : public SelectionDialogs {
   // File dialogs of the filter files, starting in `folder`; "" when cancelled.
   virtual std::string AskSaveFilterFile(const std::string& folder) = 0;
   virtual std::string AskOpenFilterFile(const std::string& folder) = 0;
+  // The save dialog of a text file (a run's log) named `name` in `folder`; "" when cancelled.
+  virtual std::string AskSaveTextFile(const std::string& folder, const std::string& name) {
+    return {};
+  }
 };
 
 // The real dialogs, over the window given as parent.
@@ -39,6 +43,7 @@ class QtWindowDialogs : public WindowDialogs {
   bool AskYesNo(std::string_view caption, std::string_view question) override;
   std::string AskSaveFilterFile(const std::string& folder) override;
   std::string AskOpenFilterFile(const std::string& folder) override;
+  std::string AskSaveTextFile(const std::string& folder, const std::string& name) override;
 
  private:
   QPointer<QWidget> parent_;

@@ -33,6 +33,7 @@ void WindowProgress::Show(const ProgressState& state) {
   }
   window_.SetTotalProgress(state.totalPosition, state.totalMaximum);
   window_.SetCurrentProgress(state.currentPosition, state.currentMaximum);
+  window_.SetTimes(state.elapsedSeconds, state.remainingSeconds);
 
   const auto now = std::chrono::steady_clock::now();
   if (!textChanged && now - lastEvents_ < kEventInterval) return;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
@@ -9,8 +10,11 @@
 
 #include "engine/run_messages.h"
 #include "engine/run_stop.h"
+#include "run/run_summary.h"
+#include "shell/turkish_upper.h"
 #include "ui/message_box.h"
 #include "ui/mismatch_window.h"
+#include "ui/report_window.h"
 #include "ui/transfer_dialogs.h"
 #include "ui/transfer_window.h"
 #include "ui/window_dialogs.h"
@@ -22,7 +26,11 @@ WindowRunFrontEnd::WindowRunFrontEnd(TransferWindow& window, WindowDialogs& dial
 
 WindowRunFrontEnd::~WindowRunFrontEnd() = default;
 
-bool WindowRunFrontEnd::ConfirmWarning() { return ConfirmTransferWarning(&window_); }
+bool WindowRunFrontEnd::ConfirmWarning() {
+  QStringList summary;
+  for (const std::string& line : summary_) summary << ToQString(line);
+  return ConfirmTransferWarning(&window_, summary);
+}
 
 void WindowRunFrontEnd::ClearSourceSelection() { window_.ClearSource(); }
 void WindowRunFrontEnd::ClearTargetSelection() { window_.ClearTarget(); }
@@ -32,13 +40,18 @@ void WindowRunFrontEnd::CompanyListChanged() { window_.ReloadCompanies(); }
 void WindowRunFrontEnd::SetRunActive(bool active) { window_.SetRunActive(active); }
 
 void WindowRunFrontEnd::ShowMismatchList(MismatchList& list) {
-  ShowMismatchWindow(&window_, list, window_.SharedFileDialogFolder());
+  QString folder = window_.FolderFor(QStringLiteral("mismatch"));
+  const QString before = folder;
+  ShowMismatchWindow(&window_, list, &folder);
+  if (folder != before)
+    window_.RememberFolderFor(QStringLiteral("mismatch"),
+                              QDir(folder).filePath(QStringLiteral("-")));
 }
 
 void WindowRunFrontEnd::ShowReport(const std::vector<std::string>& lines) {
   QStringList text;
   for (const std::string& line : lines) text << ToQString(line);
-  ShowTransferReport(&window_, text);
+  ShowTransferReport(&window_, text, window_.RunSubjectText());
 }
 
 bool WindowRunFrontEnd::AskMaintenance(std::string_view question) {
@@ -51,13 +64,38 @@ bool WindowRunFrontEnd::KeepWaiting() {
 }
 
 void WindowRunFrontEnd::ShowStopped(std::string_view message) {
-  window_.ShowRunStopped();
+  // A stopped movement run registers nothing and removes its copy.
+  window_.ShowRunStopped(!window_.Options().MovementRun());
   dialogs_.ShowMessageBox(run_text::kWarningCaption, message);
 }
 
 void WindowRunFrontEnd::ShowError(std::string_view message) {
   window_.ShowRunFailed(ToQString(message));
   dialogs_.ShowErrorBox(run_text::kErrorCaption, kRunFailedText, message);
+}
+
+std::vector<std::string> WindowRunSummary(TransferWindow& window, const TransferRequest& request) {
+  std::optional<int> findings;
+  std::string problem;
+  try {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    findings = static_cast<int>(RunWindowCheck(window).findings.size());
+    QApplication::restoreOverrideCursor();
+  } catch (const std::exception& e) {
+    QApplication::restoreOverrideCursor();
+    problem = std::string("yapılamadı: ") + e.what();
+  }
+  // Where the run will put the new company: beside the source, named in ASCII.
+  std::string file;
+  if (request.options.MovementRun()) {
+    const std::filesystem::path source(request.sourcePath);
+    file =
+        (source.parent_path() /
+         (TurkishToAscii(QString::fromStdString(request.newCompanyCode).trimmed().toStdString()) +
+          source.extension().string()))
+            .string();
+  }
+  return RunSummaryLines(request, file, findings, problem);
 }
 
 WindowTransfer::WindowTransfer(TransferWindow& window, WindowDialogs& dialogs,
@@ -90,8 +128,11 @@ std::optional<RunResult> WindowTransfer::Start() {
   }
   // What the button allows and nothing else: a date that is no date never reaches a run.
   if (!window_.Selection().StartEnabled()) return std::nullopt;
-  const TransferRequest request =
+  TransferRequest request =
       MakeTransferRequest(window_.Selection(), window_.Options(), programFolder_);
+  if (request.options.MovementRun())
+    request.newCompanyName = window_.NewCompanyName().toStdString();
+  frontEnd_.SetSummary(WindowRunSummary(window_, request));
   ClearRunStop();  // a request of the run before is no request of this one
 
   // No control may react while the checks run (a movement run copies a whole file meanwhile);
@@ -109,6 +150,9 @@ std::optional<RunResult> WindowTransfer::Start() {
     }
   } running(*this);
   RunResult result = runner_.StartTransfer(request, *integration);
+  // A run that began keeps its log; one refused or given up before the start leaves the last.
+  if (result.outcome != RunOutcome::kRefused && result.outcome != RunOutcome::kCancelled)
+    window_.SetRunLog(ToQString(RunLogText(frontEnd_.Summary(), result)));
   // The user agreed to stop and close: the clean-up is done now.
   if (closeAfterRun_) QTimer::singleShot(0, &window_, &QWidget::close);
   return result;

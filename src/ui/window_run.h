@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,7 +30,10 @@ class WindowRunFrontEnd : public RunFrontEnd {
   WindowRunFrontEnd(TransferWindow& window, WindowDialogs& dialogs);
   ~WindowRunFrontEnd() override;
 
+  // The warning with the summary of the run to come (SetSummary) above its buttons.
   bool ConfirmWarning() override;
+  void SetSummary(std::vector<std::string> lines) { summary_ = std::move(lines); }
+  const std::vector<std::string>& Summary() const { return summary_; }
   void ClearSourceSelection() override;
   void ClearTargetSelection() override;
   void ClearNewCompanyCode() override;
@@ -53,7 +57,12 @@ class WindowRunFrontEnd : public RunFrontEnd {
  private:
   TransferWindow& window_;
   WindowDialogs& dialogs_;
+  std::vector<std::string> summary_;
 };
+
+// The summary of the run the window would start now: its companies, kind, date, changed options
+// and the findings of a check run with the same choices (or why there are none).
+std::vector<std::string> WindowRunSummary(TransferWindow& window, const TransferRequest& request);
 
 class WindowTransfer : public QObject {
   Q_OBJECT

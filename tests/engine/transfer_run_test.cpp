@@ -257,6 +257,30 @@ INSTANTIATE_TEST_SUITE_P(
                   {}}),
     [](const ::testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
 
+// The overall bar's total is known from the start, its position only moves forward, and the
+// last stage of the plan is the last the run begins: "Tamamlandı!" with the run's duration comes
+// at the total itself.
+void ExpectFixedTotalReached(const RecordingReporter& progress, const RunResult& result) {
+  const auto completedShown =
+      std::find_if(progress.shown.begin(), progress.shown.end(), [&](const ProgressState& s) {
+        return s.part == std::string(run_text::kCompleted) + "Süre " +
+                             FormatDuration(result.durationSeconds) &&
+               s.info == run_text::kCompletedInfo;
+      });
+  ASSERT_NE(completedShown, progress.shown.end());
+  EXPECT_GE(result.durationSeconds, 0);
+  const auto planned = std::find_if(progress.shown.begin(), progress.shown.end(),
+                                    [](const ProgressState& s) { return s.totalMaximum > 0; });
+  ASSERT_NE(planned, progress.shown.end());
+  int position = 0;
+  for (auto s = planned; s != progress.shown.end(); ++s) {
+    EXPECT_EQ(s->totalMaximum, planned->totalMaximum);
+    EXPECT_GE(s->totalPosition, position);
+    position = s->totalPosition;
+  }
+  EXPECT_EQ(completedShown->totalPosition, planned->totalMaximum);
+}
+
 TEST_F(TransferRunTest, CardsRunCompletesAndRestoresTheTarget) {
   const RunResult result = Run(CardsRequest());
 
@@ -267,12 +291,7 @@ TEST_F(TransferRunTest, CardsRunCompletesAndRestoresTheTarget) {
   EXPECT_EQ(frontEnd.events, events);
   EXPECT_TRUE(OnlyStepsNotBuilt(result.reportLines));
   EXPECT_EQ(progress.messageBoxes, std::vector<Box>{});
-  const bool completedShown =
-      std::any_of(progress.shown.begin(), progress.shown.end(), [&](const ProgressState& s) {
-        return s.part == std::string(run_text::kCompleted) + result.completedAt &&
-               s.info == run_text::kCompletedInfo;
-      });
-  EXPECT_TRUE(completedShown);
+  ExpectFixedTotalReached(progress, result);
   // A completed run leaves both bars at their end, whatever number of steps actually ran.
   EXPECT_EQ(progress.State().totalPosition, progress.State().totalMaximum);
   EXPECT_GT(progress.State().totalPosition, 1);
@@ -290,6 +309,7 @@ TEST_F(TransferRunTest, MovementRunCopiesAndRegistersTheNewCompany) {
   const RunResult result = Run(MovementRequest("YENI"));
 
   ASSERT_EQ(result.outcome, RunOutcome::kCompleted) << result.message;
+  ExpectFixedTotalReached(progress, result);
   const std::string copy = dir.File("YENI.fdb");
   ASSERT_TRUE(fs::exists(copy));
   EXPECT_EQ(result.newCompanyId, 4);

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -152,7 +153,15 @@ TEST_F(ReportWindowDemo, CheckListsTheDemosCasesAndSavesThem) {
   ASSERT_EQ(expected.Status(), 2);
   const std::string text = dir_->File("kontrol.txt"), csv = dir_->File("kontrol.csv");
   ClickAndLook(CheckButton(*window_), [&](ReportWindow& w) {
-    EXPECT_EQ(w.windowTitle(), "Devir Ön Kontrolü");
+    // Named after the companies and date it is about; it fits the screen with "Kapat" on it.
+    EXPECT_EQ(w.windowTitle(), "Devir Ön Kontrolü: " + window_->RunSubjectText());
+    EXPECT_TRUE(w.Summary()->text().startsWith(window_->RunSubjectText() + "\n"));
+    const QRect screen = w.screen()->availableGeometry();
+    EXPECT_LE(w.width(), screen.width());
+    EXPECT_LE(w.height(), screen.height());
+    for (QPushButton* button : w.findChildren<QPushButton*>())
+      if (button->text() == "Kapat")
+        EXPECT_TRUE(screen.contains(QRect(button->mapToGlobal(QPoint()), button->size())));
     ASSERT_EQ(w.Grid()->rowCount(), static_cast<int>(expected.findings.size()));
     QStringList kinds;
     for (int r = 0; r < w.Grid()->rowCount(); ++r) kinds << w.Grid()->item(r, 1)->text();
@@ -164,7 +173,8 @@ TEST_F(ReportWindowDemo, CheckListsTheDemosCasesAndSavesThem) {
     w.SaveCsv(QString::fromStdString(csv));
     Picture(w, "check-window.png");
   });
-  EXPECT_EQ(ReadFile(text), CheckText(expected));
+  EXPECT_EQ(ReadFile(text), "Firmalar ve devir tarihi: " + window_->RunSubjectText().toStdString() +
+                                "\n" + CheckText(expected));
   EXPECT_NE(db::Win1254ToUtf8(ReadFile(csv)).find("Veri kaybı;Vadesi geçmiş evrak;"),
             std::string::npos);
 }
@@ -202,13 +212,14 @@ TEST_F(ReportWindowDemo, TieOutAfterTheRunListsABrokenOpeningAmount) {
   }
   const std::string csv = dir_->File("mutabakat.csv");
   ClickAndLook(TieOutButton(*window_), [&](ReportWindow& w) {
-    EXPECT_EQ(w.windowTitle(), "Devir Mutabakatı");
-    EXPECT_TRUE(w.Summary()->text().startsWith("1 fark")) << w.Summary()->text().toStdString();
+    EXPECT_EQ(w.windowTitle(), "Devir Mutabakatı: " + window_->RunSubjectText());
+    EXPECT_TRUE(w.Summary()->text().startsWith(window_->RunSubjectText() + "\n1 fark"))
+        << w.Summary()->text().toStdString();
     ASSERT_GT(w.Grid()->rowCount(), 1);
     EXPECT_EQ(w.Grid()->item(0, 0)->text(), "Fark");
     EXPECT_EQ(w.Grid()->item(0, 1)->text(), "Kasa");
     EXPECT_EQ(w.Grid()->item(0, 2)->text().toStdString(), code);
-    EXPECT_EQ(w.Grid()->item(0, 8)->text(), "-12.50");
+    EXPECT_EQ(w.Grid()->item(0, 8)->text(), "-12,50");
     // The exclusions follow, each with its reason; last the cash box's monthly totals, which
     // still hold the amount the changed line no longer books.
     const int last = w.Grid()->rowCount() - 1;
@@ -218,7 +229,7 @@ TEST_F(ReportWindowDemo, TieOutAfterTheRunListsABrokenOpeningAmount) {
     }
     EXPECT_EQ(w.Grid()->item(last, 0)->text(), "Aylık fark");
     EXPECT_EQ(w.Grid()->item(last, 2)->text().toStdString(), code);
-    EXPECT_EQ(w.Grid()->item(last, 8)->text(), "12.50");
+    EXPECT_EQ(w.Grid()->item(last, 8)->text(), "12,50");
     w.SaveCsv(QString::fromStdString(csv));
     Picture(w, "tieout-window.png");
   });

@@ -8,9 +8,12 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -24,11 +27,14 @@
 #include "support/test_db.h"
 #include "ui/company_selector.h"
 #include "ui/help_window.h"
+#include "ui/message_box.h"
 #include "ui/option_tree_view.h"
 #include "ui_test_support.h"
 
 namespace devir::ui {
 namespace {
+
+namespace fs = std::filesystem;
 
 const std::string kNegativeWarning(kNegativeStockWarning);
 
@@ -289,6 +295,98 @@ TEST_F(TransferWindowTest, AMovementRunsDateFarFromTheSourcesPeriodIsConfirmed) 
   dialogs_.yesNo = {true};
   window_->BtnStart()->click();
   EXPECT_EQ(started, 2);
+}
+
+TEST_F(TransferWindowTest, TheNewCompanyIsNamedAfterTheSourceUntilTheUserNamesIt) {
+  const Company a = MakeCompany(1, "A", {2025, 1, 1});
+  window_->SetCompanies(CompanyList({a}), CompanyList({a}));
+  EXPECT_FALSE(window_->NewFirmaAdi()->isVisible());  // a cards run makes no company
+  Pick(window_->CbOldCompany(), "A");
+  window_->CbHareketler()->click();
+  ASSERT_TRUE(window_->NewFirmaAdi()->isVisible());
+  EXPECT_EQ(window_->NewFirmaAdi()->text(), "A Ltd 2026");
+
+  auto typeDate = [this](const QString& date) {
+    window_->DeDevirTarihi()->selectAll();
+    QTest::keyClicks(window_->DeDevirTarihi(), date);
+    emit window_->DeDevirTarihi()->editingFinished();
+  };
+  typeDate("01.03.2027");
+  EXPECT_EQ(window_->NewFirmaAdi()->text(), "A Ltd 2027");
+  // A name the user gives stays whatever the date; emptied, the default comes back.
+  window_->NewFirmaAdi()->selectAll();
+  QTest::keyClicks(window_->NewFirmaAdi(), "Yeni Donem");
+  typeDate("01.01.2026");
+  EXPECT_EQ(window_->NewCompanyName(), "Yeni Donem");
+  window_->NewFirmaAdi()->selectAll();
+  QTest::keyClick(window_->NewFirmaAdi(), Qt::Key_Delete);
+  typeDate("01.02.2026");
+  EXPECT_EQ(window_->NewCompanyName(), "A Ltd 2026");
+}
+
+// What the window remembers lives in the settings it is given (a file of the test's own here,
+// never the user's): companies, size and folders come back in the next window.
+TEST_F(TransferWindowTest, RemembersCompaniesSizeAndFoldersBetweenStarts) {
+  const Company a = MakeCompany(1, "A", {2025, 1, 1});
+  const Company b = MakeCompany(2, "B", {2026, 1, 1});
+  const QString file = QString::fromStdString(dir_.File("devir.ini"));
+  const fs::path filters = dir_.Path() / "filtreler";
+  fs::create_directories(filters);
+  {
+    QSettings settings(file, QSettings::IniFormat);
+    window_->UseSettings(&settings);
+    window_->SetCompanies(CompanyList({a, b}), CompanyList({a, b}));
+    Pick(window_->CbOldCompany(), "A");
+    Pick(window_->CbNewCompany(), "B");
+    dialogs_.fileName = (filters / "kart.dfd").string();
+    window_->SaveFilter();
+    window_->resize(900, 640);
+    window_->close();
+    window_.reset();
+  }
+  QSettings settings(file, QSettings::IniFormat);
+  TransferWindow again(dialogs_);
+  again.UseSettings(&settings);
+  EXPECT_EQ(again.size(), QSize(900, 640));
+  EXPECT_EQ(again.FolderFor("filter"), QString::fromStdString(filters.string()));
+  EXPECT_EQ(again.FolderFor("report"), again.FileDialogFolder());  // no report saved yet
+  again.SetCompanies(CompanyList({a, b}), CompanyList({a, b}));
+  again.OfferRememberedCompanies();
+  // Offered, not picked: nobody signed in yet; confirming signs in as a pick does.
+  EXPECT_EQ(again.CbOldCompany()->currentText(), "A");
+  EXPECT_EQ(again.CbNewCompany()->currentText(), "B");
+  EXPECT_TRUE(again.Selection().Source().selector.empty());
+  const int asked = dialogs_.credentialRequests;
+  dialogs_.credentials.push_back(Credentials{"ALI", "SIFRE1"});
+  emit again.CbOldCompany()->lineEdit()->editingFinished();
+  EXPECT_EQ(dialogs_.credentialRequests, asked + 1);
+  EXPECT_TRUE(again.Selection().Source().ready);
+  EXPECT_EQ(again.CbNewCompany()->currentText(), "B");  // still offered
+}
+
+TEST_F(TransferWindowTest, ErrorBoxesShowTheErrorIcon) {
+  QtWindowDialogs real(window_.get());
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    icon = box->icon();
+    box->accept();
+  });
+  real.ShowErrorBox("Hata", "Veri tabanı açılamadı.", "I/O error");
+  EXPECT_EQ(icon, QMessageBox::Critical);
+}
+
+TEST(WindowTexts, AmountsUseTurkishSeparators) {
+  struct Case {
+    const char* plain;
+    const char* shown;
+  } cases[] = {{"0.00", "0,00"},
+               {"12.5", "12,50"},
+               {"1234.50", "1.234,50"},
+               {"-1234567.0125", "-1.234.567,0125"},
+               {"100", "100,00"}};
+  for (const Case& c : cases) EXPECT_EQ(TurkishAmount(c.plain), c.shown) << c.plain;
 }
 
 TEST_F(TransferWindowTest, CancelledSignInClearsTheSelector) {

@@ -73,6 +73,12 @@ class RecordingDialogs : public WindowDialogs {
     folders.push_back(folder);
     return fileName;
   }
+  std::string AskSaveTextFile(const std::string& folder, const std::string& name) override {
+    folders.push_back(folder);
+    suggestedNames.push_back(name);
+    return fileName;
+  }
+  std::vector<std::string> suggestedNames;  // names the text file dialogs offered
 
   std::deque<std::optional<Credentials>> credentials;  // answers of the sign-in dialog
   std::string fileName;                                // answer of the file dialogs

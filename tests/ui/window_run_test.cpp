@@ -23,7 +23,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
+#include <set>
 
 #include "cards/mandatory_cards.h"
 #include "engine/mismatch_list.h"
@@ -129,6 +131,11 @@ class WindowRunTest : public devir::test::SmallCompanies {
   // The start button runs `phases`; both companies picked and signed in to for a cards run.
   void PrepareCardsRun(RunPhases phases = StandardRunPhases()) {
     transfer_ = std::make_unique<WindowTransfer>(*window_, dialogs_, programFolder_, phases);
+    // Each bar's value while the run is active, to tell where the run left them.
+    for (QProgressBar* bar : {window_->TotalProgress(), window_->CurrentProgress()})
+      QObject::connect(bar, &QProgressBar::valueChanged, [this, bar](int value) {
+        if (window_->RunActive()) lastWhileRunning_[bar] = value;
+      });
     Pick(window_->CbOldCompany(), "KAYNAK");
     Pick(window_->CbNewCompany(), "HEDEF");
     ASSERT_TRUE(window_->BtnStart()->isEnabled()) << dialogs_.messages.size();
@@ -164,6 +171,13 @@ class WindowRunTest : public devir::test::SmallCompanies {
     EXPECT_EQ(window_->TotalProgress()->value(), 0);
     EXPECT_EQ(window_->CurrentProgress()->value(), 0);
   }
+  // A run that did not complete leaves the bars where it was.
+  void ExpectBarsWhereTheRunLeftThem() {
+    for (QProgressBar* bar : {window_->TotalProgress(), window_->CurrentProgress()})
+      EXPECT_EQ(bar->value(), lastWhileRunning_[bar]) << bar->objectName().toStdString();
+  }
+
+  std::map<QProgressBar*, int> lastWhileRunning_;
 
   fs::path programFolder_ = dir.Path() / "program";
   test::RecordingDialogs dialogs_;
@@ -176,6 +190,7 @@ TEST_F(WindowRunTest, CardsRunCompletesWithTheWindowDisabledAndPaintedMeanwhile)
   const fs::path program = programFolder_ / "Bakim.Exe";
   std::ofstream(program) << "#!/bin/sh\necho \"$1|$2|$3\" > ran.txt\n";
   fs::permissions(program, fs::perms::owner_all);
+  devir::test::Execute(source, {"INSERT INTO CARI (ID, KOD) VALUES (5, 'C5')"});
   PrepareCardsRun();
 
   // What the bars show while the run goes on, and whether the window gets its events then.
@@ -203,8 +218,20 @@ TEST_F(WindowRunTest, CardsRunCompletesWithTheWindowDisabledAndPaintedMeanwhile)
   });
   sampler.start(0);
 
+  // The overall bar's total, fixed from the start.
+  std::set<int> totalMaxima;
+  QObject::connect(window_->TotalProgress(), &QProgressBar::valueChanged, [&](int) {
+    if (window_->TotalProgress()->maximum() > 1)
+      totalMaxima.insert(window_->TotalProgress()->maximum());
+  });
+
   ModalAnswers answers;
-  answers.Answer("Devam");
+  // The warning says what is about to happen.
+  QString summary;
+  answers.Answer("Devam", [&](QWidget* dialog) {
+    auto* warning = static_cast<WarningDialog*>(dialog);
+    if (warning->Summary() != nullptr) summary = warning->Summary()->toPlainText();
+  });
   // Steps not built yet are reported; the report names nothing else.
   QString report;
   answers.AnswerAlways("frmReport", "Kapat", [&](QWidget* dialog) {
@@ -229,8 +256,30 @@ TEST_F(WindowRunTest, CardsRunCompletesWithTheWindowDisabledAndPaintedMeanwhile)
   EXPECT_EQ(dialogs_.messages,
             (std::vector<test::Message>{{"Uyarı", std::string(kCloseAsksToStop)},
                                         {"", "Mizanda bakiyesi olan uygun kayıt bulunamadı!"}}));
-  EXPECT_TRUE(window_->LblPart()->text().startsWith("Tamamlandı!  "))
+  EXPECT_TRUE(window_->LblPart()->text().startsWith("Tamamlandı!  Süre "))
       << window_->LblPart()->text().toStdString();
+  EXPECT_EQ(totalMaxima.size(), 1u);
+  EXPECT_EQ(*totalMaxima.begin(), window_->TotalProgress()->maximum());
+  EXPECT_TRUE(window_->LblTime()->text().startsWith("Geçen süre: "))
+      << window_->LblTime()->text().toStdString();
+  const QString date = FormatDate(window_->Selection().TransferDate());
+  for (const QString& line :
+       {QStringLiteral("Devredilecek firma: KAYNAK"), QStringLiteral("→ HEDEF"),
+        QStringLiteral("Devir türü: Kart/bakiye devri"), QStringLiteral("Devir tarihi: ") + date,
+        QStringLiteral("Seçenekler: varsayılan değerlerinde"), QStringLiteral(" bulgu")})
+    EXPECT_TRUE(summary.contains(line)) << line.toStdString() << "\n" << summary.toStdString();
+  // The result: duration, rows per family, the report; kept as the user chooses.
+  ASSERT_TRUE(window_->BtnRunLog()->isVisible());
+  const QString log = window_->RunLog();
+  for (const QString& part :
+       {summary, QStringLiteral("Sonuç: Tamamlandı\nSüre: "),
+        QStringLiteral("Aktarılan kayıtlar:\n"), QStringLiteral("(CARI): 1\n"),
+        QStringLiteral("Devir Raporu:\n") + report})
+    EXPECT_TRUE(log.contains(part)) << part.toStdString() << "\n" << log.toStdString();
+  const fs::path saved = dir.Path() / "gunluk.txt";
+  window_->SaveRunLog(QString::fromStdString(saved.string()));
+  std::ifstream in(saved);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), log.toStdString());
   EXPECT_EQ(window_->LblInfo()->text(), ". . .");
   EXPECT_GT(totalMaximumSeen, 1);
   EXPECT_GT(currentMaximumSeen, 0);
@@ -311,7 +360,7 @@ TEST_F(WindowRunTest, ErrorMidRunShowsTheReportAndTheErrorAndEnablesTheWindow) {
       << window_->LblPart()->text().toStdString();
   EXPECT_TRUE(window_->LblInfo()->text().contains("NO_SUCH_TABLE"));
   ExpectWindowAndTargetRestored();
-  ExpectBarsEmpty();
+  ExpectBarsWhereTheRunLeftThem();
   EXPECT_EQ(devir::test::InactiveTriggerCount(source), 0);
 }
 
@@ -401,6 +450,7 @@ class WindowStopTest : public WindowRunTest {
       MandatoryCards(ctx);
       // Steps of a long run, each with its rows, until the stop ends the run at a step's start.
       for (int step = 1;; ++step) {
+        ctx.Progress.NextStage();
         ctx.StartStep("Bekleyen İş", "Adım " + std::to_string(step));
         for (int row = 1; row <= 50; ++row) ctx.Progress.ReportRow(row, 50);
         ASSERT_LT(step, 1'000'000) << "the stop never arrived";
@@ -448,7 +498,12 @@ TEST_F(WindowStopTest, CancelDuringARunLeavesTheTargetClean) {
   EXPECT_TRUE(window_->LblPart()->text().startsWith("Devir işlemi durduruldu!"))
       << window_->LblPart()->text().toStdString();
   ExpectWindowAndTargetRestored();
-  ExpectBarsEmpty();
+  ExpectBarsWhereTheRunLeftThem();
+  EXPECT_GT(window_->TotalProgress()->value(), 0);
+  // The log of the stopped run can be kept.
+  EXPECT_TRUE(window_->BtnRunLog()->isVisible());
+  EXPECT_TRUE(window_->RunLog().contains("Sonuç: Kullanıcının isteğiyle durduruldu"))
+      << window_->RunLog().toStdString();
   EXPECT_EQ(devir::test::InactiveTriggerCount(source), 0);
   EXPECT_TRUE(window_->isVisible());
 }
