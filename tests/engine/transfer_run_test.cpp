@@ -381,11 +381,12 @@ TEST_F(TransferRunTest, MovementRunThatDoesNotCompleteLeavesNoCompany) {
   EXPECT_TRUE(fs::exists(dir.File("YENI.fdb")));
 }
 
-// A code with Turkish letters names a file with them; the engine is given UTF-8 file names.
+// A code with Turkish letters keeps them in the company list; its file is named in ASCII.
 TEST_F(TransferRunTest, MovementRunUnderATurkishCode) {
   const RunResult result = Run(MovementRequest("ŞİRKET"));
   ASSERT_EQ(result.outcome, RunOutcome::kCompleted) << result.message;
-  EXPECT_TRUE(fs::exists(dir.File("ŞİRKET.fdb")));
+  EXPECT_TRUE(fs::exists(dir.File("SIRKET.fdb")));
+  EXPECT_FALSE(fs::exists(dir.File("ŞİRKET.fdb")));
   EXPECT_EQ(Query(integration, "SELECT COUNT(*) FROM FIRMA WHERE KOD = 'ŞİRKET'").AsInt(), 1);
 }
 
