@@ -69,6 +69,195 @@ std::vector<std::string> LedgerParameterKeys() {
   return keys;
 }
 
+// Every account column of the target's cards, as the reset above clears them.
+struct AccountColumns {
+  const char* table;
+  std::vector<std::string> columns;
+};
+const std::vector<AccountColumns>& CardAccountColumns() {
+  static const std::vector<AccountColumns> tables = {
+      {"STOK",
+       {"MUHHES_YI_ALIS", "MUHHES_YI_ALISIADE", "MUHHES_YI_SATIS", "MUHHES_YI_SATISIADE",
+        "MUHHES_YD_SATIS", "MUHHES_YD_SATISIADE", "MUHHES_FFARK_ALIS", "MUHHES_FFARK_SATIS",
+        "MUHHES_SAIR_GIRISLER", "MUHHES_SAIR_CIKISLAR", "MUHHES_FIRE", "MUHHES_SARF",
+        "MUHHES_URETIMDEN_GIRIS"}},
+      {"SBT_KIYMET",
+       {"SBTKIYMETHES_ID", "MHES_AKH_ID", "MHES_SKH_ID", "MHES_SKAR_ID", "MHES_SZARAR_ID",
+        "MHES_AMORT_GIDER_ID", "MHES_BIRIK_AMORT_ID"}},
+      {"CARI", {"MUHHES_ALIS", "MUHHES_SATIS"}},
+      {"KASA", {"MUHHES_KASA"}},
+      {"BANKA_HESAP",
+       {"MUHHES_BANKAMEVDUAT", "MUHHES_KESILENCEK", "MUHHES_TAKASCEK", "MUHHES_TAHSILSENET",
+        "MUHHES_TEMINATCEK", "MUHHES_TEMINATSENET", "MUHHES_POS"}},
+      {"KDV", {"MUHHES_ALIS", "MUHHES_ALISIADE", "MUHHES_SATIS", "MUHHES_SATISIADE"}},
+  };
+  return tables;
+}
+
+constexpr const char* kRestoreMovementAccounts =
+    "Update MUH_HAREKET Set HESID=Coalesce((Select M.ID From MUH_HESAP M Where "
+    "M.KOD=MUH_HAREKET.HESKODU),-1)";
+constexpr const char* kMovementsWithoutAccount =
+    "Select HESKODU, Count(*) From MUH_HAREKET Where HESID=-1 Group By HESKODU";
+
+// What a copy of the chart must not lose of the target: its ledger lines find their accounts
+// again by their own code (HESKODU), and the target's own accounts (codes the source chart
+// lacks) stay, with their parents, under new IDs after the source's, the cards that used them
+// pointing to them again where the source gave them no account. Lines whose code names no
+// account are listed in the report.
+//
+// The own accounts go back in the transaction that empties the chart, with the card references
+// to them, so that a run killed at any later moment leaves them in the target: the next run
+// finds them again as its own (their codes are still the source's lacks) and moves them alike.
+class TargetChartKeeper {
+ public:
+  explicit TargetChartKeeper(TransferContext& ctx) : ctx_(ctx) {}
+
+  // Before the target's chart is deleted, in the transaction that deletes it.
+  void Capture() {
+    int64_t sourceHighest = 0;
+    for (ctx_.SourceCountQuery.Open("Select ID, KOD From MUH_HESAP");
+         ctx_.SourceCountQuery.Next();) {
+      const int id = ctx_.SourceCountQuery[0].AsInt();
+      sourceIds_[ctx_.SourceCountQuery[1].AsString()] = id;
+      sourceAccounts_.insert(id);
+      sourceHighest = std::max<int64_t>(sourceHighest, id);
+    }
+
+    WorkQuery& q = ctx_.TargetLookupQuery;
+    std::map<int, std::string> codes;  // the target's whole chart, by ID
+    std::map<int, int> owners;
+    for (q.Open("Select * From MUH_HESAP"); q.Next();) {
+      const int id = q["ID"].AsInt();
+      const std::string code = q["KOD"].AsString();
+      codes[id] = code;
+      owners[id] = q["MUHHES_OWNERID"].AsInt(-1);
+      if (!sourceIds_.count(code)) kept_[id] = q.Row();
+    }
+    columns_ = q.Columns();
+    if (kept_.empty()) return;
+
+    // After every account the source brings, in the order they had; the account loop sets the
+    // generator past the source's highest ID, and Restore past these.
+    int64_t next = sourceHighest + 1;
+    for (const auto& [oldId, row] : kept_) {
+      newIds_[oldId] = static_cast<int>(++next);
+      keptIds_.insert(newIds_[oldId]);
+    }
+    for (const auto& [oldId, row] : kept_) parents_[oldId] = NewOwner(owners[oldId], codes);
+
+    for (const AccountColumns& t : CardAccountColumns()) {
+      std::string sql = "Select ID";
+      for (const auto& c : t.columns) sql += "," + c;
+      for (q.Open(sql + " From " + t.table); q.Next();) {
+        for (size_t i = 0; i < t.columns.size(); ++i) {
+          const auto it = newIds_.find(q[i + 1].AsInt(-1));
+          if (it != newIds_.end())
+            references_.push_back({t.table, t.columns[i], q[0].AsInt(), it->second});
+        }
+      }
+    }
+  }
+
+  // Right after the chart is emptied: the own accounts under their new IDs.
+  void PutBack() {
+    if (kept_.empty()) return;
+    std::string names, markers;
+    for (const auto& c : columns_) {
+      names += (names.empty() ? "" : ",") + c.name;
+      markers += (markers.empty() ? ":" : ",:") + c.name;
+    }
+    const std::string insertSql = "Insert Into MUH_HESAP (" + names + ") VALUES (" + markers + ")";
+    for (const auto& [oldId, row] : kept_) {
+      db::Statement& insert = ctx_.TargetDetailQuery.Prepare(insertSql);
+      for (size_t i = 0; i < row.size(); ++i) insert.Set(i, row[i]);
+      insert.Set("ID", newIds_.at(oldId));
+      insert.Set("MUHHES_OWNERID", parents_.at(oldId));
+      ctx_.TargetDetailQuery.ExecutePrepared();
+    }
+  }
+
+  // After the account references were reset, before anything is committed: the cards that used
+  // an own account use it again.
+  void PointCardsBack(bool onlyWhereNone) {
+    for (const Reference& r : references_) {
+      const db::Value values[] = {r.account, r.rowId};
+      ctx_.TargetLookupQuery.Execute(std::string("Update ") + r.table + " Set " + r.column +
+                                         "=:ACCOUNT Where ID=:ID" +
+                                         (onlyWhereNone ? " And " + r.column + "=-1" : ""),
+                                     values);
+    }
+  }
+
+  // An own account a card still holds counts as none for the source's accounts.
+  bool IsKept(int accountId) const { return keptIds_.count(accountId) > 0; }
+
+  // After the source chart is in, the account loop done (also when it failed). Commits.
+  void Restore() {
+    RecordCopier copier(ctx_);
+    WorkQuery& q = ctx_.TargetLookupQuery;
+    try {
+      if (!kept_.empty()) {
+        // The next account drawn follows every account there, whatever the loop set.
+        q.Open("Select Max(ID) From MUH_HESAP");
+        const int64_t highest = q.Next() ? q[0].AsInt64(0) : 0;
+        q.Close();
+        if (copier.GetGenerator(q, kGenerator) < highest)
+          copier.SetGenerator(q, kGenerator, highest);
+        // A card family carried in this run may have set its matched cards' accounts anew.
+        PointCardsBack(true);
+      }
+
+      TriggerSwitch triggers(ctx_.Warnings);
+      triggers.SwitchOff(ctx_.New, copier.ListTriggers(q, "MUH_HAREKET"));
+      q.Execute(kRestoreMovementAccounts);
+      q.Commit();
+      triggers.Restore();
+      for (q.Open(kMovementsWithoutAccount); q.Next();) {
+        const std::string code = q[0].AsString();
+        const std::string lines = q[1].AsString();
+        ctx_.ReportLines.push_back(
+            code.empty() ? "MUH_HAREKET: hesap kodu boş " + lines + " satırın hesabı -1 kaldı."
+                         : "MUH_HAREKET: " + code + " kodlu hesap yeni hesap planında yok; " +
+                               lines + " satırın hesabı -1 kaldı.");
+      }
+      ctx_.New.CommitRetaining();
+    } catch (const std::runtime_error& e) {
+      NoteIgnoredError(ctx_, "MUH_HAREKET", e);
+      ctx_.ReportLines.emplace_back("Muhasebe hareketlerinin hesapları geri yüklenemedi!");
+    }
+  }
+
+ private:
+  static constexpr const char* kGenerator = "MUH_HESAP_ID_GEN";
+  struct Reference {
+    const char* table;
+    std::string column;
+    int rowId;
+    int account;  // the new ID
+  };
+
+  // The parent of a kept account in the new chart: a kept account, or the source's account with
+  // the old parent's code, under the ID the copy gives it (the source's own). A parent the
+  // target no longer holds but the source does was set so by an earlier run that was killed.
+  int NewOwner(int oldOwner, const std::map<int, std::string>& codes) const {
+    if (const auto it = newIds_.find(oldOwner); it != newIds_.end()) return it->second;
+    const auto code = codes.find(oldOwner);
+    if (code == codes.end()) return sourceAccounts_.count(oldOwner) ? oldOwner : -1;
+    const auto source = sourceIds_.find(code->second);
+    return source == sourceIds_.end() ? -1 : source->second;
+  }
+
+  TransferContext& ctx_;
+  std::map<std::string, int> sourceIds_;  // the source's chart, by code
+  std::set<int> sourceAccounts_;
+  std::vector<db::Column> columns_;
+  std::map<int, std::vector<db::Value>> kept_;  // by old ID
+  std::map<int, int> newIds_, parents_;         // by old ID
+  std::set<int> keptIds_;
+  std::vector<Reference> references_;
+};
+
 // Card families whose account columns are restored, account by account, when they stay in the
 // target; in this order.
 struct CardsWithAccounts {
@@ -139,7 +328,8 @@ Restore BuildRestore(const CardsWithAccounts& f) {
 // uses there.
 class AccountRestorer {
  public:
-  explicit AccountRestorer(TransferContext& ctx) : ctx_(ctx), copier_(ctx) {
+  AccountRestorer(TransferContext& ctx, const TargetChartKeeper& keeper)
+      : ctx_(ctx), copier_(ctx), keeper_(keeper) {
     for (const auto& f : CardFamiliesWithAccounts())
       if (!TransferOn(CardOption(ctx, f.option))) restores_.push_back(BuildRestore(f));
   }
@@ -166,7 +356,8 @@ class AccountRestorer {
     if (!lookup.Next()) return;
     std::string set;
     for (size_t i = 0; i < r.family->columns.size(); ++i) {
-      if (lookup[i + 1].AsInt(-1) != -1 || source[i + 1].AsInt(-1) != accountId) continue;
+      const int held = lookup[i + 1].AsInt(-1);
+      if ((held != -1 && !keeper_.IsKept(held)) || source[i + 1].AsInt(-1) != accountId) continue;
       set += (set.empty() ? "" : ",") + r.family->columns[i] + "=" + std::to_string(accountId);
     }
     lookup.Close();
@@ -178,184 +369,9 @@ class AccountRestorer {
 
   TransferContext& ctx_;
   RecordCopier copier_;
+  const TargetChartKeeper& keeper_;
   std::vector<Restore> restores_;
   int updates_ = 0;
-};
-
-// Every account column of the target's cards, as the reset above clears them.
-struct AccountColumns {
-  const char* table;
-  std::vector<std::string> columns;
-};
-const std::vector<AccountColumns>& CardAccountColumns() {
-  static const std::vector<AccountColumns> tables = {
-      {"STOK",
-       {"MUHHES_YI_ALIS", "MUHHES_YI_ALISIADE", "MUHHES_YI_SATIS", "MUHHES_YI_SATISIADE",
-        "MUHHES_YD_SATIS", "MUHHES_YD_SATISIADE", "MUHHES_FFARK_ALIS", "MUHHES_FFARK_SATIS",
-        "MUHHES_SAIR_GIRISLER", "MUHHES_SAIR_CIKISLAR", "MUHHES_FIRE", "MUHHES_SARF",
-        "MUHHES_URETIMDEN_GIRIS"}},
-      {"SBT_KIYMET",
-       {"SBTKIYMETHES_ID", "MHES_AKH_ID", "MHES_SKH_ID", "MHES_SKAR_ID", "MHES_SZARAR_ID",
-        "MHES_AMORT_GIDER_ID", "MHES_BIRIK_AMORT_ID"}},
-      {"CARI", {"MUHHES_ALIS", "MUHHES_SATIS"}},
-      {"KASA", {"MUHHES_KASA"}},
-      {"BANKA_HESAP",
-       {"MUHHES_BANKAMEVDUAT", "MUHHES_KESILENCEK", "MUHHES_TAKASCEK", "MUHHES_TAHSILSENET",
-        "MUHHES_TEMINATCEK", "MUHHES_TEMINATSENET", "MUHHES_POS"}},
-      {"KDV", {"MUHHES_ALIS", "MUHHES_ALISIADE", "MUHHES_SATIS", "MUHHES_SATISIADE"}},
-  };
-  return tables;
-}
-
-constexpr const char* kRestoreMovementAccounts =
-    "Update MUH_HAREKET Set HESID=Coalesce((Select M.ID From MUH_HESAP M Where "
-    "M.KOD=MUH_HAREKET.HESKODU),-1)";
-constexpr const char* kMovementsWithoutAccount =
-    "Select HESKODU, Count(*) From MUH_HAREKET Where HESID=-1 Group By HESKODU";
-
-// What a copy of the chart must not lose of the target: its ledger lines find their accounts
-// again by their own code (HESKODU), and the target's own accounts (codes the source chart
-// lacks) that its lines or cards use come back under new IDs, with their parents of the same
-// kind, the cards that used them pointing to them again where the source gave them no account.
-// Lines whose code names no account are listed in the report.
-class TargetChartKeeper {
- public:
-  explicit TargetChartKeeper(TransferContext& ctx) : ctx_(ctx) {}
-
-  // Before the target's chart is deleted.
-  void Capture() {
-    std::set<std::string> sourceCodes;
-    for (ctx_.SourceCountQuery.Open("Select KOD From MUH_HESAP"); ctx_.SourceCountQuery.Next();)
-      sourceCodes.insert(ctx_.SourceCountQuery[0].AsString());
-
-    WorkQuery& q = ctx_.TargetLookupQuery;
-    std::map<int, std::vector<db::Value>> own;  // accounts of codes the source lacks
-    std::map<std::string, int> ownByCode;
-    for (q.Open("Select * From MUH_HESAP"); q.Next();) {
-      const int id = q["ID"].AsInt();
-      const std::string code = q["KOD"].AsString();
-      codes_[id] = code;
-      owners_[id] = q["MUHHES_OWNERID"].AsInt(-1);
-      if (sourceCodes.count(code)) continue;
-      own[id] = q.Row();
-      ownByCode[code] = id;
-    }
-    columns_ = q.Columns();
-    if (own.empty()) return;
-
-    std::set<int> used;
-    for (q.Open("Select Distinct HESID From MUH_HAREKET"); q.Next();)
-      if (own.count(q[0].AsInt(-1))) used.insert(q[0].AsInt());
-    for (q.Open("Select Distinct HESKODU From MUH_HAREKET"); q.Next();) {
-      const auto it = ownByCode.find(q[0].AsString());
-      if (it != ownByCode.end()) used.insert(it->second);
-    }
-    for (const AccountColumns& t : CardAccountColumns()) {
-      std::string sql = "Select ID";
-      for (const auto& c : t.columns) sql += "," + c;
-      for (q.Open(sql + " From " + t.table); q.Next();) {
-        for (size_t i = 0; i < t.columns.size(); ++i) {
-          const int account = q[i + 1].AsInt(-1);
-          if (!own.count(account)) continue;
-          used.insert(account);
-          references_.push_back({t.table, t.columns[i], q[0].AsInt(), account});
-        }
-      }
-    }
-    // A kept account keeps its place in the tree: its own parents come back with it.
-    for (int id : used) {
-      for (int a = id; own.count(a) && !kept_.count(a); a = owners_[a]) kept_[a] = own[a];
-    }
-  }
-
-  // After the source chart is in, the account loop done (also when it failed). Commits.
-  void Restore() {
-    RecordCopier copier(ctx_);
-    WorkQuery& q = ctx_.TargetLookupQuery;
-    try {
-      std::map<int, int> newIds;
-      if (!kept_.empty()) {
-        // The new IDs follow every account already there, whatever the generator says.
-        q.Open("Select Max(ID) From MUH_HESAP");
-        const int64_t highest = q.Next() ? q[0].AsInt64(0) : 0;
-        q.Close();
-        if (copier.GetGenerator(q, kGenerator) < highest)
-          copier.SetGenerator(q, kGenerator, highest);
-        std::string names, markers;
-        for (const auto& c : columns_) {
-          names += (names.empty() ? "" : ",") + c.name;
-          markers += (markers.empty() ? ":" : ",:") + c.name;
-        }
-        const std::string insertSql =
-            "Insert Into MUH_HESAP (" + names + ") VALUES (" + markers + ")";
-        for (const auto& [oldId, row] : kept_) {
-          const int id = copier.NextId(q, kGenerator);
-          db::Statement& insert = ctx_.TargetDetailQuery.Prepare(insertSql);
-          for (size_t i = 0; i < row.size(); ++i) insert.Set(i, row[i]);
-          insert.Set("ID", id);
-          insert.Set("MUHHES_OWNERID", -1);
-          ctx_.TargetDetailQuery.ExecutePrepared();
-          newIds[oldId] = id;
-        }
-        for (const auto& [oldId, id] : newIds) {
-          const int owner = NewOwner(owners_[oldId], newIds);
-          if (owner < 0) continue;
-          const db::Value values[] = {owner, id};
-          q.Execute("Update MUH_HESAP Set MUHHES_OWNERID=:MUHHES_OWNERID Where ID=:ID", values);
-        }
-        for (const Reference& r : references_) {
-          const db::Value values[] = {newIds.at(r.account), r.rowId};
-          q.Execute(std::string("Update ") + r.table + " Set " + r.column +
-                        "=:ACCOUNT Where ID=:ID And " + r.column + "=-1",
-                    values);
-        }
-      }
-
-      TriggerSwitch triggers(ctx_.Warnings);
-      triggers.SwitchOff(ctx_.New, copier.ListTriggers(q, "MUH_HAREKET"));
-      q.Execute(kRestoreMovementAccounts);
-      q.Commit();
-      triggers.Restore();
-      for (q.Open(kMovementsWithoutAccount); q.Next();) {
-        const std::string code = q[0].AsString();
-        const std::string lines = q[1].AsString();
-        ctx_.ReportLines.push_back(
-            code.empty() ? "MUH_HAREKET: hesap kodu boş " + lines + " satırın hesabı -1 kaldı."
-                         : "MUH_HAREKET: " + code + " kodlu hesap yeni hesap planında yok; " +
-                               lines + " satırın hesabı -1 kaldı.");
-      }
-      ctx_.New.CommitRetaining();
-    } catch (const std::runtime_error& e) {
-      NoteIgnoredError(ctx_, "MUH_HAREKET", e);
-      ctx_.ReportLines.emplace_back("Muhasebe hareketlerinin hesapları geri yüklenemedi!");
-    }
-  }
-
- private:
-  static constexpr const char* kGenerator = "MUH_HESAP_ID_GEN";
-  struct Reference {
-    const char* table;
-    std::string column;
-    int rowId;
-    int account;
-  };
-
-  // The parent of a kept account in the new chart: a kept account, or the account with the
-  // old parent's code.
-  int NewOwner(int oldOwner, const std::map<int, int>& newIds) {
-    if (const auto it = newIds.find(oldOwner); it != newIds.end()) return it->second;
-    const auto code = codes_.find(oldOwner);
-    if (code == codes_.end()) return -1;
-    const db::Value key[] = {code->second};
-    return RecordCopier(ctx_).LookupId(ctx_.TargetLookupQuery, "MUH_HESAP", "KOD=:KOD", "ID", key);
-  }
-
-  TransferContext& ctx_;
-  std::vector<db::Column> columns_;
-  std::map<int, std::string> codes_;  // the target's whole chart, by old ID
-  std::map<int, int> owners_;
-  std::map<int, std::vector<db::Value>> kept_;
-  std::vector<Reference> references_;
 };
 
 void ResetParameterSection(WorkQuery& q, int section, const std::vector<std::string>& keys) {
@@ -370,20 +386,21 @@ void ResetParameterSection(WorkQuery& q, int section, const std::vector<std::str
 }
 
 // The target's chart, its monthly totals, layouts and templates replaced, every account
-// reference reset; what the keeper must bring back is captured first. Errors propagate.
+// reference reset; the target's own accounts and the card references to them are put back in the
+// same transaction, before anything is committed. Errors propagate.
 void PrepareChartCopy(TransferContext& ctx, TargetChartKeeper& keeper) {
   RecordCopier copier(ctx);
   WorkQuery& q = ctx.TargetLookupQuery;
   keeper.Capture();
   q.Execute("Delete from MUH_HESAP");
   q.Execute("Delete from MUH_AYLIK");
+  keeper.PutBack();
+  for (const char* sql : kResetAccountReferences) q.Execute(sql);
+  keeper.PointCardsBack(false);
   for (const auto& t : kChartTables) copier.CopyTable(t.table, t.table, false, true, t.generator);
   ctx.New.CommitRetaining();
 
-  for (const char* sql : kResetAccountReferences) {
-    q.Execute(sql);
-    q.Commit();
-  }
+  // The lines find their accounts again by their code (also in the run after a kill here).
   TriggerSwitch triggers(ctx.Warnings);
   triggers.SwitchOff(ctx.New, copier.ListTriggers(q, "MUH_HAREKET"));
   q.Execute(kResetMovementAccounts);
@@ -421,7 +438,7 @@ bool TransferChartOfAccounts(TransferContext& ctx) {
   TargetChartKeeper keeper(ctx);
   family.prepare = [&] {
     PrepareChartCopy(ctx, keeper);
-    restorer = std::make_unique<AccountRestorer>(ctx);
+    restorer = std::make_unique<AccountRestorer>(ctx, keeper);
   };
   family.beforeInsert = [&](CardRow& row) { highestId = std::max(highestId, row.sourceId); };
   family.afterInsert = [&](CardRow& row) { restorer->RestoreAccount(row.targetId); };

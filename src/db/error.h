@@ -63,4 +63,13 @@ inline bool FileHeldByAnotherProcess(const DbError& error) {
           text.find("already opened") != std::string_view::npos);
 }
 
+// True when the engine could not write a page of the database (a full disk, a failing device):
+// whatever the statement did is not in the file, and the next statement meets the same.
+inline bool PageWriteFailed(const DbError& error) {
+  const std::string_view text = error.what();
+  return error.Code() == codes::kIoError &&
+         (text.find("\"write\" operation") != std::string_view::npos ||
+          text.find("No space left on device") != std::string_view::npos);
+}
+
 }  // namespace devir::db

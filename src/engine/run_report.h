@@ -19,6 +19,8 @@ std::string DescribeError(std::string_view what, const std::exception& e);
 // One warning line of DescribeError.
 void NoteIgnoredError(std::vector<std::string>& warnings, std::string_view what,
                       const std::exception& e);
+// The same into the run's warnings; a page the engine could not write (db::PageWriteFailed) is
+// not passed over but thrown again, ending the run. Called from the handler that caught `e`.
 void NoteIgnoredError(TransferContext& ctx, std::string_view what, const std::exception& e);
 
 // The report line of one row a copy leaves out because it does not fit the target (a text

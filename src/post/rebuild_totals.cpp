@@ -27,7 +27,8 @@ void SectionFailed(TransferContext& ctx, std::string_view text, std::string_view
       if (ProcedureExists(ctx.New.Transaction(), procedure))
         TryExecute(ctx.New.Transaction(), "DROP PROCEDURE " + procedure, ctx.Warnings);
   ctx.Progress.ShowMessageBox("Hata", std::string(text) + "\r\n" + e.what());
-  NoteIgnoredError(ctx, text, e);
+  // A failed section, a full disk included, goes into the report; the run goes on.
+  NoteIgnoredError(ctx.Warnings, text, e);
   ctx.ReportLines.push_back(DescribeError(std::string(text) + " " + std::string(leftWrong), e));
 }
 

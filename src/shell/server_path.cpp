@@ -146,7 +146,8 @@ std::string ToFileSystemPath(std::string_view path, std::string_view computerNam
 std::string NativeDatabasePath(std::string_view path, std::string_view computerName) {
   const auto colon = path.find(':');
   if (colon == std::string_view::npos || path.starts_with('/')) return std::string(path);
-  const std::string_view hostName = path.substr(0, colon);
+  // "host/port:" and "host/service:" name the same computer as "host:".
+  const std::string_view hostName = path.substr(0, std::min(colon, path.find('/')));
   if (SameHost(hostName, computerName) || SameHost(hostName, "localhost") ||
       hostName == "127.0.0.1")
     return std::string(path.substr(colon + 1));

@@ -57,9 +57,9 @@ std::string ResolveServerPath(std::string_view path, const HostEnvironment& host
 // "\\SRV\C\DATA\X.FDB" for another computer and "C:\DATA\X.FDB" for this one or 127.0.0.1.
 std::string ToFileSystemPath(std::string_view path, std::string_view computerName);
 
-// The same for this platform: "host:/path" becomes "/path" when host is this computer,
-// "localhost" or "127.0.0.1"; a path without a host is returned unchanged. A database on another
-// computer has no local file: std::runtime_error naming the host.
+// The same for this platform: "host:/path" (or "host/port:/path") becomes "/path" when host is this
+// computer, "localhost" or "127.0.0.1"; a path without a host is returned unchanged. A database on
+// another computer has no local file: std::runtime_error naming the host.
 std::string NativeDatabasePath(std::string_view path, std::string_view computerName);
 
 // True when a directory entry exists at exactly this path (a dangling link counts).

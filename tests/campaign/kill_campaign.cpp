@@ -13,7 +13,9 @@
 // DEVIR_CAMPAIGN_SEED     the draw (default: from the clock; printed for a replay)
 // DEVIR_CAMPAIGN_SCALES   demo scales, "1,5" by default
 // DEVIR_CAMPAIGN_SERVER   "1": the companies through DEVIR_TEST_SERVER (scripts/fbserver)
-// DEVIR_CAMPAIGN_REPLAY   "KIND:SCALE:MS" (KIND cards, movement, recover or demo): that kill only
+// DEVIR_CAMPAIGN_REPLAY   "KIND:SCALE:MS" (KIND cards, movement, recover or demo): that kill only;
+//                         "diskfull:KIND:POINT" (KIND cards or movement): that full-disk run
+//                         only; several, separated by commas
 // DEVIR_CAMPAIGN_DISKFULL "1": the full-disk runs (embedded, scale 1)
 // DEVIR_CAMPAIGN_SUMMARY  a file the counts are written to as well
 #include <gtest/gtest.h>
@@ -22,6 +24,7 @@
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -172,9 +175,6 @@ void Prepare(Scale& s) {
   fs::remove_all(s.pristine);
   fs::copy(s.work, s.pristine, fs::copy_options::recursive);
   for (Target t : {Target::kCards, Target::kMovement}) {
-    // A movement run copies the file itself: through a server named with its port it refuses, as
-    // for a company on another computer.
-    if (t == Target::kMovement && !s.server.empty()) continue;
     s.Restore();
     const auto start = Clock::now();
     const CommandResult r = RunDevir(s.RunArgs(t), kPasswords);
@@ -184,7 +184,10 @@ void Prepare(Scale& s) {
       throw std::runtime_error(std::string("the uninterrupted ") + Name(t) + " run ended with " +
                                std::to_string(r.status) + ": " + r.err);
     b.source = TakeFingerprint(s.Named(s.Source()));
-    b.written = TakeFingerprint(s.Named(s.Written(t)), t == Target::kCards);
+    // Drawn IDs left out for both kinds: a killed run's draws are never given back, and a
+    // movement run draws some in the closing company (its closing rows), whose generators the
+    // next run's copy takes over.
+    b.written = TakeFingerprint(s.Named(s.Written(t)), true);
     b.companies = CompanyList(s.Integration(), s.work);
   }
   // A recovery's length: after a cards run killed with its preparations in place.
@@ -228,7 +231,7 @@ std::string FirstRefusal(const std::string& log) {
 int CheckAfter(const Scale& s, Target kind, const std::string& what) {
   const Scale::Baseline& b = s.baselines.at(kind);
   ExpectSame(b.source, TakeFingerprint(s.Named(s.Source())), what + " source");
-  ExpectSame(b.written, TakeFingerprint(s.Named(s.Written(kind)), kind == Target::kCards),
+  ExpectSame(b.written, TakeFingerprint(s.Named(s.Written(kind)), true),
              what + (kind == Target::kCards ? " target" : " new company"));
   EXPECT_EQ(CompanyList(s.Integration(), s.work), b.companies) << what;
   ExpectNothingLeft(s.Named(s.Source()));
@@ -356,7 +359,9 @@ uint64_t FreeBytes(const fs::path& dir) {
 // this process alone, holds the demo; a filler leaves the run the space it had used by the point.
 // The run must end as a failure (or, where the space happened to suffice, complete); once the
 // space is freed the user's rounds must put everything right.
-void DiskFull(const fs::path& root, Tally& tally, const std::function<bool()>& timeUp) {
+// `only`, when not empty, holds "KIND:POINT" of the runs to make, the others left out.
+void DiskFull(const fs::path& root, Tally& tally, const std::function<bool()>& timeUp,
+              const std::set<std::string>& only) {
   const fs::path mountPoint = root / "voll";
   fs::create_directories(mountPoint);
   if (unshare(CLONE_NEWNS) != 0 ||
@@ -373,6 +378,10 @@ void DiskFull(const fs::path& root, Tally& tally, const std::function<bool()>& t
   Prepare(s);
   const fs::path filler = mountPoint / "filler";
   for (Target kind : {Target::kCards, Target::kMovement}) {
+    if (!only.empty() && std::none_of(only.begin(), only.end(), [&](const std::string& o) {
+          return o.starts_with(std::string(Name(kind)) + ":");
+        }))
+      continue;
     s.Restore();
     const uint64_t start = UsedBytes(mountPoint);
     std::vector<std::string> points;
@@ -390,7 +399,8 @@ void DiskFull(const fs::path& root, Tally& tally, const std::function<bool()>& t
     }
     for (const std::string& point : points) {
       if (timeUp()) break;
-      const std::string label = std::string("diskfull ") + Name(kind) + " past " + point;
+      if (!only.empty() && !only.count(std::string(Name(kind)) + ":" + point)) continue;
+      const std::string label = std::string("diskfull:") + Name(kind) + ":" + point;
       const int before = failures->count;
       s.Restore();
       uint64_t grown = 0;
@@ -483,7 +493,18 @@ TEST(KillCampaign, RandomInstants) {
 
   Tally tally;
   std::mt19937_64 draw(seed);
-  for (int i = 0; i < (replay.empty() ? kills : 1); ++i) {
+  std::vector<std::string> killReplays;
+  std::set<std::string> diskFullReplays;  // "KIND:POINT"
+  {
+    std::stringstream list(replay);
+    for (std::string item; std::getline(list, item, ',');)
+      if (item.starts_with("diskfull:"))
+        diskFullReplays.insert(item.substr(9));
+      else if (!item.empty())
+        killReplays.push_back(item);
+  }
+  const int rounds = replay.empty() ? kills : static_cast<int>(killReplays.size());
+  for (int i = 0; i < rounds; ++i) {
     if (timeUp()) {
       std::cout << "[ campaign ] time is up after " << i << " kills" << std::endl;
       break;
@@ -497,7 +518,7 @@ TEST(KillCampaign, RandomInstants) {
           : pick < 84           ? Target::kMovement
           : pick < 94 || server ? Target::kRecover
                                 : Target::kDemo;
-      if ((t == Target::kDemo || t == Target::kMovement) && server) t = Target::kCards;
+      if (t == Target::kDemo && server) t = Target::kCards;
       scale = scales[draw() % scales.size()];
       Scale& s = scaleOf(scale);
       const double seconds = t == Target::kRecover ? s.recoverSeconds
@@ -505,7 +526,7 @@ TEST(KillCampaign, RandomInstants) {
                                                    : s.baselines[t].seconds;
       ms = static_cast<int>(std::uniform_real_distribution<double>(0, seconds * 1000)(draw));
     } else {
-      std::stringstream parts(replay);
+      std::stringstream parts(killReplays[i]);
       std::string kind, scaleText, msText;
       std::getline(parts, kind, ':');
       std::getline(parts, scaleText, ':');
@@ -532,7 +553,8 @@ TEST(KillCampaign, RandomInstants) {
       std::cout << "[ campaign ] " << i + 1 << " kills, " << tally.failed.size() << " failed"
                 << std::endl;
   }
-  if (EnvText("DEVIR_CAMPAIGN_DISKFULL") == "1" && !server) DiskFull(root.Path(), tally, timeUp);
+  if ((EnvText("DEVIR_CAMPAIGN_DISKFULL") == "1" || !diskFullReplays.empty()) && !server)
+    DiskFull(root.Path(), tally, timeUp, diskFullReplays);
 
   std::ostringstream summary;
   summary << "seed " << seed << ", " << mode << ", scales "

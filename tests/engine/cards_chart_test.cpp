@@ -110,7 +110,7 @@ TEST_F(ChartTest, AFailingAccountIsReportedAndLeavesTheGeneratorAlone) {
 
 // The target's own accounts: HEDEF (used by a card and a line) under ÜST (used by nobody but
 // HEDEF's parent), KART under the shared 120 (used by a current account the source lacks), BOŞ
-// (used by nobody); a line whose code names no account.
+// (used by nobody, kept all the same); a line whose code names no account.
 constexpr const char* kTargetsOwn = R"(
 INSERT INTO MUH_HESAP (ID, KOD, ADI, MUHHES_OWNERID) VALUES (42, 'KART', 'Kartın hesabı', 41);
 INSERT INTO MUH_HESAP (ID, KOD, ADI) VALUES (43, 'BOŞ', 'Kullanılmayan');
@@ -122,11 +122,12 @@ INSERT INTO MUH_HAREKET (ID, HESID, HESKODU) VALUES (3, 99, 'YOK');
 INSERT INTO MUH_HAREKET (ID, HESID, HESKODU) VALUES (4, 41, '120');
 )";
 
-TEST_F(ChartTest, TargetsLinesKeepTheirAccountsAndItsOwnAccountsInUseStay) {
+TEST_F(ChartTest, TargetsLinesKeepTheirAccountsAndItsOwnAccountsStay) {
   TargetSql(kTargetsOwn);
   EXPECT_TRUE(TransferChartOfAccounts(ctx));
   EXPECT_EQ(Committed("SELECT ID, KOD, MUHHES_OWNERID FROM MUH_HESAP ORDER BY ID"),
-            (Rows{"1|100|-1", "2|120|-1", "5|600.01|2", "7|HEDEF|9", "8|KART|2", "9|ÜST|-1"}));
+            (Rows{"1|100|-1", "2|120|-1", "5|600.01|2", "7|HEDEF|10", "8|KART|2", "9|BOŞ|-1",
+                  "10|ÜST|-1"}));
   EXPECT_EQ(QueryRows(Target(), "SELECT ID, HESID FROM MUH_HAREKET ORDER BY ID"),
             (Rows{"1|2", "2|7", "3|-1", "4|2"}));
   EXPECT_EQ(ctx.ReportLines,

@@ -4,6 +4,7 @@
 
 #include "cards/card_copy.h"
 #include "cards_fixture.h"
+#include "engine/run_report.h"
 #include "engine/trigger_switch.h"
 
 namespace devir::test {
@@ -90,6 +91,26 @@ TEST_F(CardPatternTest, AFailingRowEndsTheFamilyWithItsTriggersOnAgain) {
   EXPECT_EQ(ctx.ReportLines, Rows{"KASA tanımları aktarılamadı!"});
   // The card before the failing one was committed when the failing one drew its ID.
   EXPECT_EQ(Committed("SELECT KOD FROM KASA ORDER BY ID"), (Rows{"K1", "K'2"}));
+  EXPECT_EQ(InactiveTriggers(Target()), Rows{});
+}
+
+// A page the engine could not write (a full disk) inside a card, where a sub-record's guard would
+// pass an error over: the copy ends with the error and the card is not left half-made; the card
+// before it stays. A rerun then carries the card with its sub-records.
+TEST_F(CardPatternTest, AFailedPageWriteEndsTheCopyWithoutTheHalfMadeCard) {
+  CardFamily family = CashBoxes();
+  family.afterInsert = [this](CardRow& row) {
+    if (row.Source("KOD").AsString() != "K'2") return;
+    try {
+      throw db::DbError(db::codes::kIoError, -902,
+                        "I/O error during \"write\" operation for file \"HEDEF.fdb\"\n"
+                        "-Error while trying to write to file\n-No space left on device");
+    } catch (const std::runtime_error& e) {
+      NoteIgnoredError(ctx, "KASA_USERYET", e);
+    }
+  };
+  EXPECT_THROW(CopyCards(ctx, family), db::DbError);
+  EXPECT_EQ(Committed("SELECT KOD FROM KASA ORDER BY ID"), Rows{"K1"});
   EXPECT_EQ(InactiveTriggers(Target()), Rows{});
 }
 

@@ -334,5 +334,52 @@ TEST(InterruptedFirstCardsRun, RunAgainEndsWithTheRowsOfAnUninterruptedRun) {
   }
 }
 
+// A cards run killed while it replaces the chart of accounts, after the target's chart was
+// emptied: the account the target holds of its own (a code the source lacks, under a parent the
+// source has), the line booked on it and the card that uses it must come out of the next run as
+// out of an uninterrupted one.
+TEST(KilledChartCopy, KeepsTheTargetsOwnAccount) {
+  auto prepared = [](Companies& c) {
+    Execute(c.source, {"INSERT INTO MUH_HESAP (ID, KOD, ADI) VALUES (1, '100', 'Kasa')",
+                       "INSERT INTO MUH_HESAP (ID, KOD, ADI) VALUES (2, '120', 'Alıcılar')"});
+    Execute(c.target,
+            {"INSERT INTO MUH_HESAP (ID, KOD, ADI) VALUES (1, '120', 'Alıcılar')",
+             "INSERT INTO MUH_HESAP (ID, KOD, ADI, MUHHES_OWNERID) VALUES (2, '999.99.001', "
+             "'YENİ DÖNEME ÖZEL HESAP', 1)",
+             "INSERT INTO MUH_HAREKET (ID, HESID, HESKODU, BORC) VALUES (1, 2, '999.99.001', 5)",
+             "INSERT INTO STOK (ID, KARTTIPI, KOD, MUHHES_YI_ALIS) VALUES (7, 'S', 'YALNIZ', 2)"});
+  };
+  Fingerprint uninterrupted;
+  {
+    Companies c;
+    prepared(c);
+    const CommandResult r = RunDevir(c.RunArgs(Kind::kCards), kPasswords);
+    ASSERT_TRUE(r.status == 0 || r.status == 1) << r.err;
+    uninterrupted = TakeFingerprint(c.target, true);
+    // The account stays under the source's 120, the line and the card use it.
+    EXPECT_EQ(Query(c.target,
+                    "SELECT P.KOD FROM MUH_HESAP H JOIN MUH_HESAP P ON P.ID = H.MUHHES_OWNERID "
+                    "JOIN MUH_HAREKET M ON M.HESID = H.ID JOIN STOK S ON S.MUHHES_YI_ALIS = H.ID "
+                    "WHERE H.KOD = '999.99.001'")
+                  .AsString(),
+              "120");
+  }
+  // The chart is emptied before the lines' trigger is switched off to find their accounts again.
+  const std::string point = "triggers-off:MUH_HAREKET_BI";
+  Companies c;
+  prepared(c);
+  {
+    std::vector<std::string> env = kPasswords;
+    env.push_back("DEVIR_TEST_PAUSE_AT=" + point);
+    DevirProcess run(c.RunArgs(Kind::kCards), env);
+    ASSERT_TRUE(run.WaitForError("devir: paused at " + point)) << run.Out() << run.Err();
+    run.Kill();
+  }
+  const std::string log = RecoverAndRerun(c.RunArgs(Kind::kCards), Kind::kCards, kPasswords);
+  SCOPED_TRACE(log);
+  ExpectSame(uninterrupted, TakeFingerprint(c.target, true), "target");
+  ExpectNothingLeft(c.target);
+}
+
 }  // namespace
 }  // namespace devir::test

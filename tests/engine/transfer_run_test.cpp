@@ -597,5 +597,26 @@ TEST_F(TransferRunTest, TargetAttachedThroughTheServerByAnotherUserIsInUse) {
   other.Close();
 }
 
+// A source named through a server with its port ("localhost/3057:/..."): the copy reaches its
+// file on this computer, and the new company is named through the same server.
+TEST_F(TransferRunTest, MovementRunThroughAServerNamedWithItsPortCopiesTheFile) {
+  if (TestServer().empty()) GTEST_SKIP() << "needs the test server of scripts/test";
+  TempDir shared(true);
+  const std::string file = shared.File("KAYNAK.fdb");
+  fs::copy_file(source, file);
+  TransferRequest request = MovementRequest("YENI");
+  request.sourcePath = ThroughServer(file);
+
+  const RunResult result = Run(request);
+
+  ASSERT_EQ(result.outcome, RunOutcome::kCompleted) << result.message;
+  const std::string copy = ThroughServer(shared.File("YENI.fdb"));
+  EXPECT_EQ(Query(copy, "SELECT DEVIRTARIHI FROM FIRMA").AsDate(), (db::Date{2026, 1, 1}));
+  EXPECT_EQ(
+      DecodeStoredPath(Query(integration, "SELECT PATH FROM FIRMA WHERE KOD = 'YENI'").AsString()),
+      copy);
+  EXPECT_FALSE(fs::exists(shared.File("YENI.fdb.partial")));
+}
+
 }  // namespace
 }  // namespace devir::test

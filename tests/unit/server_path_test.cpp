@@ -60,17 +60,26 @@ TEST(NativeDatabasePath, LocalHostsDropTheirNameOthersAreRefused) {
     const char* expected;
   };
   const Case cases[] = {
-      {"pc1:/data/x.fdb", "/data/x.fdb"},           {"localhost:/data/x.fdb", "/data/x.fdb"},
-      {"127.0.0.1:/data/x.fdb", "/data/x.fdb"},     {"/data/x.fdb", "/data/x.fdb"},
-      {"/data/odd:name.fdb", "/data/odd:name.fdb"}, {"x.fdb", "x.fdb"},
+      {"pc1:/data/x.fdb", "/data/x.fdb"},
+      {"localhost:/data/x.fdb", "/data/x.fdb"},
+      {"127.0.0.1:/data/x.fdb", "/data/x.fdb"},
+      {"/data/x.fdb", "/data/x.fdb"},
+      {"/data/odd:name.fdb", "/data/odd:name.fdb"},
+      {"x.fdb", "x.fdb"},
+      // A server named with its port or service.
+      {"localhost/3064:/data/x.fdb", "/data/x.fdb"},
+      {"127.0.0.1/3050:/data/x.fdb", "/data/x.fdb"},
+      {"pc1/gds_db:/data/x.fdb", "/data/x.fdb"},
   };
   for (const Case& c : cases) EXPECT_EQ(NativeDatabasePath(c.path, "PC1"), c.expected) << c.path;
 
-  try {
-    NativeDatabasePath("SRV:/data/x.fdb", "PC1");
-    FAIL() << "a database on another computer has no local file";
-  } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find("SRV"), std::string::npos) << e.what();
+  for (const char* elsewhere : {"SRV:/data/x.fdb", "SRV/3050:/data/x.fdb"}) {
+    try {
+      NativeDatabasePath(elsewhere, "PC1");
+      ADD_FAILURE() << elsewhere << ": a database on another computer has no local file";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find("SRV"), std::string::npos) << e.what();
+    }
   }
 }
 
