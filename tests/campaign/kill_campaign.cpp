@@ -277,7 +277,11 @@ void KillRun(const Scale& s, Target t, int ms, Tally& tally, const std::string& 
     ended = run.Kill();
   }
   if (ended != -1) ++tally.endedFirst;
-  const std::string log = RecoverAndRerun(s.RunArgs(kind), KindOf(kind), kPasswords);
+  // A movement run that completed before the instant has made its company: a run again is
+  // refused for the code, rightly.
+  const bool madeAlready = t == Target::kMovement && (ended == 0 || ended == 1);
+  const std::string log = madeAlready ? std::string("run: completed before the kill\n")
+                                      : RecoverAndRerun(s.RunArgs(kind), KindOf(kind), kPasswords);
   const std::string refusal = FirstRefusal(log);
   if (!refusal.empty()) ++tally.refusals[refusal];
   const bool refused = !refusal.empty() && log.find("recover: ") != std::string::npos;
