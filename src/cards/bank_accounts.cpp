@@ -144,7 +144,7 @@ void MendCounterpart(CardRow& row, const CardFamily& family) {
 
 }  // namespace
 
-bool CopyBankAccountCards(TransferContext& ctx, bool commit) {
+bool CopyBankAccountCards(TransferContext& ctx) {
   CardFamily family;
   family.table = "BANKA_HESAP";
   family.filter = "Durum=1";
@@ -152,7 +152,6 @@ bool CopyBankAccountCards(TransferContext& ctx, bool commit) {
   family.part = "Banka Kartları";
   family.info = "Kartlar Devrediliyor";
   family.option = CardOption(ctx, "Banka Kartları");
-  family.commit = commit;
   family.matchKey = "HESNO=:HESNO";
   family.generator = "BANKA_HESAP_ID_GEN";
   family.linkNo = LinkNo::kBankAccounts;

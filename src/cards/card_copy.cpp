@@ -96,11 +96,10 @@ bool CopyCards(TransferContext& ctx, const CardFamily& family) {
   if (transfer && family.prepare) family.prepare();
 
   const std::string insertSql = copier.InsertSqlFor(ctx.SourceQuery, family.table);
-  const bool periodicCommits = !family.mandatory && family.commit && family.commitEvery > 0;
+  const bool periodicCommits = !family.mandatory && family.commitEvery > 0;
   // A row's ID draw is the point up to which a later failing row leaves the work in place
-  // (FinishTable rolls back to it). Where FinishTable rolls back, that point is a savepoint and
-  // the rows are committed in batches; otherwise the draw commits.
-  const bool undoesFailure = finishing && (family.mandatory || family.commit);
+  // (FinishTable rolls back to it). Where FinishTable runs, that point is a savepoint and the
+  // rows are committed in batches; otherwise the draw commits.
   CommitPoints points(ctx.New, kRowsPerCommit);
   bool drewIds = false;
 
@@ -121,7 +120,7 @@ bool CopyCards(TransferContext& ctx, const CardFamily& family) {
         RecordCopier::CopyFieldValues(ctx.SourceQuery, ctx.TargetInsertQuery, true);
         int newId = row.sourceId;
         if (!family.generator.empty()) {
-          if (undoesFailure) {
+          if (finishing) {
             points.Point();
             drewIds = true;
             newId = DrawId(ctx, family.generator);
@@ -176,7 +175,7 @@ bool CopyCards(TransferContext& ctx, const CardFamily& family) {
     points.Finish();
   }
   if (finishing)
-    copier.FinishTable(ctx.TargetInsertQuery, label, family.mandatory || family.commit, ok);
+    copier.FinishTable(ctx.TargetInsertQuery, label, true, ok);
   else if (!ok)
     // A family that does not finish its table (link-only mode, a repeat run) still says that it
     // failed, since its cards are then missing from the link table; the transaction is left as

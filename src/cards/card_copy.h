@@ -76,8 +76,7 @@ struct CardFamily {
   // matched cards there itself.
   bool mendsInLinkOnlyMode = false;
   bool switchTriggers = true;  // the target's triggers of `table` are off in transfer mode
-  bool commit = true;          // the commit flag of an optional family
-  int commitEvery = 300;       // optional families with `commit`: commit after so many rows
+  int commitEvery = 300;       // optional families: commit after so many rows
 
   // Match: `matchKey` (":NAME" markers bound to the source row's columns, or to the translated
   // value of a foreign-key column when `matchTranslated`) looked up in the target, returning

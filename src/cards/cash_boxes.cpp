@@ -46,7 +46,7 @@ void CopyUserRights(CardRow& row) {
 
 }  // namespace
 
-bool CopyCashCards(TransferContext& ctx, bool commit) {
+bool CopyCashCards(TransferContext& ctx) {
   CardFamily family;
   family.table = "KASA";
   family.filter = "Durum=1";
@@ -54,7 +54,6 @@ bool CopyCashCards(TransferContext& ctx, bool commit) {
   family.part = "Kasa Kartları";
   family.info = "Kartlar Devrediliyor";
   family.option = CardOption(ctx, "Kasa Kartları");
-  family.commit = commit;
   family.matchKey = "Kod=:KOD";
   family.generator = "KASA_ID_GEN";
   family.linkNo = LinkNo::kCashBoxes;

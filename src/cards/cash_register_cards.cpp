@@ -4,13 +4,12 @@
 
 namespace devir {
 
-bool CopyCashRegisterCards(TransferContext& ctx, bool commit) {
+bool CopyCashRegisterCards(TransferContext& ctx) {
   CardFamily family;
   family.table = "YAZARKASA";
   family.part = "Yazarkasa Kartları";
   family.info = "Kartlar Devrediliyor";
   family.option = CardOption(ctx, "Yazarkasa Kartları");
-  family.commit = commit;
   family.matchKey = "KASANO=:KASANO";
   family.generator = "YAZARKASA_ID_GEN";
   family.linkNo = LinkNo::kCashRegisters;

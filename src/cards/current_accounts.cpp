@@ -107,7 +107,7 @@ void CopySubRecords(CardRow& row) {
 
 }  // namespace
 
-bool CopyCurrentAccountCards(TransferContext& ctx, bool commit) {
+bool CopyCurrentAccountCards(TransferContext& ctx) {
   const OptionNode* option = CardOption(ctx, kCardsOption);
   ctx.CariCardsSelected = TransferOn(option);
 
@@ -118,7 +118,6 @@ bool CopyCurrentAccountCards(TransferContext& ctx, bool commit) {
   family.part = kCardsOption;
   family.info = "Kartlar Devrediliyor";
   family.option = option;
-  family.commit = commit;
   family.matchKey = "Kod=:KOD";
   family.generator = "CARI_ID_GEN";
   family.linkNo = LinkNo::kCurrentAccounts;

@@ -42,7 +42,7 @@ void CopyExciseLines(TransferContext& ctx) {
 
 }  // namespace
 
-bool CopyExciseCards(TransferContext& ctx, bool commit) {
+bool CopyExciseCards(TransferContext& ctx) {
   const OptionNode* option = CardOption(ctx, kCaption);
   if (!TransferOn(option)) return true;
 
@@ -51,7 +51,6 @@ bool CopyExciseCards(TransferContext& ctx, bool commit) {
   family.part = kCaption;
   family.info = "Kartlar Devrediliyor";
   family.option = option;
-  family.commit = commit;
   family.matchKey = "KOD=:KOD";
   family.generator = "OTV_ID_GEN";
   family.linkNo = LinkNo::kExcise;

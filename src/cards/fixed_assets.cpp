@@ -87,14 +87,13 @@ void CopyMovementLines(CardRow& row) {
 
 }  // namespace
 
-bool CopyFixedAssetCards(TransferContext& ctx, bool commit) {
+bool CopyFixedAssetCards(TransferContext& ctx) {
   CardFamily family;
   family.table = "SBT_KIYMET";
   family.filter = "Durum=1";
   family.part = "Sabit Kıymet Kartları";
   family.info = "Kartlar Devrediliyor";
   family.option = CardOption(ctx, "Sabit Kıymet Kartları");
-  family.commit = commit;
   family.matchKey = "Kod=:KOD";
   family.generator = "SBT_KIYMET_ID_GEN";
   family.linkNo = LinkNo::kFixedAssets;

@@ -8,7 +8,7 @@
 
 namespace devir {
 
-bool CopyHandTerminalRights(TransferContext& ctx, bool commit) {
+bool CopyHandTerminalRights(TransferContext& ctx) {
   RecordCopier copier(ctx);
   WorkQuery& q = ctx.SourceCountQuery;
   q.Open("select COUNT(*) from rdb$relations where rdb$relation_name='YETKI'");
@@ -39,7 +39,7 @@ bool CopyHandTerminalRights(TransferContext& ctx, bool commit) {
     NoteIgnoredError(ctx, "Yetki", e);
     ok = false;
   }
-  copier.FinishTable(ctx.TargetInsertQuery, "Yetki", commit, ok);
+  copier.FinishTable(ctx.TargetInsertQuery, "Yetki", true, ok);
   return ok;
 }
 

@@ -7,13 +7,12 @@
 
 namespace devir {
 
-bool CopyLedgerAccountCards(TransferContext& ctx, bool commit) {
+bool CopyLedgerAccountCards(TransferContext& ctx) {
   CardFamily family;
   family.table = "ISLDEF_HIZMAS";
   family.part = "İşletme Hesap Kartları";
   family.info = "Kartlar Devrediliyor";
   family.option = CardOption(ctx, "İşletme Hesap Kartları");
-  family.commit = commit;
   family.matchKey = "Kod=:KOD or ADI=:ADI";
   family.generator = "ISLDEF_HIZMAS_ID_GEN";
   family.linkNo = LinkNo::kLedgerCards;

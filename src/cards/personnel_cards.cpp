@@ -14,13 +14,12 @@ namespace devir {
 namespace {
 
 CardFamily PersonnelFamily(TransferContext& ctx, const char* table, const char* caption,
-                           const char* part, bool commit) {
+                           const char* part) {
   CardFamily family;
   family.table = table;
   family.part = part;
   family.info = "Kartlar Devrediliyor";
   family.option = CardOption(ctx, caption);
-  family.commit = commit;
   family.matchKey = "Kod=:KOD";
   family.generator = std::string(table) + "_ID_GEN";
   return family;
@@ -43,9 +42,9 @@ void CopyFamilyMembers(CardRow& row) {
 
 }  // namespace
 
-bool CopyPersonnelManagerCards(TransferContext& ctx, bool commit) {
+bool CopyPersonnelManagerCards(TransferContext& ctx) {
   CardFamily family = PersonnelFamily(ctx, "PERS_YONETICI", "Personel Yönetici Kartları",
-                                      "Personel Yönetici Kartları", commit);
+                                      "Personel Yönetici Kartları");
   family.matchKey = "KOD=:KOD";
   family.linkNo = LinkNo::kManagers;
   family.auditId = 1028;
@@ -57,9 +56,9 @@ bool CopyPersonnelManagerCards(TransferContext& ctx, bool commit) {
   return CopyCards(ctx, family);
 }
 
-bool CopyPersonnelWorkplaceCards(TransferContext& ctx, bool commit) {
-  CardFamily family = PersonnelFamily(ctx, "PERS_ISYERI", "Personel İşyeri Kartı",
-                                      "Personel İşyeri Kartları", commit);
+bool CopyPersonnelWorkplaceCards(TransferContext& ctx) {
+  CardFamily family =
+      PersonnelFamily(ctx, "PERS_ISYERI", "Personel İşyeri Kartı", "Personel İşyeri Kartları");
   family.linkNo = LinkNo::kWorkplaces;
   family.auditId = 1029;
   for (const char* column : {"ISVERENID", "ORTAK1ID", "ORTAK2ID", "YONETICI1ID", "YONETICI2ID",
@@ -72,9 +71,9 @@ bool CopyPersonnelWorkplaceCards(TransferContext& ctx, bool commit) {
   return CopyCards(ctx, family);
 }
 
-bool CopyPersonnelCards(TransferContext& ctx, bool commit) {
-  CardFamily family = PersonnelFamily(ctx, "PERSONEL", "Personel Sicil Kartları",
-                                      "Personel Sicil Kartları", commit);
+bool CopyPersonnelCards(TransferContext& ctx) {
+  CardFamily family =
+      PersonnelFamily(ctx, "PERSONEL", "Personel Sicil Kartları", "Personel Sicil Kartları");
   family.linkNo = LinkNo::kPersonnel;
   family.auditId = 1030;
   family.foreignKeys = {

@@ -5,13 +5,12 @@
 
 namespace devir {
 
-bool CopyPosTillCards(TransferContext& ctx, bool commit) {
+bool CopyPosTillCards(TransferContext& ctx) {
   CardFamily family;
   family.table = "POSKASA";
   family.part = "POS Kasa Kartları";
   family.info = "Kartlar Devrediliyor";
   family.option = CardOption(ctx, "POS Kasa Kartı");
-  family.commit = commit;
   family.matchKey =
       "KASANO=:KASANO AND DATAPATH=:DATAPATH AND MSGPATH=:MSGPATH AND HARPATH=:HARPATH";
   family.generator = "POSKASA_ID_GEN";
@@ -25,13 +24,12 @@ bool CopyPosTillCards(TransferContext& ctx, bool commit) {
   return CopyCards(ctx, family);
 }
 
-bool CopyPosCashierCards(TransferContext& ctx, bool commit) {
+bool CopyPosCashierCards(TransferContext& ctx) {
   CardFamily family;
   family.table = "POSKASIYER";
   family.part = "POS Kasiyer Kartları";
   family.info = "Kartlar Devrediliyor";
   family.option = CardOption(ctx, "POS Kasiyer Kartı");
-  family.commit = commit;
   family.matchKey = "KOD=:KOD";
   // Cashiers share their generator with the cashier movements.
   family.generator = "POSKASIYER_HAR_ID_GEN";

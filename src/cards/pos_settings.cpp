@@ -23,21 +23,20 @@ std::string TranslateQuickKeys(TransferContext& ctx, std::string_view text) {
   return JoinLines(lines);
 }
 
-CardFamily PosFamily(const char* table, const char* part, bool commit) {
+CardFamily PosFamily(const char* table, const char* part) {
   CardFamily family;
   family.table = table;
   family.part = part;
   family.info = "Aktarılıyor";
   family.mandatory = true;  // inserts in a first run only, whatever the option trees say
-  family.commit = commit;
   family.generator = std::string(table) + "_ID_GEN";
   return family;
 }
 
 }  // namespace
 
-bool CopyPosSettings(TransferContext& ctx, bool commit) {
-  CardFamily family = PosFamily("POSAYAR", "POS Ayarları", commit);
+bool CopyPosSettings(TransferContext& ctx) {
+  CardFamily family = PosFamily("POSAYAR", "POS Ayarları");
   family.matchKey = "KOD=:KOD";
   family.linkNo = LinkNo::kPosSettings;
   family.beforeInsert = [](CardRow& row) {
@@ -46,8 +45,8 @@ bool CopyPosSettings(TransferContext& ctx, bool commit) {
   return CopyCards(ctx, family);
 }
 
-bool CopyPosCreditDefinitions(TransferContext& ctx, bool commit) {
-  CardFamily family = PosFamily("POSKREDI", "POS Kredi Bilgileri", commit);
+bool CopyPosCreditDefinitions(TransferContext& ctx) {
+  CardFamily family = PosFamily("POSKREDI", "POS Kredi Bilgileri");
   family.matchKey = "NUMARA=:NUMARA";
   family.foreignKeys = {{"AYARID", LinkNo::kPosSettings}};
   // The account a payment of this kind goes to: a bank account, or (kind 0) a current account.

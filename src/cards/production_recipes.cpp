@@ -50,13 +50,12 @@ void CopyComponents(CardRow& row) {
 
 }  // namespace
 
-bool CopyProductionRecipes(TransferContext& ctx, bool commit) {
+bool CopyProductionRecipes(TransferContext& ctx) {
   CardFamily family;
   family.table = "URTREC";
   family.filter = "Durum=1";
   family.part = "Üretim Reçetesi";
   family.info = "Kartlar Devrediliyor";
-  family.commit = commit;
   // A card that already has a recipe in the target keeps it; a recipe whose card has no target
   // card is not carried.
   family.matchKey = "STOKID=:STOKID";

@@ -5,14 +5,13 @@
 
 namespace devir {
 
-bool CopyRouteCards(TransferContext& ctx, bool commit) {
+bool CopyRouteCards(TransferContext& ctx) {
   CardFamily family;
   family.table = "ROTA";
   family.filter = "Durum=1";
   family.part = "Rota Kartları";
   family.info = "Kartlar Devrediliyor";
   family.option = CardOption(ctx, "Rota Kartları");
-  family.commit = commit;
   family.matchKey = "Kod=:KOD";
   family.generator = "GEN_ROTA_ID";
   family.linkNo = LinkNo::kRoutes;

@@ -6,14 +6,13 @@
 
 namespace devir {
 
-bool CopySalesmanCards(TransferContext& ctx, bool commit) {
+bool CopySalesmanCards(TransferContext& ctx) {
   CardFamily family;
   family.table = "PLASIYER";
   family.filter = "Durum=1";
   family.part = "Plasiyer Kartları";
   family.info = "Kartlar Devrediliyor";
   family.option = CardOption(ctx, "Plasiyer Kartları");
-  family.commit = commit;
   family.matchKey = "Kod=:KOD";
   family.generator = "GEN_PLASIYER_ID";
   family.linkNo = LinkNo::kSalesmen;

@@ -196,7 +196,7 @@ void TranslateOwners(TransferContext& ctx, const std::vector<std::pair<int, int>
 
 }  // namespace
 
-bool CopyStockCards(TransferContext& ctx, char cardType, bool commit) {
+bool CopyStockCards(TransferContext& ctx, char cardType) {
   const bool stock = cardType == 'S';
   const char* caption = stock ? "Stok Kartları" : "Hizmet / Masraf Kartları";
 
@@ -207,7 +207,6 @@ bool CopyStockCards(TransferContext& ctx, char cardType, bool commit) {
   family.part = caption;
   family.info = "Kartlar Devrediliyor";
   family.option = CardOption(ctx, caption);
-  family.commit = commit;
   family.matchKey = "Kod=:KOD";
   family.generator = "STOK_ID_GEN";
   family.linkNo = LinkNo::kStockCards;

@@ -50,7 +50,7 @@ TEST_P(CashCardsTest, MatchedBoxTakesTheSourceCurrencyOnlyWithoutMovements) {
                   {LinkNo::kGroups, 6, 96},
                   {LinkNo::kUsers, 1, 81}});
   SetOption("Kasa Kartları", c.value);
-  EXPECT_TRUE(CopyCashCards(ctx, true));
+  EXPECT_TRUE(CopyCashCards(ctx));
   EXPECT_EQ(ctx.ReportLines, Rows{});
   EXPECT_EQ(Committed("SELECT ID, KOD, DOVIZID, MUHHES_KASA, SUBEID, YETKIKODID, OZELGRUP1 FROM "
                       "KASA ORDER BY ID"),
@@ -118,7 +118,7 @@ constexpr const char* kAccounts =
     "MUHHES_BANKAMEVDUAT, MASRAFID, YETKIKODID FROM BANKA_HESAP ORDER BY ID";
 
 TEST_F(BankAccountsTest, CounterpartInAnotherCurrencyIsSwitchedOrGetsACompanion) {
-  EXPECT_TRUE(CopyBankAccountCards(ctx, true));
+  EXPECT_TRUE(CopyBankAccountCards(ctx));
   EXPECT_EQ(ctx.ReportLines, Rows{});
   EXPECT_EQ(ctx.Warnings, Rows{});
   const Rows accounts = {// Keeps lira and its movements; the companion takes the dollars.
@@ -139,7 +139,7 @@ TEST_F(BankAccountsTest, CounterpartInAnotherCurrencyIsSwitchedOrGetsACompanion)
   // A repeat run finds the companion again instead of failing on its number.
   StartNextRun(true);
   SeedRunLinks();
-  EXPECT_TRUE(CopyBankAccountCards(ctx, true));
+  EXPECT_TRUE(CopyBankAccountCards(ctx));
   EXPECT_EQ(Committed(kAccounts), accounts);
   EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kBankAccounts, 2), 502);
   EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kBankAccounts, 1), 501);
@@ -148,7 +148,7 @@ TEST_F(BankAccountsTest, CounterpartInAnotherCurrencyIsSwitchedOrGetsACompanion)
 
 TEST_F(BankAccountsTest, AfterAChartCopyAMatchedAccountTakesItsLedgerAccounts) {
   ctx.ChartCopied = true;
-  EXPECT_TRUE(CopyBankAccountCards(ctx, true));
+  EXPECT_TRUE(CopyBankAccountCards(ctx));
   EXPECT_EQ(
       Committed("SELECT HESNO, MUHHES_BANKAMEVDUAT, MUHHES_POS FROM BANKA_HESAP WHERE ID = 32"),
       Rows{"H4|511|510"});
@@ -158,19 +158,19 @@ TEST_F(BankAccountsTest, AfterAChartCopyAMatchedAccountTakesItsLedgerAccounts) {
 // every account's ledger accounts, so the companion found again takes them from the source as a
 // new one would.
 TEST_F(BankAccountsTest, AfterAChartCopyACompanionFoundAgainTakesItsLedgerAccounts) {
-  EXPECT_TRUE(CopyBankAccountCards(ctx, true));
+  EXPECT_TRUE(CopyBankAccountCards(ctx));
   StartNextRun(false);
   SeedRunLinks();
   TargetSql("UPDATE BANKA_HESAP SET MUHHES_BANKAMEVDUAT = -1, MUHHES_POS = -1");
   ctx.ChartCopied = true;
-  EXPECT_TRUE(CopyBankAccountCards(ctx, true));
+  EXPECT_TRUE(CopyBankAccountCards(ctx));
   EXPECT_EQ(Committed("SELECT HESNO, MUHHES_BANKAMEVDUAT FROM BANKA_HESAP WHERE ID = 502"),
             Rows{"123456789012345-DEVİ|511"});
 }
 
 TEST_F(BankAccountsTest, LinkOnlyModeChangesNothing) {
   SetOption("Banka Kartları", "Aktarılmayacak");
-  EXPECT_TRUE(CopyBankAccountCards(ctx, true));
+  EXPECT_TRUE(CopyBankAccountCards(ctx));
   EXPECT_EQ(Committed("SELECT ID, DOVIZID, USEPOS FROM BANKA_HESAP ORDER BY ID"),
             (Rows{"30|71|0", "31|71|0", "32|72|0"}));
   EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kBankAccounts, 2), 30);

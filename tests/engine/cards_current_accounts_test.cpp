@@ -64,7 +64,7 @@ class CurrentAccountsTest : public CardsTest {
 TEST_F(CurrentAccountsTest, NewAccountTakesItsSubRecordsAndMatchedOneIsMended) {
   SetOption("Müşteri Senet Kartları", "Aktarılmayacak");
   SetOption("Personel Sicil Kartları", "Aktarılmayacak");
-  EXPECT_TRUE(CopyCurrentAccountCards(ctx, true));
+  EXPECT_TRUE(CopyCurrentAccountCards(ctx));
   EXPECT_TRUE(ctx.CariCardsSelected);
   EXPECT_EQ(ctx.ReportLines, Rows{});
   EXPECT_EQ(ctx.Warnings, Rows{});
@@ -102,7 +102,7 @@ TEST_F(CurrentAccountsTest, NewAccountTakesItsSubRecordsAndMatchedOneIsMended) {
 
 TEST_F(CurrentAccountsTest, WithoutRiskLimitsNewAccountsHaveNoneAndMatchedOnesKeepTheirs) {
   SetOption("Cari Kartları/Cari Risk Limitleri", "Aktarılmayacak");
-  EXPECT_TRUE(CopyCurrentAccountCards(ctx, true));
+  EXPECT_TRUE(CopyCurrentAccountCards(ctx));
   EXPECT_EQ(Committed("SELECT KOD, ACIK_HES_LIMIT, ACIK_HES_LIMIT_TIPI, CEK_SENET_LIMIT, "
                       "CEK_SENET_LIMIT_TIPI FROM CARI ORDER BY ID"),
             (Rows{"VAR|700.0000|1|0.0000|0", "M'1|0.0000|0|0.0000|0"}));
@@ -114,7 +114,7 @@ TEST_F(CurrentAccountsTest, WithoutRiskLimitsNewAccountsHaveNoneAndMatchedOnesKe
 TEST_F(CurrentAccountsTest, LinkOnlyModeChangesNothingAndOnlyLinks) {
   SetOption("Cari Kartları", "Aktarılmayacak");
   SetOption("Personel Sicil Kartları", "Aktarılmayacak");
-  EXPECT_TRUE(CopyCurrentAccountCards(ctx, true));
+  EXPECT_TRUE(CopyCurrentAccountCards(ctx));
   EXPECT_FALSE(ctx.CariCardsSelected);
   EXPECT_EQ(Committed("SELECT ID, MUHHES_ALIS, PLASIYERID FROM CARI"), Rows{"30|-1|-1"});
   EXPECT_EQ(QueryRows(Target(), "SELECT CARIID FROM PERSONEL"), Rows{"-1"});
@@ -130,7 +130,7 @@ TEST_F(CurrentAccountsTest, FailingSubRecordIsPassedOverAndFailingAccountEndsThe
   TargetSql(
       "ALTER TABLE ADRES ADD CONSTRAINT ADRES_DENEME CHECK (ADRES1 <> 'Merkez');"
       "ALTER TABLE CARI ADD CONSTRAINT CARI_DENEME CHECK (KOD <> 'BOZUK');");
-  EXPECT_FALSE(CopyCurrentAccountCards(ctx, true));
+  EXPECT_FALSE(CopyCurrentAccountCards(ctx));
   EXPECT_EQ(ctx.ReportLines, Rows{"Cari tanımları aktarılamadı!"});
   // The address copy of the first account stopped at its failing row; the account stayed.
   EXPECT_EQ(Committed("SELECT KOD FROM CARI ORDER BY ID"), (Rows{"VAR", "M'1"}));

@@ -55,7 +55,7 @@ class FixedAssetsTest : public CardsTest {
 };
 
 TEST_F(FixedAssetsTest, NewAssetSplitsItsScheduleAtTheTransferDate) {
-  EXPECT_TRUE(CopyFixedAssetCards(ctx, true));
+  EXPECT_TRUE(CopyFixedAssetCards(ctx));
   EXPECT_EQ(ctx.ReportLines, Rows{});
   EXPECT_EQ(ctx.Warnings, Rows{});
   EXPECT_EQ(Committed("SELECT ID, KOD, ADI, BIRIMID, DEPARTMANID, KDVID, IND_ALISKDVID, "
@@ -92,7 +92,7 @@ TEST_F(FixedAssetsTest, AnUndatedEntryBelongsToTheNewPeriod) {
       "ALTER TABLE SBT_KIYMET_AMORTISMAN ALTER AMORTISMAN_TARIHI DROP NOT NULL; UPDATE "
       "SBT_KIYMET_AMORTISMAN SET AMORTISMAN_TARIHI = NULL WHERE ID = 2;");
   TargetSql("ALTER TABLE SBT_KIYMET_AMORTISMAN ALTER AMORTISMAN_TARIHI DROP NOT NULL;");
-  EXPECT_TRUE(CopyFixedAssetCards(ctx, true));
+  EXPECT_TRUE(CopyFixedAssetCards(ctx));
   EXPECT_EQ(ctx.Warnings, Rows{});
   EXPECT_EQ(ctx.ReportLines,
             Rows{"Tarihsiz amortisman: SBT_KIYMET_AMORTISMAN 2, kart DM'1: Amortisman tarihi yok: "
@@ -106,7 +106,7 @@ TEST_F(FixedAssetsTest, AnUndatedEntryBelongsToTheNewPeriod) {
 
 TEST_F(FixedAssetsTest, LinkOnlyModeLeavesTheTargetsAssetsAlone) {
   SetOption("Sabit Kıymet Kartları", "Aktarılmayacak");
-  EXPECT_TRUE(CopyFixedAssetCards(ctx, true));
+  EXPECT_TRUE(CopyFixedAssetCards(ctx));
   EXPECT_EQ(Committed("SELECT ID, SBTKIYMETHES_ID FROM SBT_KIYMET"), Rows{"20|77"});
   EXPECT_EQ(QueryRows(Target(), "SELECT COUNT(*) FROM SBT_KIYMET_AMORTISMAN"), Rows{"1"});
   EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kFixedAssets, 2), 20);

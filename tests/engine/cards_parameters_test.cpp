@@ -180,8 +180,8 @@ TEST_F(CardsTest, PosSettingsAndCreditDefinitionsInAFirstRunOnly) {
   SeedLinks(ctx, {{LinkNo::kStockCards, 1, 51},
                   {LinkNo::kBankAccounts, 4, 84},
                   {LinkNo::kCurrentAccounts, 4, 64}});
-  EXPECT_TRUE(CopyPosSettings(ctx, true));
-  EXPECT_TRUE(CopyPosCreditDefinitions(ctx, true));
+  EXPECT_TRUE(CopyPosSettings(ctx));
+  EXPECT_TRUE(CopyPosCreditDefinitions(ctx));
   EXPECT_EQ(ctx.ReportLines, Rows{});
   EXPECT_EQ(Committed("SELECT ID, KOD, REPLACE(MSG, ASCII_CHAR(13) || ASCII_CHAR(10), ';') FROM "
                       "POSAYAR ORDER BY ID"),
@@ -196,8 +196,8 @@ TEST_F(CardsTest, PosSettingsAndCreditDefinitionsInAFirstRunOnly) {
   StartNextRun(true);
   SeedLinks(ctx, {{LinkNo::kStockCards, 1, 51}});
   SourceSql("INSERT INTO POSAYAR (ID, KOD) VALUES (3, 'PA3');");
-  EXPECT_TRUE(CopyPosSettings(ctx, true));
-  EXPECT_TRUE(CopyPosCreditDefinitions(ctx, true));
+  EXPECT_TRUE(CopyPosSettings(ctx));
+  EXPECT_TRUE(CopyPosCreditDefinitions(ctx));
   EXPECT_EQ(Committed("SELECT COUNT(*) FROM POSAYAR"), Rows{"2"});
   EXPECT_EQ(QueryRows(Target(), "SELECT COUNT(*) FROM POSKREDI"), Rows{"3"});
   EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kPosSettings, 1), 501);

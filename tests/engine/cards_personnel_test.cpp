@@ -49,7 +49,7 @@ TEST_P(LedgerAccountsTest, AccountsMatchByCodeOrNameAndTakeTheirDeclarations) {
       ctx,
       {{LinkNo::kVatRates, 1, 61}, {LinkNo::kGroups, 6, 96}, {LinkNo::kAuthorizationCodes, 3, 93}});
   SetOption("İşletme Hesap Kartları", c.value);
-  EXPECT_TRUE(CopyLedgerAccountCards(ctx, true));
+  EXPECT_TRUE(CopyLedgerAccountCards(ctx));
   EXPECT_EQ(ctx.ReportLines, Rows{});
   EXPECT_EQ(Committed("SELECT ID, KOD, ADI, BIRIMID, KDVID, OZELGRUP2, YETKIKODID FROM "
                       "ISLDEF_HIZMAS ORDER BY ID"),
@@ -115,9 +115,9 @@ TEST_F(CardsTest, PersonnelCardsReferToTheCardsCarriedBeforeThem) {
   SourceSql(kPersonnelSource);
   TargetSql(kPersonnelTarget);
   SeedLinks(ctx, {{LinkNo::kGroups, 6, 96}, {LinkNo::kAuthorizationCodes, 3, 93}});
-  EXPECT_TRUE(CopyPersonnelManagerCards(ctx, true));
-  EXPECT_TRUE(CopyPersonnelWorkplaceCards(ctx, true));
-  EXPECT_TRUE(CopyPersonnelCards(ctx, true));
+  EXPECT_TRUE(CopyPersonnelManagerCards(ctx));
+  EXPECT_TRUE(CopyPersonnelWorkplaceCards(ctx));
+  EXPECT_TRUE(CopyPersonnelCards(ctx));
   EXPECT_EQ(ctx.ReportLines, Rows{});
   EXPECT_EQ(ctx.Warnings, Rows{});
 
@@ -150,9 +150,9 @@ TEST_F(CardsTest, PersonnelCardsReferToTheCardsCarriedBeforeThem) {
   // A repeat run matches every card and adds no sub-record.
   StartNextRun(true);
   SeedLinks(ctx, {{LinkNo::kGroups, 6, 96}, {LinkNo::kAuthorizationCodes, 3, 93}});
-  EXPECT_TRUE(CopyPersonnelManagerCards(ctx, true));
-  EXPECT_TRUE(CopyPersonnelWorkplaceCards(ctx, true));
-  EXPECT_TRUE(CopyPersonnelCards(ctx, true));
+  EXPECT_TRUE(CopyPersonnelManagerCards(ctx));
+  EXPECT_TRUE(CopyPersonnelWorkplaceCards(ctx));
+  EXPECT_TRUE(CopyPersonnelCards(ctx));
   EXPECT_EQ(Committed("SELECT COUNT(*) FROM PERSONEL"), Rows{"2"});
   EXPECT_EQ(QueryRows(Target(), "SELECT COUNT(*) FROM ADRES"), Rows{"4"});
   EXPECT_EQ(QueryRows(Target(), "SELECT COUNT(*) FROM PERSONEL_AILE"), Rows{"1"});

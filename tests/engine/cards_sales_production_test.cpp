@@ -46,7 +46,7 @@ class ExciseCardsTest : public CardsTest {
 };
 
 TEST_F(ExciseCardsTest, NewCardsAndTheLinesOfEveryLinkedCardAreCarriedOnce) {
-  EXPECT_TRUE(CopyExciseCards(ctx, true));
+  EXPECT_TRUE(CopyExciseCards(ctx));
   EXPECT_EQ(ctx.ReportLines, Rows{});
   EXPECT_EQ(ctx.Warnings, Rows{});
   EXPECT_EQ(Committed("SELECT ID, KOD, ADI, MUHHES_ALIS, MUHHES_SATIS, MUHHES_OTVIND, YETKIKODID "
@@ -64,14 +64,14 @@ TEST_F(ExciseCardsTest, NewCardsAndTheLinesOfEveryLinkedCardAreCarriedOnce) {
   // A repeat run matches both cards and finds their lines there.
   StartNextRun(true);
   SeedRunLinks();
-  EXPECT_TRUE(CopyExciseCards(ctx, true));
+  EXPECT_TRUE(CopyExciseCards(ctx));
   EXPECT_EQ(Committed(linesSql), lines);
   EXPECT_EQ(QueryRows(Target(), "SELECT COUNT(*) FROM OTV"), Rows{"2"});
 }
 
 TEST_F(ExciseCardsTest, WithoutItsRowTheFamilyLinksNothing) {
   SetOption("ÖTV Kartları", "Aktarılmayacak");
-  EXPECT_TRUE(CopyExciseCards(ctx, true));
+  EXPECT_TRUE(CopyExciseCards(ctx));
   EXPECT_EQ(Committed("SELECT ID FROM OTV"), Rows{"20"});
   EXPECT_EQ(QueryRows(Target(), "SELECT COUNT(*) FROM OTV_HAR"), Rows{"0"});
   // Not even the card the target has: excise references of later cards are none.
@@ -97,7 +97,7 @@ TEST_F(CardsTest, SalesmenTakeTheirAddressesAndMatchedOnesStay) {
   SourceSql(kSalesmenSource);
   TargetSql(kSalesmenTarget);
   SeedLinks(ctx, {{LinkNo::kGroups, 6, 96}, {LinkNo::kAuthorizationCodes, 3, 93}});
-  EXPECT_TRUE(CopySalesmanCards(ctx, true));
+  EXPECT_TRUE(CopySalesmanCards(ctx));
   EXPECT_EQ(ctx.ReportLines, Rows{});
   EXPECT_EQ(Committed("SELECT ID, KOD, ADI, OZELGRUP1, OZELGRUP5, YETKIKODID FROM PLASIYER "
                       "ORDER BY ID"),
@@ -150,7 +150,7 @@ TEST_F(CardsTest, RecipesAreCarriedOnlyWhole) {
                   {LinkNo::kDepots, 1, 41},
                   {LinkNo::kGroups, 6, 96},
                   {LinkNo::kBranches, 1, 91}});
-  EXPECT_TRUE(CopyProductionRecipes(ctx, true));
+  EXPECT_TRUE(CopyProductionRecipes(ctx));
   EXPECT_EQ(ctx.ReportLines, Rows{});
   // Recipe 1 took IDs 501 (lines 501, 502), recipe 6 drew 502 and failed at its second line
   // (504 is the target's); nothing of it stays.
@@ -171,7 +171,7 @@ TEST_F(CardsTest, RecipesAreCarriedOnlyWhole) {
   SeedLinks(
       ctx,
       {{LinkNo::kStockCards, 1, 51}, {LinkNo::kStockCards, 2, 52}, {LinkNo::kStockCards, 8, 58}});
-  EXPECT_TRUE(CopyProductionRecipes(ctx, true));
+  EXPECT_TRUE(CopyProductionRecipes(ctx));
   EXPECT_EQ(Committed("SELECT COUNT(*) FROM URTREC"), Rows{"2"});
   EXPECT_EQ(QueryRows(Target(), "SELECT COUNT(*) FROM URTRECHAR"), Rows{"4"});
 }
@@ -210,7 +210,7 @@ TEST_P(RouteCardsTest, NewRoutesVisitTheCarriedAccounts) {
                   {LinkNo::kGroups, 6, 96},
                   {LinkNo::kAuthorizationCodes, 3, 93}});
   SetOption("Rota Kartları", c.value);
-  EXPECT_TRUE(CopyRouteCards(ctx, true));
+  EXPECT_TRUE(CopyRouteCards(ctx));
   EXPECT_EQ(ctx.ReportLines, Rows{});
   EXPECT_EQ(Committed("SELECT ID, KOD, PLASIYERID, OZELGRUP3, YETKIKODID FROM ROTA ORDER BY ID"),
             c.routes);

@@ -194,7 +194,7 @@ INSERT INTO POSKASA (ID, KASANO, ADI, DATAPATH, MSGPATH, HARPATH, DEPOID, CARIID
                   {LinkNo::kCurrentAccounts, 1, 61},
                   {LinkNo::kPosSettings, 1, 71},
                   {LinkNo::kBranches, 1, 91}});
-  EXPECT_TRUE(CopyPosTillCards(ctx, true));
+  EXPECT_TRUE(CopyPosTillCards(ctx));
   EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kPosTills, 1), c.expected);
   if (c.expected == 501)
     EXPECT_EQ(Committed("SELECT ADI, DEPOID, CARIID, AYARID, SUBEID FROM POSKASA WHERE ID = 501"),
@@ -224,8 +224,8 @@ INSERT INTO YAZARKASA (ID, KASANO) VALUES (30, 'YK2');
   SeedLinks(ctx, {{LinkNo::kCurrentAccounts, 1, 61},
                   {LinkNo::kAuthorizationCodes, 3, 93},
                   {LinkNo::kBranches, 1, 91}});
-  EXPECT_TRUE(CopyPosCashierCards(ctx, true));
-  EXPECT_TRUE(CopyCashRegisterCards(ctx, true));
+  EXPECT_TRUE(CopyPosCashierCards(ctx));
+  EXPECT_TRUE(CopyCashRegisterCards(ctx));
   EXPECT_EQ(Committed("SELECT ID, KOD, CARIID, YETKIKODID FROM POSKASIYER ORDER BY ID"),
             (Rows{"20|KS2|-1|-1", "501|KS'1|61|93"}));
   EXPECT_EQ(QueryRows(Target(), "SELECT ID, KASANO, SUBEID FROM YAZARKASA ORDER BY ID"),
@@ -242,7 +242,7 @@ INSERT INTO YETKI (ID, USERID, MODUL, EKLEME) VALUES (5, 1, 'SAYIM', 1);
 INSERT INTO YETKI (ID, USERID, MODUL) VALUES (6, 2, 'SEVK');
 )");
   SeedLinks(ctx, {{LinkNo::kUsers, 1, 81}});
-  EXPECT_TRUE(CopyHandTerminalRights(ctx, true));
+  EXPECT_TRUE(CopyHandTerminalRights(ctx));
   EXPECT_EQ(ctx.ReportLines, Rows{});
   const Rows rights = {"5|81|SAYIM|1", "6|-1|SEVK|0"};
   EXPECT_EQ(Committed("SELECT ID, USERID, MODUL, EKLEME FROM YETKI ORDER BY ID"), rights);
@@ -250,13 +250,13 @@ INSERT INTO YETKI (ID, USERID, MODUL) VALUES (6, 2, 'SEVK');
   // The target now has rights of its own: a second run leaves them.
   StartNextRun(true);
   SeedLinks(ctx, {{LinkNo::kUsers, 1, 81}});
-  EXPECT_TRUE(CopyHandTerminalRights(ctx, true));
+  EXPECT_TRUE(CopyHandTerminalRights(ctx));
   EXPECT_EQ(Committed("SELECT ID, USERID, MODUL, EKLEME FROM YETKI ORDER BY ID"), rights);
 
   // A source without the table: nothing to carry, and the step says so.
   ctx.FreeDatasets();
   SourceSql("DROP TABLE YETKI;");
-  EXPECT_FALSE(CopyHandTerminalRights(ctx, true));
+  EXPECT_FALSE(CopyHandTerminalRights(ctx));
 }
 
 }  // namespace

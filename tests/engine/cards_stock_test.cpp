@@ -69,7 +69,7 @@ class StockCardsTest : public CardsTest {
 };
 
 TEST_F(StockCardsTest, StockCardsComeWithTheirSubRecordsAndMatchedOnesGainBarcodes) {
-  EXPECT_TRUE(CopyStockCards(ctx, 'S', true));
+  EXPECT_TRUE(CopyStockCards(ctx, 'S'));
   EXPECT_TRUE(ctx.StockCardsCopied);
   EXPECT_FALSE(ctx.ServiceCardsCopied);
   EXPECT_EQ(ctx.ReportLines, Rows{});
@@ -120,14 +120,14 @@ TEST_F(StockCardsTest, StockCardsComeWithTheirSubRecordsAndMatchedOnesGainBarcod
 
 TEST_F(StockCardsTest, AfterAChartCopyAMatchedCardTakesEveryAccount) {
   ctx.ChartCopied = true;
-  EXPECT_TRUE(CopyStockCards(ctx, 'S', true));
+  EXPECT_TRUE(CopyStockCards(ctx, 'S'));
   EXPECT_EQ(Committed("SELECT MUHHES_YI_ALIS, MUHHES_SARF FROM STOK WHERE ID = 20"),
             Rows{"510|510"});
 }
 
 TEST_F(StockCardsTest, ServiceCardsHaveNoStockAccountsAndMatchAStockCardsCode) {
   SetOption("Banka Kartları", "Aktarılmayacak");
-  EXPECT_TRUE(CopyStockCards(ctx, 'H', true));
+  EXPECT_TRUE(CopyStockCards(ctx, 'H'));
   EXPECT_TRUE(ctx.ServiceCardsCopied);
   EXPECT_FALSE(ctx.StockCardsCopied);
   EXPECT_EQ(Committed("SELECT ID, KOD, KARTTIPI, MUHHES_YI_ALIS, MUHHES_YI_ALISIADE, "
@@ -144,7 +144,7 @@ TEST_F(StockCardsTest, ServiceCardsHaveNoStockAccountsAndMatchAStockCardsCode) {
 
 TEST_F(StockCardsTest, LinkOnlyModeOnlyLinks) {
   SetOption("Stok Kartları", "Aktarılmayacak");
-  EXPECT_TRUE(CopyStockCards(ctx, 'S', true));
+  EXPECT_TRUE(CopyStockCards(ctx, 'S'));
   EXPECT_FALSE(ctx.StockCardsCopied);
   EXPECT_EQ(Committed("SELECT ID, MUHHES_YI_ALIS FROM STOK ORDER BY ID"), (Rows{"20|77", "21|-1"}));
   EXPECT_EQ(QueryRows(Target(), "SELECT COUNT(*) FROM STK_BARKOD"), Rows{"1"});
@@ -155,7 +155,7 @@ TEST_F(StockCardsTest, LinkOnlyModeOnlyLinks) {
 
 TEST_F(StockCardsTest, FailingCardEndsTheFamilyWithoutEquivalents) {
   TargetSql("ALTER TABLE STOK ADD CONSTRAINT STOK_DENEME CHECK (KOD <> 'R');");
-  EXPECT_FALSE(CopyStockCards(ctx, 'S', true));
+  EXPECT_FALSE(CopyStockCards(ctx, 'S'));
   EXPECT_FALSE(ctx.StockCardsCopied);
   EXPECT_EQ(ctx.ReportLines, Rows{"Stok tanımları aktarılamadı!"});
   ASSERT_EQ(ctx.Warnings.size(), 1u);
