@@ -157,6 +157,7 @@ void InsertLine(TransferContext& ctx, int voucher, int branch, const Line& line)
                               branch,
                               -1};
   ctx.TargetDetailQuery.Execute(kInsertLine, params);
+  ctx.New.CountWritten("Muhasebe Açılış Fişi (MUH_HAREKET)");
 }
 
 void UpdateTotals(TransferContext& ctx, int voucher, const db::Decimal& debit,

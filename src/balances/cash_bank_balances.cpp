@@ -105,6 +105,8 @@ void WriteNetMovement(TransferContext& ctx, const TreasuryPhase& phase, int s, i
   m.reportRate = ReportRateOf(rep, loc);
   m.branch = branch;
   WriteTreasuryMovement(ctx, phase.kind, m);
+  ctx.New.CountWritten(phase.kind == TreasuryKind::kCash ? "Kasa Bakiyeleri (KASA_HAREKET)"
+                                                         : "Banka Bakiyeleri (BANKA_HAREKET)");
 }
 
 // The box's first earlier opening voucher goes, with its movements and accounting voucher.

@@ -237,6 +237,7 @@ class PortfolioCopy {
     s.Set("SUBEID", p.branch);
     s.Set("YETKIKODID", p.authCode);
     insert.ExecutePrepared();
+    ctx_.New.CountWritten(std::string(f_.label) + " (CSKART)");
     copier_.WriteRecInfo(ctx_.TargetLookupQuery, kAuditTable, id);
     return id;
   }

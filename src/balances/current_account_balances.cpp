@@ -21,6 +21,7 @@ namespace devir {
 namespace {
 
 constexpr std::string_view kPart = "Cari Kartları";
+constexpr const char* kCarriedRows = "Cari Bakiyeleri (CARI_HAREKET)";
 constexpr OpeningVoucherKind kCariVouchers{kCariSection, "KOD_CARI_DEVIR_FIS"};
 
 constexpr const char* kInstalmentBonds =
@@ -51,6 +52,7 @@ void WriteSide(TransferContext& ctx, OpeningMovement m, int side, const db::Deci
   m.localRate = LocalRateOf(amount, local);
   m.reportRate = RecordCopier::SafeRatio(report.ToDouble(), local.ToDouble());
   WriteCariMovement(ctx, m);
+  ctx.New.CountWritten(kCarriedRows);
 }
 
 // One account's groups of totals written on the branches' vouchers.
@@ -92,6 +94,7 @@ void CarryAccountTotals(TransferContext& ctx, std::string_view mode, BranchVouch
         m.localRate = LocalRateOf(tx, loc);
         m.reportRate = ReportRateOf(rep, loc);
         WriteCariMovement(ctx, m);
+        ctx.New.CountWritten(kCarriedRows);
       } else {
         if (Sign(g.debit) > 0) WriteSide(ctx, m, 0, g.debit, g.debitLocal, g.debitReport);
         if (Sign(g.credit) > 0) WriteSide(ctx, m, 1, g.credit, g.creditLocal, g.creditReport);

@@ -19,6 +19,7 @@ namespace {
 
 constexpr int kPeriodStart = 12, kPeriodEnd = 13;
 constexpr std::string_view kLabel = "İşletme Defteri Dönem Başı Envanter";
+constexpr const char* kCarriedRows = "Dönem Başı Envanter (ISLDEFTER)";
 
 constexpr const char* kCountEntries =
     "Select Count(*) From ISLDEFTER Where TIP = 13 AND EXTRACT(YEAR FROM TARIH)=:YEAR AND "
@@ -99,6 +100,7 @@ class LedgerInventory {
       insert.Set("OZELGRUP2",
                  ctx_.Links.LinkTarget(LinkNo::kGroups, source["OZELGRUP2"].AsInt(-1)));
       ctx_.TargetInsertQuery.ExecutePrepared();
+      ctx_.New.CountWritten(kCarriedRows);
       CommitEvery300(row);
     }
   }
@@ -181,6 +183,7 @@ class LedgerInventory {
                                 db::Value(),   // OZELALAN1
                                 db::Value()};  // OZELALAN2
     ctx_.TargetInsertQuery.Execute(kInsertEntry, params);
+    ctx_.New.CountWritten(kCarriedRows);
   }
 
   TransferContext& ctx_;

@@ -347,6 +347,7 @@ void RepointClosingRows(CarryState& st, int s, int t) {
           ctx.Links.LinkTarget(LinkNo::kChequesAndBonds, col(r, "TAKSITCSKARTID").AsInt(-1)));
     p.Set("SUBEID", ctx.Links.LinkTarget(LinkNo::kBranches, col(r, "SUBEID").AsInt(-1)));
     ctx.TargetProc.ExecutePrepared();
+    ctx.New.CountWritten("Açık Kalemler (ODEMETAHSILAT)");
     ++written;
     if (found < 0) continue;
     // The old pair's row still in the copy goes (its amount comes off both items through the
@@ -434,6 +435,7 @@ void CarryAccount(CarryState& st, SourceReadAhead<std::vector<OpenItem>>& reader
     }
     const int64_t before = copier.GetGenerator(ctx.TargetLookupQuery, "ODEMETAHSILAT_ID_GEN");
     WriteCariMovement(ctx, m);
+    ctx.New.CountWritten("Açık Kalemler (CARI_HAREKET)");
     // The movement's own open item is the generator's next value.
     ctx.Links.LinkAdd(LinkNo::kPaymentsAndCollections, i.id, static_cast<int>(before + 1));
   }

@@ -102,6 +102,7 @@ void CarryVoucher(TransferContext& ctx, const WorkQuery& v) {
   h.Set("OZELGRUP2", links.LinkTarget(LinkNo::kGroups, v["OZELGRUP2"].AsInt(-1)));
   h.Set("YETKIKODID", links.LinkTarget(LinkNo::kAuthorizationCodes, v["YETKIKODID"].AsInt(-1)));
   InsertVoucherHeader(ctx.TargetInsertQuery, h);
+  ctx.New.CountWritten("POS'ta Bekleyen Kredi Kartı Tahsilatları (CARI_FIS)");
 }
 
 }  // namespace

@@ -499,7 +499,9 @@ class StockBalances {
     s.Set("OWNER_STOK_ID", variant ? card.owner : -1).Set("OWNER_TREE_ID", variant ? 0 : -1);
     s.Set("OTVID", -1).Set("OTVHARID", -1).Set("YETKIKODID", -1);
     s.Set("SUBEID", v.depot.branch).Set("CIKIS_SUBEID", v.depot.branch);
-    return ctx_.TargetProc.ExecutePrepared().at(0).AsInt();
+    const int line = ctx_.TargetProc.ExecutePrepared().at(0).AsInt();
+    ctx_.New.CountWritten("Stok Bakiyeleri (STK_FIS_HAR)");
+    return line;
   }
 
   // SafeRatio(PRICE_REPORT, PRICE_LOCAL): local per reporting unit, 0 without a reporting price.

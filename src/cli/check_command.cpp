@@ -13,6 +13,7 @@
 #include "cli/company_sign_in.h"
 #include "options/filter_file.h"
 #include "options/option_editing.h"
+#include "shell/turkish_upper.h"
 #include "tieout/preflight.h"
 #include "tieout/tie_out.h"
 
@@ -86,16 +87,18 @@ int CheckCommand(const Args& rawArgs) {
   const auto source =
       SignInCompany(companies, args.source, args.sourceUser, "DEVIR_SOURCE_PASSWORD", "check");
   if (!source) return kRefused;
-  std::string targetPath;
+  std::string targetPath, targetCode = TurkishUpper(args.newCode);
   if (!args.target.empty()) {
     const auto target =
         SignInCompany(companies, args.target, args.targetUser, "DEVIR_TARGET_PASSWORD", "check");
     if (!target) return kRefused;
     targetPath = target->path;
+    targetCode = target->code;
   }
   companies.Attachment().Close();
 
-  const CheckReport report = CheckDatabases(source->path, targetPath, settings);
+  CheckReport report = CheckDatabases(source->path, targetPath, settings);
+  report.subject = {source->code, targetCode, settings.transferDate};
   std::cout << CheckText(report) << std::flush;
   if (!args.csv.empty()) WriteTieOutFile(args.csv, CheckCsv(report));
   return report.Status();

@@ -105,7 +105,8 @@ int TieOutCommand(const Args& rawArgs) {
     settings.transferDate = *target->periodStart;
   }
 
-  const TieOutReport report = TieOutDatabases(source->path, target->path, settings);
+  TieOutReport report = TieOutDatabases(source->path, target->path, settings);
+  report.subject = {source->code, target->code, settings.transferDate};
   std::cout << TieOutText(report) << std::flush;
   if (!args.csv.empty()) WriteTieOutFile(args.csv, TieOutCsv(report));
   if (!args.json.empty()) WriteTieOutFile(args.json, TieOutJson(report));

@@ -407,6 +407,12 @@ int RunTransfer(const Args& rawArgs) {
     result = runner.StartTransfer(request, integration);
   }
   progress.Detach();
+  if (!result.carried.empty()) {
+    std::cout << "Aktarılan kayıtlar:\n";
+    for (const auto& [family, rows] : result.carried)
+      std::cout << "  " << family << ": " << rows << "\n";
+    std::cout << std::flush;
+  }
   if (!result.notes.empty()) {
     std::cout << "Bilgi:\n";
     for (const std::string& note : result.notes) std::cout << "  " << note << "\n";

@@ -20,6 +20,7 @@ void CommitPoints::Point() {
     return;
   }
   SetSavepoint();
+  connection_.KeepWritten();
   savepoint_ = true;
   commitsAtSavepoint_ = connection_.CommitCount();
 }
@@ -29,6 +30,7 @@ void CommitPoints::Undo() {
   if (!connection_.TransactionActive()) return;
   if (savepoint_ && connection_.CommitCount() == commitsAtSavepoint_) {
     connection_.Transaction().Execute(kBackToSavepoint);
+    connection_.UndoToPoint();
     // The point stands again for whatever comes next.
     SetSavepoint();
     undidToSavepoint_ = true;

@@ -3,6 +3,23 @@
 #include <stdexcept>
 
 namespace devir {
+namespace {
+
+void Add(Connection::RowTally& tally, const std::string& family, int rows) {
+  for (auto& [name, count] : tally)
+    if (name == family) {
+      count += rows;
+      return;
+    }
+  tally.emplace_back(family, rows);
+}
+
+void Move(Connection::RowTally& from, Connection::RowTally& to) {
+  for (const auto& [name, count] : from) Add(to, name, count);
+  from.clear();
+}
+
+}  // namespace
 
 Connection::~Connection() {
   // Members roll back and detach quietly in their destructors; the transaction goes first.
@@ -25,6 +42,8 @@ void Connection::Reconnect() {
 
 void Connection::Disconnect() {
   if (transaction_ && transaction_->Active()) transaction_->Rollback();
+  written_.clear();
+  kept_.clear();
   transaction_.reset();
   if (database_.IsOpen()) {
     ++generation_;
@@ -47,8 +66,24 @@ db::Transaction& Connection::Transaction() {
 void Connection::CommitRetaining() {
   Transaction().CommitRetaining();
   ++commits_;
+  Move(kept_, committed_);
+  Move(written_, committed_);
 }
 
-void Connection::RollbackRetaining() { Transaction().RollbackRetaining(); }
+void Connection::RollbackRetaining() {
+  Transaction().RollbackRetaining();
+  written_.clear();
+  kept_.clear();
+}
+
+void Connection::CountWritten(const std::string& family, int rows) { Add(written_, family, rows); }
+void Connection::KeepWritten() { Move(written_, kept_); }
+void Connection::UndoToPoint() { written_.clear(); }
+
+void Connection::ClearTally() {
+  written_.clear();
+  kept_.clear();
+  committed_.clear();
+}
 
 }  // namespace devir

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "db/database.h"
 
@@ -42,12 +44,23 @@ class Connection {
   // Changes with every Connect/Disconnect.
   uint64_t Generation() const { return generation_; }
 
+  // Rows of a family written in the transaction: they count once a commit made them permanent;
+  // a rollback takes them back, a point (KeepWritten) keeps them from a later UndoToPoint.
+  using RowTally = std::vector<std::pair<std::string, int>>;
+  void CountWritten(const std::string& family, int rows = 1);
+  void KeepWritten();
+  void UndoToPoint();
+  // The rows committed since ClearTally, per family in the order first written.
+  const RowTally& CommittedRows() const { return committed_; }
+  void ClearTally();
+
  private:
   std::string path_;
   db::ConnectParams params_;
   db::Attachment database_;
   std::unique_ptr<db::Transaction> transaction_;
   uint64_t commits_ = 0;
+  RowTally written_, kept_, committed_;
   uint64_t generation_ = 0;
 };
 

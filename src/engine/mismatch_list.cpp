@@ -85,7 +85,8 @@ std::string MismatchListText(const MismatchList& list) {
     }
     return out + "\r\n";
   };
-  std::string out =
+  std::string out = list.Subject().empty() ? "" : SubjectLine(list.Subject()) + "\r\n";
+  out +=
       line([&](int i) { return FitToWidth(fields[i].label, fields[i].width, fields[i].amount); });
   out += line([&](int i) { return std::string(static_cast<size_t>(fields[i].width), '-'); });
   for (const MismatchRow& row : list.Rows())
@@ -99,16 +100,6 @@ std::string MismatchListText(const MismatchList& list) {
 }
 
 namespace {
-
-std::string CsvField(const std::string& text) {
-  if (text.find_first_of(";\"\r\n") == std::string::npos) return text;
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + "\"";
-}
 
 // Whole or not at all; the file and the system's reason when it cannot be written.
 void WriteBytes(const std::filesystem::path& file, const std::string& utf8) {
@@ -128,7 +119,7 @@ std::string MismatchListCsv(const MismatchList& list) {
       out += (i > 0 ? ";" : "") + CsvField(MismatchFieldText(row, i));
     out += "\r\n";
   }
-  return out;
+  return WithSubjectColumns(out, list.Subject());
 }
 
 void SaveMismatchText(const MismatchList& list, const std::filesystem::path& file) {

@@ -12,6 +12,8 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/list_subject.h"
+
 namespace devir {
 namespace db {
 class Transaction;
@@ -49,6 +51,9 @@ class MismatchList {
     balances_.clear();
   }
   void Add(MismatchRow row) { rows_.push_back(std::move(row)); }
+  // The companies and date of the run; the saved files name them.
+  void SetSubject(ListSubject subject) { subject_ = std::move(subject); }
+  const ListSubject& Subject() const { return subject_; }
   // The balance of one card (kind and source ID) in one currency is listed once: the open items
   // of an account each come with the account's balance again. True when it is listed already.
   bool Listed(char kind, int cardId, int currencyId) const {
@@ -66,6 +71,7 @@ class MismatchList {
  private:
   std::vector<MismatchRow> rows_;
   std::set<std::tuple<char, int, int>> balances_;
+  ListSubject subject_;
 };
 
 // An amount as the list shows it: up to 15 significant digits, no exponent for ordinary
@@ -76,12 +82,13 @@ std::string FormatMismatchAmount(double value);
 // the right, or on the left when `rightAlign`.
 std::string FitToWidth(std::string_view utf8, int width, bool rightAlign);
 
-// The fixed-width text: header of display labels, a rule of "-", one line per row; fields
-// joined by one blank, lines ended by CR LF. UTF-8. An amount longer than its width is written
-// whole, since a cut amount would read as another one.
+// The fixed-width text: the subject's line when the list has one, the header of display labels,
+// a rule of "-", one line per row; fields joined by one blank, lines ended by CR LF. UTF-8. An
+// amount longer than its width is written whole, since a cut amount would read as another one.
 std::string MismatchListText(const MismatchList& list);
 // The CSV: header of display labels, one line per row, ";" between fields, CR LF. A field is
 // quoted only when it holds ";", a quote or a line break, so that it cannot shift the columns.
+// A list with a subject has its three columns last (WithSubjectColumns).
 std::string MismatchListCsv(const MismatchList& list);
 
 // Both written in code page 1254, like the suite's other files. Throws std::runtime_error naming

@@ -72,6 +72,9 @@ bool TransferRun::ShapesFit() {
 // follow only when all passed and the warning was accepted.
 bool TransferRun::Validate() {
   runner_.Mismatches().Clear();
+  runner_.Mismatches().SetSubject({request_.sourceCode,
+                                   MovementRun() ? request_.newCompanyCode : request_.targetCode,
+                                   request_.transferDate});
 
   if (!(ctx_.TransferDate > ctx_.SourcePeriodStart))
     return Refuse(run_text::kErrorCaption, run_text::kDateNotLater);

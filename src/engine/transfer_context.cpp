@@ -42,6 +42,7 @@ void TransferContext::Reset() {
   EndMessage2.clear();
   Warnings.clear();
   Carried.clear();
+  New.ClearTally();
   Links.ClearCache();
 }
 

@@ -105,7 +105,12 @@ RunResult TransferRun::Execute() {
     }
   }
   // A run that did not complete leaves the bars where it stopped; a completed one, full.
+  // Card families count as they finish; balance families by the rows their commits kept. A
+  // movement run that did not complete removed its company, and with it whatever was carried.
   result_.carried = ctx_.Carried;
+  for (const auto& [family, rows] : ctx_.New.CommittedRows())
+    result_.carried.emplace_back(family, rows);
+  if (MovementRun() && !completed) result_.carried.clear();
   if (result_.outcome == RunOutcome::kRefused) {  // refused on the way (registration, copy)
     result_.warnings = ctx_.Warnings;
     return result_;

@@ -1,7 +1,6 @@
 #include "run/run_summary.h"
 
 #include <cctype>
-#include <cstdio>
 
 #include "engine/progress_reporter.h"
 #include "options/option_tree.h"
@@ -40,12 +39,6 @@ std::string Outcome(const RunResult& r) {
 }
 
 }  // namespace
-
-std::string DisplayDate(const db::Date& d) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d.%02d.%04d", d.day, d.month, d.year);
-  return text;
-}
 
 std::string RunSubject(const std::string& source, const std::string& target, const db::Date& date) {
   return source + " → " + target + ", " + DisplayDate(date);

@@ -8,12 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/list_subject.h"
 #include "engine/transfer_run.h"
 
 namespace devir {
-
-// "01.03.2026".
-std::string DisplayDate(const db::Date& date);
 
 // The companies and date a run, check or list is about: "KAYNAK → HEDEF, 01.01.2026".
 // `target` is the target's code or the new company's.

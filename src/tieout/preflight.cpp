@@ -488,13 +488,6 @@ class Checker {
   CheckReport report_;
 };
 
-std::string CsvField(const std::string& text) {
-  if (text.find_first_of(";\"\r\n") == std::string::npos) return text;
-  std::string out = "\"";
-  for (char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return out + "\"";
-}
-
 }  // namespace
 
 const char* CheckSeverityLabel(CheckSeverity s) {
@@ -567,7 +560,7 @@ std::string CheckCsv(const CheckReport& r) {
     out << CheckSeverityLabel(f.severity) << ";" << CsvField(f.kind) << ";" << CsvField(f.code)
         << ";" << CsvField(f.name) << ";" << CsvField(f.detail) << ";" << CsvField(f.text)
         << "\r\n";
-  return db::Utf8ToWin1254(out.str());
+  return db::Utf8ToWin1254(WithSubjectColumns(out.str(), r.subject));
 }
 
 }  // namespace devir

@@ -10,6 +10,7 @@
 
 #include "db/database.h"
 #include "db/value.h"
+#include "engine/list_subject.h"
 #include "options/transfer_options.h"
 
 namespace devir {
@@ -34,6 +35,7 @@ struct CheckCount {
 
 struct CheckReport {
   db::Date transferDate;
+  ListSubject subject;  // set by the caller, who knows the companies' codes
   bool movementRun = false;
   std::vector<CheckFinding> findings;
   std::vector<CheckCount> counts;
@@ -60,7 +62,8 @@ CheckReport CheckTransfer(db::Transaction& source, db::Transaction* target,
 CheckReport CheckDatabases(const std::string& sourcePath, const std::string& targetPath,
                            const CheckSettings& settings);
 
-// The report as text (UTF-8) and as ";"-separated CSV (code page 1254).
+// The report as text (UTF-8) and as ";"-separated CSV (code page 1254; the subject in its last
+// columns when the report has one).
 std::string CheckText(const CheckReport& report);
 std::string CheckCsv(const CheckReport& report);
 

@@ -10,6 +10,7 @@
 
 #include "db/database.h"
 #include "db/value.h"
+#include "engine/list_subject.h"
 #include "options/transfer_options.h"
 
 namespace devir {
@@ -50,6 +51,7 @@ struct TieOutLedgerSummary {
 
 struct TieOutReport {
   db::Date transferDate;
+  ListSubject subject;  // set by the caller, who knows the companies' codes
   // What a run that did not finish left in either database (its LINKTABLE, triggers it switched
   // off, its helper procedures, a copy's backup mode), one line per database naming it: the
   // figures of such a run say nothing until it is recovered and run again.
@@ -93,7 +95,8 @@ TieOutReport TieOutDatabases(const std::string& sourcePath, const std::string& t
                              const TieOutSettings& settings);
 
 // The report as text for a terminal or a file (UTF-8), as ";"-separated CSV (code page 1254, as
-// the mismatched-balance list) and as JSON (UTF-8).
+// the mismatched-balance list, with the subject in its last columns when the report has one) and
+// as JSON (UTF-8).
 std::string TieOutText(const TieOutReport& report);
 std::string TieOutCsv(const TieOutReport& report);
 std::string TieOutJson(const TieOutReport& report);

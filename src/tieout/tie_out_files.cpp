@@ -24,13 +24,6 @@ std::string Pad(const std::string& text, size_t width) {
   return columns >= width ? text + " " : text + std::string(width - columns, ' ');
 }
 
-std::string CsvField(const std::string& text) {
-  if (text.find_first_of(";\"\r\n") == std::string::npos) return text;
-  std::string out = "\"";
-  for (char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return out + "\"";
-}
-
 std::string JsonString(const std::string& text) {
   std::string out = "\"";
   for (unsigned char c : text) {
@@ -157,7 +150,7 @@ std::string TieOutCsv(const TieOutReport& r) {
     if (l.skipped)
       out << "Aylık karşılaştırılmadı;" << LedgerLabel(l.ledger) << ";;;;;;;;" << CsvField(l.why)
           << "\r\n";
-  return db::Utf8ToWin1254(out.str());
+  return db::Utf8ToWin1254(WithSubjectColumns(out.str(), r.subject));
 }
 
 namespace {

@@ -218,7 +218,9 @@ CheckReport RunWindowCheck(TransferWindow& window) {
   const std::string target = s.MovementRun() || !s.Target().ready ? "" : s.Target().path;
   if (!s.MovementRun() && target.empty())
     throw std::runtime_error("Önce yeni çalışılacak firmayı seçin.");
-  return CheckDatabases(s.Source().path, target, settings);
+  CheckReport report = CheckDatabases(s.Source().path, target, settings);
+  report.subject = window.RunListSubject();
+  return report;
 }
 
 TieOutReport RunWindowTieOut(TransferWindow& window) {
@@ -244,7 +246,9 @@ TieOutReport RunWindowTieOut(TransferWindow& window) {
   TieOutSettings settings;
   settings.transferDate = s.TransferDate();
   settings.options = window.Options();
-  return TieOutDatabases(s.Source().path, target, settings);
+  TieOutReport report = TieOutDatabases(s.Source().path, target, settings);
+  report.subject = window.RunListSubject();
+  return report;
 }
 
 void AddReportButtons(TransferWindow& window) {

@@ -544,18 +544,20 @@ void TransferWindow::ShowDefaultNewCompanyName() {
 
 QString TransferWindow::NewCompanyName() const { return newFirmaAdi_->text().trimmed(); }
 
+ListSubject TransferWindow::RunListSubject() const {
+  return {selection_.Source().selector,
+          options_.MovementRun() ? selection_.NewCompanyCode() : selection_.Target().selector,
+          selection_.TransferDate()};
+}
+
 QString TransferWindow::RunSubjectText() const {
-  return ToQString(RunSubject(
-      selection_.Source().selector,
-      options_.MovementRun() ? selection_.NewCompanyCode() : selection_.Target().selector,
-      selection_.TransferDate()));
+  const ListSubject s = RunListSubject();
+  return ToQString(RunSubject(s.source, s.target, s.date));
 }
 
 QString TransferWindow::RunSubjectFileName() const {
-  return ToQString(devir::RunSubjectFileName(
-      selection_.Source().selector,
-      options_.MovementRun() ? selection_.NewCompanyCode() : selection_.Target().selector,
-      selection_.TransferDate()));
+  const ListSubject s = RunListSubject();
+  return ToQString(devir::RunSubjectFileName(s.source, s.target, s.date));
 }
 
 void TransferWindow::MovementRunChanged(bool movementRun) {

@@ -139,6 +139,7 @@ class TransferWindow : public QMainWindow {
   QString NewCompanyName() const;
   // The companies and date the choices are about: "KAYNAK → HEDEF, 01.01.2026"; for a file name
   // "KAYNAK_HEDEF_2026-01-01".
+  ListSubject RunListSubject() const;
   QString RunSubjectText() const;
   QString RunSubjectFileName() const;
 

@@ -484,10 +484,43 @@ TEST_F(DemoBalances, CardsRunIntoTheNextPeriodsCompanyCarriesTheSameBalances) {
   const std::string source = demo_->source.file, target = demo_->target.file;
   TransferRequest r = DemoRequest(demo_->source, {2026, 1, 1});
   IntoNextPeriod(r, *demo_);
-  ExpectCleanRun(RunDemoTransfer(r, *demo_));
+  const DemoRun run = RunDemoTransfer(r, *demo_);
+  ExpectCleanRun(run);
   ExpectOnOpeningVouchers(target);
   ExpectTreasuryCarried(source, target, true);
   ExpectOpenItemsAddUp(source, target);
+  // The run's count of each balance family is the rows the target holds of it.
+  auto carried = [&](const std::string& family) {
+    for (const auto& [name, rows] : run.result.carried)
+      if (name == family) return rows;
+    return -1;
+  };
+  struct Family {
+    const char* name;
+    const char* rows;
+  } families[] = {
+      {"Kasa Bakiyeleri (KASA_HAREKET)",
+       "SELECT COUNT(*) FROM KASA_HAREKET WHERE OWN_BOLUMID = 13130 AND FISTIPI = 10 AND "
+       "ISLEMTARIHI = '2026-01-01'"},
+      {"Banka Bakiyeleri (BANKA_HAREKET)",
+       "SELECT COUNT(*) FROM BANKA_HAREKET WHERE OWN_BOLUMID = 13160 AND FISTIPI = 10 AND "
+       "ISLEMTARIHI = '2026-01-01'"},
+  };
+  for (const Family& f : families) {
+    const int rows = Query(target, f.rows)[0][0].AsInt();
+    EXPECT_GT(rows, 0) << f.name;
+    EXPECT_EQ(carried(f.name), rows) << f.name;
+  }
+  // Current accounts carry their open items in this demo, or their balances.
+  const int cari = Query(target,
+                         "SELECT COUNT(*) FROM CARI_HAREKET WHERE OWN_BOLUMID = 13100 AND FISTIPI "
+                         "= 10 AND ISLEMTARIHI = '2026-01-01'")[0][0]
+                       .AsInt();
+  EXPECT_EQ(std::max(carried("Cari Bakiyeleri (CARI_HAREKET)"), 0) +
+                std::max(carried("Açık Kalemler (CARI_HAREKET)"), 0),
+            cari);
+  EXPECT_GT(cari, 0);
+  EXPECT_GT(carried("Stok Bakiyeleri (STK_FIS_HAR)"), 0);
 }
 
 // Through the command line, which saves the list as text and as CSV.
@@ -518,24 +551,30 @@ TEST_F(DemoBalances, MovementRunOfTheSecondCompanyCarriesNetBalancesAndSavesTheL
   ListRows list = TreasuryMismatches(source);
   AddDisagreeing(list, expected, Symbols(source));
   EXPECT_FALSE(list.empty());
-  // The CSV in code page 1254: the Part's labels, then one row per listed balance.
+  // The CSV in code page 1254: the Part's labels and the run's companies and date, then one row
+  // per listed balance, each naming them.
   const std::vector<std::string> lines = Lines(db::Win1254ToUtf8(ReadFile(csv)));
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0],
             "Cari/Kasa/Banka Kodu;Cari/Kasa/Banka Adı;İ.D.Bakiye;Y.P.B.Bakiye;R.P.B.Bakiye;"
-            "Borç/Alacak;Dövizi");
+            "Borç/Alacak;Dövizi;Devir Yapılacak Firma;Yeni Çalışılacak Firma;Devir Tarihi");
   ListRows saved;
   for (size_t i = 1; i < lines.size(); ++i) {
     const std::vector<std::string> f = Fields(lines[i], ';');
-    ASSERT_EQ(f.size(), 7u) << lines[i];
+    ASSERT_EQ(f.size(), 10u) << lines[i];
     saved.insert(ListRow(f[0], std::stod(f[2]), f[5] == "BORÇ" ? 0 : 1, f[6]));
+    EXPECT_EQ(f[7], demo_->hidden.code);
+    EXPECT_EQ(f[8], "NET2026");
+    EXPECT_EQ(f[9], "01.01.2026");
   }
   EXPECT_EQ(saved, list);
-  // The text file: header, rule, and the same rows.
+  // The text file: the companies and date, header, rule, and the same rows.
   const std::vector<std::string> textLines = Lines(db::Win1254ToUtf8(ReadFile(text)));
-  ASSERT_EQ(textLines.size(), list.size() + 2);
-  EXPECT_EQ(textLines[0].rfind("Cari/Kasa/Banka Kodu Cari/Kasa/Banka Adı", 0), 0u);
-  EXPECT_EQ(textLines[1].rfind("-------------------- ---", 0), 0u);
+  ASSERT_EQ(textLines.size(), list.size() + 3);
+  EXPECT_EQ(textLines[0], "Devir Yapılacak Firma: " + demo_->hidden.code +
+                              ", Yeni Çalışılacak Firma: NET2026, Devir Tarihi: 01.01.2026");
+  EXPECT_EQ(textLines[1].rfind("Cari/Kasa/Banka Kodu Cari/Kasa/Banka Adı", 0), 0u);
+  EXPECT_EQ(textLines[2].rfind("-------------------- ---", 0), 0u);
 }
 
 TEST_F(DemoBalances, MovementRunOfTheSecondCompanyCarriesDebitAndCreditApart) {

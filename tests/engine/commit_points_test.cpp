@@ -16,7 +16,15 @@ class CommitPointsTest : public EngineTest {
     db::RunScript(Target(), "CREATE TABLE T_NOKTA (N INTEGER);");
     Target().CommitRetaining();
   }
-  void Insert(int n) { Target().Execute("INSERT INTO T_NOKTA VALUES (" + std::to_string(n) + ")"); }
+  void Insert(int n) {
+    Target().Execute("INSERT INTO T_NOKTA VALUES (" + std::to_string(n) + ")");
+    ctx.New.CountWritten("T_NOKTA");
+  }
+  // The rows the connection's tally holds as committed.
+  int Tallied() {
+    const auto& rows = ctx.New.CommittedRows();
+    return rows.empty() ? 0 : rows.front().second;
+  }
   int Seen() { return Count(Target(), "SELECT COUNT(*) FROM T_NOKTA"); }
   int Committed() { return CommittedCount(targetPath, "SELECT COUNT(*) FROM T_NOKTA"); }
 };
@@ -32,9 +40,11 @@ TEST_F(CommitPointsTest, UndoGoesBackToTheLastPointAndEveryThirdPointCommits) {
   EXPECT_TRUE(points.UndidToSavepoint());
   EXPECT_EQ(Seen(), 2);
   EXPECT_EQ(Committed(), 0);
+  EXPECT_EQ(Tallied(), 0);
   Insert(4);
   points.Point();  // third point: committed
   EXPECT_EQ(Committed(), 3);
+  EXPECT_EQ(Tallied(), 3);
   Insert(5);
   points.Undo();  // no savepoint since the commit: back to it
   EXPECT_FALSE(points.UndidToSavepoint());
@@ -43,6 +53,7 @@ TEST_F(CommitPointsTest, UndoGoesBackToTheLastPointAndEveryThirdPointCommits) {
   points.Point();
   points.Finish();
   EXPECT_EQ(Committed(), 4);
+  EXPECT_EQ(Tallied(), 4);
 }
 
 TEST_F(CommitPointsTest, ACommitMadeElsewhereAfterThePointIsWhereUndoStops) {
@@ -56,6 +67,12 @@ TEST_F(CommitPointsTest, ACommitMadeElsewhereAfterThePointIsWhereUndoStops) {
   EXPECT_FALSE(points.UndidToSavepoint());
   EXPECT_EQ(Seen(), 2);
   EXPECT_EQ(Committed(), 2);
+  EXPECT_EQ(Tallied(), 2);
+  // Rows written and then dropped with the attachment were never carried.
+  Insert(4);
+  ctx.New.Disconnect();
+  EXPECT_EQ(Committed(), 2);
+  EXPECT_EQ(Tallied(), 2);
 }
 
 }  // namespace

@@ -175,8 +175,22 @@ TEST_F(ReportWindowDemo, CheckListsTheDemosCasesAndSavesThem) {
   });
   EXPECT_EQ(ReadFile(text), "Firmalar ve devir tarihi: " + window_->RunSubjectText().toStdString() +
                                 "\n" + CheckText(expected));
-  EXPECT_NE(db::Win1254ToUtf8(ReadFile(csv)).find("Veri kaybı;Vadesi geçmiş evrak;"),
-            std::string::npos);
+  // One header row of columns, the companies and date last on it and on every row.
+  const ListSubject subject = window_->RunListSubject();
+  const std::string fields =
+      ";" + subject.source + ";" + subject.target + ";" + DisplayDate(subject.date);
+  const std::string saved = db::Win1254ToUtf8(ReadFile(csv));
+  EXPECT_TRUE(
+      saved.starts_with("Önem;Bulgu;Kod;Adı;Ayrıntı;Açıklama;Devir Yapılacak Firma;Yeni "
+                        "Çalışılacak Firma;Devir Tarihi\r\n"))
+      << saved;
+  EXPECT_NE(saved.find("Veri kaybı;Vadesi geçmiş evrak;"), std::string::npos);
+  int rows = 0;
+  for (size_t at = saved.find("\r\n") + 2; at < saved.size(); at = saved.find("\r\n", at) + 2) {
+    ++rows;
+    EXPECT_TRUE(saved.substr(0, saved.find("\r\n", at)).ends_with(fields)) << at;
+  }
+  EXPECT_EQ(rows, static_cast<int>(expected.findings.size()));
 }
 
 TEST_F(ReportWindowDemo, TieOutAfterTheRunListsABrokenOpeningAmount) {
@@ -233,7 +247,12 @@ TEST_F(ReportWindowDemo, TieOutAfterTheRunListsABrokenOpeningAmount) {
     w.SaveCsv(QString::fromStdString(csv));
     Picture(w, "tieout-window.png");
   });
+  const ListSubject subject = window_->RunListSubject();
   EXPECT_NE(db::Win1254ToUtf8(ReadFile(csv)).find("Fark;Kasa;" + code + ";"), std::string::npos);
+  EXPECT_NE(db::Win1254ToUtf8(ReadFile(csv))
+                .find(";Aylık toplam hareketlerle uyuşmuyor;" + subject.source + ";" +
+                      subject.target + ";" + DisplayDate(subject.date) + "\r\n"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include "cards/mandatory_cards.h"
 #include "engine/mismatch_list.h"
@@ -377,8 +378,10 @@ TEST_F(WindowRunTest, MismatchedBalanceOfAPhaseReachesTheWindowsList) {
   ModalAnswers answers;
   answers.Answer("Devam");
   int gridRows = -1;
+  const std::string csv = dir.File("Devir_Bakiye.CSV");
   answers.Answer("Kapat", [&](QWidget* window) {
     gridRows = static_cast<MismatchWindow*>(window)->Grid()->model()->rowCount();
+    static_cast<MismatchWindow*>(window)->SaveCsv(QString::fromStdString(csv));
   });
   window_->BtnStart()->click();
 
@@ -391,6 +394,10 @@ TEST_F(WindowRunTest, MismatchedBalanceOfAPhaseReachesTheWindowsList) {
   EXPECT_EQ(row.Doviz, "USD");
   EXPECT_EQ(row.idb, 13);  // the source's decimals: none
   EXPECT_EQ(row.tipi, "ALACAK");
+  // The saved list names the run's companies and date on its row.
+  std::ostringstream saved;
+  saved << std::ifstream(csv, std::ios::binary).rdbuf();
+  EXPECT_TRUE(saved.str().ends_with(";ALACAK;USD;KAYNAK;HEDEF;01.01.2026\r\n")) << saved.str();
   ExpectWindowAndTargetRestored();
   ExpectBarsFull();
 

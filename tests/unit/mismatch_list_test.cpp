@@ -91,6 +91,43 @@ TEST(MismatchListCsv, FieldHoldingTheDelimiterCannotShiftColumns) {
             "\"C;1\";\"Ali \"\"Usta\"\" Ltd\";1;1;1;BORÇ;TL\r\n");
 }
 
+TEST(MismatchListSubject, TextNamesItFirstAndCsvInColumnsOfEveryRow) {
+  MismatchList list = TwoRows();
+  list.SetSubject({"DEMO2025", "YENİ2026", db::Date{2026, 1, 1}});
+  const std::string text = MismatchListText(list);
+  EXPECT_TRUE(
+      text.starts_with("Devir Yapılacak Firma: DEMO2025, Yeni Çalışılacak Firma: "
+                       "YENİ2026, Devir Tarihi: 01.01.2026\r\n"
+                       "Cari/Kasa/Banka Kodu "))
+      << text;
+  // One header row of columns: the subject is three more columns, repeated on every row, so that
+  // a sorted or filtered sheet keeps it.
+  const std::string csv = MismatchListCsv(list);
+  EXPECT_TRUE(
+      csv.starts_with("Cari/Kasa/Banka Kodu;Cari/Kasa/Banka Adı;İ.D.Bakiye;Y.P.B.Bakiye;"
+                      "R.P.B.Bakiye;Borç/Alacak;Dövizi;Devir Yapılacak Firma;"
+                      "Yeni Çalışılacak Firma;Devir Tarihi\r\nC01;"))
+      << csv;
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 3);
+  for (size_t at = csv.find("\r\n") + 2; at < csv.size(); at = csv.find("\r\n", at) + 2) {
+    const std::string row = csv.substr(at, csv.find("\r\n", at) - at);
+    EXPECT_TRUE(row.ends_with(";DEMO2025;YENİ2026;01.01.2026")) << row;
+    EXPECT_EQ(std::count(row.begin(), row.end(), ';'), 9) << row;
+  }
+  // Both files stay in code page 1254: the line holds only its letters.
+  test::TempDir dir;
+  SaveMismatchText(list, dir.File("Devir_Bakiye.TXT"));
+  SaveMismatchCsv(list, dir.File("Devir_Bakiye.CSV"));
+}
+
+TEST(MismatchListSubject, LineBreakInsideAQuotedFieldIsNoRowEnd) {
+  MismatchList list;
+  list.Add({"C;1", "Ali\r\nUsta", 1, 1, 1, "BORÇ", "TL"});
+  list.SetSubject({"A", "B", db::Date{2026, 3, 1}});
+  EXPECT_EQ(MismatchListCsv(list).substr(MismatchListCsv(list).find("\r\n") + 2),
+            "\"C;1\";\"Ali\r\nUsta\";1;1;1;BORÇ;TL;A;B;01.03.2026\r\n");
+}
+
 TEST(MismatchListFiles, WrittenInCodePage1254) {
   test::TempDir dir;
   MismatchList list;
