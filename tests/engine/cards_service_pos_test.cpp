@@ -196,9 +196,10 @@ INSERT INTO POSKASA (ID, KASANO, ADI, DATAPATH, MSGPATH, HARPATH, DEPOID, CARIID
                   {LinkNo::kBranches, 1, 91}});
   EXPECT_TRUE(CopyPosTillCards(ctx));
   EXPECT_EQ(ctx.Links.LinkTarget(LinkNo::kPosTills, 1), c.expected);
-  if (c.expected == 501)
+  if (c.expected == 501) {
     EXPECT_EQ(Committed("SELECT ADI, DEPOID, CARIID, AYARID, SUBEID FROM POSKASA WHERE ID = 501"),
               Rows{"O'nun kasası|41|61|71|91"});
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
