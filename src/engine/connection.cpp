@@ -3,9 +3,8 @@
 #include <stdexcept>
 
 namespace devir {
-namespace {
 
-void Add(Connection::RowTally& tally, const std::string& family, int rows) {
+void AddRows(RowTally& tally, const std::string& family, int rows) {
   for (auto& [name, count] : tally)
     if (name == family) {
       count += rows;
@@ -14,8 +13,10 @@ void Add(Connection::RowTally& tally, const std::string& family, int rows) {
   tally.emplace_back(family, rows);
 }
 
-void Move(Connection::RowTally& from, Connection::RowTally& to) {
-  for (const auto& [name, count] : from) Add(to, name, count);
+namespace {
+
+void Move(RowTally& from, RowTally& to) {
+  for (const auto& [name, count] : from) AddRows(to, name, count);
   from.clear();
 }
 
@@ -76,7 +77,9 @@ void Connection::RollbackRetaining() {
   kept_.clear();
 }
 
-void Connection::CountWritten(const std::string& family, int rows) { Add(written_, family, rows); }
+void Connection::CountWritten(const std::string& family, int rows) {
+  AddRows(written_, family, rows);
+}
 void Connection::KeepWritten() { Move(written_, kept_); }
 void Connection::UndoToPoint() { written_.clear(); }
 

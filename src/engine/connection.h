@@ -13,6 +13,10 @@
 
 namespace devir {
 
+// Rows per family, in the order the families were first counted ("Cari Kartları (CARI)", 120).
+using RowTally = std::vector<std::pair<std::string, int>>;
+void AddRows(RowTally& tally, const std::string& family, int rows);
+
 class Connection {
  public:
   Connection() = default;
@@ -46,7 +50,6 @@ class Connection {
 
   // Rows of a family written in the transaction: they count once a commit made them permanent;
   // a rollback takes them back, a point (KeepWritten) keeps them from a later UndoToPoint.
-  using RowTally = std::vector<std::pair<std::string, int>>;
   void CountWritten(const std::string& family, int rows = 1);
   void KeepWritten();
   void UndoToPoint();

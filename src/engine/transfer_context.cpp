@@ -19,12 +19,7 @@ void TransferContext::StartStep(std::string_view part, std::string_view info) {
 }
 
 void TransferContext::CountCarried(const std::string& family, int rows) {
-  for (auto& [name, count] : Carried)
-    if (name == family) {
-      count += rows;
-      return;
-    }
-  Carried.emplace_back(family, rows);
+  AddRows(Carried, family, rows);
 }
 
 void TransferContext::Reset() {

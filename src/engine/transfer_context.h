@@ -87,7 +87,7 @@ struct TransferContext {
   // shown at the end of the run.
   std::vector<std::string> Warnings;
   // Rows written per family, in the order the families ran ("Cari Kartları (CARI)", 120).
-  std::vector<std::pair<std::string, int>> Carried;
+  RowTally Carried;
   void CountCarried(const std::string& family, int rows);
   // The mismatched-balance list the balance phases fill through AddMismatchRow(ctx, ...): the
   // runner points it at the list its front end shows; a context on its own keeps the rows in a
