@@ -16,7 +16,7 @@
 #include "db/sql_text.h"
 #include "demo/demo.h"
 #include "engine/transfer_context.h"
-#include "engine/transfer_run.h"
+#include "run/transfer_run.h"
 #include "options/transfer_options.h"
 #include "post/rebuild_totals.h"
 #include "run/run_phases.h"

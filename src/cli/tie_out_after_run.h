@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/transfer_run.h"
+#include "run/transfer_run.h"
 
 namespace devir::cli {
 

@@ -37,7 +37,7 @@
 #include "engine/mismatch_list.h"
 #include "engine/run_messages.h"
 #include "engine/test_pause.h"
-#include "engine/transfer_run.h"
+#include "run/transfer_run.h"
 #include "options/filter_file.h"
 #include "options/option_editing.h"
 #include "options/transfer_options.h"

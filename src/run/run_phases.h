@@ -4,7 +4,7 @@
 // the one place that names every family: the run of the engine is handed these phases.
 #pragma once
 
-#include "engine/transfer_run.h"
+#include "run/transfer_run.h"
 
 namespace devir {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/list_subject.h"
-#include "engine/transfer_run.h"
+#include "run/transfer_run.h"
 
 namespace devir {
 

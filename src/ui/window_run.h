@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/transfer_run.h"
+#include "run/transfer_run.h"
 #include "run/run_phases.h"
 #include "ui/window_progress.h"
 

@@ -24,7 +24,7 @@
 #include "engine/mismatch_list.h"
 #include "engine/progress_reporter.h"
 #include "engine/record_copier.h"
-#include "engine/transfer_run.h"
+#include "run/transfer_run.h"
 #include "options/option_editing.h"
 #include "options/option_tree.h"
 #include "run/run_phases.h"

@@ -15,7 +15,7 @@
 #include "demo/demo.h"
 #include "engine/progress_reporter.h"
 #include "engine/transfer_context.h"
-#include "engine/transfer_run.h"
+#include "run/transfer_run.h"
 #include "run/run_phases.h"
 #include "shell/integration_database.h"
 #include "shell/name_value.h"

@@ -14,7 +14,7 @@
 #include "demo/demo.h"
 #include "engine/helper_procedures.h"
 #include "engine/transfer_context.h"
-#include "engine/transfer_run.h"
+#include "run/transfer_run.h"
 #include "run/dispatcher.h"
 #include "run/run_phases.h"
 #include "shell/embedded_files.h"

@@ -13,7 +13,7 @@
 #include "db/database.h"
 #include "db/services.h"
 #include "engine/progress_reporter.h"
-#include "engine/transfer_run.h"
+#include "run/transfer_run.h"
 #include "shell/integration_database.h"
 #include "shell/server_account.h"
 #include "shell/suite_cipher.h"

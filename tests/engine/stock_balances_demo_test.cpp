@@ -18,7 +18,7 @@
 #include "demo/demo.h"
 #include "engine/helper_procedures.h"
 #include "engine/transfer_context.h"
-#include "engine/transfer_run.h"
+#include "run/transfer_run.h"
 #include "options/option_editing.h"
 #include "run/run_phases.h"
 #include "shell/integration_database.h"

@@ -1,7 +1,7 @@
 // Whole runs in this process on small companies: the checks with their messages, a completed
 // cards run and movement run, "Vazgeç", repeated runs, the target's FIRMA row, the maintenance
 // program, and the clean-up after an error (also one in preparation).
-#include "engine/transfer_run.h"
+#include "run/transfer_run.h"
 
 #include <gtest/gtest.h>
 

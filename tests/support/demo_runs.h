@@ -10,7 +10,7 @@
 #include "db/value.h"
 #include "demo/demo.h"
 #include "engine/mismatch_list.h"
-#include "engine/transfer_run.h"
+#include "run/transfer_run.h"
 
 namespace devir::test {
 

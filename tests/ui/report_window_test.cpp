@@ -24,7 +24,7 @@
 #include "db/database.h"
 #include "demo/demo.h"
 #include "engine/progress_reporter.h"
-#include "engine/transfer_run.h"
+#include "run/transfer_run.h"
 #include "run/run_phases.h"
 #include "shell/integration_database.h"
 #include "shell/server_account.h"

@@ -3,7 +3,7 @@
 #include "engine/exclusive_use.h"
 #include "engine/run_messages.h"
 #include "engine/run_recovery.h"
-#include "engine/transfer_run_stages.h"
+#include "run/transfer_run_stages.h"
 #include "shell/company_parameters.h"
 #include "shell/integration_database.h"
 #include "shell/server_account.h"

@@ -7,7 +7,7 @@
 #include "engine/run_messages.h"
 #include "engine/run_recovery.h"
 #include "engine/test_pause.h"
-#include "engine/transfer_run_stages.h"
+#include "run/transfer_run_stages.h"
 #include "engine/trigger_switch.h"
 #include "shell/company_parameters.h"
 #include "shell/integration_database.h"

@@ -1,11 +1,11 @@
-#include "engine/transfer_run.h"
+#include "run/transfer_run.h"
 
 #include "engine/helper_procedures.h"
 #include "engine/run_messages.h"
 #include "engine/run_report.h"
 #include "engine/run_stop.h"
 #include "engine/test_pause.h"
-#include "engine/transfer_run_stages.h"
+#include "run/transfer_run_stages.h"
 #include "engine/trigger_switch.h"
 #include "shell/company_selection.h"
 #include "shell/server_account.h"

@@ -3,7 +3,7 @@
 #include "db/services.h"
 #include "engine/helper_procedures.h"
 #include "engine/test_pause.h"
-#include "engine/transfer_run_stages.h"
+#include "run/transfer_run_stages.h"
 #include "shell/company_parameters.h"
 #include "shell/server_account.h"
 

@@ -21,7 +21,7 @@
 #include "engine/run_report.h"
 #include "engine/run_stop.h"
 #include "engine/test_pause.h"
-#include "engine/transfer_run_stages.h"
+#include "run/transfer_run_stages.h"
 #include "shell/integration_database.h"
 #include "shell/server_account.h"
 #include "shell/server_path.h"

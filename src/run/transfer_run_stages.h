@@ -1,5 +1,5 @@
-// The stages of one transfer run, each in a file of its own. Private to the engine: the front
-// ends see TransferRunner (engine/transfer_run.h).
+// The stages of one transfer run, each in a file of its own. Private to this layer: the front
+// ends see TransferRunner (run/transfer_run.h).
 #pragma once
 
 #include <functional>
@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "engine/transfer_context.h"
-#include "engine/transfer_run.h"
+#include "run/transfer_run.h"
 
 namespace devir {
 
