@@ -16,10 +16,10 @@
 #include "db/sql_text.h"
 #include "demo/demo.h"
 #include "engine/transfer_context.h"
-#include "run/transfer_run.h"
 #include "options/transfer_options.h"
 #include "post/rebuild_totals.h"
 #include "run/run_phases.h"
+#include "run/transfer_run.h"
 #include "shell/company_selection.h"
 #include "shell/embedded_files.h"
 #include "shell/integration_database.h"
@@ -200,11 +200,11 @@ double TimeRebuild(const std::string& written, const std::string& copy, bool car
   PhaseClock clock;
   TransferContext ctx{clock};
   ctx.New.Connect(copy, ServerAccount());
-  ctx.CardsMode = cardsRun;
+  ctx.In.CardsMode = cardsRun;
   const Stopwatch watch;
   RebuildTotalsAndRisks(ctx);
   const double seconds = watch.Seconds();
-  for (const std::string& line : ctx.Notes)
+  for (const std::string& line : ctx.Out.Notes)
     if (line.find(alteration.empty() ? " firmanın " : " toplu ") != std::string::npos &&
         line.find("BANKA_AYLIK") == std::string::npos &&
         line.find("CARI_RISK") == std::string::npos)

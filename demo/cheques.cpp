@@ -227,18 +227,21 @@ Fate RandomFate(Rng& rng, bool bond) {
   return Fate::kHandCollected;
 }
 
-}  // namespace
+// The papers of the closing period: customers' cheques and bonds in every position, and the
+// company's own.
+class PaperWriter {
+ public:
+  explicit PaperWriter(Gen& g)
+      : g(g),
+        rng(g.Rng(24)),
+        pf(g),
+        l(g.r.ledger),
+        d(g.TransferDate()),
+        last(g.DaysInYear() + 25),
+        bank(g.r.bankAccounts.front()),
+        box(g.r.cashBoxes.front()) {}
 
-void WriteChequesAndBonds(Gen& g) {
-  Rng rng = g.Rng(24);
-  Portfolio pf(g);
-  const Ledger& l = g.r.ledger;
-  const db::Date d = g.TransferDate();
-  const int last = g.DaysInYear() + 25;
-  const BankAccount& bank = g.r.bankAccounts.front();
-  const CashBox& box = g.r.cashBoxes.front();
-
-  auto customerPaper = [&](char tip, int index) {
+  void CustomerPaper(char tip, int index) {
     Paper p;
     p.id = g.w.NextId("CSKART");
     p.tip = tip;
@@ -249,107 +252,71 @@ void WriteChequesAndBonds(Gen& g) {
     p.branch = p.account->branch;
     const bool bond = tip == '1';
     const Fate fixed = FixedFate(tip, index);
-    // The first three were brought in by last year's transfer, two of them long overdue.
-    p.carried = index < 3;
-    if (p.carried) {
-      p.received = g.PeriodStart().AddDays(-rng.Between(30, 200));
-      p.due = index == 0   ? d.AddDays(-1001)
-              : index == 1 ? d.AddDays(-999)
-                           : d.AddDays(rng.Between(10, 90));
-    } else if (fixed == Fate::kRandom) {
-      p.received = g.Day(rng.Between(0, last - 20));
-      p.due = p.received.AddDays(rng.Between(30, 150));
-    } else if (fixed == Fate::kClearingCollected || fixed == Fate::kHandCollected) {
-      p.due = d.AddDays(-rng.Between(30, 100));
-      p.received = p.due.AddDays(-rng.Between(60, 120));
-    } else if (fixed == Fate::kEndorsedOverdue99 || fixed == Fate::kEndorsedOverdue101) {
-      p.due = d.AddDays(fixed == Fate::kEndorsedOverdue99 ? -99 : -101);
-      p.received = p.due.AddDays(-60);
-    } else if (fixed == Fate::kClearingAfterDate) {
-      p.due = d.AddDays(60);
-      p.received = d.AddDays(-10);
-    } else {
-      // Still in play at the transfer date, every move of it before.
-      p.due = d.AddDays(rng.Between(10, 90));
-      p.received = p.due.AddDays(-rng.Between(100, 150));
-    }
+    Dates(p, fixed, index);
     const int64_t local = LocalOf(p.amount, g.RateOn(p.currency, p.received));
     if (p.carried) {
       pf.Move(p, pos::kPortfolio, 0, g.PeriodStart(), "C", p.account->id, p.account->name, -1,
               false);
       g.r.opening[bond ? l.notesIn : l.chequesIn] += local;
-    } else {
-      const int line = pf.Move(p, pos::kPortfolio, doc::kChequeIn, p.received, "C", p.account->id,
-                               p.account->name);
-      // One bond stands for instalments of its account: their items stay for the transfer.
-      const bool instalmentBond = bond && index == 3 && g.instalments;
-      const int item =
-          pf.Current(p, *p.account, doc::kChequeIn, p.received, 1, line, !instalmentBond);
-      pf.Post(p.received, bond ? l.notesIn : l.chequesIn, p.account->ledgerAccount, local,
-              p.lastPayroll, "ÇEK/SENET GİRİŞİ");
-      if (instalmentBond) {
-        // The instalments: a debit note of 120 for a bond of 100, in two parts of 60 due a month
-        // apart; the bond already closes 10 of each, so 50 + 50 is left for it to pay.
-        const int64_t noteAmount = p.amount * 6 / 5;
-        const int64_t noteLocal = LocalOf(noteAmount, g.RateOn(p.currency, p.received));
-        Voucher v;
-        v.type = doc::kDebitNote;
-        v.date = p.received;
-        v.card = p.account->id;
-        v.cardName = p.account->name;
-        v.amount = noteAmount;
-        v.currency = p.currency;
-        v.branch = p.branch;
-        v.note = "SENETLİ TAKSİT";
-        v.id = g.w.NextId("CARI_FIS");
-        v.accounting = PostAccounting(
-            g, p.received, doc::kJournalVoucher, {section::kCurrentVouchers, doc::kDebitNote, v.id},
-            p.branch, {{p.account->ledgerAccount, noteLocal, 0, ""}, {l.sales, 0, noteLocal, ""}},
-            "SENETLİ TAKSİT");
-        WriteVoucher(g, v);
-        CurrentMove m;
-        m.type = doc::kDebitNote;
-        m.owner = v.id;
-        m.account = p.account;
-        m.docNo = DocNumber("TK", p.id);
-        m.note = "SENETLİ TAKSİT";
-        m.date = p.received;
-        m.side = 0;
-        m.amount = noteAmount;
-        m.currency = p.currency;
-        m.branch = p.branch;
-        m.due = p.received.AddDays(30);
-        m.instalments = 2;
-        m.bond = p.id;
-        m.matchable = false;
-        BookCurrent(g, m);
-        const OpenItem& bondItem = g.r.items[static_cast<size_t>(item)];
-        for (size_t k = g.r.items.size() - 2; k < g.r.items.size(); ++k) {
-          g.w.Insert("ODEMETAHSILAT", {{"ID", g.w.NextId("ODEMETAHSILAT")},
-                                       {"OWN_BOLUMID", section::kCurrentVouchers},
-                                       {"OWN_FISTIP", doc::kDebitNote},
-                                       {"CARIID", p.account->id},
-                                       {"FISID", -1},
-                                       {"FISHARID", -1},
-                                       {"TARIH", p.received},
-                                       {"BA", 2},
-                                       {"OWNERID", g.r.items[k].id},
-                                       {"SUBOWNERID", bondItem.id},
-                                       {"TUTAR", Money(p.amount / 10)},
-                                       {"DOVIZID", p.currency},
-                                       {"TAKSITNO", -2},
-                                       {"TAKSITCSKARTID", p.id},
-                                       {"SUBEID", p.branch}});
-        }
-        pf.Card(p);
-        return;
-      }
+    } else if (Receive(p, bond, index, local)) {
+      pf.Card(p);
+      return;
     }
     if (index < 2) {  // the overdue ones stay in the portfolio
       pf.Card(p);
       return;
     }
     const Fate fate = fixed == Fate::kRandom ? RandomFate(rng, bond) : fixed;
+    Play(p, fate, bond, local);
+    pf.Card(p);
+  }
+
+  // Company papers: given to suppliers, drawn on one of our bank accounts (one on an account
+  // number the company does not have), paid when due; one comes back from its supplier.
+  void CompanyPaper(int i) {
+    Paper p;
+    p.id = g.w.NextId("CSKART");
+    p.tip = i < g.Count(15) ? '2' : '3';
+    p.account = &AccountOf(g, rng, false);
+    p.currency = g.r.tl.id;
+    p.amount = rng.Between(1000, 40000) * 100;
+    p.branch = p.account->branch;
+    p.received = g.Day(rng.Between(0, last - 20));
+    p.due = p.received.AddDays(rng.Between(20, 120));
+    p.bankNo = i == 1 ? "99999999" : bank.number;
+    const bool returned = i == 2;
+    if (returned) {
+      p.received = g.Day(rng.Between(30, 200));
+      p.due = d.AddDays(30);
+    }
+    const int64_t local = LocalOf(p.amount, 1000000);
+    const int line = pf.Move(p, pos::kGivenOut, doc::kCompanyPaperOut, p.received, "C",
+                             p.account->id, p.account->name);
+    if (p.account->currency == p.currency)
+      pf.Current(p, *p.account, doc::kCompanyPaperOut, p.received, 0, line);
+    pf.Post(p.received, p.account->ledgerAccount, p.tip == '2' ? l.chequesOut : l.notesOut, local,
+            p.lastPayroll, "FİRMA ÇEKİ/SENEDİ");
+    if (returned) {
+      // The supplier gives the cheque back: it is out of play, its account is credited again.
+      const int back = pf.Move(p, pos::kCompanyReturned, doc::kCompanyPaperBack,
+                               p.received.AddDays(15), "C", p.account->id, p.account->name);
+      if (p.account->currency == p.currency)
+        pf.Current(p, *p.account, doc::kCompanyPaperBack, p.received.AddDays(15), 1, back);
+      pf.Post(p.received.AddDays(15), p.tip == '2' ? l.chequesOut : l.notesOut,
+              p.account->ledgerAccount, local, p.lastPayroll, "FİRMA ÇEKİ İADESİ");
+    } else if (p.due < d && rng.Percent(80)) {
+      pf.Move(p, pos::kCompanyPaid, doc::kCompanyPaperPaid, p.due, "B", bank.id, bank.bank);
+      p.collected = p.amount;
+      pf.Post(p.due, p.tip == '2' ? l.chequesOut : l.notesOut, bank.account, local, p.lastPayroll,
+              "FİRMA ÇEKİ ÖDEMESİ");
+    }
+    pf.Card(p);
+  }
+
+ private:
+  // What happens to a customer's paper after it came in: collected, sent to the bank, endorsed,
+  // bounced, or staying.
+  void Play(Paper& p, Fate fate, bool bond, int64_t local) {
     // A paper brought in by last year's transfer moves on only after the period began.
     const db::Date sent = (p.carried ? g.PeriodStart() : p.received).AddDays(5);
     const bool dueBefore = p.due < d;
@@ -423,54 +390,127 @@ void WriteChequesAndBonds(Gen& g) {
       case Fate::kRandom:
         break;
     }
-    pf.Card(p);
-  };
-  const int cheques = g.Count(40), bonds = g.Count(15);
-  for (int i = 0; i < cheques; ++i) customerPaper('0', i);
-  for (int i = 0; i < bonds; ++i) customerPaper('1', i);
-
-  // Company papers: given to suppliers, drawn on one of our bank accounts (one on an account
-  // number the company does not have), paid when due; one comes back from its supplier.
-  const int own = g.Count(15) + g.Count(5);
-  for (int i = 0; i < own; ++i) {
-    Paper p;
-    p.id = g.w.NextId("CSKART");
-    p.tip = i < g.Count(15) ? '2' : '3';
-    p.account = &AccountOf(g, rng, false);
-    p.currency = g.r.tl.id;
-    p.amount = rng.Between(1000, 40000) * 100;
-    p.branch = p.account->branch;
-    p.received = g.Day(rng.Between(0, last - 20));
-    p.due = p.received.AddDays(rng.Between(20, 120));
-    p.bankNo = i == 1 ? "99999999" : bank.number;
-    const bool returned = i == 2;
-    if (returned) {
-      p.received = g.Day(rng.Between(30, 200));
-      p.due = d.AddDays(30);
-    }
-    const int64_t local = LocalOf(p.amount, 1000000);
-    const int line = pf.Move(p, pos::kGivenOut, doc::kCompanyPaperOut, p.received, "C",
-                             p.account->id, p.account->name);
-    if (p.account->currency == p.currency)
-      pf.Current(p, *p.account, doc::kCompanyPaperOut, p.received, 0, line);
-    pf.Post(p.received, p.account->ledgerAccount, p.tip == '2' ? l.chequesOut : l.notesOut, local,
-            p.lastPayroll, "FİRMA ÇEKİ/SENEDİ");
-    if (returned) {
-      // The supplier gives the cheque back: it is out of play, its account is credited again.
-      const int back = pf.Move(p, pos::kCompanyReturned, doc::kCompanyPaperBack,
-                               p.received.AddDays(15), "C", p.account->id, p.account->name);
-      if (p.account->currency == p.currency)
-        pf.Current(p, *p.account, doc::kCompanyPaperBack, p.received.AddDays(15), 1, back);
-      pf.Post(p.received.AddDays(15), p.tip == '2' ? l.chequesOut : l.notesOut,
-              p.account->ledgerAccount, local, p.lastPayroll, "FİRMA ÇEKİ İADESİ");
-    } else if (p.due < d && rng.Percent(80)) {
-      pf.Move(p, pos::kCompanyPaid, doc::kCompanyPaperPaid, p.due, "B", bank.id, bank.bank);
-      p.collected = p.amount;
-      pf.Post(p.due, p.tip == '2' ? l.chequesOut : l.notesOut, bank.account, local, p.lastPayroll,
-              "FİRMA ÇEKİ ÖDEMESİ");
-    }
-    pf.Card(p);
   }
+
+  // When the paper came in and when it is due, as its fixed fate needs them.
+  void Dates(Paper& p, Fate fixed, int index) {
+    // The first three were brought in by last year's transfer, two of them long overdue.
+    p.carried = index < 3;
+    if (p.carried) {
+      p.received = g.PeriodStart().AddDays(-rng.Between(30, 200));
+      p.due = index == 0   ? d.AddDays(-1001)
+              : index == 1 ? d.AddDays(-999)
+                           : d.AddDays(rng.Between(10, 90));
+    } else if (fixed == Fate::kRandom) {
+      p.received = g.Day(rng.Between(0, last - 20));
+      p.due = p.received.AddDays(rng.Between(30, 150));
+    } else if (fixed == Fate::kClearingCollected || fixed == Fate::kHandCollected) {
+      p.due = d.AddDays(-rng.Between(30, 100));
+      p.received = p.due.AddDays(-rng.Between(60, 120));
+    } else if (fixed == Fate::kEndorsedOverdue99 || fixed == Fate::kEndorsedOverdue101) {
+      p.due = d.AddDays(fixed == Fate::kEndorsedOverdue99 ? -99 : -101);
+      p.received = p.due.AddDays(-60);
+    } else if (fixed == Fate::kClearingAfterDate) {
+      p.due = d.AddDays(60);
+      p.received = d.AddDays(-10);
+    } else {
+      // Still in play at the transfer date, every move of it before.
+      p.due = d.AddDays(rng.Between(10, 90));
+      p.received = p.due.AddDays(-rng.Between(100, 150));
+    }
+  }
+
+  // A paper received in this period, booked; true for the bond that stands for instalments,
+  // which is then done.
+  bool Receive(Paper& p, bool bond, int index, int64_t local) {
+    const int line = pf.Move(p, pos::kPortfolio, doc::kChequeIn, p.received, "C", p.account->id,
+                             p.account->name);
+    // One bond stands for instalments of its account: their items stay for the transfer.
+    const bool instalmentBond = bond && index == 3 && g.instalments;
+    const int item =
+        pf.Current(p, *p.account, doc::kChequeIn, p.received, 1, line, !instalmentBond);
+    pf.Post(p.received, bond ? l.notesIn : l.chequesIn, p.account->ledgerAccount, local,
+            p.lastPayroll, "ÇEK/SENET GİRİŞİ");
+    if (!instalmentBond) return false;
+    Instalments(p, item);
+    return true;
+  }
+
+  // The instalments: a debit note of 120 for a bond of 100, in two parts of 60 due a month
+  // apart; the bond already closes 10 of each, so 50 + 50 is left for it to pay.
+  void Instalments(const Paper& p, int item) {
+    const int64_t noteAmount = p.amount * 6 / 5;
+    const int64_t noteLocal = LocalOf(noteAmount, g.RateOn(p.currency, p.received));
+    Voucher v;
+    v.type = doc::kDebitNote;
+    v.date = p.received;
+    v.card = p.account->id;
+    v.cardName = p.account->name;
+    v.amount = noteAmount;
+    v.currency = p.currency;
+    v.branch = p.branch;
+    v.note = "SENETLİ TAKSİT";
+    v.id = g.w.NextId("CARI_FIS");
+    v.accounting = PostAccounting(
+        g, p.received, doc::kJournalVoucher, {section::kCurrentVouchers, doc::kDebitNote, v.id},
+        p.branch, {{p.account->ledgerAccount, noteLocal, 0, ""}, {l.sales, 0, noteLocal, ""}},
+        "SENETLİ TAKSİT");
+    WriteVoucher(g, v);
+    CurrentMove m;
+    m.type = doc::kDebitNote;
+    m.owner = v.id;
+    m.account = p.account;
+    m.docNo = DocNumber("TK", p.id);
+    m.note = "SENETLİ TAKSİT";
+    m.date = p.received;
+    m.side = 0;
+    m.amount = noteAmount;
+    m.currency = p.currency;
+    m.branch = p.branch;
+    m.due = p.received.AddDays(30);
+    m.instalments = 2;
+    m.bond = p.id;
+    m.matchable = false;
+    BookCurrent(g, m);
+    const OpenItem& bondItem = g.r.items[static_cast<size_t>(item)];
+    for (size_t k = g.r.items.size() - 2; k < g.r.items.size(); ++k) {
+      g.w.Insert("ODEMETAHSILAT", {{"ID", g.w.NextId("ODEMETAHSILAT")},
+                                   {"OWN_BOLUMID", section::kCurrentVouchers},
+                                   {"OWN_FISTIP", doc::kDebitNote},
+                                   {"CARIID", p.account->id},
+                                   {"FISID", -1},
+                                   {"FISHARID", -1},
+                                   {"TARIH", p.received},
+                                   {"BA", 2},
+                                   {"OWNERID", g.r.items[k].id},
+                                   {"SUBOWNERID", bondItem.id},
+                                   {"TUTAR", Money(p.amount / 10)},
+                                   {"DOVIZID", p.currency},
+                                   {"TAKSITNO", -2},
+                                   {"TAKSITCSKARTID", p.id},
+                                   {"SUBEID", p.branch}});
+    }
+  }
+
+  Gen& g;
+  Rng rng;
+  Portfolio pf;
+  const Ledger& l;
+  const db::Date d;
+  const int last;
+  const BankAccount& bank;
+  const CashBox& box;
+};
+
+}  // namespace
+
+void WriteChequesAndBonds(Gen& g) {
+  PaperWriter papers(g);
+  const int cheques = g.Count(40), bonds = g.Count(15);
+  for (int i = 0; i < cheques; ++i) papers.CustomerPaper('0', i);
+  for (int i = 0; i < bonds; ++i) papers.CustomerPaper('1', i);
+  const int own = g.Count(15) + g.Count(5);
+  for (int i = 0; i < own; ++i) papers.CompanyPaper(i);
 }
 
 }  // namespace devir::demo

@@ -66,10 +66,10 @@ void WriteClosingCompany(Gen& g) {
   BuildTotals(g);
 }
 
-void WriteNewPeriodCompany(Gen& g, const Refs& source) {
-  Rng rng = g.Rng(31);
-  WriteGroups(g);
+namespace {
 
+// Currencies, branches, authorization codes, depots and users of the new period.
+void WriteNewPeriodBasics(Gen& g, const Refs& source) {
   // Currencies: the local one, the dollar, and the euro under another symbol (same name).
   const int days = 31;
   const auto tail = [&](const Currency& c) {
@@ -135,8 +135,10 @@ void WriteNewPeriodCompany(Gen& g, const Refs& source) {
                                       {"USERSID", g.r.adminUser},
                                       {"SUBEID", g.r.branches[0]},
                                       {"VARSAYILAN_SUBEMI", 1}});
+}
 
-  WriteChartOfAccounts(g);
+// An account of the chart that only this company has.
+int WriteOwnAccount(Gen& g) {
   const int ownAccount = g.w.NextId("MUH_HESAP");
   g.w.Insert("MUH_HESAP", {{"ID", ownAccount},
                            {"KOD", "999.99.001"},
@@ -145,10 +147,12 @@ void WriteNewPeriodCompany(Gen& g, const Refs& source) {
                            {"SEVIYE", 1},
                            {"HESAPTIPI", 1}});
   g.r.accountCodes[ownAccount] = "999.99.001";
-  WriteTaxAndPlans(g);
+  return ownAccount;
+}
 
-  // Cards that already exist with the source's codes, under names of their own; one stock card
-  // has the code of a source service card.
+// Cards that already exist with the source's codes, under names of their own.
+void WriteCardsOfBothPeriods(Gen& g, const Refs& source, int ownAccount) {
+  // One stock card has the code of a source service card.
   std::vector<std::string> codes;
   for (size_t i = 0; i < 5 && i < source.stock.size(); ++i) codes.push_back(source.stock[i].code);
   if (!source.services.empty()) codes.push_back(source.services.front().code);
@@ -244,7 +248,10 @@ void WriteNewPeriodCompany(Gen& g, const Refs& source) {
                           {"SOYADI", "PERSONEL"},
                           {"CARIID", -1},
                           {"GIRISTARIH", g.PeriodStart()}});
+}
 
+// Cash boxes and bank accounts, some with movements of the new period already.
+void WriteOwnCashAndBanks(Gen& g, const Refs& source, int ownAccount, Rng& rng) {
   // Cash boxes: K01 with movements of its own (its currency then cannot change), K04 without.
   const Ledger& l = g.r.ledger;
   for (const char* code : {"K01", "K04"}) {
@@ -324,6 +331,10 @@ void WriteNewPeriodCompany(Gen& g, const Refs& source) {
                 {"KUR_RAPOR", Rate(g.ReportRateOn(date))},
                 {"SUBEID", -1}});
   }
+}
+
+// General and depot parameters, and the voucher numbering.
+void WriteNewPeriodParameters(Gen& g) {
   g.w.Insert("PARAMETRE", {{"ID", g.w.NextId("PARAMETRE")},
                            {"BOLUMID", section::kGeneral},
                            {"PARAMETRE", "22=1\r\n44=1\r\n33=2\r\n34=2\r\n48=6\r\n36=" +
@@ -339,6 +350,20 @@ void WriteNewPeriodCompany(Gen& g, const Refs& source) {
                         {"FISTIPI", 10},
                         {"ONEK", "AÇ"},
                         {"DEGER", 0}});
+}
+
+}  // namespace
+
+void WriteNewPeriodCompany(Gen& g, const Refs& source) {
+  Rng rng = g.Rng(31);
+  WriteGroups(g);
+  WriteNewPeriodBasics(g, source);
+  WriteChartOfAccounts(g);
+  const int ownAccount = WriteOwnAccount(g);
+  WriteTaxAndPlans(g);
+  WriteCardsOfBothPeriods(g, source, ownAccount);
+  WriteOwnCashAndBanks(g, source, ownAccount, rng);
+  WriteNewPeriodParameters(g);
   BuildTotals(g);
 }
 

@@ -70,7 +70,7 @@ std::string AmountText(const db::Decimal& d) {
 
 // The year and month of the closing period's last month (the day before the transfer date).
 std::vector<db::Value> ClosingMonth(const TransferContext& ctx) {
-  const db::Date last = ctx.TransferDate.AddDays(-1);
+  const db::Date last = ctx.In.TransferDate.AddDays(-1);
   return {last.year, last.month};
 }
 
@@ -106,7 +106,7 @@ int InsertHeader(TransferContext& ctx, int branch, const db::Date& date) {
   const int id = DrawId(ctx.TargetLookupQuery, "MUH_FIS_ID_GEN");
   const std::string number =
       ReadTransferMark(ctx.New.Transaction(), kNumberPrefixKey) +
-      RecordCopier(ctx).NextDocumentNumber(ctx.TargetProc, ctx.TargetUserId,
+      RecordCopier(ctx).NextDocumentNumber(ctx.TargetProc, ctx.In.TargetUserId,
                                            kAccountingVouchersSection, kOpeningVoucherType, branch);
   const db::Decimal zero{0, 4};
   const db::Value params[] = {id,
@@ -145,7 +145,7 @@ void InsertLine(TransferContext& ctx, int voucher, int branch, const Line& line)
   const db::Value params[] = {DrawId(ctx.TargetLookupQuery, "MUH_HAREKET_ID_GEN"),
                               voucher,
                               int{kOpeningVoucherType},
-                              ctx.TransferDate,
+                              ctx.In.TransferDate,
                               -1,
                               line.account,
                               line.code,
@@ -174,7 +174,7 @@ void Guarded(TransferContext& ctx, std::string_view failureLine, Build build) {
   } catch (const std::exception& e) {
     if (ctx.New.TransactionActive()) ctx.New.RollbackRetaining();
     NoteIgnoredError(ctx, kOpeningText, e);
-    ctx.ReportLines.emplace_back(failureLine);
+    ctx.Out.ReportLines.emplace_back(failureLine);
   }
 }
 
@@ -209,7 +209,7 @@ void OpeningVoucherFromClosing(TransferContext& ctx) {
       ctx.New.CommitRetaining();
       return;
     }
-    const int voucher = InsertHeader(ctx, branch, ctx.TransferDate);
+    const int voucher = InsertHeader(ctx, branch, ctx.In.TransferDate);
     db::Decimal debit{0, 4}, credit{0, 4};
     do {
       // Debit and credit change sides: what the closing voucher took out comes back in.
@@ -240,12 +240,12 @@ void OpeningVoucherFromTrialBalance(TransferContext& ctx) {
     WorkQuery& balances = ctx.SourceQuery;
     balances.Open(kTrialBalance, ClosingMonth(ctx));
     if (!balances.Next()) {
-      ctx.EndMessage2 = "Mizanda bakiyesi olan uygun kayıt bulunamadı!";
+      ctx.Out.EndMessage2 = "Mizanda bakiyesi olan uygun kayıt bulunamadı!";
       ctx.New.CommitRetaining();  // the earlier voucher stays deleted
       return;
     }
     // The header opens the year: dated in January of the transfer year.
-    const db::Date opens{ctx.TransferDate.year, 1, ctx.TransferDate.day};
+    const db::Date opens{ctx.In.TransferDate.year, 1, ctx.In.TransferDate.day};
     const int voucher = InsertHeader(ctx, branch, opens);
     db::Decimal debit{0, 4}, credit{0, 4};
     do {
@@ -265,8 +265,9 @@ void OpeningVoucherFromTrialBalance(TransferContext& ctx) {
     ctx.New.CommitRetaining();
     const std::string debitText = AmountText(debit), creditText = AmountText(credit);
     if (debitText != creditText) {
-      ctx.EndMessage1 = "Açılış fişinin Borç/Alacak toplamları eşit değil!\nBORÇ   : " + debitText +
-                        "\nALACAK : " + creditText + "\nAçılış fişi dengesiz kayıt edildi!";
+      ctx.Out.EndMessage1 =
+          "Açılış fişinin Borç/Alacak toplamları eşit değil!\nBORÇ   : " + debitText +
+          "\nALACAK : " + creditText + "\nAçılış fişi dengesiz kayıt edildi!";
     }
   });
 }

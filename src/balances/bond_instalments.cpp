@@ -102,6 +102,7 @@ void BondInstalments(TransferContext& ctx, int sourceCard, int targetCard, const
   WorkQuery& instalments = ctx.SourceDetailQuery;
   const db::Value params[] = {sourceCard};
   instalments.Open(kInstalmentsSql, params);
+  const auto reading = instalments.Read();
   if (!instalments.Next()) return;
   const int account =
       ctx.Links.LinkTarget(LinkNo::kCurrentAccounts, instalments["CARIID"].AsInt(-1));

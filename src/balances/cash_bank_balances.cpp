@@ -83,7 +83,7 @@ void WriteNetMovement(TransferContext& ctx, const TreasuryPhase& phase, int s, i
   const db::Decimal tx = Abs(nets.tx);
   db::Decimal loc = Abs(nets.loc);
   double rep = Abs(nets.rep).ToDouble();
-  if (!SignsAgree(sTx, sLoc, sRep, ctx.SingleCurrencyCheck)) {
+  if (!SignsAgree(sTx, sLoc, sRep, ctx.Facts.SingleCurrencyCheck)) {
     const MovementRates rates = LastMovementBefore(
         ctx, ctx.SourceDetailQuery, phase.movements,
         std::string(phase.cardColumn) + "=" + std::to_string(s) + " AND " +
@@ -140,6 +140,7 @@ void WalkCards(TransferContext& ctx, const TreasuryPhase& phase, const std::stri
     ctx.Progress.Report(
         {.part = phase.part, .info = kBalancesPart, .totalPosition = ctx.StepCounter});
     int row = 0;
+    const auto reading = cards.Read();
     while (cards.Next()) {
       const int t = cards["ID"].AsInt(-1);
       const int s = ctx.Links.LinkSource(phase.linkNo, t);
@@ -161,7 +162,7 @@ void WalkCards(TransferContext& ctx, const TreasuryPhase& phase, const std::stri
     }
   } catch (const std::runtime_error& e) {
     NoteIgnoredError(ctx, phase.part, e);
-    ctx.ReportLines.push_back(phase.failureLine);
+    ctx.Out.ReportLines.push_back(phase.failureLine);
     if (ctx.New.TransactionActive()) ctx.New.RollbackRetaining();
   }
   ctx.TargetDetailQuery.Close();
@@ -170,7 +171,7 @@ void WalkCards(TransferContext& ctx, const TreasuryPhase& phase, const std::stri
 }  // namespace
 
 void TransferCashBalances(TransferContext& ctx) {
-  WalkCards(ctx, kCash, CashTotalsSql(MonthBefore(ctx.TransferDate)),
+  WalkCards(ctx, kCash, CashTotalsSql(MonthBefore(ctx.In.TransferDate)),
             [&](int s, int t, const std::string& name, int branch,
                 const std::vector<TotalsGroup>& groups) {
               // One voucher per box, in the currency of its first balance; also when every
@@ -190,7 +191,7 @@ void TransferBankBalances(TransferContext& ctx) {
   EarlierOpeningVouchers earlier(ctx, kBankSection, "BANKA_HAREKET");
   BranchVoucherList vouchers;
   WalkCards(
-      ctx, kBank, BankTotalsSql(MonthBefore(ctx.TransferDate)),
+      ctx, kBank, BankTotalsSql(MonthBefore(ctx.In.TransferDate)),
       [&](int s, int t, const std::string& name, int, const std::vector<TotalsGroup>& groups) {
         for (const TotalsGroup& g : groups) {
           const int branch = ctx.Links.LinkTarget(LinkNo::kBranches, g.branch);

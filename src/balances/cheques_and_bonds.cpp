@@ -173,7 +173,7 @@ class PortfolioCopy {
     p.branch = ctx_.Links.LinkTarget(LinkNo::kBranches, card["SUBEID"].AsInt(-1));
     p.authCode = ctx_.Links.LinkTarget(LinkNo::kAuthorizationCodes, card["YETKIKODID"].AsInt(-1));
 
-    if (ctx_.CardsMode) {
+    if (ctx_.In.CardsMode) {
       const db::Value key[] = {card["TIP"], card["PORTFOYNO"]};
       p.targetId = copier_.LookupId(ctx_.TargetLookupQuery, "CSKART",
                                     "TIP=:TIP AND PORTFOYNO=:PORTFOYNO", "ID", key);
@@ -188,13 +188,13 @@ class PortfolioCopy {
       BondInstalments(ctx_, p.sourceId, p.targetId, card["VADETARIHI"], instalmentCounter);
     WritePositionMovements(p);
     ctx_.Links.LinkAdd(LinkNo::kChequesAndBonds, p.sourceId, p.targetId);
-    if (!ctx_.CardsMode) MarkInPlace(p);
+    if (!ctx_.In.CardsMode) MarkInPlace(p);
     if (f_.bond) KeepRemaining(p);
   }
 
  private:
   void ReadPositionAtDate(Paper& p) {
-    const db::Value params[] = {p.sourceId, ctx_.TransferDate};
+    const db::Value params[] = {p.sourceId, ctx_.In.TransferDate};
     WorkQuery& q = ctx_.SourceCountQuery;
     q.Open(kLastMovementSql, params);
     if (q.Next()) {
@@ -208,7 +208,7 @@ class PortfolioCopy {
   static std::string FirstLetter(const std::string& kind) { return kind.substr(0, 1); }
 
   void ReadCollected(Paper& p) {
-    const db::Value params[] = {p.sourceId, ctx_.TransferDate};
+    const db::Value params[] = {p.sourceId, ctx_.In.TransferDate};
     WorkQuery& q = ctx_.SourceCountQuery;
     q.Open(kCollectedSql, params);
     if (q.Next()) {
@@ -229,7 +229,7 @@ class PortfolioCopy {
     s.Set("ID", id);
     s.Set("DEVIR", 1);
     s.Set("POZISYON", p.written);
-    s.Set("DEVIRTARIHI", ctx_.TransferDate);
+    s.Set("DEVIRTARIHI", ctx_.In.TransferDate);
     s.Set("CARIID", ctx_.Links.LinkTarget(LinkNo::kCurrentAccounts, card["CARIID"].AsInt(-1)));
     s.Set("DOVIZID", ctx_.Links.LinkTarget(LinkNo::kCurrencies, card["DOVIZID"].AsInt(-1)));
     s.Set("OZELGRUP1", ctx_.Links.LinkTarget(LinkNo::kGroups, card["OZELGRUP1"].AsInt(-1)));
@@ -243,7 +243,7 @@ class PortfolioCopy {
   }
 
   int LastPositionMovement(int card, int pos) {
-    const db::Value params[] = {card, pos, ctx_.TransferDate};
+    const db::Value params[] = {card, pos, ctx_.In.TransferDate};
     WorkQuery& q = ctx_.SourceCountQuery;
     q.Open(kLastPositionSql, params);
     const int id = q.Next() ? q[0].AsInt(-1) : -1;
@@ -285,7 +285,7 @@ class PortfolioCopy {
     else
       party = {card["CARIID"].AsInt(-1), card["CARIADI"].AsString(), "C"};
     if (p.written == position::kBackToPortfolio) {
-      const db::Value params[] = {p.sourceId, ctx_.TransferDate};
+      const db::Value params[] = {p.sourceId, ctx_.In.TransferDate};
       WorkQuery& q = ctx_.SourceCountQuery;
       q.Open(kReturnedFromSql, params);
       if (q.Next()) party = {q[1].AsInt(-1), q[2].AsString(), q[0].AsString()};
@@ -314,7 +314,7 @@ class PortfolioCopy {
     const WorkQuery& from = ctx_.SourceDetailQuery;
     s.Set("ID", DrawId(ctx_.TargetLookupQuery, "CSB_HAREKET_ID_GEN"));
     s.Set("BORDROID", bordroId);
-    s.Set("BORDROTARIHI", ctx_.TransferDate);
+    s.Set("BORDROTARIHI", ctx_.In.TransferDate);
     s.Set("CSKARTID", p.targetId);
     s.Set("POZISYON", pos);
     s.Set("DOVIZID", ctx_.Links.LinkTarget(LinkNo::kCurrencies, from["DOVIZID"].AsInt(-1)));
@@ -371,7 +371,7 @@ class PortfolioCopy {
   // Movement run: the paper stays under its own ID, marked as carried; a paper that moved on
   // after the transfer date keeps its latest position.
   void MarkInPlace(const Paper& p) {
-    const db::Value params[] = {p.sourceId, ctx_.TransferDate};
+    const db::Value params[] = {p.sourceId, ctx_.In.TransferDate};
     WorkQuery& q = ctx_.SourceCountQuery;
     q.Open(kLaterMovementSql, params);
     const bool later = q.Next();
@@ -379,7 +379,7 @@ class PortfolioCopy {
     db::Statement& s = ctx_.TargetInsertQuery.Prepare(f_.bond ? kUpdateBondSql : kUpdateChequeSql);
     s.Set("DEVIR", 1);
     s.Set("POZISYON", later ? p.own : p.written);
-    s.Set("DEVIRTARIHI", ctx_.TransferDate);
+    s.Set("DEVIRTARIHI", ctx_.In.TransferDate);
     if (f_.bond) s.Set("TUTAR_T_EDILEN", ctx_.SourceQuery["TUTAR_T_EDILEN"]);
     s.Set("ID", p.sourceId);
     ctx_.TargetInsertQuery.ExecutePrepared();
@@ -391,13 +391,13 @@ class PortfolioCopy {
   // less every dated collection. Written only where the line or the missing figure changes it.
   void KeepRemaining(const Paper& p) {
     db::Value left;
-    if (ctx_.CardsMode) {
+    if (ctx_.In.CardsMode) {
       left = p.leftAtDate;
     } else if (!ctx_.SourceQuery["TUTAR_KALAN"].IsNull()) {
       if (!p.collectionLine) return;
       left = ctx_.SourceQuery["TUTAR_KALAN"];
     } else {
-      const db::Value params[] = {p.sourceId, ctx_.TransferDate};
+      const db::Value params[] = {p.sourceId, ctx_.In.TransferDate};
       WorkQuery& q = ctx_.SourceCountQuery;
       q.Open(kCollectedLaterSql, params);
       const db::Decimal later = q.Next() ? q[0].AsDecimal() : db::Decimal{};
@@ -427,8 +427,8 @@ bool TransferPortfolio(TransferContext& ctx, char kind, const OptionNode* cardRo
   f.bond = kind == '1' || kind == '3';
   f.customer = kind == '0' || kind == '1';
   f.endorsed = f.customer && endorsed;
-  f.cutoff = ctx.TransferDate.AddDays(-dayCount);
-  f.endorsedCutoff = ctx.TransferDate.AddDays(-endorsedDayCount);
+  f.cutoff = ctx.In.TransferDate.AddDays(-dayCount);
+  f.endorsedCutoff = ctx.In.TransferDate.AddDays(-endorsedDayCount);
   f.label = std::string(FamilyLabel(kind));
 
   const std::string where = std::string("TIP='") + kind + "'";
@@ -441,8 +441,8 @@ bool TransferPortfolio(TransferContext& ctx, char kind, const OptionNode* cardRo
   PortfolioCopy portfolio(ctx, f, copier.InsertSqlFor(ctx.SourceQuery, "CSKART"));
 
   // Customer bonds that pay instalments are written whatever their row says.
-  const OptionNode* row = kind == '1' && ctx.InstallmentBondsFound ? nullptr : cardRow;
-  TriggerSwitch triggers(ctx.Warnings);
+  const OptionNode* row = kind == '1' && ctx.Facts.InstallmentBondsFound ? nullptr : cardRow;
+  TriggerSwitch triggers(ctx.Out.Warnings);
   const bool write = copier.OptionOn(ctx.TargetLookupQuery, "CSKART", row, false, triggers);
   ctx.StartStep(f.label, write ? "Kartlar Devrediliyor" : "Karşılıkları bulunuyor");
 

@@ -69,7 +69,7 @@ void CarryAccountTotals(TransferContext& ctx, std::string_view mode, BranchVouch
     m.name = name;
     m.currency = currency;
     m.branch = branch;
-    m.dueDate = ctx.TransferDate;
+    m.dueDate = ctx.In.TransferDate;
 
     const BalanceNets nets = g.Nets();
     const int sTx = SignCode(nets.tx), sLoc = SignCode(nets.loc), sRep = SignCode(nets.rep);
@@ -77,7 +77,7 @@ void CarryAccountTotals(TransferContext& ctx, std::string_view mode, BranchVouch
     db::Decimal loc = Abs(nets.loc);
     double rep = Abs(nets.rep).ToDouble();
     if (sTx != 2) {
-      if (!SignsAgree(sTx, sLoc, sRep, ctx.SingleCurrencyCheck)) {
+      if (!SignsAgree(sTx, sLoc, sRep, ctx.Facts.SingleCurrencyCheck)) {
         const db::Value account[] = {s, sourceCurrency};
         const MovementRates rates = LastMovementBefore(ctx, ctx.SourceDetailQuery, "Cari_Hareket",
                                                        kCariLastMovement, account);
@@ -109,7 +109,7 @@ void CarryAccountTotals(TransferContext& ctx, std::string_view mode, BranchVouch
 
 bool InstallmentBondsExist(TransferContext& ctx) {
   db::Statement& s = ctx.SourceCountQuery.Prepare(kInstalmentBonds);
-  s.Set("ISLEMTARIHI", ctx.TransferDate);
+  s.Set("ISLEMTARIHI", ctx.In.TransferDate);
   ctx.SourceCountQuery.OpenPrepared();
   const bool found = ctx.SourceCountQuery.Next() && ctx.SourceCountQuery[0].AsInt(0) > 0;
   ctx.SourceCountQuery.Close();
@@ -126,12 +126,13 @@ void CariBalanceFromTotals(TransferContext& ctx, std::string_view mode) {
     if (ctx.RowCount == 0) return;
     BranchVoucherList vouchers;
     const CardTotals totals =
-        ReadCardTotals(ctx.SourceQuery, CariTotalsSql(MonthBefore(ctx.TransferDate)));
+        ReadCardTotals(ctx.SourceQuery, CariTotalsSql(MonthBefore(ctx.In.TransferDate)));
     const auto names = ReadCardTexts(ctx.SourceQuery, "CARI", "ADI");
     WorkQuery& accounts = ctx.TargetDetailQuery;
     accounts.Open("Select * From Cari Where Durum = 1");
     ctx.Progress.Report({.part = kPart, .info = kBalancesPart, .totalPosition = ctx.StepCounter});
     int row = 0;
+    const auto reading = accounts.Read();
     while (accounts.Next()) {
       const int t = accounts["ID"].AsInt(-1);
       const int s = ctx.Links.LinkSource(LinkNo::kCurrentAccounts, t);
@@ -148,7 +149,7 @@ void CariBalanceFromTotals(TransferContext& ctx, std::string_view mode) {
     points.Finish();
   } catch (const std::runtime_error& e) {
     NoteIgnoredError(ctx, "Cari Bakiyeleri", e);
-    ctx.ReportLines.push_back("Cari Bakiye tanımları aktarılamadı!");
+    ctx.Out.ReportLines.push_back("Cari Bakiye tanımları aktarılamadı!");
     try {
       points.Undo();
       points.Finish();
@@ -172,7 +173,7 @@ void CarryCariBalances(TransferContext& ctx, std::string_view mode) {
     ctx.SourceCountQuery.Open(kOpenInstalments);
     openInstalments = ctx.SourceCountQuery.Next() ? ctx.SourceCountQuery[0].AsInt(0) : 0;
     ctx.SourceCountQuery.Close();
-    if (openInstalments > 0) ctx.InstallmentBondsFound = InstallmentBondsExist(ctx);
+    if (openInstalments > 0) ctx.Facts.InstallmentBondsFound = InstallmentBondsExist(ctx);
   }
   if (mode != words::kDueDates && openInstalments <= 0) {
     CariBalanceFromTotals(ctx, mode);
@@ -188,7 +189,7 @@ void CarryCariBalances(TransferContext& ctx, std::string_view mode) {
   while (ctx.SourceQuery.Next()) accounts.push_back(ctx.SourceQuery[0].AsInt(-1));
   const bool closed = CloseMatchingDocuments(ctx, accounts);
   const bool carried = closed && CarryOpenItems(ctx, accounts);
-  if (!carried) ctx.ReportLines.push_back("Vadeler/Taksitler Aktarılsın Aktarılamadı");
+  if (!carried) ctx.Out.ReportLines.push_back("Vadeler/Taksitler Aktarılsın Aktarılamadı");
 }
 
 }  // namespace

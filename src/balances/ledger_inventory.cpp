@@ -56,7 +56,7 @@ class LedgerInventory {
   LedgerInventory(TransferContext& ctx, bool commitEvery300)
       : ctx_(ctx), copier_(ctx), commitEvery300_(commitEvery300) {
     // The closing period's last month; the entries open the transfer year.
-    const db::Date& d = ctx.TransferDate;
+    const db::Date& d = ctx.In.TransferDate;
     year_ = d.month == 1 ? d.year - 1 : d.year;
     month_ = d.month == 1 ? 12 : d.month - 1;
     opens_ = {d.year, 1, 1};
@@ -87,6 +87,7 @@ class LedgerInventory {
     db::Statement& insert =
         ctx_.TargetInsertQuery.Prepare(RecordCopier(ctx_).InsertSqlFor(source, "ISLDEFTER"));
     int row = 0;
+    const auto reading = source.Read();
     while (source.Next()) {
       ++row;
       ctx_.Progress.ReportRow(row, entries);
@@ -111,6 +112,7 @@ class LedgerInventory {
     WorkQuery& source = ctx_.SourceQuery;
     copier_.OpenTable(source, "ISLDEF_HIZMAS", "1=1");
     int row = 0;
+    const auto reading = source.Read();
     while (source.Next()) {
       ++row;
       ctx_.Progress.ReportRow(row, cards);

@@ -66,7 +66,7 @@ struct SideItem {
 std::vector<SideItem> ReadSide(TransferContext& ctx, const std::string& sql, int account) {
   db::Statement& s = ctx.SourceDetailQuery.Prepare(sql);
   s.Set("CARIID", account);
-  s.Set("TARIH", ctx.TransferDate);
+  s.Set("TARIH", ctx.In.TransferDate);
   ctx.SourceDetailQuery.OpenPrepared();
   std::vector<SideItem> items;
   while (ctx.SourceDetailQuery.Next()) {
@@ -252,8 +252,8 @@ std::string InstalmentNumber(TransferContext& ctx, const OpenItem& i, const std:
 
 // A rate rounded to the run's rate decimals, as the column takes it.
 db::Decimal RoundedRate(const TransferContext& ctx, double ratio) {
-  return db::Decimal::FromDouble(RecordCopier::RoundDecimals(ctx.RateDecimals, ratio),
-                                 ctx.RateDecimals);
+  return db::Decimal::FromDouble(RecordCopier::RoundDecimals(ctx.Facts.RateDecimals, ratio),
+                                 ctx.Facts.RateDecimals);
 }
 
 // Accounts whose work is committed together. Each account's end is a point (a savepoint) that a
@@ -390,7 +390,7 @@ void CarryAccount(CarryState& st, SourceReadAhead<std::vector<OpenItem>>& reader
     const int branch = ctx.Links.LinkTarget(LinkNo::kBranches, i.branch);
     const OpeningVoucher v =
         BranchVoucher(ctx, st.vouchers, kCariVouchers, branch, t, name, -1, kOpeningNote);
-    const LimitMonth limit = i.date > ctx.TransferDate && i.instalment == -1
+    const LimitMonth limit = i.date > ctx.In.TransferDate && i.instalment == -1
                                  ? LimitMonth{i.date.year, i.date.month}
                                  : st.limit;
     ++carried;
@@ -400,7 +400,7 @@ void CarryAccount(CarryState& st, SourceReadAhead<std::vector<OpenItem>>& reader
     db::Decimal loc = nets.loc;
     double rep = nets.rep.ToDouble();
     const int sTx = SignCode(nets.tx);
-    if (!SignsAgree(sTx, SignCode(nets.loc), SignCode(nets.rep), ctx.SingleCurrencyCheck)) {
+    if (!SignsAgree(sTx, SignCode(nets.loc), SignCode(nets.rep), ctx.Facts.SingleCurrencyCheck)) {
       const int sourceCurrency = i.currency.AsInt(-1);
       const db::Value account[] = {s, sourceCurrency};
       const MovementRates rates =
@@ -425,7 +425,7 @@ void CarryAccount(CarryState& st, SourceReadAhead<std::vector<OpenItem>>& reader
     m.amount = i.amount;
     m.currency = ctx.Links.LinkTarget(LinkNo::kCurrencies, i.currency.AsInt(-1));
     m.localRate = rate;
-    m.localAmount = Times(i.amount, rate, ctx.LocalAmountDecimals);
+    m.localAmount = Times(i.amount, rate, ctx.Facts.LocalAmountDecimals);
     m.reportRate = RoundedRate(ctx, ReportRateOf(rep, loc));
     m.branch = branch;
     m.dueDate = i.date;
@@ -442,7 +442,7 @@ void CarryAccount(CarryState& st, SourceReadAhead<std::vector<OpenItem>>& reader
 
   if (carried >= 1) {
     KeepAccountWork(st);
-    if (!ctx.CardsMode) RepointClosingRows(st, s, t);
+    if (!ctx.In.CardsMode) RepointClosingRows(st, s, t);
   } else {
     UndoAccountWork(st);
   }
@@ -490,7 +490,7 @@ bool CarryOpenItems(TransferContext& ctx, const std::vector<int>& sourceAccounts
   CommitPoints points(ctx.New, kAccountsPerCommit);
   try {
     if (ctx.New.TransactionActive()) ctx.New.CommitRetaining();
-    const LimitMonth limit = MonthBefore(ctx.TransferDate);
+    const LimitMonth limit = MonthBefore(ctx.In.TransferDate);
     CarryState st{ctx,
                   {},
                   CariMonthlyBalances(ctx, limit),
@@ -505,7 +505,7 @@ bool CarryOpenItems(TransferContext& ctx, const std::vector<int>& sourceAccounts
     // The source is not written meanwhile: document closing has committed.
     SourceReadAhead<std::vector<OpenItem>> reader(
         ctx.Old, std::move(linked), kAccountsAhead,
-        [date = ctx.TransferDate](db::Transaction& tr) { return OpenItemsReader(tr, date); });
+        [date = ctx.In.TransferDate](db::Transaction& tr) { return OpenItemsReader(tr, date); });
     for (size_t n = 0; n < sourceAccounts.size(); ++n) {
       const int s = sourceAccounts[n], t = targets[n];
       ctx.Progress.ReportRow(static_cast<int>(n + 1), ctx.RowCount);

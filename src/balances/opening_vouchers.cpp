@@ -141,7 +141,7 @@ MovementRates LastMovementBefore(TransferContext& ctx, WorkQuery& ds, std::strin
   ds.Close();
   db::Statement& s = ds.Prepare("select first 1 * from " + std::string(table) + " where " +
                                 std::string(condition) + " order by IslemTarihi desc");
-  s.Set(size_t{0}, ctx.TransferDate);
+  s.Set(size_t{0}, ctx.In.TransferDate);
   for (size_t i = 0; i < more.size(); ++i) s.Set(i + 1, more[i]);
   ds.OpenPrepared();
   MovementRates rates;
@@ -165,8 +165,8 @@ VoucherHeader::VoucherHeader(const TransferContext& ctx, int id, int section,
                              std::string_view note, int branch) {
   const db::Value zero = 0;
   const db::Value none = -1;
-  const db::Value date = ctx.TransferDate;
-  const db::Value at = db::Timestamp{ctx.TransferDate, {}};
+  const db::Value date = ctx.In.TransferDate;
+  const db::Value at = db::Timestamp{ctx.In.TransferDate, {}};
   columns_ = {{"ID", id},
               {"OWN_BOLUMID", none},
               {"OWN_FISTIP", none},
@@ -332,7 +332,7 @@ void WriteCariMovement(TransferContext& ctx, const OpeningMovement& m) {
   s.Set("CARIID", m.card);
   s.Set("CARIADI", std::string(m.name));
   s.Set("EVRAKNO", NumberOf(m));
-  s.Set("ISLEMTARIHI", ctx.TransferDate);
+  s.Set("ISLEMTARIHI", ctx.In.TransferDate);
   s.Set("ISLEMTIPI", m.side);
   s.Set("TUTAR", m.amount);
   s.Set("DOVIZID", m.currency);
@@ -360,7 +360,7 @@ void WriteTreasuryMovement(TransferContext& ctx, TreasuryKind kind, const Openin
   s.Set("FISTIPI", kOpeningType);
   s.Set(cash ? "KASAID" : "HESAPID", m.card);
   s.Set("EVRAKNO", NumberOf(m));
-  s.Set("ISLEMTARIHI", ctx.TransferDate);
+  s.Set("ISLEMTARIHI", ctx.In.TransferDate);
   s.Set("ISLEMTIPI", m.side);
   s.Set("TUTAR", m.amount);
   s.Set("DOVIZID", m.currency);

@@ -149,8 +149,8 @@ class PayrollPass {
         main_(mainPass),
         table_(mainPass ? "PERS_PUANTAJ_AYLIK" : "PERS_PUANTAJ_AYLIK_DEVIR"),
         generator_(mainPass ? "PERS_PUANTAJ_AYLIK_ID_GEN" : "PERS_PUANTAJ_AYLIK_DEVIR_ID_GEN"),
-        year_(ctx.TransferDate.year),
-        month_(ctx.TransferDate.month) {}
+        year_(ctx.In.TransferDate.year),
+        month_(ctx.In.TransferDate.month) {}
 
   void Run() {
     RecordCopier copier(ctx_);
@@ -158,6 +158,7 @@ class PayrollPass {
     ctx_.RowCount = copier.CountRows(ctx_.SourceCountQuery, "PERSONEL");
     copier.OpenSelect(ctx_.SourceQuery, "Select ID From PERSONEL ORDER BY ID");
     int number = 0;
+    const auto reading = ctx_.SourceQuery.Read();
     while (ctx_.SourceQuery.Next()) {
       ctx_.Progress.ReportRow(++number, ctx_.RowCount);
       const int id = ctx_.SourceQuery[0].AsInt(-1);
@@ -213,6 +214,7 @@ class PayrollPass {
       WorkQuery& rows = ctx_.SourceDetailQuery;
       rows.Open(kMonthSql, params);
       int monthDays = 0;
+      const auto reading = rows.Read();
       while (rows.Next()) {
         CopyRow(personnel);
         monthDays += rows["SIGORTAGUNU"].AsInt(0);
@@ -243,6 +245,7 @@ class PayrollPass {
     const db::Value params[] = {id, year_, month_};
     WorkQuery& rows = ctx_.SourceDetailQuery;
     rows.Open(kYearMonthsSql, params);
+    const auto reading = rows.Read();
     if (!rows.Next()) return;
     CumulativeRow sum(rows.Columns());
     int workplace = -1;
@@ -269,6 +272,7 @@ class PayrollPass {
     WorkQuery& rows = ctx_.SourceDetailQuery;
     rows.Open(kCumulativeRowsSql, params);
     int lastYear = 0, lastWorkplace = -1;
+    const auto reading = rows.Read();
     while (rows.Next()) {
       const int year = rows["YIL"].AsInt(0);
       if (month_ != 1 && year == year_) continue;

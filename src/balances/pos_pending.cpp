@@ -28,7 +28,7 @@ constexpr const char* kPending =
 
 void OpenPending(TransferContext& ctx, WorkQuery& q, const char* what) {
   db::Statement& s = q.Prepare(std::string(what) + " from " + kPendingTable + " Where " + kPending);
-  s.Set("FISTAR", ctx.TransferDate);
+  s.Set("FISTAR", ctx.In.TransferDate);
   q.OpenPrepared();
 }
 
@@ -43,6 +43,7 @@ void RemoveCarriedVouchers(TransferContext& ctx) {
                        .totalPosition = ctx.StepCounter});
   ctx.SourceQuery.Open("SELECT ID FROM BANKA_HESAP");
   int n = 0;
+  const auto reading = ctx.SourceQuery.Read();
   while (ctx.SourceQuery.Next()) {
     ctx.Progress.ReportRow(++n, accounts);
     const int b = ctx.Links.LinkTarget(LinkNo::kBankAccounts, ctx.SourceQuery[0].AsInt(-1));
@@ -89,7 +90,7 @@ void CarryVoucher(TransferContext& ctx, const WorkQuery& v) {
     h.Set("CI_ADI", copier.SelectField(ctx.TargetLookupQuery, "CARI", "ADI", target));
   }
   h.Set("CI_DOVIZID", links.LinkTarget(LinkNo::kCurrencies, v["CI_DOVIZID"].AsInt(-1)));
-  h.Set("POSAKTARFISID", ctx.CardsMode ? db::Value(-1) : v["POSAKTARFISID"]);
+  h.Set("POSAKTARFISID", ctx.In.CardsMode ? db::Value(-1) : v["POSAKTARFISID"]);
   // Amounts, card dates and texts as the collection has them; the VAT columns keep their
   // decimals.
   for (const char* c : {"TUTAR",       "KUR_YEREL",    "YEREL_TUTAR",      "KUR_RAPOR",
@@ -121,6 +122,7 @@ bool TransferPosPending(TransferContext& ctx) {
                            .totalPosition = ctx.StepCounter});
       OpenPending(ctx, ctx.SourceQuery, "Select *");
       int n = 0;
+      const auto reading = ctx.SourceQuery.Read();
       while (ctx.SourceQuery.Next()) {
         ctx.Progress.ReportRow(++n, pending);
         CarryVoucher(ctx, ctx.SourceQuery);

@@ -153,8 +153,9 @@ StockBalanceSettings ReadSettings(TransferContext& ctx, const OptionTree& tree,
   s.cost.discounts = is(3, words::kInCost);
   s.cost.expenses = is(4, words::kInCost);
   s.cost.extraExpenses = is(5, words::kInCost);
-  db::Transaction& parameters = ctx.MandatoryDone ? ctx.New.Transaction() : ctx.Old.Transaction();
-  s.serialMode = ctx.Options.MovementRun() ||
+  db::Transaction& parameters =
+      ctx.Facts.MandatoryDone ? ctx.New.Transaction() : ctx.Old.Transaction();
+  s.serialMode = ctx.In.Options.MovementRun() ||
                  ParamInt(ReadParameterSection(parameters, kStockSection), "006", 0) != 0;
   if (s.serialMode) s.cost.perDepot = true;
   return s;
@@ -304,7 +305,7 @@ class StockBalances {
         copier_(ctx),
         settings_(settings),
         cardType_(1, cardType),
-        cutOff_(ctx.TransferDate.AddDays(-1)),
+        cutOff_(ctx.In.TransferDate.AddDays(-1)),
         calculator_(ctx.Old.Transaction()) {}
 
   void Run() {
@@ -393,7 +394,7 @@ class StockBalances {
     s.ClearParameters();  // KUR_RAPOR and the address and contact columns stay NULL
     s.Set("ID", v.id).Set("BOLUMID", kStockVoucherSection).Set("TIP", kOpeningType);
     s.Set("FISNO", "DEVİR-" + std::to_string(v.id));
-    s.Set("FISTAR", ctx_.TransferDate).Set("SEVKTAR", ctx_.TransferDate);
+    s.Set("FISTAR", ctx_.In.TransferDate).Set("SEVKTAR", ctx_.In.TransferDate);
     s.Set("FISSAAT", v.time).Set("SEVKSAAT", v.time);
     for (const char* zero : {"KDVDAHIL", "DOVIZUSETIP", "IPTAL", "BASILDI", "FATURALANDI",
                              "DOVIZLIHARCOUNT", "ONODEMELISIPARIS"})
@@ -480,7 +481,7 @@ class StockBalances {
     db::Statement& s = ctx_.TargetProc.Prepare(kInsertLine);
     s.Set("INSUPD", 1).Set("STKHARID", -1);
     s.Set("BOLUMID", kStockVoucherSection).Set("FISTIP", kOpeningType).Set("STKFISID", voucher);
-    s.Set("FISTAR", ctx_.TransferDate).Set("FISSAAT", v.time).Set("KDVDAHIL", 0);
+    s.Set("FISTAR", ctx_.In.TransferDate).Set("FISSAAT", v.time).Set("KDVDAHIL", 0);
     s.Set("ISLEMTIPI", input ? 0 : 1);
     const db::Value price = input ? row.priceLocal.ToDecimal() : zero;
     const db::Value cost = input ? row.costLocal.ToDecimal() : zero;
@@ -489,7 +490,7 @@ class StockBalances {
     s.Set("MIKTAR", (input ? row.quantity : -row.quantity).ToDecimal());
     s.Set("BIRIMID", card.unit).Set("BIRIM1KATSAYI", card.factor1);
     s.Set("BIRIM2KATSAYI", card.factor2).Set("BIRIM3KATSAYI", card.factor3);
-    s.Set("DOVIZID", ctx_.LocalCurrencyId).Set("KUR_YEREL", db::Decimal{1000000, 6});
+    s.Set("DOVIZID", ctx_.Facts.LocalCurrencyId).Set("KUR_YEREL", db::Decimal{1000000, 6});
     for (const char* none : {"KDVORANI", "KDVTUTARI", "OTVMATRAHI", "OTVTUTARI", "OTVINDIRIMI"})
       s.Set(none, zero);
     s.Set("KDVMATRAHI", row.costLocal.ToDecimal());
@@ -539,6 +540,7 @@ class StockBalances {
     serials.Open(kSourceSerials, params);
     const int depot = ctx_.Links.LinkTarget(LinkNo::kDepots, row.depotId);
     int carried = 0;
+    const auto reading = serials.Read();
     while (Fixed4::FromInt(carried) < row.quantity && serials.Next()) {
       const auto state = inStock.find(serials["ID"].AsInt());
       if (state == inStock.end()) continue;
@@ -569,13 +571,13 @@ class StockBalances {
       s.Set("OZELGRUP2", ctx_.Links.LinkTarget(LinkNo::kGroups, source["OZELGRUP2"].AsInt(-1)));
       insert.ExecutePrepared();
     } else {
-      const db::Value carriedKey[] = {card.id, serial, ctx_.TransferDate};
+      const db::Value carriedKey[] = {card.id, serial, ctx_.In.TransferDate};
       if (lookup.Execute(kSerialCarried, carriedKey).at(0).AsInt() != 0) return false;
       const db::Value byCard[] = {card.id, serial};
       serialId =
           copier_.LookupId(lookup, "STK_SERI", "STOKID=:STOKID AND SERINO=:SERINO", "ID", byCard);
       if (serialId < 1) return false;
-      const db::Value earlier[] = {serialId, ctx_.TransferDate};
+      const db::Value earlier[] = {serialId, ctx_.In.TransferDate};
       lookup.Execute(kDeleteEarlierSerialLinks, earlier);
     }
     // Drawn without a commit: the serial numbers are committed with their depot's voucher.
@@ -616,7 +618,7 @@ std::shared_ptr<StockCostsAhead> StartStockCostsAhead(TransferContext& ctx, cons
     }
     return std::make_shared<StockCostsAhead>(ctx.Old, std::move(depots),
                                              ReadSettings(ctx, tree, firstRow).cost,
-                                             ctx.TransferDate.AddDays(-1));
+                                             ctx.In.TransferDate.AddDays(-1));
   } catch (const std::runtime_error&) {
     return nullptr;  // the stock openings work the costs out themselves
   }

@@ -478,6 +478,131 @@ StockCostResult StockCostCalculator::Calculate(int stockId, int depotId, const d
   return RowOf(stockId, depotId, cutOff, o, v, booked);
 }
 
+// One CalculateDepots call: which cards asked of each depot have a running total, the
+// quantities on hand the method needs, and the one walk over the movement lines.
+class StockCostCalculator::DepotRun {
+ public:
+  DepotRun(StockCostCalculator& calculator, std::span<const DepotCards> depots,
+           const db::Date& cutOff, const StockCostOptions& o)
+      : calculator_(calculator),
+        depots_(depots),
+        cutOff_(cutOff),
+        o_(o),
+        fifo_(o.method == kFifoMethod),
+        cards_(depots.size()) {}
+
+  // Step A: the cards of each depot with a running total in the depot (or over all depots),
+  // sorted, each once.
+  void PickCards() {
+    std::optional<std::unordered_set<int>> allDepotsGrouped;
+    for (size_t d = 0; d < depots_.size(); ++d) {
+      std::unordered_set<int> perDepotGrouped;
+      if (o_.perDepot)
+        perDepotGrouped = GroupedCards(depots_[d].depotId);
+      else if (!allDepotsGrouped)
+        allDepotsGrouped = GroupedCards(-2);
+      const std::unordered_set<int>& grouped = o_.perDepot ? perDepotGrouped : *allDepotsGrouped;
+      for (int card : depots_[d].stockIds)
+        if (grouped.count(card)) cards_[d].push_back(card);
+      std::sort(cards_[d].begin(), cards_[d].end());
+      cards_[d].erase(std::unique(cards_[d].begin(), cards_[d].end()), cards_[d].end());
+    }
+  }
+
+  // Step B on: one walk over the lines for every depot's cards, each card valued once per depot
+  // (per depot) or once for all depots.
+  void Walk(std::vector<DepotStockCosts>& costs, const std::function<void()>& keepAlive) {
+    std::vector<int> walked;
+    for (const std::vector<int>& c : cards_) walked.insert(walked.end(), c.begin(), c.end());
+    std::sort(walked.begin(), walked.end());
+    walked.erase(std::unique(walked.begin(), walked.end()), walked.end());
+    if (walked.empty()) return;
+    for (size_t d = 0; d < depots_.size(); ++d) {
+      if (cards_[d].empty()) continue;
+      if (fifo_) OnHand(o_.perDepot ? depots_[d].depotId : -1);
+      if (!o_.perDepot) OnHand(depots_[d].depotId >= 0 ? depots_[d].depotId : -1);
+      costs[d].cards_.reserve(cards_[d].size());
+    }
+
+    db::Statement& lines = calculator_.Prepared(WalkLinesSql(o_));
+    lines.Set("FISTAR", cutOff_);
+    ExpenseProcedures procedures(calculator_.Prepared(kExpenses),
+                                 calculator_.Prepared(kExtraExpenses), o_.discounts);
+    CardWalk walk(lines);
+    std::vector<WalkLine> cardLines;
+    size_t taken = 0;
+    for (int card : walked) {
+      if (keepAlive && ++taken % 100 == 0) keepAlive();
+      walk.Take(card, cardLines);
+      // All depots: the card's value is the same for every depot; only the quantity booked
+      // differs.
+      std::optional<StockValue> allDepots;
+      for (size_t d = 0; d < depots_.size(); ++d) {
+        if (!std::binary_search(cards_[d].begin(), cards_[d].end(), card)) continue;
+        const int depot = depots_[d].depotId;
+        StockValue v;
+        if (o_.perDepot) {
+          v = Value(cardLines, depot, fifo_ ? Of(OnHand(depot), card) : Fixed4(), procedures);
+        } else {
+          if (!allDepots)
+            allDepots =
+                Value(cardLines, std::nullopt, fifo_ ? Of(OnHand(-1), card) : Fixed4(), procedures);
+          v = *allDepots;
+        }
+        const Fixed4 booked = o_.perDepot ? Fixed4() : Of(OnHand(depot >= 0 ? depot : -1), card);
+        costs[d].cards_[card] = {v.quantity, v.local, v.report, booked};
+      }
+    }
+    walk.Finish();
+  }
+
+ private:
+  using Quantities = std::unordered_map<int, Fixed4>;
+
+  std::unordered_set<int> GroupedCards(int group) {
+    std::unordered_set<int> grouped;
+    db::Statement& s = calculator_.Prepared(kGroupsOfDepot);
+    s.Set("DEPOID", group);
+    db::Cursor c = s.Open();
+    while (c.Next()) grouped.insert(c[0].AsInt(INT_MIN));
+    return grouped;
+  }
+
+  // Quantities on hand at the cut-off by card, in one depot or in all (depot < 0); read once.
+  const Quantities& OnHand(int depot) {
+    const auto [it, added] = onHandByDepot_.try_emplace(depot);
+    if (!added) return it->second;
+    std::string sql = kOnHandByCard;
+    if (depot >= 0) sql += kDepotCondition;
+    db::Statement& s = calculator_.Prepared(sql + kByCard);
+    s.Set("FISTAR", cutOff_);
+    if (depot >= 0) s.Set("DEPOID", depot);
+    db::Cursor c = s.Open();
+    while (c.Next()) it->second[c[0].AsInt(INT_MIN)] = Difference(c[1], c[2]);
+    return it->second;
+  }
+
+  static Fixed4 Of(const Quantities& m, int card) {
+    const auto it = m.find(card);
+    return it == m.end() ? Fixed4() : it->second;
+  }
+
+  // The value of the card whose lines are `cardLines`, in `depot` (none: all depots).
+  StockValue Value(const std::vector<WalkLine>& cardLines, std::optional<int> depot,
+                   Fixed4 costedOnHand, ExpenseProcedures& procedures) const {
+    CardLines source(cardLines, depot, procedures, fifo_);
+    return fifo_ ? FifoStockCost(costedOnHand, source, o_) : AverageStockCost(source, o_);
+  }
+
+  StockCostCalculator& calculator_;
+  std::span<const DepotCards> depots_;
+  const db::Date& cutOff_;
+  const StockCostOptions& o_;
+  const bool fifo_;
+  std::vector<std::vector<int>> cards_;  // per depot, as PickCards chose them
+  std::map<int, Quantities> onHandByDepot_;
+};
+
 std::vector<DepotStockCosts> StockCostCalculator::CalculateDepots(
     std::span<const DepotCards> depots, const db::Date& cutOff, const StockCostOptions& o,
     const std::function<void()>& keepAlive) {
@@ -488,97 +613,9 @@ std::vector<DepotStockCosts> StockCostCalculator::CalculateDepots(
     costs[d].options_ = o;
   }
   if (o.method != kFifoMethod && o.method != kAverageMethod) return costs;
-
-  // Step A: the cards of each depot with a running total in the depot (or over all depots).
-  auto groupedCards = [&](int group) {
-    std::unordered_set<int> grouped;
-    db::Statement& s = Prepared(kGroupsOfDepot);
-    s.Set("DEPOID", group);
-    db::Cursor c = s.Open();
-    while (c.Next()) grouped.insert(c[0].AsInt(INT_MIN));
-    return grouped;
-  };
-  std::optional<std::unordered_set<int>> allDepotsGrouped;
-  std::vector<std::vector<int>> cards(depots.size());
-  for (size_t d = 0; d < depots.size(); ++d) {
-    std::unordered_set<int> perDepotGrouped;
-    if (o.perDepot) {
-      perDepotGrouped = groupedCards(depots[d].depotId);
-    } else if (!allDepotsGrouped) {
-      allDepotsGrouped = groupedCards(-2);
-    }
-    const std::unordered_set<int>& grouped = o.perDepot ? perDepotGrouped : *allDepotsGrouped;
-    for (int card : depots[d].stockIds)
-      if (grouped.count(card)) cards[d].push_back(card);
-    std::sort(cards[d].begin(), cards[d].end());
-    cards[d].erase(std::unique(cards[d].begin(), cards[d].end()), cards[d].end());
-  }
-  allDepotsGrouped.reset();
-
-  // Quantities on hand at the cut-off by card, in one depot or in all (depot < 0).
-  std::map<int, std::unordered_map<int, Fixed4>> onHandByDepot;
-  auto onHand = [&](int depot) -> const std::unordered_map<int, Fixed4>& {
-    const auto [it, added] = onHandByDepot.try_emplace(depot);
-    if (!added) return it->second;
-    std::string sql = kOnHandByCard;
-    if (depot >= 0) sql += kDepotCondition;
-    db::Statement& s = Prepared(sql + kByCard);
-    s.Set("FISTAR", cutOff);
-    if (depot >= 0) s.Set("DEPOID", depot);
-    db::Cursor c = s.Open();
-    while (c.Next()) it->second[c[0].AsInt(INT_MIN)] = Difference(c[1], c[2]);
-    return it->second;
-  };
-  auto of = [](const std::unordered_map<int, Fixed4>& m, int card) {
-    const auto it = m.find(card);
-    return it == m.end() ? Fixed4() : it->second;
-  };
-
-  // Step B on: one walk over the lines for every depot's cards.
-  std::vector<int> walked;
-  for (const std::vector<int>& c : cards) walked.insert(walked.end(), c.begin(), c.end());
-  std::sort(walked.begin(), walked.end());
-  walked.erase(std::unique(walked.begin(), walked.end()), walked.end());
-  if (walked.empty()) return costs;
-  for (size_t d = 0; d < depots.size(); ++d) {
-    if (cards[d].empty()) continue;
-    if (o.method == kFifoMethod) onHand(o.perDepot ? depots[d].depotId : -1);
-    if (!o.perDepot) onHand(depots[d].depotId >= 0 ? depots[d].depotId : -1);
-    costs[d].cards_.reserve(cards[d].size());
-  }
-
-  db::Statement& lines = Prepared(WalkLinesSql(o));
-  lines.Set("FISTAR", cutOff);
-  ExpenseProcedures procedures(Prepared(kExpenses), Prepared(kExtraExpenses), o.discounts);
-  CardWalk walk(lines);
-  std::vector<WalkLine> cardLines;
-  const bool fifo = o.method == kFifoMethod;
-  auto value = [&](int card, std::optional<int> depot, Fixed4 costedOnHand) {
-    CardLines source(cardLines, depot, procedures, fifo);
-    return fifo ? FifoStockCost(costedOnHand, source, o) : AverageStockCost(source, o);
-  };
-  size_t taken = 0;
-  for (int card : walked) {
-    if (keepAlive && ++taken % 100 == 0) keepAlive();
-    walk.Take(card, cardLines);
-    // All depots: the card's value is the same for every depot; only the quantity booked differs.
-    std::optional<StockValue> allDepots;
-    for (size_t d = 0; d < depots.size(); ++d) {
-      if (!std::binary_search(cards[d].begin(), cards[d].end(), card)) continue;
-      const int depot = depots[d].depotId;
-      StockValue v;
-      if (o.perDepot) {
-        v = value(card, depot, fifo ? of(onHand(depot), card) : Fixed4());
-      } else {
-        if (!allDepots)
-          allDepots = value(card, std::nullopt, fifo ? of(onHand(-1), card) : Fixed4());
-        v = *allDepots;
-      }
-      const Fixed4 booked = o.perDepot ? Fixed4() : of(onHand(depot >= 0 ? depot : -1), card);
-      costs[d].cards_[card] = {v.quantity, v.local, v.report, booked};
-    }
-  }
-  walk.Finish();
+  DepotRun run(*this, depots, cutOff, o);
+  run.PickCards();
+  run.Walk(costs, keepAlive);
   return costs;
 }
 

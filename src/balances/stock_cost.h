@@ -99,6 +99,7 @@ class StockCostCalculator {
                                                const std::function<void()>& keepAlive = {});
 
  private:
+  class DepotRun;  // one CalculateDepots call
   db::Statement& Prepared(const std::string& sql);
 
   db::Transaction& source_;

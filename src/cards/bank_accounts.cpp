@@ -67,7 +67,7 @@ int Companion(CardRow& row, const CardFamily& family) {
   const int earlier =
       row.copier.LookupId(ctx.TargetLookupQuery, "BANKA_HESAP", "HESNO=:HESNO", "ID", key);
   if (earlier >= 0) {
-    if (ctx.ChartCopied) {
+    if (ctx.Facts.ChartCopied) {
       row.targetId = earlier;
       TakeLedgerAccounts(row);
     }
@@ -117,7 +117,7 @@ void MendCounterpart(CardRow& row, const CardFamily& family) {
     const db::Value account[] = {row.targetId};
     if (copier.LookupId(ctx.TargetLookupQuery, "BANKA_HAREKET", "HESAPID=:HESAPID", "Count(*)",
                         account) > 0) {
-      if (ctx.ChartCopied) TakeLedgerAccounts(row);
+      if (ctx.Facts.ChartCopied) TakeLedgerAccounts(row);
       row.targetId = Companion(row, family);
       return;
     }
@@ -127,7 +127,7 @@ void MendCounterpart(CardRow& row, const CardFamily& family) {
       update.Source("USEPOS");
       update.Source("POSHESGUN");
     }
-    if (pos || ctx.ChartCopied) update.Translated("MUHHES_POS");
+    if (pos || ctx.Facts.ChartCopied) update.Translated("MUHHES_POS");
     for (const char* column : kLedgerAccounts) update.Translated(column);
     update.Translated("YETKIKODID");
   } else {
@@ -135,8 +135,8 @@ void MendCounterpart(CardRow& row, const CardFamily& family) {
       update.Source("USEPOS");
       update.Source("POSHESGUN");
     }
-    if (pos || ctx.ChartCopied) update.Translated("MUHHES_POS");
-    if (ctx.ChartCopied)
+    if (pos || ctx.Facts.ChartCopied) update.Translated("MUHHES_POS");
+    if (ctx.Facts.ChartCopied)
       for (const char* column : kLedgerAccounts) update.Translated(column);
   }
   if (!update.Empty()) update.Run();

@@ -72,15 +72,150 @@ int MatchByKey(CardRow& row) {
                              family.matchColumn, values);
 }
 
+namespace {
+
+// What a family does in this run, decided once from its flags, the options and the target's
+// transfer mark.
+struct CopyPolicy {
+  bool transfer;         // carried: mandatory, or its option is on (else it only links)
+  bool writing;          // cards the target lacks are inserted
+  bool finishing;        // its table is finished (committed, or rolled back on failure)
+  bool switchTriggers;   // the option's triggers are switched off while it copies
+  bool periodicCommits;  // commits every commitEvery rows
+  bool mending;          // a card the target holds already goes to onCounterpart
+};
+
+CopyPolicy PolicyFor(const TransferContext& ctx, const CardFamily& family) {
+  CopyPolicy p;
+  p.transfer = family.mandatory || TransferOn(family.option);
+  const bool repeat = family.mandatory && ctx.Facts.MandatoryDone;
+  p.writing = p.transfer && (!repeat || family.writesOnRepeatRun);
+  p.finishing = p.transfer && (!repeat || family.finishesOnRepeatRun);
+  p.switchTriggers = p.transfer && !family.mandatory && family.switchTriggers;
+  p.periodicCommits = !family.mandatory && family.commitEvery > 0;
+  p.mending = (p.transfer || family.mendsInLinkOnlyMode) && bool(family.onCounterpart);
+  return p;
+}
+
+// One pass over a family's source rows: each row matched, then inserted or mended, then linked.
+class CardPass {
+ public:
+  CardPass(TransferContext& ctx, RecordCopier& copier, const CardFamily& family,
+           const CopyPolicy& policy)
+      : ctx_(ctx),
+        copier_(copier),
+        family_(family),
+        policy_(policy),
+        label_(family.label.empty() ? family.table : family.label),
+        insertSql_(copier.InsertSqlFor(ctx.SourceQuery, family.table)),
+        points_(ctx.New, kRowsPerCommit) {}
+
+  // Over every row; false when a row's error ended the pass.
+  bool Run() {
+    bool ok = true;
+    int number = 0;
+    const auto reading = ctx_.SourceQuery.Read();
+    while (ctx_.SourceQuery.Next()) {
+      ++number;
+      CardRow row(ctx_, copier_, family_, number, policy_.writing);
+      try {
+        CopyRow(row);
+      } catch (const std::runtime_error& e) {
+        // The report names the table; the database's message says why.
+        NoteIgnoredError(ctx_, label_, e);
+        if (family_.skipFailingRows) continue;
+        ok = false;
+        break;
+      }
+    }
+    ctx_.SourceQuery.Close();
+    return ok;
+  }
+
+  // What a failed pass leaves where the table is not finished by a rollback of its own: back to
+  // the last point, the rows before it kept as the committing draw kept them.
+  void UndoAfterFailure() {
+    if (!drewIds_) return;
+    points_.Undo();
+    points_.Finish();
+  }
+
+  int Inserted() const { return inserted_; }
+  const std::string& Label() const { return label_; }
+
+ private:
+  void CopyRow(CardRow& row) {
+    ctx_.Progress.ReportRow(row.number, ctx_.RowCount);
+    row.sourceId = row.Source(family_.idColumn).AsInt(-1);
+    row.targetId = family_.match ? family_.match(row) : MatchByKey(row);
+    if (row.targetId < 0 && policy_.writing &&
+        (family_.requiredKey.empty() || row.Translated(family_.requiredKey) > 0) &&
+        (!family_.insertable || family_.insertable(row)))
+      Insert(row);
+    else if (row.targetId >= 0 && policy_.mending)
+      family_.onCounterpart(row);
+
+    if (family_.linkNo) ctx_.Links.LinkAdd(*family_.linkNo, row.sourceId, row.targetId);
+    if (policy_.periodicCommits && row.number % family_.commitEvery == 0 &&
+        ctx_.New.TransactionActive())
+      ctx_.New.CommitRetaining();
+  }
+
+  // The row as a new card under a new ID with its foreign keys translated, unless a hook or its
+  // misfit leaves it out.
+  void Insert(CardRow& row) {
+    ctx_.TargetInsertQuery.Prepare(insertSql_);
+    RecordCopier::CopyFieldValues(ctx_.SourceQuery, ctx_.TargetInsertQuery, true);
+    row.newId = NewId(row);
+    if (!family_.generator.empty()) row.Set(family_.idColumn, row.newId);
+    for (const auto& fk : family_.foreignKeys) row.Set(fk.column, row.Translated(fk.column));
+    if (family_.beforeInsert) family_.beforeInsert(row);
+    if (row.skipInsert) return;
+    // A card the target cannot hold is named and left out; the others go on.
+    const std::string misfit = copier_.Misfit(ctx_.TargetInsertQuery, family_.table);
+    if (!misfit.empty()) {
+      ctx_.Out.ReportLines.push_back(RowNotCarried(label_, CardKey(row), misfit));
+      row.skipInsert = true;
+      return;
+    }
+    ctx_.TargetInsertQuery.ExecutePrepared();
+    if (family_.auditId != 0)
+      copier_.WriteRecInfo(ctx_.TargetLookupQuery, family_.auditId, row.newId);
+    row.targetId = row.newId;
+    row.inserted = true;
+    ++inserted_;
+    if (family_.afterInsert) family_.afterInsert(row);
+  }
+
+  // A row's ID draw is the point up to which a later failing row leaves the work in place
+  // (FinishTable rolls back to it). Where FinishTable runs, that point is a savepoint and the
+  // rows are committed in batches; otherwise the draw commits.
+  int NewId(const CardRow& row) {
+    if (family_.generator.empty()) return row.sourceId;
+    if (!policy_.finishing) return copier_.NextId(ctx_.TargetLookupQuery, family_.generator);
+    points_.Point();
+    drewIds_ = true;
+    return DrawId(ctx_, family_.generator);
+  }
+
+  TransferContext& ctx_;
+  RecordCopier& copier_;
+  const CardFamily& family_;
+  const CopyPolicy& policy_;
+  const std::string label_;
+  const std::string insertSql_;
+  CommitPoints points_;
+  bool drewIds_ = false;
+  int inserted_ = 0;
+};
+
+}  // namespace
+
 bool CopyCards(TransferContext& ctx, const CardFamily& family) {
   RecordCopier copier(ctx);
-  const bool transfer = family.mandatory || TransferOn(family.option);
-  const bool repeat = family.mandatory && ctx.MandatoryDone;
-  const bool writing = transfer && (!repeat || family.writesOnRepeatRun);
-  const bool finishing = transfer && (!repeat || family.finishesOnRepeatRun);
-  const std::string& label = family.label.empty() ? family.table : family.label;
+  const CopyPolicy policy = PolicyFor(ctx, family);
 
-  ctx.StartStep(family.part, transfer ? family.info : family.linkOnlyInfo);
+  ctx.StartStep(family.part, policy.transfer ? family.info : family.linkOnlyInfo);
   // A database without the family's table has nothing to carry or to link to. Where the source
   // has rows to carry and the target lacks the table, the run's checks refused before.
   if (!ctx.SourceShapes.Exists(ctx.Old.Transaction(), family.table) ||
@@ -90,100 +225,28 @@ bool CopyCards(TransferContext& ctx, const CardFamily& family) {
   if (ctx.RowCount == 0) return true;
   copier.OpenTable(ctx.SourceQuery, family.table, family.filter);
 
-  TriggerSwitch triggers(ctx.Warnings);
-  if (transfer && !family.mandatory && family.switchTriggers)
+  TriggerSwitch triggers(ctx.Out.Warnings);
+  if (policy.switchTriggers)
     copier.OptionOn(ctx.TargetLookupQuery, family.table, family.option, true, triggers);
-  if (transfer && family.prepare) family.prepare();
+  if (policy.transfer && family.prepare) family.prepare();
 
-  const std::string insertSql = copier.InsertSqlFor(ctx.SourceQuery, family.table);
-  const bool periodicCommits = !family.mandatory && family.commitEvery > 0;
-  // A row's ID draw is the point up to which a later failing row leaves the work in place
-  // (FinishTable rolls back to it). Where FinishTable runs, that point is a savepoint and the
-  // rows are committed in batches; otherwise the draw commits.
-  CommitPoints points(ctx.New, kRowsPerCommit);
-  bool drewIds = false;
+  CardPass pass(ctx, copier, family, policy);
+  const bool ok = pass.Run();
 
-  bool ok = true;
-  int number = 0, inserted = 0;
-  while (ctx.SourceQuery.Next()) {
-    ++number;
-    CardRow row(ctx, copier, family, number, writing);
-    try {
-      ctx.Progress.ReportRow(number, ctx.RowCount);
-      row.sourceId = row.Source(family.idColumn).AsInt(-1);
-      row.targetId = family.match ? family.match(row) : MatchByKey(row);
-
-      if (row.targetId < 0 && writing &&
-          (family.requiredKey.empty() || row.Translated(family.requiredKey) > 0) &&
-          (!family.insertable || family.insertable(row))) {
-        ctx.TargetInsertQuery.Prepare(insertSql);
-        RecordCopier::CopyFieldValues(ctx.SourceQuery, ctx.TargetInsertQuery, true);
-        int newId = row.sourceId;
-        if (!family.generator.empty()) {
-          if (finishing) {
-            points.Point();
-            drewIds = true;
-            newId = DrawId(ctx, family.generator);
-          } else {
-            newId = copier.NextId(ctx.TargetLookupQuery, family.generator);
-          }
-        }
-        row.newId = newId;
-        if (!family.generator.empty()) row.Set(family.idColumn, newId);
-        for (const auto& fk : family.foreignKeys) row.Set(fk.column, row.Translated(fk.column));
-        if (family.beforeInsert) family.beforeInsert(row);
-        if (!row.skipInsert) {
-          // A card the target cannot hold is named and left out; the others go on.
-          const std::string misfit = copier.Misfit(ctx.TargetInsertQuery, family.table);
-          if (!misfit.empty()) {
-            ctx.ReportLines.push_back(RowNotCarried(label, CardKey(row), misfit));
-            row.skipInsert = true;
-          }
-        }
-        if (!row.skipInsert) {
-          ctx.TargetInsertQuery.ExecutePrepared();
-          if (family.auditId != 0)
-            copier.WriteRecInfo(ctx.TargetLookupQuery, family.auditId, newId);
-          row.targetId = newId;
-          row.inserted = true;
-          ++inserted;
-          if (family.afterInsert) family.afterInsert(row);
-        }
-      } else if (row.targetId >= 0 && (transfer || family.mendsInLinkOnlyMode) &&
-                 family.onCounterpart) {
-        family.onCounterpart(row);
-      }
-
-      if (family.linkNo) ctx.Links.LinkAdd(*family.linkNo, row.sourceId, row.targetId);
-      if (periodicCommits && number % family.commitEvery == 0 && ctx.New.TransactionActive())
-        ctx.New.CommitRetaining();
-    } catch (const std::runtime_error& e) {
-      // The report names the table; the database's message says why.
-      NoteIgnoredError(ctx, label, e);
-      if (family.skipFailingRows) continue;
-      ok = false;
-      break;
-    }
-  }
-  ctx.SourceQuery.Close();
-
-  if (transfer && family.finish) family.finish(ok);
-  if (!ok && drewIds) {
-    // What FinishTable's rollback would have left: back to the last point, the rows before it
-    // kept as the committing draw kept them. FinishTable then finds nothing more to roll back.
-    points.Undo();
-    points.Finish();
-  }
-  if (finishing)
-    copier.FinishTable(ctx.TargetInsertQuery, label, true, ok);
+  if (policy.transfer && family.finish) family.finish(ok);
+  // FinishTable then finds nothing more to roll back.
+  if (!ok) pass.UndoAfterFailure();
+  if (policy.finishing)
+    copier.FinishTable(ctx.TargetInsertQuery, pass.Label(), true, ok);
   else if (!ok)
     // A family that does not finish its table (link-only mode, a repeat run) still says that it
     // failed, since its cards are then missing from the link table; the transaction is left as
     // it stands.
-    copier.FinishTable(ctx.TargetInsertQuery, label, false, false);
+    copier.FinishTable(ctx.TargetInsertQuery, pass.Label(), false, false);
   if (triggers.Holding()) copier.RestoreTriggers(ctx.TargetLookupQuery, triggers);
   // A failed family's rows went back with its rollback: only a whole family counts.
-  if (ok && inserted > 0) ctx.CountCarried(family.part + " (" + family.table + ")", inserted);
+  if (ok && pass.Inserted() > 0)
+    ctx.Out.CountCarried(family.part + " (" + family.table + ")", pass.Inserted());
   PauseForTestsAt("card:" + family.table);
   return ok;
 }
@@ -226,6 +289,7 @@ int CopyRows(TransferContext& ctx, const RowCopy& copy) {
     copier.OpenSelect(from, "Select * from " + copy.table + " Where " + copy.where, copy.params);
   if (!from.Next()) return 0;
   const std::string insertSql = copier.InsertSqlFor(from, copy.table);
+  const auto reading = from.Read();
   int written = 0;
   int number = 0;
   do {
@@ -247,7 +311,7 @@ int CopyRows(TransferContext& ctx, const RowCopy& copy) {
       // A row the target cannot hold is named and left out; the others go on.
       const std::string misfit = copier.Misfit(to, copy.table);
       if (!misfit.empty()) {
-        ctx.ReportLines.push_back(RowNotCarried(copy.table, std::to_string(sourceId), misfit));
+        ctx.Out.ReportLines.push_back(RowNotCarried(copy.table, std::to_string(sourceId), misfit));
         continue;
       }
       try {
@@ -281,7 +345,7 @@ bool CopyRowsGuarded(TransferContext& ctx, const RowCopy& copy) {
 }
 
 const OptionNode* CardOption(TransferContext& ctx, std::string_view caption) {
-  const OptionNode* row = FindRowByPath(ctx.Options.Trees().cards, caption);
+  const OptionNode* row = FindRowByPath(ctx.In.Options.Trees().cards, caption);
   // The tree is fixed: a caption it lacks is a misspelling, not an absent row.
   if (!row) throw std::logic_error("the cards tree has no row \"" + std::string(caption) + "\"");
   return row;

@@ -115,7 +115,7 @@ struct CardFamily {
 };
 
 // Runs the card-copy pattern for one family; false when its loop stopped at a failing row, whose
-// database message then goes to ctx.Warnings. Errors outside the row guard (counting, opening,
+// database message then goes to ctx.Out.Warnings. Errors outside the row guard (counting, opening,
 // `prepare`) propagate.
 bool CopyCards(TransferContext& ctx, const CardFamily& family);
 
@@ -144,7 +144,7 @@ struct RowCopy {
   // drawn; false: the row is not written.
   std::function<bool(const WorkQuery& source, db::Statement& insert)> rowHook;
   bool reportRows = false;       // report each source row's number against ctx.RowCount
-  bool skipFailingRows = false;  // a failing row is noted in ctx.Warnings and passed over
+  bool skipFailingRows = false;  // a failing row is noted in ctx.Out.Warnings and passed over
 };
 // Returns the number of rows written; a failing row throws unless it is skipped.
 int CopyRows(TransferContext& ctx, const RowCopy& copy);

@@ -208,7 +208,7 @@ class TargetChartKeeper {
         PointCardsBack(true);
       }
 
-      TriggerSwitch triggers(ctx_.Warnings);
+      TriggerSwitch triggers(ctx_.Out.Warnings);
       triggers.SwitchOff(ctx_.New, copier.ListTriggers(q, "MUH_HAREKET"));
       q.Execute(kRestoreMovementAccounts);
       q.Commit();
@@ -216,7 +216,7 @@ class TargetChartKeeper {
       for (q.Open(kMovementsWithoutAccount); q.Next();) {
         const std::string code = q[0].AsString();
         const std::string lines = q[1].AsString();
-        ctx_.ReportLines.push_back(
+        ctx_.Out.ReportLines.push_back(
             code.empty() ? "MUH_HAREKET: hesap kodu boş " + lines + " satırın hesabı -1 kaldı."
                          : "MUH_HAREKET: " + code + " kodlu hesap yeni hesap planında yok; " +
                                lines + " satırın hesabı -1 kaldı.");
@@ -224,7 +224,7 @@ class TargetChartKeeper {
       ctx_.New.CommitRetaining();
     } catch (const std::runtime_error& e) {
       NoteIgnoredError(ctx_, "MUH_HAREKET", e);
-      ctx_.ReportLines.emplace_back("Muhasebe hareketlerinin hesapları geri yüklenemedi!");
+      ctx_.Out.ReportLines.emplace_back("Muhasebe hareketlerinin hesapları geri yüklenemedi!");
     }
   }
 
@@ -339,6 +339,7 @@ class AccountRestorer {
       // The account's marker appears once per column: bound by name, it fills them all.
       ctx_.SourceDetailQuery.Prepare(r.sourceRows).Set("HESID", accountId);
       ctx_.SourceDetailQuery.OpenPrepared();
+      const auto reading = ctx_.SourceDetailQuery.Read();
       while (ctx_.SourceDetailQuery.Next()) {
         const db::Value key = ctx_.SourceDetailQuery[0];
         const std::vector<db::Value> source = ctx_.SourceDetailQuery.Row();
@@ -401,7 +402,7 @@ void PrepareChartCopy(TransferContext& ctx, TargetChartKeeper& keeper) {
   ctx.New.CommitRetaining();
 
   // The lines find their accounts again by their code (also in the run after a kill here).
-  TriggerSwitch triggers(ctx.Warnings);
+  TriggerSwitch triggers(ctx.Out.Warnings);
   triggers.SwitchOff(ctx.New, copier.ListTriggers(q, "MUH_HAREKET"));
   q.Execute(kResetMovementAccounts);
   q.Commit();
@@ -446,7 +447,7 @@ bool TransferChartOfAccounts(TransferContext& ctx) {
     CopyDeclarations(ctx, 0);
     if (ok) {
       RecordCopier(ctx).SetGenerator(ctx.TargetLookupQuery, "MUH_HESAP_ID_GEN", highestId + 1);
-      ctx.ChartCopied = true;
+      ctx.Facts.ChartCopied = true;
     }
     keeper.Restore();
   };

@@ -15,7 +15,7 @@ bool TransferChartOfAccounts(TransferContext& ctx);
 
 // Replaces the target's declaration definitions of a ledger kind (0 chart of accounts, 1
 // small-business ledger) by the source's, translating KARTID through "5" or "100", and commits
-// them. False when the copy failed: the error is noted in ctx.Warnings, not in the report.
+// them. False when the copy failed: the error is noted in ctx.Out.Warnings, not in the report.
 bool CopyDeclarations(TransferContext& ctx, int ledgerKind);
 
 }  // namespace devir

@@ -62,6 +62,7 @@ void FollowAccount(TransferContext& ctx, const char* sourceRows, std::vector<db:
                    const char* move, int counterpartId) {
   WorkQuery& source = ctx.SourceCountQuery;
   source.Open(sourceRows, params);
+  const auto reading = source.Read();
   while (source.Next()) {
     const db::Value values[] = {counterpartId, source[0]};
     ctx.TargetLookupQuery.Execute(move, values);
@@ -109,7 +110,7 @@ void CopySubRecords(CardRow& row) {
 
 bool CopyCurrentAccountCards(TransferContext& ctx) {
   const OptionNode* option = CardOption(ctx, kCardsOption);
-  ctx.CariCardsSelected = TransferOn(option);
+  ctx.Facts.CariCardsSelected = TransferOn(option);
 
   CardFamily family;
   family.table = "CARI";

@@ -36,7 +36,7 @@ void CopyExciseLines(TransferContext& ctx) {
     CopyRows(ctx, lines);
   } catch (const std::runtime_error& e) {
     NoteIgnoredError(ctx, "OTV_HAR", e);
-    ctx.ReportLines.emplace_back("ÖTVHareket tanımları aktarılamadı!");
+    ctx.Out.ReportLines.emplace_back("ÖTVHareket tanımları aktarılamadı!");
   }
 }
 

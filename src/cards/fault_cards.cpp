@@ -17,6 +17,7 @@ bool LinesLinked(CardRow& row) {
   const db::Value card[] = {row.sourceId};
   ctx.SourceDetailQuery.Open(kLineCards, card);
   bool linked = true;
+  const auto reading = ctx.SourceDetailQuery.Read();
   while (linked && ctx.SourceDetailQuery.Next())
     linked = ctx.Links.LinkTarget(LinkNo::kStockCards, ctx.SourceDetailQuery[0].AsInt(-1)) != -1;
   ctx.SourceDetailQuery.Close();

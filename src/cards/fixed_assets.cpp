@@ -44,7 +44,7 @@ void CopyDepreciation(CardRow& row) {
   entries.generator = "SBT_KIYMET_AMORT_ID_GEN";
   entries.ownerColumn = "KARTID";
   entries.ownerId = row.targetId;
-  const db::Date transferDate = row.ctx.TransferDate;
+  const db::Date transferDate = row.ctx.In.TransferDate;
   entries.rowHook = [transferDate](const WorkQuery& source, db::Statement& insert) {
     SplitAtTransferDate(transferDate, source, insert);
     return true;

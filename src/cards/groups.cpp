@@ -18,7 +18,7 @@ bool TransferGroups(TransferContext& ctx) {
   // Code-less entries above this ID were inserted by an earlier first run that did not finish;
   // -1 when there was none.
   int insertedAbove = -1;
-  if (!ctx.MandatoryDone) {
+  if (!ctx.Facts.MandatoryDone) {
     db::Transaction& target = ctx.New.Transaction();
     const std::string earlier = ReadTransferMark(target, kFirstRunGroupsMark);
     const auto [end, ec] =

@@ -23,7 +23,7 @@ std::vector<ForeignKey> WithSpecialGroups(std::vector<ForeignKey> keys) {
 // was carried.
 bool StillRunning(CardRow& row) {
   const db::Value& end = row.Source("SOZLESME_BITTARIH");
-  if (end.IsNull() || end.AsDate() < row.ctx.TransferDate) return false;
+  if (end.IsNull() || end.AsDate() < row.ctx.In.TransferDate) return false;
   return row.Source("CARIID").AsInt(-1) == -1 || row.Translated("CARIID") >= 0;
 }
 

@@ -23,7 +23,7 @@ int SourceLocalCurrencyInTarget(TransferContext& ctx) {
 void MandatoryCards(TransferContext& ctx) {
   TransferCurrencies(ctx);
   // In a repeat run the run takes the target's own local currency instead.
-  if (!ctx.MandatoryDone) ctx.LocalCurrencyId = SourceLocalCurrencyInTarget(ctx);
+  if (!ctx.Facts.MandatoryDone) ctx.Facts.LocalCurrencyId = SourceLocalCurrencyInTarget(ctx);
   TransferUsers(ctx);
   TransferGroups(ctx);
   TransferBranches(ctx);

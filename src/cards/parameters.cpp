@@ -172,6 +172,7 @@ bool CopyParameters(TransferContext& ctx, int section) {
 
   bool ok = true;
   int number = 0;
+  const auto reading = ctx.SourceQuery.Read();
   while (ctx.SourceQuery.Next()) {
     ++number;
     try {

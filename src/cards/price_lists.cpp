@@ -67,7 +67,7 @@ bool CopyPriceLists(TransferContext& ctx) {
   ctx.Progress.Report({.part = "Stok/Cari Kartları", .info = "Fiyat Bilgileri Aktarılıyor"});
   WorkQuery& source = ctx.SourceDetailQuery;
   WorkQuery& target = ctx.TargetDetailQuery;
-  const bool inserting = ctx.StockCardsCopied || ctx.ServiceCardsCopied;
+  const bool inserting = ctx.Facts.StockCardsCopied || ctx.Facts.ServiceCardsCopied;
 
   // A point per price keeps the prices before it, whatever a failing price undoes; the
   // transaction is committed every so many points (a commit per price would write its pages).
@@ -79,6 +79,7 @@ bool CopyPriceLists(TransferContext& ctx) {
     const std::string insertSql = copier.InsertSqlFor(source, "STK_FIYAT");
     TargetPrices prices(ctx.TargetLookupQuery);
     int number = 0;
+    const auto reading = source.Read();
     while (source.Next()) {
       ctx.Progress.ReportRow(++number, ctx.RowCount);
       const int name = ctx.Links.LinkTarget(LinkNo::kGroups, source["ADIID"].AsInt(-1));
@@ -96,7 +97,8 @@ bool CopyPriceLists(TransferContext& ctx) {
       const int existing = keyed ? prices.Find(key) : -1;
       const int account =
           ctx.Links.LinkTarget(LinkNo::kCurrentAccounts, source["CARIID"].AsInt(-1));
-      if ((existing < 0 && inserting) || (existing >= 0 && ctx.CariCardsSelected)) points.Point();
+      if ((existing < 0 && inserting) || (existing >= 0 && ctx.Facts.CariCardsSelected))
+        points.Point();
       if (existing < 0 && inserting) {
         db::Statement& insert = target.Prepare(insertSql);
         RecordCopier::CopyFieldValues(source, target, true);
@@ -116,7 +118,7 @@ bool CopyPriceLists(TransferContext& ctx) {
         insert.Set("SATSOZLESMEID", -1);
         target.ExecutePrepared();
         if (keyed) prices.Add(key, id);
-      } else if (existing >= 0 && ctx.CariCardsSelected) {
+      } else if (existing >= 0 && ctx.Facts.CariCardsSelected) {
         const db::Value values[] = {account, existing};
         target.Execute(kSetAccount, values);
       }

@@ -20,6 +20,7 @@ bool ComponentsLinked(CardRow& row) {
   const db::Value recipe[] = {row.sourceId};
   ctx.SourceDetailQuery.Open(kComponents, recipe);
   bool linked = true;
+  const auto reading = ctx.SourceDetailQuery.Read();
   while (linked && ctx.SourceDetailQuery.Next())
     linked = ctx.Links.LinkTarget(LinkNo::kStockCards, ctx.SourceDetailQuery[0].AsInt(-1)) >= 0;
   ctx.SourceDetailQuery.Close();

@@ -146,6 +146,7 @@ void FollowBankExpenseCard(CardRow& row) {
   TransferContext& ctx = row.ctx;
   const db::Value card[] = {row.sourceId};
   ctx.SourceCountQuery.Open(kSourceBankAccounts, card);
+  const auto reading = ctx.SourceCountQuery.Read();
   while (ctx.SourceCountQuery.Next()) {
     const db::Value values[] = {row.targetId, ctx.SourceCountQuery[0].AsString()};
     ctx.TargetLookupQuery.Execute(kSetBankExpenseCard, values);
@@ -176,7 +177,7 @@ void CopyEquivalents(TransferContext& ctx) {
     CopyRows(ctx, equivalents);
   } catch (const std::runtime_error& e) {
     NoteIgnoredError(ctx, "STK_MUADIL", e);
-    ctx.ReportLines.emplace_back("Muadil tanımları aktarılamadı!");
+    ctx.Out.ReportLines.emplace_back("Muadil tanımları aktarılamadı!");
   }
 }
 
@@ -190,7 +191,7 @@ void TranslateOwners(TransferContext& ctx, const std::vector<std::pair<int, int>
     }
   } catch (const std::runtime_error& e) {
     NoteIgnoredError(ctx, "STOK", e);
-    ctx.ReportLines.emplace_back("Renk-Beden Stok Bilgileri tanımları aktarılamadı!");
+    ctx.Out.ReportLines.emplace_back("Renk-Beden Stok Bilgileri tanımları aktarılamadı!");
   }
 }
 
@@ -239,7 +240,7 @@ bool CopyStockCards(TransferContext& ctx, char cardType) {
 
   // The chart copy of this run reset every account of the target's cards: a matched card then
   // takes all of them from the source, not only the eight it always takes.
-  const std::string accountUpdate = AccountUpdate(ctx.ChartCopied);
+  const std::string accountUpdate = AccountUpdate(ctx.Facts.ChartCopied);
   const bool banksStay = !stock && !TransferOn(CardOption(ctx, "Banka Kartları"));
   family.onCounterpart = [&, stock, banksStay](CardRow& row) {
     if (!row.writing) return;
@@ -247,7 +248,7 @@ bool CopyStockCards(TransferContext& ctx, char cardType) {
     for (const char* column : kSalesAccounts)
       update.Set(column,
                  ctx.Links.LinkTarget(LinkNo::kLedgerAccounts, row.Source(column).AsInt(-1)));
-    if (ctx.ChartCopied)
+    if (ctx.Facts.ChartCopied)
       for (const char* column : kOtherAccounts)
         update.Set(column,
                    ctx.Links.LinkTarget(LinkNo::kLedgerAccounts, row.Source(column).AsInt(-1)));
@@ -260,10 +261,10 @@ bool CopyStockCards(TransferContext& ctx, char cardType) {
   family.finish = [&, stock](bool ok) {
     if (!ok) return;
     if (!stock) {
-      ctx.ServiceCardsCopied = true;
+      ctx.Facts.ServiceCardsCopied = true;
       return;
     }
-    ctx.StockCardsCopied = true;
+    ctx.Facts.StockCardsCopied = true;
     CopyEquivalents(ctx);
     TranslateOwners(ctx, pendingOwners);
   };

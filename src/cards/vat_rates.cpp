@@ -23,7 +23,7 @@ bool TransferVatRates(TransferContext& ctx) {
                         {"MUHHES_SATISIADE", LinkNo::kLedgerAccounts}};
   family.onCounterpart = [](CardRow& row) {
     // In a repeat run only after the chart was copied again, which reset these accounts.
-    if (!row.writing && !row.ctx.ChartCopied) return;
+    if (!row.writing && !row.ctx.Facts.ChartCopied) return;
     const db::Value values[] = {row.Translated("MUHHES_ALIS"), row.Translated("MUHHES_ALISIADE"),
                                 row.Translated("MUHHES_SATIS"), row.Translated("MUHHES_SATISIADE"),
                                 row.targetId};

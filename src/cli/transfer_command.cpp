@@ -37,12 +37,12 @@
 #include "engine/mismatch_list.h"
 #include "engine/run_messages.h"
 #include "engine/test_pause.h"
-#include "run/transfer_run.h"
 #include "options/filter_file.h"
 #include "options/option_editing.h"
 #include "options/transfer_options.h"
 #include "run/run_phases.h"
 #include "run/run_summary.h"
+#include "run/transfer_run.h"
 #include "shell/company_selection.h"
 #include "shell/integration_database.h"
 #include "shell/output_file.h"
@@ -281,13 +281,10 @@ bool WriteOutput(const std::string& file, const std::function<void()>& write) {
 
 }  // namespace
 
-int RunTransfer(const Args& rawArgs) {
-  if (rawArgs.size() == 1 && (rawArgs[0] == "--help" || rawArgs[0] == "-h")) {
-    std::cout << kTransferUsage;
-    return kCompletedClean;
-  }
-  TransferArgs args;
-  db::Date date;
+namespace {
+
+// The arguments, and a movement run's date; a status when they are not usable.
+std::optional<int> ReadArguments(const Args& rawArgs, TransferArgs& args, db::Date& date) {
   try {
     args = Parse(rawArgs);
     if (args.MovementRun()) {
@@ -298,8 +295,12 @@ int RunTransfer(const Args& rawArgs) {
     std::cerr << "devir transfer: " << e.what() << "\n" << kTransferUsage;
     return kUsageError;
   }
+  return std::nullopt;
+}
 
-  TransferOptions options;
+// The option trees as the filter file, the check boxes and --set make them, and the output
+// files checked writable; a status when one of them is not right.
+std::optional<int> SetOptions(const TransferArgs& args, TransferOptions& options) {
   options.SetMovementRun(args.MovementRun());
   OptionTree& tree = options.ActiveTree();
   FilterLoad filterLoad;
@@ -329,6 +330,128 @@ int RunTransfer(const Args& rawArgs) {
     if (filterLoad.looksLikeUtf8) std::cerr << kFilterFileLooksUtf8 << "\n";
     return kUsageError;
   }
+  return std::nullopt;
+}
+
+// Picks the run's companies as the window's selectors would: each side found in the list,
+// signed in and authorized; a movement run's new code and date. False once one is refused
+// (said on the terminal).
+class CompanyPicker {
+ public:
+  CompanyPicker(IntegrationDatabase& integration, CompanySelection& selection,
+                CommandLineDialogs& dialogs, TerminalProgress& progress)
+      : integration_(integration), selection_(selection), dialogs_(dialogs), progress_(progress) {}
+
+  bool Pick(const TransferArgs& args, const db::Date& date) {
+    if (!Side(args.source, args.sourceUser, "DEVIR_SOURCE_PASSWORD", true)) return false;
+    if (!args.MovementRun())
+      return Side(args.target, args.targetUser, "DEVIR_TARGET_PASSWORD", false);
+    selection_.SetNewCompanyCode(args.newCode);
+    selection_.SetTransferDateText(date.ToString());
+    if (selection_.TransferDateFar() && !args.forceDate) {
+      std::cerr << run_text::kWarningCaption << ": "
+                << db::OneLine(selection_.FarTransferDateQuestion())
+                << "\ndevir transfer: give --force-date to run on this date\n";
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  bool Side(const std::string& code, const std::string& user, const char* variable, bool source) {
+    const std::string path = FindCompanyPath(integration_.Listed(), integration_.All(), code).path;
+    if (path.empty()) {
+      std::cerr << "devir transfer: no company with code '" << code << "'\n";
+      return false;
+    }
+    // A file another process holds could not even be signed in to: say what it is.
+    if (HeldByAnotherProcess(path)) {
+      progress_.ShowMessageBox(run_text::kErrorCaption, run_text::InUse(code, path));
+      return false;
+    }
+    const std::optional<std::string> password = CompanyPassword(variable, code);
+    if (!password) {
+      std::cerr << "devir transfer: no password for " << code << ": set " << variable
+                << " or run on a terminal\n";
+      return false;
+    }
+    dialogs_.Answer({user, *password});
+    if (source)
+      selection_.SourceChanged(code);
+    else
+      selection_.TargetChanged(code);
+    return (source ? selection_.Source() : selection_.Target()).ready;
+  }
+
+  IntegrationDatabase& integration_;
+  CompanySelection& selection_;
+  CommandLineDialogs& dialogs_;
+  TerminalProgress& progress_;
+};
+
+void PrintCarriedAndNotes(const RunResult& result) {
+  if (!result.carried.empty()) {
+    std::cout << "Aktarılan kayıtlar:\n";
+    for (const auto& [family, rows] : result.carried)
+      std::cout << "  " << family << ": " << rows << "\n";
+    std::cout << std::flush;
+  }
+  if (!result.notes.empty()) {
+    std::cout << "Bilgi:\n";
+    for (const std::string& note : result.notes) std::cout << "  " << note << "\n";
+    std::cout << std::flush;
+  }
+}
+
+// The files asked for, written after the run, each whole or not at all: one that cannot be
+// written is named, and the others are still written. False when one was not written.
+bool WriteRunFiles(const TransferArgs& args, const RunResult& result, TransferRunner& runner) {
+  bool written = true;
+  if (result.outcome == RunOutcome::kCompleted || result.outcome == RunOutcome::kFailed ||
+      result.outcome == RunOutcome::kStopped) {
+    written &= WriteOutput(args.report, [&] { WriteReport(args.report, result.reportLines); });
+    written &= WriteOutput(args.mismatchText,
+                           [&] { SaveMismatchText(runner.Mismatches(), args.mismatchText); });
+    written &= WriteOutput(args.mismatchCsv,
+                           [&] { SaveMismatchCsv(runner.Mismatches(), args.mismatchCsv); });
+  }
+  return written;
+}
+
+int ExitStatus(const RunResult& result, bool written, bool tiedOut) {
+  switch (result.outcome) {
+    case RunOutcome::kCompleted:
+      // The run stands complete; what it could not write at its end is no error of the run.
+      if (!written) {
+        std::cerr << "devir transfer: devir tamamlandı; istenen dosyalardan biri yazılamadı "
+                     "(yukarıda)\n";
+        return kCompletedOutputNotWritten;
+      }
+      // A difference in the tie-out is something to look at, as a report line is.
+      return result.reportLines.empty() && tiedOut ? kCompletedClean : kCompletedWithReport;
+    case RunOutcome::kRefused:
+    case RunOutcome::kCancelled:
+      return kRefused;
+    case RunOutcome::kStopped:
+      return kStoppedStatus;
+    case RunOutcome::kFailed:
+      break;
+  }
+  return kEndedByError;
+}
+
+}  // namespace
+
+int RunTransfer(const Args& rawArgs) {
+  if (rawArgs.size() == 1 && (rawArgs[0] == "--help" || rawArgs[0] == "-h")) {
+    std::cout << kTransferUsage;
+    return kCompletedClean;
+  }
+  TransferArgs args;
+  db::Date date;
+  if (const auto status = ReadArguments(rawArgs, args, date)) return *status;
+  TransferOptions options;
+  if (const auto status = SetOptions(args, options)) return *status;
 
   TerminalProgress progress(stderr, std::cerr, ::isatty(STDERR_FILENO) == 1);
   const std::string programPath = ProgramPath();
@@ -343,47 +466,7 @@ int RunTransfer(const Args& rawArgs) {
   const db::Date today = db::Today();
   CompanySelection selection(integration.Listed(), integration.All(), dialogs, host, today);
   selection.SetMovementRun(args.MovementRun(), today);
-
-  // Each side as its selector would pick it: found in the list, signed in, authorized.
-  auto pick = [&](const std::string& code, const std::string& user, const char* variable,
-                  bool source) {
-    const std::string path = FindCompanyPath(integration.Listed(), integration.All(), code).path;
-    if (path.empty()) {
-      std::cerr << "devir transfer: no company with code '" << code << "'\n";
-      return false;
-    }
-    // A file another process holds could not even be signed in to: say what it is.
-    if (HeldByAnotherProcess(path)) {
-      progress.ShowMessageBox(run_text::kErrorCaption, run_text::InUse(code, path));
-      return false;
-    }
-    const std::optional<std::string> password = CompanyPassword(variable, code);
-    if (!password) {
-      std::cerr << "devir transfer: no password for " << code << ": set " << variable
-                << " or run on a terminal\n";
-      return false;
-    }
-    dialogs.Answer({user, *password});
-    if (source)
-      selection.SourceChanged(code);
-    else
-      selection.TargetChanged(code);
-    return (source ? selection.Source() : selection.Target()).ready;
-  };
-  if (!pick(args.source, args.sourceUser, "DEVIR_SOURCE_PASSWORD", true)) return kRefused;
-  if (args.MovementRun()) {
-    selection.SetNewCompanyCode(args.newCode);
-    selection.SetTransferDateText(date.ToString());
-    if (selection.TransferDateFar() && !args.forceDate) {
-      std::cerr << run_text::kWarningCaption << ": "
-                << db::OneLine(selection.FarTransferDateQuestion())
-                << "\ndevir transfer: give --force-date to run on this date\n";
-      return kRefused;
-    }
-  } else if (!pick(args.target, args.targetUser, "DEVIR_TARGET_PASSWORD", false)) {
-    return kRefused;
-  }
-
+  if (!CompanyPicker(integration, selection, dialogs, progress).Pick(args, date)) return kRefused;
   PauseForTestsAt("signed-in");
 
   // Only a movement run writes to the company list. An embedded list stays free for other devir
@@ -407,52 +490,14 @@ int RunTransfer(const Args& rawArgs) {
     result = runner.StartTransfer(request, integration);
   }
   progress.Detach();
-  if (!result.carried.empty()) {
-    std::cout << "Aktarılan kayıtlar:\n";
-    for (const auto& [family, rows] : result.carried)
-      std::cout << "  " << family << ": " << rows << "\n";
-    std::cout << std::flush;
-  }
-  if (!result.notes.empty()) {
-    std::cout << "Bilgi:\n";
-    for (const std::string& note : result.notes) std::cout << "  " << note << "\n";
-    std::cout << std::flush;
-  }
+  PrintCarriedAndNotes(result);
 
-  // The files asked for are written after the run, each whole or not at all: one that cannot be
-  // written is named, and the others are still written.
-  bool written = true;
-  if (result.outcome == RunOutcome::kCompleted || result.outcome == RunOutcome::kFailed ||
-      result.outcome == RunOutcome::kStopped) {
-    written &= WriteOutput(args.report, [&] { WriteReport(args.report, result.reportLines); });
-    written &= WriteOutput(args.mismatchText,
-                           [&] { SaveMismatchText(runner.Mismatches(), args.mismatchText); });
-    written &= WriteOutput(args.mismatchCsv,
-                           [&] { SaveMismatchCsv(runner.Mismatches(), args.mismatchCsv); });
-  }
-  // A difference in the tie-out is something to look at, as a report line is.
+  bool written = WriteRunFiles(args, result, runner);
   bool tiedOut = true;
   if (result.outcome == RunOutcome::kCompleted)
     written &= WriteOutput(
         args.tieout, [&] { tiedOut = TieOutAfterRun(request, integrationName, args.tieout); });
-  switch (result.outcome) {
-    case RunOutcome::kCompleted:
-      // The run stands complete; what it could not write at its end is no error of the run.
-      if (!written) {
-        std::cerr << "devir transfer: devir tamamlandı; istenen dosyalardan biri yazılamadı "
-                     "(yukarıda)\n";
-        return kCompletedOutputNotWritten;
-      }
-      return result.reportLines.empty() && tiedOut ? kCompletedClean : kCompletedWithReport;
-    case RunOutcome::kRefused:
-    case RunOutcome::kCancelled:
-      return kRefused;
-    case RunOutcome::kStopped:
-      return kStoppedStatus;
-    case RunOutcome::kFailed:
-      break;
-  }
-  return kEndedByError;
+  return ExitStatus(result, written, tiedOut);
 }
 
 }  // namespace devir::cli

@@ -25,9 +25,9 @@ std::string TrimRight(std::string s) {
   return s;
 }
 
-Firebird::IXpbBuilder* ConnectionDpb(ThrowStatusWrapper* st, const std::string& database,
-                                     const ConnectParams& p) {
-  auto* dpb = fb::Util()->getXpbBuilder(st, Firebird::IXpbBuilder::DPB, nullptr, 0);
+fb::Builder ConnectionDpb(ThrowStatusWrapper* st, const std::string& database,
+                          const ConnectParams& p) {
+  fb::Builder dpb(st, Firebird::IXpbBuilder::DPB);
   // Paths are UTF-8 on our side ("şirket/demo.fdb"); without this the engine reads them in the
   // connection's character set and cannot transliterate them.
   dpb->insertTag(st, isc_dpb_utf8_filename);
@@ -197,6 +197,147 @@ void EndQuietly(T* handle, End end) {
   if (check.getState() & Firebird::IStatus::STATE_ERRORS) handle->release();
 }
 
+// How one value goes into an input message: type, length, scale and character set (a NULL takes
+// the marker's own), and the text or bytes it carries, converted.
+struct Wire {
+  unsigned type = 0, length = 0, charset = 0;
+  int scale = 0;
+  std::string text;
+};
+
+// `d` describes the marker as the server did (type, length, charset, scale).
+template <typename Described>
+Wire WireFor(const Value& v, const Described& d) {
+  Wire w;
+  switch (v.GetKind()) {
+    case Value::Kind::Null:
+      w.type = d.type;
+      w.length = d.length;
+      w.scale = d.scale;
+      w.charset = d.charset;
+      break;
+    case Value::Kind::Integer:
+      w.type = SQL_INT64;
+      w.length = 8;
+      break;
+    case Value::Kind::Decimal:
+      w.type = SQL_INT64;
+      w.length = 8;
+      w.scale = -v.AsDecimal().scale;
+      break;
+    case Value::Kind::Double:
+      w.type = SQL_DOUBLE;
+      w.length = 8;
+      break;
+    case Value::Kind::Boolean:
+      w.type = SQL_BOOLEAN;
+      w.length = 1;
+      break;
+    case Value::Kind::Date:
+      w.type = SQL_TYPE_DATE;
+      w.length = 4;
+      break;
+    case Value::Kind::Time:
+      w.type = SQL_TYPE_TIME;
+      w.length = 4;
+      break;
+    case Value::Kind::Timestamp:
+      w.type = SQL_TIMESTAMP;
+      w.length = 8;
+      break;
+    case Value::Kind::Text:
+    case Value::Kind::Bytes: {
+      const bool bytes = v.GetKind() == Value::Kind::Bytes;
+      w.text = bytes ? v.Text() : Utf8ToWin1254(v.Text());
+      if (d.type == SQL_BLOB) {
+        w.type = SQL_BLOB;
+        w.length = 8;
+        w.charset = d.charset;
+      } else {
+        w.type = SQL_VARYING;
+        const bool textual = d.type == SQL_VARYING || d.type == SQL_TEXT;
+        w.length = std::max<unsigned>(textual ? d.length : 0, static_cast<unsigned>(w.text.size()));
+        if (w.length == 0) w.length = 1;
+        w.charset = bytes ? kCharsetOctets : (textual ? d.charset : 0);
+      }
+      break;
+    }
+  }
+  return w;
+}
+
+ISC_DATE EncodeDate(const Date& d) {
+  return fb::Util()->encodeDate(static_cast<unsigned>(d.year), static_cast<unsigned>(d.month),
+                                static_cast<unsigned>(d.day));
+}
+
+// A BLOB made in `tr` holding `bytes`; its ID.
+ISC_QUAD PutBlob(Transaction& tr, const std::string& bytes) {
+  ISC_QUAD id;
+  fb::CallOn(tr.Attachment().Database(), [&](ThrowStatusWrapper* st) {
+    fb::Ref<Firebird::IBlob> blob(
+        tr.Attachment().Handle()->createBlob(st, tr.Handle(), &id, 0, nullptr));
+    for (size_t at = 0; at < bytes.size(); at += 32768) {
+      const size_t len = std::min<size_t>(32768, bytes.size() - at);
+      blob->putSegment(st, static_cast<unsigned>(len), bytes.data() + at);
+    }
+    blob->close(st);
+    blob.p = nullptr;  // close() released it
+    return 0;
+  });
+  return id;
+}
+
+// Writes the non-NULL value `v` at `data` as `w` lays it out; false for a type it cannot.
+bool Encode(const Value& v, const Wire& w, unsigned char* data, Transaction& tr) {
+  switch (w.type) {
+    case SQL_INT64: {
+      const int64_t x = v.GetKind() == Value::Kind::Decimal ? v.AsDecimal().units : v.AsInt64();
+      std::memcpy(data, &x, 8);
+      return true;
+    }
+    case SQL_DOUBLE: {
+      const double x = v.AsDouble();
+      std::memcpy(data, &x, 8);
+      return true;
+    }
+    case SQL_BOOLEAN:
+      *data = v.AsBool() ? 1 : 0;
+      return true;
+    case SQL_TYPE_DATE: {
+      const ISC_DATE x = EncodeDate(v.AsDate());
+      std::memcpy(data, &x, 4);
+      return true;
+    }
+    case SQL_TYPE_TIME: {
+      const ISC_TIME x = v.AsTime().fractions;
+      std::memcpy(data, &x, 4);
+      return true;
+    }
+    case SQL_TIMESTAMP: {
+      const Timestamp t = v.AsTimestamp();
+      ISC_TIMESTAMP x;
+      x.timestamp_date = EncodeDate(t.date);
+      x.timestamp_time = t.time.fractions;
+      std::memcpy(data, &x, 8);
+      return true;
+    }
+    case SQL_VARYING: {
+      const uint16_t len = static_cast<uint16_t>(w.text.size());
+      std::memcpy(data, &len, 2);
+      std::memcpy(data + 2, w.text.data(), w.text.size());
+      return true;
+    }
+    case SQL_BLOB: {
+      const ISC_QUAD id = PutBlob(tr, w.text);
+      std::memcpy(data, &id, sizeof id);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -245,23 +386,17 @@ Attachment Attachment::Connect(const std::string& database, const ConnectParams&
                                int createPageSize) {
   return fb::CallOn(database, [&](ThrowStatusWrapper* st) {
     fb::Ref<Firebird::IProvider> provider(fb::Master()->getDispatcher());
-    auto* dpb = ConnectionDpb(st, database, params);
+    fb::Builder dpb = ConnectionDpb(st, database, params);
     Firebird::IAttachment* h = nullptr;
-    try {
-      if (createPageSize > 0) {
-        dpb->insertInt(st, isc_dpb_page_size, createPageSize);
-        dpb->insertString(st, isc_dpb_set_db_charset, "WIN1254");
-        h = provider->createDatabase(st, database.c_str(), dpb->getBufferLength(st),
-                                     dpb->getBuffer(st));
-      } else {
-        h = provider->attachDatabase(st, database.c_str(), dpb->getBufferLength(st),
-                                     dpb->getBuffer(st));
-      }
-    } catch (...) {
-      dpb->dispose();
-      throw;
+    if (createPageSize > 0) {
+      dpb->insertInt(st, isc_dpb_page_size, createPageSize);
+      dpb->insertString(st, isc_dpb_set_db_charset, "WIN1254");
+      h = provider->createDatabase(st, database.c_str(), dpb->getBufferLength(st),
+                                   dpb->getBuffer(st));
+    } else {
+      h = provider->attachDatabase(st, database.c_str(), dpb->getBufferLength(st),
+                                   dpb->getBuffer(st));
     }
-    dpb->dispose();
     return Attachment(h, database);
   });
 }
@@ -558,75 +693,12 @@ std::vector<unsigned char> Statement::BuildInput(IMessageMetadata** meta) {
     *meta = inMeta_;
     return {};
   }
-  struct Wire {
-    unsigned type, length, charset;
-    int scale;
-    std::string text;  // converted text or bytes
-  };
   std::vector<Wire> wire(n);
   std::vector<unsigned> shape;
   shape.reserve(n * 4);
   for (size_t i = 0; i < n; ++i) {
-    const Described& d = described_[i];
-    Wire& w = wire[i];
-    const Value& v = params_[i].value;
-    w.charset = 0;
-    w.scale = 0;
-    switch (v.GetKind()) {
-      case Value::Kind::Null:
-        w.type = d.type;
-        w.length = d.length;
-        w.scale = d.scale;
-        w.charset = d.charset;
-        break;
-      case Value::Kind::Integer:
-        w.type = SQL_INT64;
-        w.length = 8;
-        break;
-      case Value::Kind::Decimal:
-        w.type = SQL_INT64;
-        w.length = 8;
-        w.scale = -v.AsDecimal().scale;
-        break;
-      case Value::Kind::Double:
-        w.type = SQL_DOUBLE;
-        w.length = 8;
-        break;
-      case Value::Kind::Boolean:
-        w.type = SQL_BOOLEAN;
-        w.length = 1;
-        break;
-      case Value::Kind::Date:
-        w.type = SQL_TYPE_DATE;
-        w.length = 4;
-        break;
-      case Value::Kind::Time:
-        w.type = SQL_TYPE_TIME;
-        w.length = 4;
-        break;
-      case Value::Kind::Timestamp:
-        w.type = SQL_TIMESTAMP;
-        w.length = 8;
-        break;
-      case Value::Kind::Text:
-      case Value::Kind::Bytes: {
-        const bool bytes = v.GetKind() == Value::Kind::Bytes;
-        w.text = bytes ? v.Text() : Utf8ToWin1254(v.Text());
-        if (d.type == SQL_BLOB) {
-          w.type = SQL_BLOB;
-          w.length = 8;
-          w.charset = d.charset;
-        } else {
-          w.type = SQL_VARYING;
-          const bool textual = d.type == SQL_VARYING || d.type == SQL_TEXT;
-          w.length =
-              std::max<unsigned>(textual ? d.length : 0, static_cast<unsigned>(w.text.size()));
-          if (w.length == 0) w.length = 1;
-          w.charset = bytes ? kCharsetOctets : (textual ? d.charset : 0);
-        }
-        break;
-      }
-    }
+    wire[i] = WireFor(params_[i].value, described_[i]);
+    const Wire& w = wire[i];
     shape.insert(shape.end(), {w.type, w.length, w.charset, static_cast<unsigned>(w.scale)});
   }
   if (!boundMeta_ || shape != boundShape_) {
@@ -655,73 +727,11 @@ std::vector<unsigned char> Statement::BuildInput(IMessageMetadata** meta) {
   std::vector<unsigned char> buf(boundLength_, 0);
   for (size_t i = 0; i < n; ++i) {
     const Value& v = params_[i].value;
-    unsigned char* data = buf.data() + boundSlots_[i].offset;
     const int16_t isNull = v.IsNull() ? -1 : 0;
     std::memcpy(buf.data() + boundSlots_[i].nullOffset, &isNull, 2);
     if (v.IsNull()) continue;
-    const Wire& w = wire[i];
-    switch (w.type) {
-      case SQL_INT64: {
-        const int64_t x = v.GetKind() == Value::Kind::Decimal ? v.AsDecimal().units : v.AsInt64();
-        std::memcpy(data, &x, 8);
-        break;
-      }
-      case SQL_DOUBLE: {
-        const double x = v.AsDouble();
-        std::memcpy(data, &x, 8);
-        break;
-      }
-      case SQL_BOOLEAN:
-        *data = v.AsBool() ? 1 : 0;
-        break;
-      case SQL_TYPE_DATE: {
-        const Date d = v.AsDate();
-        const ISC_DATE x =
-            fb::Util()->encodeDate(static_cast<unsigned>(d.year), static_cast<unsigned>(d.month),
-                                   static_cast<unsigned>(d.day));
-        std::memcpy(data, &x, 4);
-        break;
-      }
-      case SQL_TYPE_TIME: {
-        const ISC_TIME x = v.AsTime().fractions;
-        std::memcpy(data, &x, 4);
-        break;
-      }
-      case SQL_TIMESTAMP: {
-        const Timestamp t = v.AsTimestamp();
-        ISC_TIMESTAMP x;
-        x.timestamp_date = fb::Util()->encodeDate(static_cast<unsigned>(t.date.year),
-                                                  static_cast<unsigned>(t.date.month),
-                                                  static_cast<unsigned>(t.date.day));
-        x.timestamp_time = t.time.fractions;
-        std::memcpy(data, &x, 8);
-        break;
-      }
-      case SQL_VARYING: {
-        const uint16_t len = static_cast<uint16_t>(w.text.size());
-        std::memcpy(data, &len, 2);
-        std::memcpy(data + 2, w.text.data(), w.text.size());
-        break;
-      }
-      case SQL_BLOB: {
-        ISC_QUAD id;
-        fb::CallOn(transaction_->Attachment().Database(), [&](ThrowStatusWrapper* st) {
-          fb::Ref<Firebird::IBlob> blob(transaction_->Attachment().Handle()->createBlob(
-              st, transaction_->Handle(), &id, 0, nullptr));
-          for (size_t at = 0; at < w.text.size(); at += 32768) {
-            const size_t len = std::min<size_t>(32768, w.text.size() - at);
-            blob->putSegment(st, static_cast<unsigned>(len), w.text.data() + at);
-          }
-          blob->close(st);
-          blob.p = nullptr;  // close() released it
-          return 0;
-        });
-        std::memcpy(data, &id, sizeof id);
-        break;
-      }
-      default:
-        throw DbError(0, 0, "cannot bind parameter " + std::to_string(i + 1) + " of " + sql_);
-    }
+    if (!Encode(v, wire[i], buf.data() + boundSlots_[i].offset, *transaction_))
+      throw DbError(0, 0, "cannot bind parameter " + std::to_string(i + 1) + " of " + sql_);
   }
   return buf;
 }

@@ -69,4 +69,23 @@ struct Ref {
   explicit operator bool() const { return p != nullptr; }
 };
 
+// A parameter-block builder (DPB, SPB) of kind `kind`, disposed on scope exit: builders are
+// disposed, not released, so Ref does not fit them.
+class Builder {
+ public:
+  Builder(Firebird::ThrowStatusWrapper* st, unsigned kind)
+      : p_(Util()->getXpbBuilder(st, kind, nullptr, 0)) {}
+  Builder(const Builder&) = delete;
+  Builder& operator=(const Builder&) = delete;
+  Builder(Builder&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
+  Builder& operator=(Builder&&) = delete;
+  ~Builder() {
+    if (p_) p_->dispose();
+  }
+  Firebird::IXpbBuilder* operator->() const { return p_; }
+
+ private:
+  Firebird::IXpbBuilder* p_;
+};
+
 }  // namespace devir::db::fb

@@ -22,34 +22,20 @@ void SetProperty(const std::string& database, unsigned char item, unsigned char 
     file = database.substr(colon + 1);
   }
   fb::CallOn(database, [&](ThrowStatusWrapper* st) {
-    auto* spb = fb::Util()->getXpbBuilder(st, Firebird::IXpbBuilder::SPB_ATTACH, nullptr, 0);
     fb::Ref<Firebird::IProvider> provider(fb::Master()->getDispatcher());
-    Firebird::IService* svc = nullptr;
-    try {
-      spb->insertTag(st, isc_spb_utf8_filename);  // the database name below is UTF-8
-      spb->insertString(st, isc_spb_user_name, params.user.c_str());
-      spb->insertString(st, isc_spb_password, params.password.c_str());
-      if (!remote) spb->insertString(st, isc_spb_config, "Providers=Engine12");
-      svc = provider->attachServiceManager(st, service.c_str(), spb->getBufferLength(st),
-                                           spb->getBuffer(st));
-    } catch (...) {
-      spb->dispose();
-      throw;
-    }
-    spb->dispose();
-    fb::Ref<Firebird::IService> guard(svc);
+    fb::Builder spb(st, Firebird::IXpbBuilder::SPB_ATTACH);
+    spb->insertTag(st, isc_spb_utf8_filename);  // the database name below is UTF-8
+    spb->insertString(st, isc_spb_user_name, params.user.c_str());
+    spb->insertString(st, isc_spb_password, params.password.c_str());
+    if (!remote) spb->insertString(st, isc_spb_config, "Providers=Engine12");
+    fb::Ref<Firebird::IService> svc(provider->attachServiceManager(
+        st, service.c_str(), spb->getBufferLength(st), spb->getBuffer(st)));
 
-    auto* start = fb::Util()->getXpbBuilder(st, Firebird::IXpbBuilder::SPB_START, nullptr, 0);
-    try {
-      start->insertTag(st, isc_action_svc_properties);
-      start->insertString(st, isc_spb_dbname, file.c_str());
-      start->insertBytes(st, item, &value, 1);
-      svc->start(st, start->getBufferLength(st), start->getBuffer(st));
-    } catch (...) {
-      start->dispose();
-      throw;
-    }
-    start->dispose();
+    fb::Builder start(st, Firebird::IXpbBuilder::SPB_START);
+    start->insertTag(st, isc_action_svc_properties);
+    start->insertString(st, isc_spb_dbname, file.c_str());
+    start->insertBytes(st, item, &value, 1);
+    svc->start(st, start->getBufferLength(st), start->getBuffer(st));
     // Drain the service's output until it reports nothing more.
     const unsigned char items[] = {isc_info_svc_line};
     unsigned char out[1024];
@@ -60,7 +46,7 @@ void SetProperty(const std::string& database, unsigned char item, unsigned char 
       if (len == 0) break;
     }
     svc->detach(st);
-    guard.p = nullptr;
+    svc.p = nullptr;  // detach released it
     return 0;
   });
 }

@@ -43,13 +43,13 @@ bool IdLinkMap::LinkAdd(LinkNo no, int sourceId, int targetId) {
 }
 
 int IdLinkMap::LinkTarget(LinkNo no, int sourceId, bool force) {
-  if (!ctx_.CardsMode && !force) return sourceId;
+  if (!ctx_.In.CardsMode && !force) return sourceId;
   if (sourceId < 0) return -1;
   return Find(bySource_, kTargetOf, no, sourceId);
 }
 
 int IdLinkMap::LinkSource(LinkNo no, int targetId) {
-  if (!ctx_.CardsMode) return targetId;
+  if (!ctx_.In.CardsMode) return targetId;
   if (targetId < 0) return -1;
   return Find(byTarget_, kSourceOf, no, targetId);
 }

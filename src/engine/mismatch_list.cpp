@@ -165,9 +165,9 @@ void AddMismatchRow(db::Transaction& source, MismatchList& list, char kind, int 
 
 void AddMismatchRow(TransferContext& ctx, char kind, int cardId, double amount, double localAmount,
                     double reportingAmount, int side, int currencyId) {
-  AddMismatchRow(ctx.Old.Transaction(), *ctx.Mismatches, kind, cardId, amount, localAmount,
+  AddMismatchRow(ctx.Old.Transaction(), *ctx.Out.Mismatches, kind, cardId, amount, localAmount,
                  reportingAmount, side, currencyId,
-                 MismatchDecimals{ctx.AmountDecimals, ctx.LocalAmountDecimals});
+                 MismatchDecimals{ctx.Facts.AmountDecimals, ctx.Facts.LocalAmountDecimals});
 }
 
 }  // namespace devir

@@ -118,7 +118,7 @@ void AddMismatchRow(db::Transaction& source, MismatchList& list, char kind, int 
 
 // The same within a run, as the balance phases call it: reads on the run's source connection,
 // rounds to the run's decimals (AmountDecimals, LocalAmountDecimals) and appends to the run's
-// list (ctx.Mismatches).
+// list (ctx.Out.Mismatches).
 void AddMismatchRow(TransferContext& ctx, char kind, int cardId, double amount, double localAmount,
                     double reportingAmount, int side, int currencyId);
 

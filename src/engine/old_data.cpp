@@ -186,15 +186,17 @@ std::string NullReportLine(const NullRow& row) {
 
 void ReportNulls(TransferContext& ctx, NullPhase phase) {
   const NullPhase phases[] = {phase};
-  const NullScan scan = FindNulls(ctx.Old.Transaction(), ctx.TransferDate, phases);
+  const NullScan scan = FindNulls(ctx.Old.Transaction(), ctx.In.TransferDate, phases);
   for (const NullRow& row : scan.rows) {
     std::string line = NullReportLine(row);
-    if (std::find(ctx.ReportLines.begin(), ctx.ReportLines.end(), line) == ctx.ReportLines.end())
-      ctx.ReportLines.push_back(std::move(line));
+    if (std::find(ctx.Out.ReportLines.begin(), ctx.Out.ReportLines.end(), line) ==
+        ctx.Out.ReportLines.end())
+      ctx.Out.ReportLines.push_back(std::move(line));
   }
   for (const NullScanFailure& f : scan.failures)
-    if (std::find(ctx.Warnings.begin(), ctx.Warnings.end(), f.message) == ctx.Warnings.end())
-      ctx.Warnings.push_back(f.message);
+    if (std::find(ctx.Out.Warnings.begin(), ctx.Out.Warnings.end(), f.message) ==
+        ctx.Out.Warnings.end())
+      ctx.Out.Warnings.push_back(f.message);
 }
 
 }  // namespace devir

@@ -218,7 +218,7 @@ void RecordCopier::RestoreTriggers(WorkQuery& ds, TriggerSwitch& triggers) {
 void RecordCopier::FinishTable(WorkQuery& ds, std::string_view label, bool commit, bool ok) {
   ds.Close();
   if (!ok) {
-    ctx_.ReportLines.push_back(Str(label) + " tanımları aktarılamadı!");
+    ctx_.Out.ReportLines.push_back(Str(label) + " tanımları aktarılamadı!");
     if (commit && ds.Connection().TransactionActive()) ds.Rollback();
   } else if (commit && ds.Connection().TransactionActive()) {
     ds.Commit();
@@ -239,7 +239,7 @@ constexpr const char* kRecInfoInsert =
 std::string_view RecordCopier::RecInfoInsertSql() { return kRecInfoInsert; }
 
 void RecordCopier::WriteRecInfo(WorkQuery& ds, int tableNo, int recordId) {
-  const db::Value params[] = {tableNo, recordId, ctx_.TargetUser, db::Today()};
+  const db::Value params[] = {tableNo, recordId, ctx_.In.TargetUser, db::Today()};
   ds.Execute(kRecInfoInsert, params);
 }
 
@@ -247,7 +247,7 @@ void RecordCopier::UpdateWithProgress(WorkQuery& ds, std::string_view table,
                                       std::string_view setClause, std::string_view label,
                                       std::span<const db::Value> params, std::string_view where) {
   ctx_.Progress.Report({.info = Str(label) + " Güncelleniyor..."});
-  TriggerSwitch triggers(ctx_.Warnings);
+  TriggerSwitch triggers(ctx_.Out.Warnings);
   triggers.SwitchOff(ds.Connection(), ListTriggers(ds, TableOf(table)));
   db::Statement& s =
       ds.Prepare("update " + Str(table) + " set " + Str(setClause) + " Where " + Str(where));
@@ -262,7 +262,7 @@ void RecordCopier::DeleteWithProgress(WorkQuery& ds, std::string_view table, std
   if (countAsStep) {
     ctx_.StartStep(Str(label) + " siliniyor..", "");
   }
-  TriggerSwitch triggers(ctx_.Warnings);
+  TriggerSwitch triggers(ctx_.Out.Warnings);
   triggers.SwitchOff(ds.Connection(), ListTriggers(ds, TableOf(table)));
   db::Statement& s = ds.Prepare("delete from " + Str(table) + " where " + Str(where));
   for (size_t i = 0; i < params.size(); ++i) s.Set(i, DateOrText(params[i]));
@@ -278,7 +278,7 @@ bool RecordCopier::CopyTable(std::string_view sourceTable, std::string_view targ
   // The target table's own triggers: those are the ones that would fire, and a trigger the
   // source has and the target lacks cannot be switched there.
   const auto names = ListTriggers(to, targetTable);
-  TriggerSwitch triggers(ctx_.Warnings);
+  TriggerSwitch triggers(ctx_.Out.Warnings);
   if (switchTriggers) triggers.SwitchOff(to.Connection(), names);
 
   to.Execute("DELETE FROM " + Str(targetTable));
@@ -287,6 +287,7 @@ bool RecordCopier::CopyTable(std::string_view sourceTable, std::string_view targ
   from.Open("Select Count(*) From " + Str(sourceTable) + " ");
   const int n = from.Next() ? from[0].AsInt() : 0;
   from.Open("Select * From " + Str(sourceTable) + " ");
+  const auto reading = from.Read();
   if (from.Next()) {
     // Over the columns both tables hold; a row that does not fit the target is named in the
     // report and the others are copied.
@@ -301,7 +302,7 @@ bool RecordCopier::CopyTable(std::string_view sourceTable, std::string_view targ
       if (misfit.empty())
         to.ExecutePrepared();
       else
-        ctx_.ReportLines.push_back(RowNotCarried(targetTable, KeyText(from, idColumn), misfit));
+        ctx_.Out.ReportLines.push_back(RowNotCarried(targetTable, KeyText(from, idColumn), misfit));
       if (i % 300 == 0) to.Commit();
     } while (from.Next());
     to.Commit();

@@ -38,7 +38,7 @@ void NoteIgnoredError(TransferContext& ctx, std::string_view what, const std::ex
     if (std::current_exception()) std::rethrow_exception(std::current_exception());
     throw *failed;
   }
-  NoteIgnoredError(ctx.Warnings, what, e);
+  NoteIgnoredError(ctx.Out.Warnings, what, e);
 }
 
 std::string RowNotCarried(std::string_view what, std::string_view key, std::string_view why) {
@@ -48,7 +48,7 @@ std::string RowNotCarried(std::string_view what, std::string_view key, std::stri
 void NoteNotBuilt(TransferContext& ctx, std::string_view what, std::string_view consequence) {
   std::string line = std::string(what) + " aktarılamadı! Bu adım henüz yapılmadı.";
   if (!consequence.empty()) line += " " + std::string(consequence);
-  ctx.ReportLines.push_back(std::move(line));
+  ctx.Out.ReportLines.push_back(std::move(line));
 }
 
 }  // namespace devir

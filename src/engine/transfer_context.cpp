@@ -4,7 +4,9 @@
 
 namespace devir {
 
-TransferContext::TransferContext(ProgressReporter& progress) : Progress(progress) {}
+TransferContext::TransferContext(ProgressReporter& progress) : Progress(progress) {
+  Out.Mismatches = &ownMismatches_;
+}
 
 TransferContext::~TransferContext() {
   // Statements go before the attachments they were prepared on.
@@ -18,25 +20,19 @@ void TransferContext::StartStep(std::string_view part, std::string_view info) {
   Progress.BeginStep(part, info, StepCounter);
 }
 
-void TransferContext::CountCarried(const std::string& family, int rows) {
-  AddRows(Carried, family, rows);
-}
-
 void TransferContext::Reset() {
   StepCounter = 0;
   RowCount = 0;
-  MandatoryDone = false;
-  ChartCopied = false;
-  StockCardsCopied = false;
-  ServiceCardsCopied = false;
-  CariCardsSelected = false;
-  InstallmentBondsFound = false;
-  ReportLines.clear();
-  Notes.clear();
-  EndMessage1.clear();
-  EndMessage2.clear();
-  Warnings.clear();
-  Carried.clear();
+  // The facts read from the databases (currency, decimals) stay: the databases are the same.
+  Facts.MandatoryDone = false;
+  Facts.ChartCopied = false;
+  Facts.StockCardsCopied = false;
+  Facts.ServiceCardsCopied = false;
+  Facts.CariCardsSelected = false;
+  Facts.InstallmentBondsFound = false;
+  MismatchList* mismatches = Out.Mismatches;
+  Out = RunOutputs{};
+  Out.Mismatches = mismatches;
   New.ClearTally();
   Links.ClearCache();
 }

@@ -45,7 +45,7 @@ std::vector<std::string> InactiveTriggers(db::Transaction& tr);
 class TriggerSwitch {
  public:
   // Restore failures inside the destructor are appended to `restoreFailures` (the run's
-  // TransferContext::Warnings).
+  // TransferContext::Out.Warnings).
   explicit TriggerSwitch(std::vector<std::string>& restoreFailures) : failures_(&restoreFailures) {}
   TriggerSwitch(const TriggerSwitch&) = delete;
   TriggerSwitch& operator=(const TriggerSwitch&) = delete;

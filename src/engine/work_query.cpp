@@ -28,6 +28,9 @@ WorkQuery::Entry* WorkQuery::Find(std::string_view sql) {
 }
 
 db::Statement& WorkQuery::Prepare(std::string_view sql) {
+  if (readers_ > 0)
+    throw std::logic_error(
+        role_ + " prepared again while a loop still reads it: " + std::string(sql.substr(0, 80)));
   Close();
   Sync();
   oneShot_.reset();

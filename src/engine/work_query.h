@@ -30,6 +30,21 @@ class WorkQuery {
   devir::Connection& Connection() const { return *connection_; }
   db::Transaction& Transaction() const { return connection_->Transaction(); }
 
+  // Held by a caller for as long as it reads this dataset's rows one by one while calling other
+  // code: preparing the dataset again meanwhile would close its cursor (the loop ends early) or
+  // hand it another statement's rows, so Prepare throws std::logic_error instead.
+  class Reading {
+   public:
+    explicit Reading(WorkQuery& query) : query_(&query) { ++query.readers_; }
+    Reading(const Reading&) = delete;
+    Reading& operator=(const Reading&) = delete;
+    ~Reading() { --query_->readers_; }
+
+   private:
+    WorkQuery* query_;
+  };
+  [[nodiscard]] Reading Read() { return Reading(*this); }
+
   // Closes the open cursor, then prepares `sql` (or takes the statement prepared earlier for the
   // same text) and makes it the current statement. Parameters are left unset.
   db::Statement& Prepare(std::string_view sql);
@@ -92,6 +107,7 @@ class WorkQuery {
   db::Statement* current_ = nullptr;
   std::unique_ptr<db::Statement> oneShot_;  // a DDL statement, not kept
   std::optional<db::Cursor> cursor_;
+  int readers_ = 0;  // callers holding a Reading
 };
 
 }  // namespace devir

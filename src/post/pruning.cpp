@@ -175,7 +175,7 @@ void PruneProduction(const OptionTree& tree, PruneStatements& prune) {
 }  // namespace
 
 PruneStatements::PruneStatements(TransferContext& ctx)
-    : ctx_(ctx), copier_(ctx), transferDate_(ctx.TransferDate) {
+    : ctx_(ctx), copier_(ctx), transferDate_(ctx.In.TransferDate) {
   const db::Date lastDay = transferDate_.AddDays(-1);
   closingYear_ = lastDay.year;
   closingMonth_ = lastDay.month;
@@ -208,7 +208,7 @@ void PruneStatements::Update(std::string_view table, std::string_view setClause,
 }
 
 void PruneMovements(TransferContext& ctx) {
-  const OptionTree& tree = ctx.Options.Trees().movements;
+  const OptionTree& tree = ctx.In.Options.Trees().movements;
   PruneStatements prune(ctx);
 
   // Three more steps when open orders stay.

@@ -25,11 +25,11 @@ void SectionFailed(TransferContext& ctx, std::string_view text, std::string_view
   for (std::string_view name : scriptNames)
     for (const std::string& procedure : CreatedProcedures(EmbeddedFileText(name)))
       if (ProcedureExists(ctx.New.Transaction(), procedure))
-        TryExecute(ctx.New.Transaction(), "DROP PROCEDURE " + procedure, ctx.Warnings);
+        TryExecute(ctx.New.Transaction(), "DROP PROCEDURE " + procedure, ctx.Out.Warnings);
   ctx.Progress.ShowMessageBox("Hata", std::string(text) + "\r\n" + e.what());
   // A failed section, a full disk included, goes into the report; the run goes on.
-  NoteIgnoredError(ctx.Warnings, text, e);
-  ctx.ReportLines.push_back(DescribeError(std::string(text) + " " + std::string(leftWrong), e));
+  NoteIgnoredError(ctx.Out.Warnings, text, e);
+  ctx.Out.ReportLines.push_back(DescribeError(std::string(text) + " " + std::string(leftWrong), e));
 }
 
 // Risk of open waybills (not yet invoiced): an output waybill raises the account's risk by its
@@ -44,6 +44,7 @@ void RebuildRisks(TransferContext& ctx) {
         "FatFisID = -1 And CariID > -1 And BolumID=12600 Group By CariID, IslemTipi");
     ctx.TargetProc.Prepare(
         "EXECUTE PROCEDURE CARI_RISK_INSUPD(:CARIID,:IRSALIYE_RISK,:CEK_RISK,:SENET_RISK)");
+    const auto reading = waybills.Read();
     while (waybills.Next()) {
       db::Decimal amount = waybills[2].IsNull() ? db::Decimal{} : waybills[2].AsDecimal();
       if (waybills[1].AsInt() == 0) amount.units = -amount.units;
@@ -55,7 +56,7 @@ void RebuildRisks(TransferContext& ctx) {
     db::Transaction& tr = ctx.New.Transaction();
     db::RunScript(tr, GuardProcedureDrops(tr, EmbeddedFileText(scripts::kCekSenetRisk)));
     ctx.New.CommitRetaining();
-    ctx.Notes.push_back(TotalsRebuildText(OwnProcedureTotals(tr)[1], true));
+    ctx.Out.Notes.push_back(TotalsRebuildText(OwnProcedureTotals(tr)[1], true));
   } catch (const std::exception& e) {
     ctx.TargetInsertQuery.Close();
     SectionFailed(ctx, "Cari risk değerleri yeniden oluşurken hata oluştu!",
@@ -69,7 +70,7 @@ void RebuildRisks(TransferContext& ctx) {
 void RebuildMonthlyTotals(TransferContext& ctx) {
   ctx.StartStep("", "Aylıklar yeniden düzenleniyor..");
   // Switches them on again when it goes out of scope, also after an error.
-  TriggerSwitch orders(ctx.Warnings);
+  TriggerSwitch orders(ctx.Out.Warnings);
   db::Transaction& tr = ctx.New.Transaction();
   try {
     // The order lines' triggers (SIP_HAR_BU and SIP_HAR_AU in the suite's schema) book their
@@ -83,8 +84,8 @@ void RebuildMonthlyTotals(TransferContext& ctx) {
     for (const TotalsRebuild& way : ways)
       db::RunScript(tr, GuardProcedureDrops(tr, EmbeddedFileText(way.script)));
     ctx.New.CommitRetaining();
-    for (const TotalsRebuild& way : ways) ctx.Notes.push_back(TotalsRebuildText(way, true));
-    if (ctx.CardsMode) {
+    for (const TotalsRebuild& way : ways) ctx.Out.Notes.push_back(TotalsRebuildText(way, true));
+    if (ctx.In.CardsMode) {
       orders.SwitchOff(ctx.New, orderTriggers);
       db::RunScript(tr, GuardProcedureDrops(tr, EmbeddedFileText(scripts::kAylik2_1)));
       ctx.New.CommitRetaining();

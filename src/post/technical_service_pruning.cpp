@@ -86,7 +86,7 @@ bool PruneTechnicalService(TransferContext& ctx) {
 
   PruneStatements prune(ctx);
   const db::Date& d = prune.TransferDate();
-  const OptionTree& tree = ctx.Options.Trees().movements;
+  const OptionTree& tree = ctx.In.Options.Trees().movements;
   const db::Date waitLimit = d.AddDays(-DayCount(tree.Row(kTechnicalServiceRow, kRepairDaysChild)));
   ctx.StartStep("Teknik Servis Fişleri", "Kontrol Ediliyor");
 
@@ -95,6 +95,7 @@ bool PruneTechnicalService(TransferContext& ctx) {
     WorkQuery& parts = ctx.SourceQuery;
     parts.Open("Select * from TEKSER_FIS_PARCA");
     int row = 0;
+    const auto reading = parts.Read();
     while (parts.Next()) {
       ++row;
       ctx.Progress.ReportRow(row, count);

@@ -15,7 +15,7 @@ namespace {
 
 // FilterTree rows by their numbers ("8.2" is Row(c, 8, 2)).
 const OptionNode& Row(const TransferContext& c, int top, int child = 0) {
-  return c.Options.Trees().cards.Row(top, child);
+  return c.In.Options.Trees().cards.Row(top, child);
 }
 bool Is(const TransferContext& c, int top, int child, std::string_view word) {
   return RowValue(Row(c, top, child)) == word;
@@ -27,7 +27,7 @@ int Days(const TransferContext& c, int top, int child) { return DayCount(Row(c, 
 
 // Steps whose routine needs more than the context.
 void StockBalancesWith(TransferContext& c, StockCostsAhead* costsAhead) {
-  TransferStockBalances(c, c.Options.Trees().cards, Row(c, 2, 2), 'S', costsAhead);
+  TransferStockBalances(c, c.In.Options.Trees().cards, Row(c, 2, 2), 'S', costsAhead);
 }
 void StockBalances(TransferContext& c) { StockBalancesWith(c, nullptr); }
 void CariBalances(TransferContext& c) { TransferCariBalances(c, RowValue(Row(c, 5, 2))); }
@@ -44,7 +44,7 @@ void FirmBonds(TransferContext& c) {
   TransferBonds(c, '3', &Row(c, 11), Days(c, 11, 1), true, false, 0);
 }
 void Parameters(TransferContext& c) {
-  for (int section : ParameterSectionsToCopy(c.MandatoryDone, c.ChartCopied))
+  for (int section : ParameterSectionsToCopy(c.Facts.MandatoryDone, c.Facts.ChartCopied))
     CopyParameters(c, section);
 }
 
@@ -64,7 +64,7 @@ constexpr std::array<DispatchStep, 38> kSteps{{
     {7, "Cari Kartları", nullptr, [](TransferContext& c) { CopyCurrentAccountCards(c); }},
     {8, "Fiyat Listeleri",
      [](const TransferContext& c) {
-       return c.StockCardsCopied || c.ServiceCardsCopied || c.CariCardsSelected;
+       return c.Facts.StockCardsCopied || c.Facts.ServiceCardsCopied || c.Facts.CariCardsSelected;
      },
      [](TransferContext& c) { CopyPriceLists(c); }},
     {9, "Cari Bakiyeleri",
@@ -89,7 +89,7 @@ constexpr std::array<DispatchStep, 38> kSteps{{
     {17, "Çek / Senet Hareketleri",
      [](const TransferContext& c) {
        return Transferred(c, 8) || Transferred(c, 9) || Transferred(c, 10) ||
-              Transferred(c, 11) || c.InstallmentBondsFound;
+              Transferred(c, 11) || c.Facts.InstallmentBondsFound;
      },
      UpdateChequeMovementDates},
     {18, "Müşteri Çek Kartları", nullptr, CustomerCheques},
@@ -145,7 +145,7 @@ void DispatchCardsAndBalances(TransferContext& ctx) {
     ctx.Progress.NextStage();
     if (!StepRuns(step, ctx)) continue;
     if (step.number == kStockCardsStep && StepRuns(kSteps[kStockBalancesStep - 1], ctx))
-      stockCosts = StartStockCostsAhead(ctx, ctx.Options.Trees().cards, Row(ctx, 2, 2));
+      stockCosts = StartStockCostsAhead(ctx, ctx.In.Options.Trees().cards, Row(ctx, 2, 2));
     if (step.number == kStockBalancesStep) {
       StockBalancesWith(ctx, stockCosts.get());
       stockCosts.reset();
@@ -161,7 +161,7 @@ void CarryCumulativePayroll(TransferContext& ctx, PayrollPass pass) {
   if (ok) {
     ctx.New.CommitRetaining();
   } else {
-    ctx.ReportLines.emplace_back(run_text::kPayrollNotCarried);
+    ctx.Out.ReportLines.emplace_back(run_text::kPayrollNotCarried);
     ctx.New.RollbackRetaining();
   }
 }

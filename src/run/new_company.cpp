@@ -121,15 +121,15 @@ bool TransferRun::CheckNewCompany() {
   const std::string fileName = TurkishToAscii(code);
   if (!IsAscii(fileName)) return Refuse(run_text::kErrorCaption, run_text::kUnusableNewCompanyCode);
 
-  ctx_.NewFirmaName = code;
-  const std::string folder = FolderPart(ctx_.SourcePath);
-  const std::string ext = ExtensionPart(ctx_.SourcePath);
+  ctx_.In.NewFirmaName = code;
+  const std::string folder = FolderPart(ctx_.In.SourcePath);
+  const std::string ext = ExtensionPart(ctx_.In.SourcePath);
   finalPath_ = folder + fileName + ext;
   partialPath_ = PartialCopyName(finalPath_);
 
   // The files of a database served by another computer cannot be reached from here.
   try {
-    sourceFile_ = NativeDatabasePath(ctx_.SourcePath, ComputerName());
+    sourceFile_ = NativeDatabasePath(ctx_.In.SourcePath, ComputerName());
     newFile_ = NativeDatabasePath(folder, ComputerName()) + fileName + ext;
   } catch (const std::runtime_error&) {
     progress_.Report({.part = run_text::kCopyFailedPart});
@@ -149,7 +149,7 @@ bool TransferRun::CheckNewCompany() {
   if (PathExists(newFile_)) {
     frontEnd_.ClearNewCompanyCode();
     return Refuse(run_text::kErrorCaption,
-                  run_text::TargetFileExists(folder, ctx_.Options.NewCompanyLabel()));
+                  run_text::TargetFileExists(folder, ctx_.In.Options.NewCompanyLabel()));
   }
   // A copy under way in another run; one left by a killed run is removed once the run starts.
   if (PathExists(partialFile_) && HeldByDatabaseEngine(partialFile_))
@@ -161,24 +161,24 @@ bool TransferRun::HoldRegistration() {
   try {
     registration_ = std::make_unique<db::Transaction>(integration_.Attachment());
     // Drawn, not read and set: two runs through one server never take the same ID.
-    ctx_.NewCompanyId =
+    ctx_.Facts.NewCompanyId =
         registration_->QueryValue("SELECT GEN_ID(FIRMA_ID_GEN, 1) FROM RDB$DATABASE").AsInt();
-    result_.newCompanyId = ctx_.NewCompanyId;
+    result_.newCompanyId = ctx_.Facts.NewCompanyId;
     db::Statement insert(*registration_,
                          "INSERT INTO FIRMA (ID, KOD, ADI, GIZLE, DEVIRTARIHI, PATH) VALUES "
                          "(:ID,:KOD,:ADI,:GIZLE,:DEVIRTARIHI,:PATH)");
-    insert.Set("ID", ctx_.NewCompanyId)
-        .Set("KOD", ctx_.NewFirmaName)
+    insert.Set("ID", ctx_.Facts.NewCompanyId)
+        .Set("KOD", ctx_.In.NewFirmaName)
         .Set("ADI", NewCompanyName())
-        .Set("GIZLE", ctx_.SourceHidden)
-        .Set("DEVIRTARIHI", ctx_.TransferDate)
+        .Set("GIZLE", ctx_.In.SourceHidden)
+        .Set("DEVIRTARIHI", ctx_.In.TransferDate)
         .Set("PATH", EncodeStoredPath(finalPath_));
     insert.Execute();
   } catch (const db::DbError& e) {
     NoteIgnoredError(ctx_, "FIRMA", e);
     registration_.reset();  // rolled back
     return Refuse(run_text::kErrorCaption,
-                  run_text::RegistrationFailed(ctx_.NewCompanyId) + "\n" + e.what());
+                  run_text::RegistrationFailed(ctx_.Facts.NewCompanyId) + "\n" + e.what());
   }
   PauseForTestsAt(kPauseRegistrationHeld);
   return true;
@@ -193,7 +193,7 @@ bool TransferRun::CopySource() {
       return Refuse(run_text::kErrorCaption,
                     run_text::CopyFailed(partialFile_) + "\n" + ec.message());
     }
-    ctx_.Warnings.push_back(run_text::LeftCopyRemoved(partialFile_));
+    ctx_.Out.Warnings.push_back(run_text::LeftCopyRemoved(partialFile_));
   }
 
   progress_.Report({.part = run_text::kCopying});
@@ -213,7 +213,7 @@ bool TransferRun::CopySource() {
           }
           StopIfRequested();  // the partial copy is removed on the way out
         },
-        ctx_.Warnings);
+        ctx_.Out.Warnings);
   } catch (const RunStopped&) {
     stopped = std::current_exception();
   } catch (const SourceInUse&) {
@@ -232,7 +232,7 @@ bool TransferRun::CopySource() {
     return Refuse(run_text::kErrorCaption, run_text::kCopyMissing);
   }
   progress_.Report({.part = run_text::kCopied});
-  ctx_.TargetPath = partialPath_;
+  ctx_.In.TargetPath = partialPath_;
   copied_ = true;
   PauseForTestsAt(kPauseCopied);
   return true;
@@ -246,17 +246,17 @@ void TransferRun::CompleteNewCompany() {
     NoteIgnoredError(ctx_, "FIRMA", e);
     AbandonNewCompany();
     throw db::DbError(e.Code(), e.SqlCode(),
-                      run_text::RegistrationFailed(ctx_.NewCompanyId) + "\n" + e.what());
+                      run_text::RegistrationFailed(ctx_.Facts.NewCompanyId) + "\n" + e.what());
   }
   registration_.reset();
   PauseForTestsAt(kPauseRegistered);
   std::error_code ec;
   std::filesystem::rename(partialFile_, newFile_, ec);
   if (ec)
-    ctx_.Warnings.push_back(newFile_ + ": " + ec.message() + "\n" +
-                            run_text::NewCompanyNotInPlace(
-                                RecoverCommandFor(ctx_.NewFirmaName, SignInAs::kSourceUser)));
-  ctx_.TargetPath = finalPath_;
+    ctx_.Out.Warnings.push_back(newFile_ + ": " + ec.message() + "\n" +
+                                run_text::NewCompanyNotInPlace(RecoverCommandFor(
+                                    ctx_.In.NewFirmaName, SignInAs::kSourceUser)));
+  ctx_.In.TargetPath = finalPath_;
   Attempt("FIRMA", [&] { integration_.Refresh(); });
   frontEnd_.CompanyListChanged();
 }
@@ -267,8 +267,8 @@ void TransferRun::AbandonNewCompany() {
   std::error_code ec;
   std::filesystem::remove(partialFile_, ec);
   if (ec)
-    ctx_.Warnings.push_back(partialFile_ +
-                            " silinemedi (bir sonraki devir siler): " + ec.message());
+    ctx_.Out.Warnings.push_back(partialFile_ +
+                                " silinemedi (bir sonraki devir siler): " + ec.message());
 }
 
 }  // namespace devir

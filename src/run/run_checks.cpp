@@ -57,14 +57,14 @@ bool TransferRun::ShapesFit() {
   std::string refusals;
   std::vector<std::string> notes;
   for (const ShapeFinding& f :
-       CompareShapes(source, target, runner_.phases_.tables(ctx_.Options, mandatoryDone))) {
+       CompareShapes(source, target, runner_.phases_.tables(ctx_.In.Options, mandatoryDone))) {
     if (f.kind == ShapeFinding::Kind::kRefusal)
       refusals += (refusals.empty() ? "" : "\n") + f.text;
     else
       notes.push_back(f.text);
   }
   if (!refusals.empty()) return Refuse(run_text::kErrorCaption, run_text::ShapeRefused(refusals));
-  ctx_.ReportLines.insert(ctx_.ReportLines.end(), notes.begin(), notes.end());
+  ctx_.Out.ReportLines.insert(ctx_.Out.ReportLines.end(), notes.begin(), notes.end());
   return true;
 }
 
@@ -76,12 +76,12 @@ bool TransferRun::Validate() {
                                    MovementRun() ? request_.newCompanyCode : request_.targetCode,
                                    request_.transferDate});
 
-  if (!(ctx_.TransferDate > ctx_.SourcePeriodStart))
+  if (!(ctx_.In.TransferDate > ctx_.In.SourcePeriodStart))
     return Refuse(run_text::kErrorCaption, run_text::kDateNotLater);
 
   if (MovementRun() && !CheckNewCompany()) return false;
 
-  if (!Connect(ctx_.Old, ctx_.SourcePath, &RunFrontEnd::ClearSourceSelection)) return false;
+  if (!Connect(ctx_.Old, ctx_.In.SourcePath, &RunFrontEnd::ClearSourceSelection)) return false;
   ctx_.New.Disconnect();
   if (UsedByOthers(ctx_.Old.Database())) {
     frontEnd_.ClearSourceSelection();
@@ -90,7 +90,7 @@ bool TransferRun::Validate() {
   // A movement run's target is the copy it makes of the source, checked through the source.
   if (!MovementRun()) {
     // The sign-in does not stay attached here, so the run's own attachment is the only one.
-    if (!Connect(ctx_.New, ctx_.TargetPath, &RunFrontEnd::ClearTargetSelection)) return false;
+    if (!Connect(ctx_.New, ctx_.In.TargetPath, &RunFrontEnd::ClearTargetSelection)) return false;
     if (UsedByOthers(ctx_.New.Database())) {
       frontEnd_.ClearTargetSelection();
       return Refuse(run_text::kErrorCaption, run_text::kInUse);
@@ -108,11 +108,11 @@ bool TransferRun::Validate() {
   // Both databases are written to: a read-only one is refused before anything is.
   if (ReadOnly(ctx_.Old.Transaction())) {
     frontEnd_.ClearSourceSelection();
-    return Refuse(run_text::kErrorCaption, run_text::ReadOnlyDatabase(ctx_.SourcePath));
+    return Refuse(run_text::kErrorCaption, run_text::ReadOnlyDatabase(ctx_.In.SourcePath));
   }
   if (!MovementRun() && ReadOnly(ctx_.New.Transaction())) {
     frontEnd_.ClearTargetSelection();
-    return Refuse(run_text::kErrorCaption, run_text::ReadOnlyDatabase(ctx_.TargetPath));
+    return Refuse(run_text::kErrorCaption, run_text::ReadOnlyDatabase(ctx_.In.TargetPath));
   }
   // Nothing of a killed run may travel into a copy or mix with this run's work.
   if (!FreeOfTraces()) return false;

@@ -7,8 +7,8 @@
 #include "engine/run_messages.h"
 #include "engine/run_recovery.h"
 #include "engine/test_pause.h"
-#include "run/transfer_run_stages.h"
 #include "engine/trigger_switch.h"
+#include "run/transfer_run_stages.h"
 #include "shell/company_parameters.h"
 #include "shell/integration_database.h"
 #include "shell/server_account.h"
@@ -41,14 +41,14 @@ void TransferRun::Finish() {
   progress_.NextStage();
   // The source keeps only what the scripts and phases committed.
   if (ctx_.Old.TransactionActive()) ctx_.Old.RollbackRetaining();
-  DropOdemeTahsilatSelect(ctx_.Old.Transaction(), ctx_.Warnings);
-  DropStkFisDel22(ctx_.New.Transaction(), ctx_.Warnings);
-  RemoveEmptyOpeningStockVouchers(ctx_.New.Transaction(), ctx_.Warnings);
+  DropOdemeTahsilatSelect(ctx_.Old.Transaction(), ctx_.Out.Warnings);
+  DropStkFisDel22(ctx_.New.Transaction(), ctx_.Out.Warnings);
+  RemoveEmptyOpeningStockVouchers(ctx_.New.Transaction(), ctx_.Out.Warnings);
 
   if (runner_.phases_.rebuild) runner_.phases_.rebuild(ctx_);
   WriteTargetFirmaRow();
   // A first cards run is done only now: one that ended before is a first run again next time.
-  if (!MovementRun() && !ctx_.MandatoryDone) {
+  if (!MovementRun() && !ctx_.Facts.MandatoryDone) {
     MarkFirstRunDone(ctx_.New.Transaction());
     PauseForTestsAt(kPauseMarked);
   }
@@ -61,13 +61,13 @@ void TransferRun::Finish() {
   // Fewer steps ran than the maximum foresaw (rows whose routines have nothing to do): a
   // completed run shows both bars at their end, and they stay so after the clean-up.
   progress_.FillBars();
-  if (!ctx_.EndMessage1.empty()) progress_.ShowPlainMessage(ctx_.EndMessage1);
-  if (!ctx_.EndMessage2.empty()) progress_.ShowPlainMessage(ctx_.EndMessage2);
+  if (!ctx_.Out.EndMessage1.empty()) progress_.ShowPlainMessage(ctx_.Out.EndMessage1);
+  if (!ctx_.Out.EndMessage2.empty()) progress_.ShowPlainMessage(ctx_.Out.EndMessage2);
 }
 
 // The target's own FIRMA row: a new one when the table is empty, else every row's period start.
 void TransferRun::WriteTargetFirmaRow() {
-  const std::string& code = MovementRun() ? ctx_.NewFirmaName : ctx_.TargetCompanyCode;
+  const std::string& code = MovementRun() ? ctx_.In.NewFirmaName : ctx_.In.TargetCompanyCode;
   db::Transaction& tr = ctx_.New.Transaction();
   try {
     if (tr.QueryValue("SELECT COUNT(*) FROM FIRMA").AsInt() == 0) {
@@ -75,19 +75,19 @@ void TransferRun::WriteTargetFirmaRow() {
                            "INSERT INTO FIRMA (KOD,ADI,DEVIRTARIHI) VALUES "
                            "(:KOD,:ADI,:DEVIRTARIHI)");
       insert.Set("KOD", code)
-          .Set("ADI", MovementRun() ? NewCompanyName() : ctx_.SourceCompanyName)
-          .Set("DEVIRTARIHI", ctx_.TransferDate);
+          .Set("ADI", MovementRun() ? NewCompanyName() : ctx_.In.SourceCompanyName)
+          .Set("DEVIRTARIHI", ctx_.In.TransferDate);
       insert.Execute();
     } else {
       db::Statement update(tr, "Update Firma Set DevirTarihi = :DevirTarihi");
-      update.Set("DevirTarihi", ctx_.TransferDate);
+      update.Set("DevirTarihi", ctx_.In.TransferDate);
       update.Execute();
     }
     ctx_.New.CommitRetaining();
   } catch (const db::DbError& e) {
     // The run still completes; the user learns why the period start was not written.
     ctx_.New.RollbackRetaining();
-    ctx_.Warnings.push_back(std::string("FIRMA: ") + e.what());
+    ctx_.Out.Warnings.push_back(std::string("FIRMA: ") + e.what());
   }
 }
 
@@ -99,7 +99,7 @@ void TransferRun::CleanUp() {
   Attempt("bağlantılar", [&] { ctx_.CloseConnections(); });
   if (forcedWritesOff_) {
     Attempt("zorunlu yazma (forced writes)", [&] {
-      db::SetForcedWrites(ctx_.TargetPath, true, ServerAccount());
+      db::SetForcedWrites(ctx_.In.TargetPath, true, ServerAccount());
       forcedWritesOff_ = false;
     });
     PauseForTestsAt(kPauseForcedWritesOn);
@@ -119,18 +119,20 @@ void TransferRun::CleanUp() {
     // A movement run has a target once its copy is made.
     const bool target = !MovementRun() || copied_;
     if (target)
-      Attempt("tetikleyiciler", [&] { OnDatabase(ctx_.TargetPath, ReactivateJournaledTriggers); });
-    Attempt("tetikleyiciler", [&] { OnDatabase(ctx_.SourcePath, ReactivateJournaledTriggers); });
+      Attempt("tetikleyiciler",
+              [&] { OnDatabase(ctx_.In.TargetPath, ReactivateJournaledTriggers); });
+    Attempt("tetikleyiciler", [&] { OnDatabase(ctx_.In.SourcePath, ReactivateJournaledTriggers); });
     if (target)
       Attempt("yardımcı prosedürler",
-              [&] { OnDatabase(ctx_.TargetPath, DropLeftHelperProcedures); });
-    Attempt("yardımcı prosedürler", [&] { OnDatabase(ctx_.SourcePath, DropLeftHelperProcedures); });
+              [&] { OnDatabase(ctx_.In.TargetPath, DropLeftHelperProcedures); });
+    Attempt("yardımcı prosedürler",
+            [&] { OnDatabase(ctx_.In.SourcePath, DropLeftHelperProcedures); });
   }
   Attempt("bağlantılar", [&] { ctx_.New.Disconnect(); });
   if (prepared_) PauseForTestsAt(kPauseCleanedUp);
   if (linkTableCreated_ || forcedWritesOff_)
-    ctx_.Warnings.push_back(run_text::LeftByKilledRun(
-        MovementRun() ? RecoverCommandFor(ctx_.NewFirmaName, SignInAs::kSourceUser)
+    ctx_.Out.Warnings.push_back(run_text::LeftByKilledRun(
+        MovementRun() ? RecoverCommandFor(ctx_.In.NewFirmaName, SignInAs::kSourceUser)
                       : RecoverCommandFor(request_.targetCode, SignInAs::kTargetUser)));
 }
 
@@ -139,9 +141,10 @@ void TransferRun::OfferMaintenance() {
   const std::filesystem::path program = FindMaintenanceProgram(request_.programFolder);
   if (program.empty() || !frontEnd_.AskMaintenance(run_text::kMaintenanceQuestion)) return;
   const std::vector<std::string> arguments =
-      MovementRun()
-          ? std::vector<std::string>{ctx_.NewFirmaName, ctx_.SourceUser, ctx_.SourcePassword}
-          : std::vector<std::string>{ctx_.TargetCompanyCode, ctx_.TargetUser, ctx_.TargetPassword};
+      MovementRun() ? std::vector<std::string>{ctx_.In.NewFirmaName, ctx_.In.SourceUser,
+                                               ctx_.In.SourcePassword}
+                    : std::vector<std::string>{ctx_.In.TargetCompanyCode, ctx_.In.TargetUser,
+                                               ctx_.In.TargetPassword};
   try {
     RunMaintenanceProgram(program, arguments, [&] { return frontEnd_.KeepWaiting(); });
   } catch (const std::runtime_error& e) {

@@ -45,8 +45,8 @@ void DeleteOrphanedInstalments(TransferContext& ctx) {
 }
 
 void RunCardsPhases(TransferContext& ctx) {
-  if (ctx.MandatoryDone)
-    ctx.LocalCurrencyId = ParamInt(ctx.New.Transaction(), kLocalCurrencyKey, -1);
+  if (ctx.Facts.MandatoryDone)
+    ctx.Facts.LocalCurrencyId = ParamInt(ctx.New.Transaction(), kLocalCurrencyKey, -1);
   // Without an earlier run this also takes LocalCurrencyId from the source, translated. The
   // transfer mark that makes later runs repeat runs follows only once the run completed (its
   // finishing): a first run that ends early is a first run again the next time, so that what
@@ -54,14 +54,14 @@ void RunCardsPhases(TransferContext& ctx) {
   ctx.Progress.NextStage();
   MandatoryCards(ctx);
   DispatchCardsAndBalances(ctx);
-  if (ctx.Options.UserSettings().checked) {
+  if (ctx.In.Options.UserSettings().checked) {
     ctx.Progress.NextStage();
     TransferUserSettings(ctx);
   }
 }
 
 void RunMovementPhases(TransferContext& ctx) {
-  const OptionTree& tree = ctx.Options.Trees().movements;
+  const OptionTree& tree = ctx.In.Options.Trees().movements;
   auto days = [&](int top, int child) { return DayCount(tree.Row(top, child)); };
   auto transferred = [&](int top, int child) {
     return RowValue(tree.Row(top, child)) == words::kTransfer;
@@ -69,8 +69,8 @@ void RunMovementPhases(TransferContext& ctx) {
 
   // The cheque movement dates of the source were set before the copy
   // (RunPhases::movementSourceBeforeCopy).
-  ctx.LocalCurrencyId = ParamInt(ctx.Old.Transaction(), kLocalCurrencyKey, -1);
-  ctx.InstallmentBondsFound = InstallmentBondsExist(ctx);
+  ctx.Facts.LocalCurrencyId = ParamInt(ctx.Old.Transaction(), kLocalCurrencyKey, -1);
+  ctx.Facts.InstallmentBondsFound = InstallmentBondsExist(ctx);
 
   ProgressReporter& stages = ctx.Progress;  // kMovementStages of them, whatever the data
   stages.NextStage();
@@ -80,9 +80,9 @@ void RunMovementPhases(TransferContext& ctx) {
 
   // Items of the closed period leave the copy; the procedure doing it must be there.
   db::Transaction& target = ctx.New.Transaction();
-  TryRunStoredScript(target, scripts::kOdemeTahsilat, ctx.Warnings);
+  TryRunStoredScript(target, scripts::kOdemeTahsilat, ctx.Out.Warnings);
   RunStoredScript(target, scripts::kOdemeDelete);
-  RunOdemeTahsilatSelectDelete(ctx.New, ctx.TransferDate, ctx.Warnings);
+  RunOdemeTahsilatSelectDelete(ctx.New, ctx.In.TransferDate, ctx.Out.Warnings);
 
   stages.NextStage();
   TransferCheques(ctx, '0', nullptr, days(5, 1), true, transferred(5, 2), days(5, 3));
@@ -115,7 +115,7 @@ void RunMovementPhases(TransferContext& ctx) {
   PauseForTestsAt("balances");
   stages.NextStage();
   DeleteOrphanedInstalments(ctx);
-  DropOdemeTahsilatSelect(ctx.New.Transaction(), ctx.Warnings);
+  DropOdemeTahsilatSelect(ctx.New.Transaction(), ctx.Out.Warnings);
 }
 
 int RunStages(const TransferOptions& options) {

@@ -14,7 +14,7 @@ void TransferRun::Prepare() {
   db::Transaction& source = ctx_.Old.Transaction();
   if (!runner_.singleCurrencyCheck_)
     runner_.singleCurrencyCheck_ = !(ParamFlag(source, "22") && ParamFlag(source, "44"));
-  ctx_.SingleCurrencyCheck = runner_.singleCurrencyCheck_;
+  ctx_.Facts.SingleCurrencyCheck = runner_.singleCurrencyCheck_;
 
   // The LINKTABLE exists for as long as forced writes are off: a run killed in between leaves it
   // as the sign the next run and `devir recover` look for.
@@ -22,19 +22,19 @@ void TransferRun::Prepare() {
   linkTableCreated_ = true;
   PauseForTestsAt(kPauseLinkTable);
 
-  db::SetForcedWrites(ctx_.TargetPath, false, ServerAccount());
+  db::SetForcedWrites(ctx_.In.TargetPath, false, ServerAccount());
   forcedWritesOff_ = true;
   PauseForTestsAt(kPauseForcedWritesOff);
 
-  ctx_.MandatoryDone = ReadTransferMark(ctx_.New.Transaction(), kFirstRunDoneMark) == "1";
+  ctx_.Facts.MandatoryDone = ReadTransferMark(ctx_.New.Transaction(), kFirstRunDoneMark) == "1";
 
   // Phases that do not tell their stages: a first guess the steps raise as they start.
   if (!progress_.Planned()) {
     int steps = 0;
-    for (const OptionNode& row : ctx_.Options.ActiveTree().rows)
+    for (const OptionNode& row : ctx_.In.Options.ActiveTree().rows)
       if (RowValue(row) == words::kTransfer || RowValue(row) == words::kCreate) ++steps;
     steps += 10;
-    if (ctx_.Options.UserSettings().checked) steps += 6;
+    if (ctx_.In.Options.UserSettings().checked) steps += 6;
     steps += 1;
     progress_.ResetBars();
     progress_.Report({.totalMaximum = steps});
@@ -44,15 +44,15 @@ void TransferRun::Prepare() {
   frontEnd_.SetRunActive(true);
 
   const NameValueLines general = ReadParameterSection(source, kGeneralParameters);
-  ctx_.RateDecimals = static_cast<int16_t>(ParamInt(general, "48", 0));
-  ctx_.AmountDecimals = static_cast<int16_t>(ParamInt(general, "33", 0));
-  ctx_.LocalAmountDecimals = static_cast<int16_t>(ParamInt(general, "34", 0));
+  ctx_.Facts.RateDecimals = static_cast<int16_t>(ParamInt(general, "48", 0));
+  ctx_.Facts.AmountDecimals = static_cast<int16_t>(ParamInt(general, "33", 0));
+  ctx_.Facts.LocalAmountDecimals = static_cast<int16_t>(ParamInt(general, "34", 0));
 
-  TryRunStoredScript(ctx_.Old.Transaction(), scripts::kOdemeTahsilat, ctx_.Warnings);
+  TryRunStoredScript(ctx_.Old.Transaction(), scripts::kOdemeTahsilat, ctx_.Out.Warnings);
   // A movement run ran it before its copy.
   if (!MovementRun())
-    TryRunStoredScript(ctx_.Old.Transaction(), scripts::kHarOlmayanOdTahSil, ctx_.Warnings);
-  TryRunStoredScript(ctx_.New.Transaction(), scripts::kStkHarDel, ctx_.Warnings);
+    TryRunStoredScript(ctx_.Old.Transaction(), scripts::kHarOlmayanOdTahSil, ctx_.Out.Warnings);
+  TryRunStoredScript(ctx_.New.Transaction(), scripts::kStkHarDel, ctx_.Out.Warnings);
 }
 
 }  // namespace devir

@@ -5,8 +5,8 @@
 #include "engine/run_report.h"
 #include "engine/run_stop.h"
 #include "engine/test_pause.h"
-#include "run/transfer_run_stages.h"
 #include "engine/trigger_switch.h"
+#include "run/transfer_run_stages.h"
 #include "shell/company_selection.h"
 #include "shell/server_account.h"
 
@@ -45,22 +45,22 @@ RunResult TransferRunner::StartTransfer(const TransferRequest& request,
 }
 
 void TransferRun::TakeRequest() {
-  ctx_.Mismatches = &runner_.Mismatches();
-  ctx_.Options = request_.options;
-  ctx_.CardsMode = !MovementRun();
-  ctx_.SourcePath = request_.sourcePath;
-  ctx_.SourceUser = request_.sourceUser;
-  ctx_.SourcePassword = request_.sourcePassword;
-  ctx_.SourcePeriodStart = request_.sourcePeriodStart;
-  ctx_.SourceCompanyName = request_.sourceCompanyName;
-  ctx_.SourceHidden = request_.sourceHidden;
-  ctx_.TransferDate = request_.transferDate;
+  ctx_.Out.Mismatches = &runner_.Mismatches();
+  ctx_.In.Options = request_.options;
+  ctx_.In.CardsMode = !MovementRun();
+  ctx_.In.SourcePath = request_.sourcePath;
+  ctx_.In.SourceUser = request_.sourceUser;
+  ctx_.In.SourcePassword = request_.sourcePassword;
+  ctx_.In.SourcePeriodStart = request_.sourcePeriodStart;
+  ctx_.In.SourceCompanyName = request_.sourceCompanyName;
+  ctx_.In.SourceHidden = request_.sourceHidden;
+  ctx_.In.TransferDate = request_.transferDate;
   if (!MovementRun()) {
-    ctx_.TargetPath = request_.targetPath;
-    ctx_.TargetUser = request_.targetUser;
-    ctx_.TargetPassword = request_.targetPassword;
-    ctx_.TargetUserId = request_.targetUserId;
-    ctx_.TargetCompanyCode = request_.targetCode;
+    ctx_.In.TargetPath = request_.targetPath;
+    ctx_.In.TargetUser = request_.targetUser;
+    ctx_.In.TargetPassword = request_.targetPassword;
+    ctx_.In.TargetUserId = request_.targetUserId;
+    ctx_.In.TargetCompanyCode = request_.targetCode;
   }
 }
 
@@ -68,13 +68,13 @@ RunResult TransferRun::Execute() {
   try {
     if (!Validate()) {
       Attempt("bağlantılar", [&] { ctx_.CloseConnections(); });
-      result_.warnings = ctx_.Warnings;
+      result_.warnings = ctx_.Out.Warnings;
       return result_;
     }
   } catch (const std::exception& e) {
     Attempt("bağlantılar", [&] { ctx_.CloseConnections(); });
     Fail(e);
-    result_.warnings = ctx_.Warnings;
+    result_.warnings = ctx_.Out.Warnings;
     frontEnd_.ShowError(result_.message);
     return result_;
   }
@@ -107,12 +107,12 @@ RunResult TransferRun::Execute() {
   // A run that did not complete leaves the bars where it stopped; a completed one, full.
   // Card families count as they finish; balance families by the rows their commits kept. A
   // movement run that did not complete removed its company, and with it whatever was carried.
-  result_.carried = ctx_.Carried;
+  result_.carried = ctx_.Out.Carried;
   for (const auto& [family, rows] : ctx_.New.CommittedRows())
     result_.carried.emplace_back(family, rows);
   if (MovementRun() && !completed) result_.carried.clear();
   if (result_.outcome == RunOutcome::kRefused) {  // refused on the way (registration, copy)
-    result_.warnings = ctx_.Warnings;
+    result_.warnings = ctx_.Out.Warnings;
     return result_;
   }
   ShowEnd(completed);
@@ -124,7 +124,7 @@ bool TransferRun::Work() {
   // The overall bar's total is fixed here: the copy of a movement run, the phases' stages and
   // the finishing.
   if (runner_.phases_.stages)
-    progress_.Plan((MovementRun() ? 1 : 0) + runner_.phases_.stages(ctx_.Options) + 1);
+    progress_.Plan((MovementRun() ? 1 : 0) + runner_.phases_.stages(ctx_.In.Options) + 1);
   // An empty trigger journal a killed run left goes before anything can write into it.
   DropEmptyJournal(ctx_.Old.Transaction());
   if (!MovementRun()) DropEmptyJournal(ctx_.New.Transaction());
@@ -134,10 +134,10 @@ bool TransferRun::Work() {
     // The source's clean-up of items without a movement and of payroll dates goes first, so
     // the copy holds the source as every later run would copy it.
     prepared_ = true;  // triggers of the source may be switched from here on
-    TryRunStoredScript(ctx_.Old.Transaction(), scripts::kHarOlmayanOdTahSil, ctx_.Warnings);
+    TryRunStoredScript(ctx_.Old.Transaction(), scripts::kHarOlmayanOdTahSil, ctx_.Out.Warnings);
     if (runner_.phases_.movementSourceBeforeCopy) runner_.phases_.movementSourceBeforeCopy(ctx_);
     if (!CopySource()) return false;
-    ctx_.New.Connect(ctx_.TargetPath, TransferRunAccount());
+    ctx_.New.Connect(ctx_.In.TargetPath, TransferRunAccount());
   }
   Prepare();
   PauseForTestsAt(kPauseAfterPreparation);
@@ -153,9 +153,9 @@ bool TransferRun::Work() {
 }
 
 void TransferRun::ShowEnd(bool completed) {
-  result_.reportLines = ctx_.ReportLines;
-  result_.notes = ctx_.Notes;
-  result_.warnings = ctx_.Warnings;
+  result_.reportLines = ctx_.Out.ReportLines;
+  result_.notes = ctx_.Out.Notes;
+  result_.warnings = ctx_.Out.Warnings;
   if (!result_.warnings.empty()) {
     std::string text;
     for (const std::string& w : result_.warnings) text += (text.empty() ? "" : "\n") + w;
@@ -200,11 +200,11 @@ void TransferRun::Fail(const std::exception& error) {
     std::string role;
     if (database.empty())
       role.clear();
-    else if (database == ctx_.SourcePath || database == ctx_.Old.Path())
+    else if (database == ctx_.In.SourcePath || database == ctx_.Old.Path())
       role = "Kaynak firma " + request_.sourceCode;
     else if (MovementRun() && (database == partialPath_ || database == finalPath_))
-      role = "Yeni firma " + ctx_.NewFirmaName;
-    else if (database == ctx_.TargetPath || database == ctx_.New.Path())
+      role = "Yeni firma " + ctx_.In.NewFirmaName;
+    else if (database == ctx_.In.TargetPath || database == ctx_.New.Path())
       role = "Hedef firma " + request_.targetCode;
     else if (database == integration_.Name())
       role = "Firma listesi";
@@ -218,7 +218,7 @@ void TransferRun::Attempt(std::string_view what, const std::function<void()>& st
   try {
     step();
   } catch (const std::exception& e) {
-    ctx_.Warnings.push_back(std::string(what) + ": " + e.what());
+    ctx_.Out.Warnings.push_back(std::string(what) + ": " + e.what());
   }
 }
 

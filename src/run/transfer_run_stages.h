@@ -64,10 +64,10 @@ class TransferRun {
   void Fail(const std::exception& error);
   void ShowEnd(bool completed);
 
-  bool MovementRun() const { return ctx_.Options.MovementRun(); }
+  bool MovementRun() const { return ctx_.In.Options.MovementRun(); }
   // The name a movement run registers its company under.
   const std::string& NewCompanyName() const {
-    return request_.newCompanyName.empty() ? ctx_.SourceCompanyName : request_.newCompanyName;
+    return request_.newCompanyName.empty() ? ctx_.In.SourceCompanyName : request_.newCompanyName;
   }
 
   TransferRunner& runner_;

@@ -36,9 +36,9 @@
 #include <sstream>
 #include <thread>
 
-#include "engine/kill_support.h"
 #include "engine/test_pause.h"
 #include "support/demo_runs.h"
+#include "support/kill_support.h"
 
 namespace devir::test {
 namespace {

@@ -11,8 +11,8 @@
 #include <stdexcept>
 
 #include "engine/exclusive_use.h"
-#include "run_fixture.h"
 #include "shell/server_account.h"
+#include "support/run_fixture.h"
 #include "support/test_db.h"
 
 namespace devir::test {

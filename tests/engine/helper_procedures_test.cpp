@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/trigger_switch.h"
-#include "engine_fixture.h"
+#include "support/engine_fixture.h"
 
 namespace devir::test {
 namespace {
@@ -114,7 +114,7 @@ TEST_F(HelperProceduresTest, OpenItemsCarriedIntoTheNewPeriod) {
 TEST_F(HelperProceduresTest, ClosedPeriodItemsAreDeletedFromACopiedDatabase) {
   Fixture(kOpenItems);
   InstallOdemeTahsilatSelectDelete(Target());
-  RunOdemeTahsilatSelectDelete(ctx.New, kTransferDate, ctx.Warnings);
+  RunOdemeTahsilatSelectDelete(ctx.New, kTransferDate, ctx.Out.Warnings);
   // Left: January documents, the matching of two January documents, the collection of
   // 5 January, the instalment dated by its January voucher.
   EXPECT_EQ(QueryRows(Target(), "SELECT ID FROM ODEMETAHSILAT ORDER BY ID"),
@@ -124,7 +124,7 @@ TEST_F(HelperProceduresTest, ClosedPeriodItemsAreDeletedFromACopiedDatabase) {
             std::vector<std::string>{"50.0000"});
   EXPECT_FALSE(ProcedureExists("ODEMETAHSILAT_SELECT_DELETE"));
   EXPECT_TRUE(InactiveTriggers(Target()).empty());
-  EXPECT_TRUE(ctx.Warnings.empty());
+  EXPECT_TRUE(ctx.Out.Warnings.empty());
 }
 
 TEST_F(HelperProceduresTest, ItemsThatLostTheirOriginAreDeletedWithTheirMatchings) {
@@ -208,7 +208,7 @@ TEST_F(HelperProceduresTest, OpeningStockLinesGoWithTheirSerialNumbers) {
   Target().Execute("EXECUTE PROCEDURE STK_FIS_DEL22(11002, 10, 3, 1)");
   // S1 back to the supplier's return (no entry depot), S2 gone, S3 as its sale left it.
   EXPECT_EQ(QueryRows(Target(), state), std::vector<std::string>{"11,12|2|1:3:-1:-1,3:1:2:2"});
-  EXPECT_TRUE(DropStkFisDel22(Target(), ctx.Warnings));
+  EXPECT_TRUE(DropStkFisDel22(Target(), ctx.Out.Warnings));
 }
 
 TEST_F(HelperProceduresTest, EmptyOpeningStockVouchersAreRemoved) {
@@ -217,7 +217,7 @@ TEST_F(HelperProceduresTest, EmptyOpeningStockVouchersAreRemoved) {
       "INSERT INTO STK_FIS (ID, BOLUMID, TIP) VALUES (2, 11002, 10);"
       "INSERT INTO STK_FIS (ID, BOLUMID, TIP) VALUES (3, 11002, 1);"
       "INSERT INTO STK_FIS_HAR (BOLUMID, FISTIP, STKFISID) VALUES (11002, 10, 2);");
-  EXPECT_TRUE(RemoveEmptyOpeningStockVouchers(Target(), ctx.Warnings));
+  EXPECT_TRUE(RemoveEmptyOpeningStockVouchers(Target(), ctx.Out.Warnings));
   EXPECT_EQ(QueryRows(Target(), "SELECT ID FROM STK_FIS ORDER BY ID"),
             (std::vector<std::string>{"2", "3"}));
 }

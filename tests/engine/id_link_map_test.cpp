@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine_fixture.h"
 #include "shell/server_account.h"
+#include "support/engine_fixture.h"
 
 namespace devir::test {
 namespace {
@@ -30,7 +30,7 @@ TEST_F(IdLinkMapTest, NegativeIdsAreNeverLinked) {
 }
 
 TEST_F(IdLinkMapTest, CardsRunTranslatesBothWays) {
-  ctx.CardsMode = true;
+  ctx.In.CardsMode = true;
   ASSERT_TRUE(Links().LinkAdd(LinkNo::kCurrentAccounts, 10, 110));
   ASSERT_TRUE(Links().LinkAdd(LinkNo::kCurrencyLinks, 10, 210));
   struct Case {
@@ -47,7 +47,7 @@ TEST_F(IdLinkMapTest, CardsRunTranslatesBothWays) {
 }
 
 TEST_F(IdLinkMapTest, MovementRunKeepsIdsUnlessForced) {
-  ctx.CardsMode = false;
+  ctx.In.CardsMode = false;
   ASSERT_TRUE(Links().LinkAdd(LinkNo::kPaymentsAndCollections, 123, 500));
   EXPECT_EQ(Links().LinkTarget(LinkNo::kCurrentAccounts, 123, false), 123);
   EXPECT_EQ(Links().LinkTarget(LinkNo::kCurrentAccounts, -4, false), -4);
@@ -61,7 +61,7 @@ TEST_F(IdLinkMapTest, MovementRunKeepsIdsUnlessForced) {
   Links().ClearCache();
   EXPECT_EQ(Links().LinkTarget(LinkNo::kCurrentAccounts, 123, false), 123);
   EXPECT_EQ(Links().LinkTarget(LinkNo::kPaymentsAndCollections, -1, true), -1);
-  ctx.CardsMode = true;
+  ctx.In.CardsMode = true;
   EXPECT_EQ(Links().LinkTarget(LinkNo::kCurrentAccounts, -1), -1);
   EXPECT_EQ(Links().LinkSource(LinkNo::kCurrentAccounts, -1), -1);
   EXPECT_THROW(Links().LinkTarget(LinkNo::kCurrentAccounts, 5), db::DbError);
@@ -80,14 +80,14 @@ TEST_F(IdLinkMapTest, ASecondPairForEitherIdViolatesTheKey) {
           << e.Code() << " " << e.what();
     }
   }
-  ctx.CardsMode = true;
+  ctx.In.CardsMode = true;
   EXPECT_EQ(Links().LinkTarget(LinkNo::kGroups, 1), 7);
   EXPECT_EQ(Links().LinkTarget(LinkNo::kGroups, 2), -1);
   EXPECT_TRUE(Links().LinkAdd(LinkNo::kDepots, 2, 7));  // another table number may reuse the IDs
 }
 
 TEST_F(IdLinkMapTest, RolledBackPairsAreForgottenCommittedOnesKept) {
-  ctx.CardsMode = true;
+  ctx.In.CardsMode = true;
   ASSERT_TRUE(Links().LinkAdd(LinkNo::kStockCards, 1, 11));
   EXPECT_EQ(Links().LinkTarget(LinkNo::kStockCards, 1), 11);
   ctx.New.RollbackRetaining();

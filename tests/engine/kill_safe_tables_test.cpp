@@ -12,8 +12,8 @@
 #include "engine/run_recovery.h"
 #include "engine/transfer_context.h"
 #include "engine/trigger_switch.h"
-#include "run_fixture.h"
 #include "support/kill_at_write.h"
+#include "support/run_fixture.h"
 
 namespace devir::test {
 namespace {
@@ -59,7 +59,7 @@ void AsATarget(const std::string& file, const std::function<void(TransferContext
   RecordingReporter progress;
   TransferContext ctx{progress};
   ctx.New.Connect(file, ServerAccount());
-  ctx.CardsMode = true;
+  ctx.In.CardsMode = true;
   work(ctx);
 }
 

@@ -6,8 +6,8 @@
 #include <set>
 
 #include "engine/trigger_switch.h"
-#include "engine_fixture.h"
 #include "options/option_tree.h"
+#include "support/engine_fixture.h"
 
 namespace devir::test {
 namespace {
@@ -96,13 +96,13 @@ TEST_F(RecordCopierTest, TriggersOfTheirOwnComeBackAsTheyWere) {
                 "INSERT INTO T_LOG VALUES ('own'); END;"
                 "CREATE TRIGGER T_KART_OFF FOR T_KART INACTIVE AFTER INSERT AS BEGIN "
                 "INSERT INTO T_LOG VALUES ('off'); END;");
-  TriggerSwitch triggers(ctx.Warnings);
+  TriggerSwitch triggers(ctx.Out.Warnings);
   ASSERT_TRUE(copy.OptionOn(ctx.TargetLookupQuery, "T_KART", nullptr, true, triggers));
   EXPECT_EQ(InactiveTriggers(Target()),
             (std::vector<std::string>{"T_KART_AI", "T_KART_OFF", "t_kart log"}));
   copy.RestoreTriggers(ctx.TargetLookupQuery, triggers);
   EXPECT_EQ(InactiveTriggers(Target()), std::vector<std::string>{"T_KART_OFF"});
-  EXPECT_TRUE(ctx.Warnings.empty());
+  EXPECT_TRUE(ctx.Out.Warnings.empty());
 }
 
 // An update or delete over the table under an alias ("T_KART K") still finds the table's
@@ -174,7 +174,7 @@ TEST_F(RecordCopierTest, NextIdMovesTheGeneratorFrom41To42AndCommits) {
 TEST_F(RecordCopierTest, FinishTableReportsAndRollsBackOrCommits) {
   Target().Execute("INSERT INTO T_KART (ID, KOD) VALUES (1, 'A')");
   copy.FinishTable(ctx.TargetInsertQuery, "Deneme", true, false);
-  EXPECT_EQ(ctx.ReportLines, std::vector<std::string>{"Deneme tanımları aktarılamadı!"});
+  EXPECT_EQ(ctx.Out.ReportLines, std::vector<std::string>{"Deneme tanımları aktarılamadı!"});
   EXPECT_EQ(Count(Target(), "SELECT COUNT(*) FROM T_KART"), 0);
 
   Target().Execute("INSERT INTO T_KART (ID, KOD) VALUES (2, 'B')");
@@ -184,12 +184,12 @@ TEST_F(RecordCopierTest, FinishTableReportsAndRollsBackOrCommits) {
   // Without the commit flag nothing is rolled back, only reported.
   Target().Execute("INSERT INTO T_KART (ID, KOD) VALUES (3, 'C')");
   copy.FinishTable(ctx.TargetInsertQuery, "Diğer", false, false);
-  EXPECT_EQ(ctx.ReportLines.back(), "Diğer tanımları aktarılamadı!");
+  EXPECT_EQ(ctx.Out.ReportLines.back(), "Diğer tanımları aktarılamadı!");
   EXPECT_EQ(Count(Target(), "SELECT COUNT(*) FROM T_KART"), 2);
 }
 
 TEST_F(RecordCopierTest, RecInfoRowCarriesTheTargetUserAndToday) {
-  ctx.TargetUser = "O'NEIL";  // a quote in the name must not break the statement
+  ctx.In.TargetUser = "O'NEIL";  // a quote in the name must not break the statement
   copy.WriteRecInfo(ctx.TargetLookupQuery, 1002, 55);
   EXPECT_EQ(QueryRows(Target(),
                       "SELECT TABLEID, RECORDID, TIP, KULLANICI_ADI, CAST(ZAMAN AS TIME), "
@@ -250,7 +250,7 @@ TEST_F(RecordCopierTest, OptionOnSwitchesTriggersOnlyWhenTheRowIsToBeTransferred
   for (const auto& c : cases) {
     OptionNode row;
     row.value = c.value;
-    TriggerSwitch triggers(ctx.Warnings);
+    TriggerSwitch triggers(ctx.Out.Warnings);
     EXPECT_EQ(
         copy.OptionOn(ctx.TargetLookupQuery, "t_kart", c.absent ? nullptr : &row, true, triggers),
         c.on)
@@ -333,7 +333,7 @@ TEST_F(CopyTableTest, ARowTheTargetCannotHoldIsNamedAndTheOthersCopied) {
   EXPECT_TRUE(copy.CopyTable("T_KART", "T_KART", true, false));
   EXPECT_EQ(QueryRows(Target(), "SELECT ID, KOD FROM T_KART ORDER BY ID"),
             (std::vector<std::string>{"1|A", "3|C"}));
-  EXPECT_EQ(ctx.ReportLines,
+  EXPECT_EQ(ctx.Out.ReportLines,
             std::vector<std::string>{"T_KART 2 aktarılamadı: KOD 19 karakter, hedefte en çok 10"});
   EXPECT_TRUE(InactiveTriggers(Target()).empty());
 }

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine_fixture.h"
 #include "shell/server_account.h"
+#include "support/engine_fixture.h"
 
 namespace devir::test {
 namespace {
@@ -25,7 +25,7 @@ class TriggerSwitchTest : public EngineTest {
 
 TEST_F(TriggerSwitchTest, AnErrorWhileSwitchedOffStillSwitchesThemOn) {
   auto failingCopy = [&] {
-    TriggerSwitch triggers(ctx.Warnings);
+    TriggerSwitch triggers(ctx.Out.Warnings);
     triggers.SwitchOff(ctx.New, {"T_A_BI", "T_A_AI"});
     EXPECT_EQ(InactiveTriggers(Target()), (std::vector<std::string>{"T_A_AI", "T_A_BI", "T_B_BI"}));
     EXPECT_EQ(JournaledTriggers(Target()), (std::vector<std::string>{"T_A_AI", "T_A_BI"}));
@@ -34,12 +34,12 @@ TEST_F(TriggerSwitchTest, AnErrorWhileSwitchedOffStillSwitchesThemOn) {
   EXPECT_THROW(failingCopy(), db::DbError);
   EXPECT_EQ(InactiveTriggers(Target()), std::vector<std::string>{"T_B_BI"});
   EXPECT_TRUE(JournaledTriggers(Target()).empty());
-  EXPECT_TRUE(ctx.Warnings.empty());
+  EXPECT_TRUE(ctx.Out.Warnings.empty());
 }
 
 TEST_F(TriggerSwitchTest, AKilledRunIsRecoveredFromTheJournal) {
   {
-    TriggerSwitch triggers(ctx.Warnings);
+    TriggerSwitch triggers(ctx.Out.Warnings);
     triggers.SwitchOff(ctx.New, {"T_A_BI", "T_A_AI"});
     triggers.Release();  // the process dies here: nothing is switched on
   }
@@ -61,12 +61,12 @@ TEST_F(TriggerSwitchTest, AKilledRunIsRecoveredFromTheJournal) {
 
 TEST_F(TriggerSwitchTest, ARestoreThatCannotRunIsLeftToTheJournalAndReported) {
   {
-    TriggerSwitch triggers(ctx.Warnings);
+    TriggerSwitch triggers(ctx.Out.Warnings);
     triggers.SwitchOff(ctx.New, {"T_A_BI"});
     ctx.CloseConnections();  // the connection goes away before the restore
   }
-  ASSERT_EQ(ctx.Warnings.size(), 1u);
-  EXPECT_NE(ctx.Warnings[0].find("T_A_BI"), std::string::npos) << ctx.Warnings[0];
+  ASSERT_EQ(ctx.Out.Warnings.size(), 1u);
+  EXPECT_NE(ctx.Out.Warnings[0].find("T_A_BI"), std::string::npos) << ctx.Out.Warnings[0];
   ctx.New.Reconnect();
   EXPECT_EQ(ReactivateJournaledTriggers(Target()), std::vector<std::string>{"T_A_BI"});
   EXPECT_EQ(InactiveTriggers(Target()), std::vector<std::string>{"T_B_BI"});

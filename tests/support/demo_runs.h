@@ -4,6 +4,9 @@
 // declines the maintenance program.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "demo/demo.h"
 #include "engine/mismatch_list.h"
 #include "run/transfer_run.h"
+#include "support/test_db.h"
 
 namespace devir::test {
 
@@ -37,5 +41,22 @@ struct DemoRun {
 // With the standard phases unless others are given.
 DemoRun RunDemoTransfer(const TransferRequest& request, const demo::DemoResult& demo,
                         RunPhases phases = {});
+
+// A suite whose tests share one demo (seed 7, scale 1), generated once for the suite into a
+// folder of its own and removed after it.
+class DemoSuite : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = std::make_unique<TempDir>();
+    demo_ = std::make_unique<demo::DemoResult>(GenerateTestDemo(dir_->Path().string(), 7));
+  }
+  static void TearDownTestSuite() {
+    demo_.reset();
+    dir_.reset();
+  }
+
+  static inline std::unique_ptr<TempDir> dir_;
+  static inline std::unique_ptr<demo::DemoResult> demo_;
+};
 
 }  // namespace devir::test

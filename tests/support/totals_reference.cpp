@@ -86,9 +86,9 @@ void RebuildTotalsPerLine(TransferContext& ctx) {
   db::RunScript(tr, EmbeddedFileText(scripts::kAylik));
   for (const PerLineBooking& booking : kPerLineBookings) BookEveryLine(tr, booking);
   ctx.New.CommitRetaining();
-  TriggerSwitch orders(ctx.Warnings);
+  TriggerSwitch orders(ctx.Out.Warnings);
   orders.SwitchOff(ctx.New, {"SIP_HAR_BU", "SIP_HAR_AU"});
-  if (ctx.CardsMode) db::RunScript(tr, EmbeddedFileText(scripts::kAylik2_1));
+  if (ctx.In.CardsMode) db::RunScript(tr, EmbeddedFileText(scripts::kAylik2_1));
   db::RunScript(tr, EmbeddedFileText(scripts::kAylik2_2));
   ctx.New.CommitRetaining();
   orders.Restore();

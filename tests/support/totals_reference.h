@@ -18,7 +18,7 @@ TotalsTables ReadTotalsTables(db::Transaction& tr);
 
 // The whole monthly-totals section of a rebuild, with each line booked through the company's own
 // procedure (the bank's three sources are the run's own either way), and the order scripts of
-// the kind of run ctx.CardsMode says.
+// the kind of run ctx.In.CardsMode says.
 void RebuildTotalsPerLine(TransferContext& ctx);
 
 }  // namespace devir::test

@@ -24,10 +24,11 @@
 #include "db/database.h"
 #include "demo/demo.h"
 #include "engine/progress_reporter.h"
-#include "run/transfer_run.h"
 #include "run/run_phases.h"
+#include "run/transfer_run.h"
 #include "shell/integration_database.h"
 #include "shell/server_account.h"
+#include "support/demo_runs.h"
 #include "support/test_db.h"
 #include "ui/company_selector.h"
 #include "ui/transfer_window.h"
@@ -62,23 +63,8 @@ void Picture(QWidget& window, const char* name) {
     EXPECT_TRUE(picture.save(QString::fromLocal8Bit(dir) + "/" + name));
 }
 
-class ReportWindowDemo : public ::testing::Test {
+class ReportWindowDemo : public devir::test::DemoSuite {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = std::make_unique<devir::test::TempDir>();
-    demo::DemoOptions o;
-    o.folder = dir_->Path().string();
-    o.seed = 7;
-    const fs::path data = DEVIR_TEST_DATA;
-    o.blankCompany = (data / "company.fdb").string();
-    o.blankIntegration = (data / "integration.fdb").string();
-    demo_ = std::make_unique<demo::DemoResult>(demo::GenerateDemo(o));
-  }
-  static void TearDownTestSuite() {
-    demo_.reset();
-    dir_.reset();
-  }
-
   void SetUp() override {
     test::TestApplication();
     window_ = std::make_unique<TransferWindow>(dialogs_);
@@ -125,14 +111,9 @@ class ReportWindowDemo : public ::testing::Test {
     EXPECT_TRUE(other.isEmpty()) << other.toStdString();
   }
 
-  static std::unique_ptr<devir::test::TempDir> dir_;
-  static std::unique_ptr<demo::DemoResult> demo_;
   test::RecordingDialogs dialogs_;
   std::unique_ptr<TransferWindow> window_;
 };
-
-std::unique_ptr<devir::test::TempDir> ReportWindowDemo::dir_;
-std::unique_ptr<demo::DemoResult> ReportWindowDemo::demo_;
 
 TEST_F(ReportWindowDemo, TheButtonsStandBesideTheStartButton) {
   QPushButton* check = CheckButton(*window_);

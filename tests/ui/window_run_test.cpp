@@ -30,11 +30,11 @@
 
 #include "cards/mandatory_cards.h"
 #include "engine/mismatch_list.h"
-#include "engine/run_fixture.h"
 #include "engine/run_messages.h"
 #include "engine/run_stop.h"
 #include "engine/transfer_context.h"
 #include "run/run_phases.h"
+#include "support/run_fixture.h"
 #include "ui/company_selector.h"
 #include "ui/mismatch_window.h"
 #include "ui/transfer_dialogs.h"
@@ -336,7 +336,7 @@ TEST_F(WindowRunTest, ErrorMidRunShowsTheReportAndTheErrorAndEnablesTheWindow) {
   RunPhases phases = StandardRunPhases();
   phases.cards = [](TransferContext& ctx) {
     MandatoryCards(ctx);
-    ctx.ReportLines.push_back("KASA tanımları aktarılamadı!");
+    ctx.Out.ReportLines.push_back("KASA tanımları aktarılamadı!");
     ctx.New.Transaction().Execute("UPDATE NO_SUCH_TABLE SET X = 1");
   };
   PrepareCardsRun(phases);
