@@ -265,7 +265,7 @@ TEST_F(WindowRunTest, CardsRunCompletesWithTheWindowDisabledAndPaintedMeanwhile)
       << window_->LblTime()->text().toStdString();
   const QString date = FormatDate(window_->Selection().TransferDate());
   for (const QString& line :
-       {QStringLiteral("Devredilecek firma: KAYNAK"), QStringLiteral("→ HEDEF"),
+       {QStringLiteral("Devir yapılacak firma: KAYNAK"), QStringLiteral("→ HEDEF"),
         QStringLiteral("Devir türü: Kart/bakiye devri"), QStringLiteral("Devir tarihi: ") + date,
         QStringLiteral("Seçenekler: varsayılan değerlerinde"), QStringLiteral(" bulgu")})
     EXPECT_TRUE(summary.contains(line)) << line.toStdString() << "\n" << summary.toStdString();
