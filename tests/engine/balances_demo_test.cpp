@@ -503,7 +503,9 @@ TEST_F(DemoBalances, CardsRunIntoTheNextPeriodsCompanyCarriesTheSameBalances) {
        "SELECT COUNT(*) FROM CSB_HAREKET"},
       {{"Açık Kalemler (ODEMETAHSILAT)", "Müşteri Senet Kartları (ODEMETAHSILAT)",
         "Firma Senet Kartları (ODEMETAHSILAT)"},
-       "SELECT COUNT(*) FROM ODEMETAHSILAT"},
+       // The open item the database writes beside each current-account line counts as the line.
+       "SELECT COUNT(*) FROM ODEMETAHSILAT O WHERE NOT EXISTS (SELECT 1 FROM CARI_HAREKET H "
+       "WHERE H.ID = O.FISHARID)"},
       {{"Personel Puantaj Bilgileri (PERS_PUANTAJ_AYLIK)"},
        "SELECT COUNT(*) FROM PERS_PUANTAJ_AYLIK"},
       {{"Personel Puantaj Bilgileri (PERS_PUANTAJ_AYLIK_DEVIR)"},

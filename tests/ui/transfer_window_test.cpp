@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -606,7 +606,7 @@ TEST_F(TransferWindowTest, EveryButtonAndListFitsA1024x700Screen) {
     EXPECT_LE(top->height(), room.height());
     QList<QWidget*> parts;
     for (QAbstractButton* button : top->findChildren<QAbstractButton*>()) parts << button;
-    for (QAbstractItemView* list : top->findChildren<QAbstractItemView*>()) parts << list;
+    for (QAbstractScrollArea* list : top->findChildren<QAbstractScrollArea*>()) parts << list;
     int seen = 0;
     for (QWidget* part : parts) {
       if (!part->isVisibleTo(top)) continue;
