@@ -84,7 +84,7 @@ void Bind(db::Statement& s, const Item& item) {
 }
 
 // A new row; an item's amount is never written as 0 or below (it would be closed at once).
-int Insert(TransferContext& ctx, const Item& item) {
+int Insert(TransferContext& ctx, const std::string& family, const Item& item) {
   const int id = DrawId(ctx.TargetLookupQuery, "ODEMETAHSILAT_ID_GEN");
   db::Statement& s = ctx.TargetDetailQuery.Prepare(kInsertSql);
   Bind(s, item);
@@ -92,13 +92,15 @@ int Insert(TransferContext& ctx, const Item& item) {
   s.Set("ODENENTUTAR", db::Decimal{0, kAmountScale});
   s.Set("TUTAR", Sign(item.amount) > 0 ? item.amount : db::Decimal{1, 0});
   ctx.TargetDetailQuery.ExecutePrepared();
+  ctx.New.CountWritten(family);
   return id;
 }
 
 }  // namespace
 
-void BondInstalments(TransferContext& ctx, int sourceCard, int targetCard, const db::Value& bondDue,
-                     int& counter) {
+void BondInstalments(TransferContext& ctx, std::string_view family, int sourceCard, int targetCard,
+                     const db::Value& bondDue, int& counter) {
+  const std::string carried = std::string(family) + " (ODEMETAHSILAT)";
   WorkQuery& instalments = ctx.SourceDetailQuery;
   const db::Value params[] = {sourceCard};
   instalments.Open(kInstalmentsSql, params);
@@ -144,7 +146,7 @@ void BondInstalments(TransferContext& ctx, int sourceCard, int targetCard, const
     item.date = instalments["TARIH"];
     item.branch = branch;
     item.ba = 0;
-    const int itemId = Insert(ctx, item);
+    const int itemId = Insert(ctx, carried, item);
 
     if (header < 0) {
       Item bond;
@@ -152,7 +154,7 @@ void BondInstalments(TransferContext& ctx, int sourceCard, int targetCard, const
       bond.amount = {1, 0};
       bond.date = db::Today();
       bond.branch = branch;
-      header = Insert(ctx, bond);
+      header = Insert(ctx, carried, bond);
     }
 
     Item closing = item;
@@ -162,7 +164,7 @@ void BondInstalments(TransferContext& ctx, int sourceCard, int targetCard, const
     closing.isRound = -1;
     closing.instalment = -1;
     closing.ba = 2;
-    Insert(ctx, closing);
+    Insert(ctx, carried, closing);
 
     last = item;
     last.owner = instalments["OWNERID"].AsInt(-1);

@@ -185,7 +185,8 @@ class PortfolioCopy {
     }
 
     if (f_.bond)
-      BondInstalments(ctx_, p.sourceId, p.targetId, card["VADETARIHI"], instalmentCounter);
+      BondInstalments(ctx_, f_.label, p.sourceId, p.targetId, card["VADETARIHI"],
+                      instalmentCounter);
     WritePositionMovements(p);
     ctx_.Links.LinkAdd(LinkNo::kChequesAndBonds, p.sourceId, p.targetId);
     if (!ctx_.In.CardsMode) MarkInPlace(p);
@@ -348,8 +349,7 @@ class PortfolioCopy {
     s.Set("BORDROFISTIP", f_.bond ? 205 : 0);
     s.Set("TUTAR_T_EDILECEK", db::Decimal{0, 4});
     SetCounterparty(s, party ? *party : OwnParty());
-    ctx_.TargetDetailQuery.ExecutePrepared();
-    ctx_.SourceDetailQuery.Close();
+    ExecuteMovement();
   }
 
   // The partial collections of a bond before the transfer date as one line of their sum, on
@@ -363,9 +363,15 @@ class PortfolioCopy {
     s.Set("TUTAR", p.collected);
     s.Set("TUTAR_YEREL", p.collectedLocal);
     SetCounterparty(s, OwnParty());
-    ctx_.TargetDetailQuery.ExecutePrepared();
-    ctx_.SourceDetailQuery.Close();
+    ExecuteMovement();
     return true;
+  }
+
+  // Writes the movement PrepareCopy prepared and closes its source.
+  void ExecuteMovement() {
+    ctx_.TargetDetailQuery.ExecutePrepared();
+    ctx_.New.CountWritten(f_.label + " (CSB_HAREKET)");
+    ctx_.SourceDetailQuery.Close();
   }
 
   // Movement run: the paper stays under its own ID, marked as carried; a paper that moved on

@@ -192,7 +192,13 @@ class PayrollPass {
     s.Set("ISYERIID", workplace);
     s.Set("KIDEMFISID", 0);
     to.ExecutePrepared();
+    CountWritten(table_);
     return workplace;
+  }
+
+  // A row of `table` written: carried once the step commits.
+  void CountWritten(std::string_view table) {
+    ctx_.New.CountWritten(std::string(kLabel) + " (" + std::string(table) + ")");
   }
 
   const std::string& InsertSql(const WorkQuery& from) {
@@ -263,6 +269,7 @@ class PayrollPass {
         ctx_.TargetDetailQuery.Prepare(RecordCopier::BuildInsertSql(rows, "PERS_PUANTAJ_AYLIK"));
     sum.Bind(s, newId, personnel, year_, targetWorkplace);
     ctx_.TargetDetailQuery.ExecutePrepared();
+    CountWritten("PERS_PUANTAJ_AYLIK");
   }
 
   // The years' cumulative rows, each replacing the target's row of that personnel and year;
@@ -295,6 +302,7 @@ class PayrollPass {
       const db::Value row[] = {DrawId(ctx_.TargetLookupQuery, "PERS_PUANTAJ_AYLIK_FIS_ID_GEN"),
                                year, -1, workplace, -1};
       ctx_.TargetLookupQuery.Execute(kInsertVoucherSql, row);
+      CountWritten("PERS_PUANTAJ_AYLIK_FIS");
     } catch (const std::runtime_error& e) {
       NoteIgnoredError(ctx_, "PERS_PUANTAJ_AYLIK_FIS", e);
     }

@@ -25,8 +25,9 @@ int TranslateCounterparty(TransferContext& ctx, std::string_view kind, int sourc
 // The open instalments of current accounts tied to the source bond `sourceCard` are written
 // again in the target for `targetCard`: one item per instalment for what is still unpaid, one
 // credit item for the bond (due on `bondDue`) closing them all. `counter` is the running number
-// the items' FISHARID is made negative from; it grows by 3 per instalment written.
-void BondInstalments(TransferContext& ctx, int sourceCard, int targetCard, const db::Value& bondDue,
-                     int& counter);
+// the items' FISHARID is made negative from; it grows by 3 per instalment written. The rows count
+// as carried under `family` (ODEMETAHSILAT).
+void BondInstalments(TransferContext& ctx, std::string_view family, int sourceCard, int targetCard,
+                     const db::Value& bondDue, int& counter);
 
 }  // namespace devir

@@ -107,7 +107,7 @@ std::vector<NullKind> BuildKinds() {
   line("Miktarı boş stok hareketi", false, "Miktarı ya da birim katsayısı boş: miktarı 0 sayılır",
        "H.FISTAR < :D AND (H.MIKTAR IS NULL OR H.BIRIM1KATSAYI IS NULL)");
   line("Yönü boş stok hareketi", false,
-       "Giriş/çıkış yönü (ISLEMTIPI) boş: veritabanının kayıt yordamı gibi giriş sayılır",
+       "Giriş/çıkış yönü (ISLEMTIPI) boş: veri tabanının kayıt yordamı gibi giriş sayılır",
        "H.FISTAR < :D AND H.ISLEMTIPI IS NULL");
   line("Fiyatı boş stok hareketi", false,
        "Fiyatı, bir iskontosu ya da raporlama kuru boş: 0 sayılır",

@@ -157,7 +157,7 @@ void TriggerSwitch::RestoreQuietly() noexcept {
   } catch (...) {
     error = "unknown error";
   }
-  std::string text = "Tetikler yeniden etkinleştirilemedi (";
+  std::string text = "Tetikleyiciler yeniden etkinleştirilemedi (";
   for (size_t i = 0; i < names_.size(); ++i) text += (i ? ", " : "") + names_[i];
   text += "): " + error;
   names_.clear();  // they stay in the journal for the clean-up and `devir recover`

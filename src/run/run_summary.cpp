@@ -110,12 +110,12 @@ std::vector<std::string> RunSummaryLines(const TransferRequest& r,
   const std::string source =
       r.sourceCode + (r.sourceCompanyName.empty() ? "" : " (" + r.sourceCompanyName + ")");
   if (movement)
-    lines.push_back("Devredilecek firma: " + source + " → yeni firma " + r.newCompanyCode +
+    lines.push_back("Devir yapılacak firma: " + source + " → yeni firma " + r.newCompanyCode +
                     (r.newCompanyName.empty() ? "" : " (" + r.newCompanyName + ")") +
                     (newCompanyFile.empty() ? "" : ", dosya " + newCompanyFile));
   else
-    lines.push_back("Devredilecek firma: " + source + " → " + r.targetCode);
-  lines.push_back(movement ? "Devir türü: Hareketli devir (yeni dönem firması oluşturulur)"
+    lines.push_back("Devir yapılacak firma: " + source + " → " + r.targetCode);
+  lines.push_back(movement ? "Devir türü: Hareket devri (yeni dönem firması oluşturulur)"
                            : "Devir türü: Kart/bakiye devri (var olan firmaya)");
   lines.push_back("Devir tarihi: " + DisplayDate(r.transferDate));
   const std::vector<std::string> changed = ChangedOptions(r.options);

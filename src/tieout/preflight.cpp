@@ -535,7 +535,7 @@ CheckReport CheckDatabases(const std::string& sourcePath, const std::string& tar
 std::string CheckText(const CheckReport& r) {
   std::ostringstream out;
   out << "Devir Ön Kontrolü (" << r.transferDate.ToString() << ", "
-      << (r.movementRun ? "hareketli devir" : "kart/bakiye devri") << ")\n\n";
+      << (r.movementRun ? "hareket devri" : "kart/bakiye devri") << ")\n\n";
   if (r.findings.empty()) out << "Bulgu yok.\n";
   for (const CheckFinding& f : r.findings) {
     out << CheckSeverityLabel(f.severity) << " | " << f.kind;

@@ -482,6 +482,38 @@ TEST_F(DemoBalances, MovementRunOfTheClosingCompanyCarriesOpenItemsCashBankAndPo
 
 TEST_F(DemoBalances, CardsRunIntoTheNextPeriodsCompanyCarriesTheSameBalances) {
   const std::string source = demo_->source.file, target = demo_->target.file;
+  // The run's count of each family is the rows the target gained of it. Some families write
+  // into a table others write into too: those are counted together.
+  struct Family {
+    std::vector<std::string> names;
+    const char* rows;
+    int before = 0;
+  } families[] = {
+      {{"Kasa Bakiyeleri (KASA_HAREKET)"},
+       "SELECT COUNT(*) FROM KASA_HAREKET WHERE OWN_BOLUMID = 13130 AND FISTIPI = 10 AND "
+       "ISLEMTARIHI = '2026-01-01'"},
+      {{"Banka Bakiyeleri (BANKA_HAREKET)"},
+       "SELECT COUNT(*) FROM BANKA_HAREKET WHERE OWN_BOLUMID = 13160 AND FISTIPI = 10 AND "
+       "ISLEMTARIHI = '2026-01-01'"},
+      {{"Müşteri Çek Kartları (CSKART)", "Müşteri Senet Kartları (CSKART)",
+        "Firma Çek Kartları (CSKART)", "Firma Senet Kartları (CSKART)"},
+       "SELECT COUNT(*) FROM CSKART"},
+      {{"Müşteri Çek Kartları (CSB_HAREKET)", "Müşteri Senet Kartları (CSB_HAREKET)",
+        "Firma Çek Kartları (CSB_HAREKET)", "Firma Senet Kartları (CSB_HAREKET)"},
+       "SELECT COUNT(*) FROM CSB_HAREKET"},
+      {{"Açık Kalemler (ODEMETAHSILAT)", "Müşteri Senet Kartları (ODEMETAHSILAT)",
+        "Firma Senet Kartları (ODEMETAHSILAT)"},
+       // The open item the database writes beside each current-account line counts as the line.
+       "SELECT COUNT(*) FROM ODEMETAHSILAT O WHERE NOT EXISTS (SELECT 1 FROM CARI_HAREKET H "
+       "WHERE H.ID = O.FISHARID)"},
+      {{"Personel Puantaj Bilgileri (PERS_PUANTAJ_AYLIK)"},
+       "SELECT COUNT(*) FROM PERS_PUANTAJ_AYLIK"},
+      {{"Personel Puantaj Bilgileri (PERS_PUANTAJ_AYLIK_DEVIR)"},
+       "SELECT COUNT(*) FROM PERS_PUANTAJ_AYLIK_DEVIR"},
+      {{"Personel Puantaj Bilgileri (PERS_PUANTAJ_AYLIK_FIS)"},
+       "SELECT COUNT(*) FROM PERS_PUANTAJ_AYLIK_FIS"},
+  };
+  for (Family& f : families) f.before = Query(target, f.rows)[0][0].AsInt();
   TransferRequest r = DemoRequest(demo_->source, {2026, 1, 1});
   IntoNextPeriod(r, *demo_);
   const DemoRun run = RunDemoTransfer(r, *demo_);
@@ -489,27 +521,17 @@ TEST_F(DemoBalances, CardsRunIntoTheNextPeriodsCompanyCarriesTheSameBalances) {
   ExpectOnOpeningVouchers(target);
   ExpectTreasuryCarried(source, target, true);
   ExpectOpenItemsAddUp(source, target);
-  // The run's count of each balance family is the rows the target holds of it.
   auto carried = [&](const std::string& family) {
     for (const auto& [name, rows] : run.result.carried)
       if (name == family) return rows;
     return -1;
   };
-  struct Family {
-    const char* name;
-    const char* rows;
-  } families[] = {
-      {"Kasa Bakiyeleri (KASA_HAREKET)",
-       "SELECT COUNT(*) FROM KASA_HAREKET WHERE OWN_BOLUMID = 13130 AND FISTIPI = 10 AND "
-       "ISLEMTARIHI = '2026-01-01'"},
-      {"Banka Bakiyeleri (BANKA_HAREKET)",
-       "SELECT COUNT(*) FROM BANKA_HAREKET WHERE OWN_BOLUMID = 13160 AND FISTIPI = 10 AND "
-       "ISLEMTARIHI = '2026-01-01'"},
-  };
   for (const Family& f : families) {
-    const int rows = Query(target, f.rows)[0][0].AsInt();
-    EXPECT_GT(rows, 0) << f.name;
-    EXPECT_EQ(carried(f.name), rows) << f.name;
+    const int rows = Query(target, f.rows)[0][0].AsInt() - f.before;
+    int counted = 0;
+    for (const std::string& name : f.names) counted += std::max(carried(name), 0);
+    EXPECT_GT(rows, 0) << f.names[0];
+    EXPECT_EQ(counted, rows) << f.names[0];
   }
   // Current accounts carry their open items in this demo, or their balances.
   const int cari = Query(target,

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -17,9 +19,12 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <system_error>
 
 #include "db/database.h"
+#include "engine/mismatch_list.h"
 #include "options/filter_file.h"
 #include "options/option_editing.h"
 #include "shell/server_account.h"
@@ -28,7 +33,10 @@
 #include "ui/company_selector.h"
 #include "ui/help_window.h"
 #include "ui/message_box.h"
+#include "ui/mismatch_window.h"
 #include "ui/option_tree_view.h"
+#include "ui/report_window.h"
+#include "ui/transfer_dialogs.h"
 #include "ui_test_support.h"
 
 namespace devir::ui {
@@ -539,6 +547,83 @@ TEST_F(TransferWindowTest, FilterFileFailuresNameTheFileAndTheReason) {
   ASSERT_FALSE(dialogs_.folders.empty());
   window_->LoadFilter();
   EXPECT_EQ(dialogs_.folders.back(), dir_.Path().string());
+}
+
+// Given what a 1024×700 screen leaves a window inside its frame and the desktop's panels (as
+// ResizeWithinScreen reckons it), every window keeps each of its buttons and lists whole inside
+// it: none is cut off or pushed beyond the screen's edge. A part inside a scrolled area counts
+// as its area does.
+TEST_F(TransferWindowTest, EveryButtonAndListFitsA1024x700Screen) {
+  const QSize room(1024 - 24, 700 - 48);
+  const Company a = MakeCompany(1, "A", {2025, 1, 1});
+  const Company b = MakeCompany(2, "B", {2026, 1, 1});
+  window_->SetCompanies(CompanyList({a, b}), CompanyList({a, b}));
+  AddReportButtons(*window_);
+  Pick(window_->CbOldCompany(), "A");
+
+  QStringList longLines;
+  for (int i = 0; i < 60; ++i)
+    longLines
+        << QStringLiteral("Cari Kartları tanımları aktarılamadı: satır %1 ").arg(i).repeated(4);
+  ReportContent report;
+  report.title = QStringLiteral("Devir Ön Kontrolü");
+  report.summary = longLines.mid(0, 3).join('\n');
+  report.headers = {"Önem", "Bulgu", "Kod", "Adı", "Ayrıntı", "Açıklama"};
+  for (const QString& line : longLines)
+    report.rows.push_back({"Veri kaybı", "Vadesi geçmiş evrak", "C0001", line, line, line});
+  MismatchList mismatches;
+  for (int i = 0; i < 200; ++i)
+    mismatches.Add(MismatchRow{"M" + std::to_string(i), std::string(60, 'A'), 1234567.89,
+                               -1234567.89, 98765.4, "BORÇ", "USD"});
+
+  struct Case {
+    const char* what;
+    std::function<QWidget*()> show;  // the window as the user sees it, shown
+  } cases[] = {
+      {"the window, a cards run", [&]() -> QWidget* { return window_.get(); }},
+      {"the window, a movement run with a date to mend",
+       [&]() -> QWidget* {
+         window_->CbHareketler()->click();
+         window_->DeDevirTarihi()->selectAll();
+         QTest::keyClicks(window_->DeDevirTarihi(), "31.02.2026");
+         emit window_->DeDevirTarihi()->editingFinished();
+         EXPECT_TRUE(window_->LblDateError()->isVisible());
+         return window_.get();
+       }},
+      {"Ön Kontrol / Mutabakat", [&]() -> QWidget* { return new ReportWindow(report); }},
+      {"the start summary", [&]() -> QWidget* { return new WarningDialog(nullptr, longLines); }},
+      {"Devir Raporu", [&]() -> QWidget* { return new ReportDialog(longLines); }},
+      {"the mismatched balances", [&]() -> QWidget* { return new MismatchWindow(mismatches); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QWidget* top = c.show();
+    std::unique_ptr<QWidget> own(top == window_.get() ? nullptr : top);
+    top->show();
+    top->resize(room);
+    QCoreApplication::processEvents();
+    EXPECT_LE(top->width(), room.width());
+    EXPECT_LE(top->height(), room.height());
+    QList<QWidget*> parts;
+    for (QAbstractButton* button : top->findChildren<QAbstractButton*>()) parts << button;
+    for (QAbstractScrollArea* list : top->findChildren<QAbstractScrollArea*>()) parts << list;
+    int seen = 0;
+    for (QWidget* part : parts) {
+      if (!part->isVisibleTo(top)) continue;
+      QWidget* shown = part;
+      for (QWidget* up = part->parentWidget(); up != nullptr && up != top; up = up->parentWidget())
+        if (qobject_cast<QAbstractScrollArea*>(up) != nullptr) shown = up;
+      const QRect at(shown->mapTo(top, QPoint()), shown->size());
+      const QString name =
+          part->objectName() + " " +
+          (qobject_cast<QAbstractButton*>(part) ? qobject_cast<QAbstractButton*>(part)->text()
+                                                : QString(part->metaObject()->className()));
+      EXPECT_TRUE(top->rect().contains(at)) << name.toStdString();
+      EXPECT_GE(shown->height(), shown->minimumSizeHint().height()) << name.toStdString();
+      ++seen;
+    }
+    EXPECT_GT(seen, 1);
+  }
 }
 
 }  // namespace

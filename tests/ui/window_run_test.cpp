@@ -34,11 +34,13 @@
 #include "engine/run_stop.h"
 #include "engine/transfer_context.h"
 #include "run/run_phases.h"
+#include "shell/suite_cipher.h"
 #include "support/run_fixture.h"
 #include "ui/company_selector.h"
 #include "ui/mismatch_window.h"
 #include "ui/transfer_dialogs.h"
 #include "ui/transfer_window.h"
+#include "ui/turkish_key_filter.h"
 #include "ui_test_support.h"
 
 // Window names in failure messages as text.
@@ -265,7 +267,7 @@ TEST_F(WindowRunTest, CardsRunCompletesWithTheWindowDisabledAndPaintedMeanwhile)
       << window_->LblTime()->text().toStdString();
   const QString date = FormatDate(window_->Selection().TransferDate());
   for (const QString& line :
-       {QStringLiteral("Devredilecek firma: KAYNAK"), QStringLiteral("→ HEDEF"),
+       {QStringLiteral("Devir yapılacak firma: KAYNAK"), QStringLiteral("→ HEDEF"),
         QStringLiteral("Devir türü: Kart/bakiye devri"), QStringLiteral("Devir tarihi: ") + date,
         QStringLiteral("Seçenekler: varsayılan değerlerinde"), QStringLiteral(" bulgu")})
     EXPECT_TRUE(summary.contains(line)) << line.toStdString() << "\n" << summary.toStdString();
@@ -445,6 +447,71 @@ TEST_F(WindowRunTest, InvalidDateKeepsTheStartButtonDisabledAndCreatesNothing) {
   EXPECT_EQ(window_->DeDevirTarihi()->text(), "01.01.2026");
   EXPECT_FALSE(window_->LblDateError()->isVisible());
   EXPECT_TRUE(window_->BtnStart()->isEnabled());
+}
+
+// A movement run as a user types it: the code "yeni2026" becomes "YENİ2026" in the field, the
+// start summary names its file in ASCII letters, and the run registers the company under its
+// code and the name typed, in the company list of the integration database and in the window's.
+TEST_F(WindowRunTest, MovementRunRegistersTheNamedCompanyUnderItsAsciiFile) {
+  TurkishUpperCaseFilter* filter = TurkishUpperCaseFilter::Install();
+  transfer_ = std::make_unique<WindowTransfer>(*window_, dialogs_, programFolder_);
+  Pick(window_->CbOldCompany(), "KAYNAK");
+  window_->CbHareketler()->click();
+  test::TypeText(window_->NewFirmaName(), "yeni2026");
+  window_->NewFirmaAdi()->selectAll();
+  test::TypeText(window_->NewFirmaAdi(), "yeni dönem a.ş.");
+  delete filter;
+  const QString code = QStringLiteral("YENİ2026"), name = QStringLiteral("YENİ DÖNEM A.Ş.");
+  ASSERT_EQ(window_->NewFirmaName()->text(), code);
+  ASSERT_EQ(window_->NewFirmaAdi()->text(), name);
+  ASSERT_TRUE(window_->BtnStart()->isEnabled());
+
+  ModalAnswers answers;
+  QString summary;
+  answers.Answer("Devam", [&](QWidget* dialog) {
+    auto* warning = static_cast<WarningDialog*>(dialog);
+    if (warning->Summary() != nullptr) summary = warning->Summary()->toPlainText();
+  });
+  answers.AnswerAlways("frmReport", "Kapat");
+  answers.AnswerAlways("Uyarı", "Hayır");  // no maintenance program afterwards
+  window_->BtnStart()->click();
+
+  ASSERT_FALSE(answers.seen.empty());
+  EXPECT_EQ(answers.seen.front(), "frmWarning");
+  const fs::path file = fs::path(source).parent_path() / "YENI2026.fdb";
+  EXPECT_TRUE(summary.contains("→ yeni firma " + code + " (" + name + "), dosya " +
+                               QString::fromStdString(file.string())))
+      << summary.toStdString();
+  const qsizetype at = summary.indexOf(", dosya ");
+  ASSERT_GE(at, 0) << summary.toStdString();
+  const QString shown = summary.mid(at + 8, summary.indexOf('\n', at) - at - 8);
+  for (const QChar c : shown) EXPECT_LT(c.unicode(), 0x80) << shown.toStdString();
+
+  EXPECT_TRUE(window_->LblPart()->text().startsWith("Tamamlandı!"))
+      << window_->LblPart()->text().toStdString() << "\n"
+      << window_->RunLog().toStdString();
+  EXPECT_TRUE(fs::exists(file));
+  EXPECT_FALSE(fs::exists(fs::path(source).parent_path() / "YENİ2026.fdb"));
+  EXPECT_FALSE(fs::exists(file.string() + ".partial"));
+  // The company list of the integration database holds it: its code, the name typed, the date
+  // and the ASCII file.
+  EXPECT_EQ(devir::test::Query(integration, "SELECT COUNT(*) FROM FIRMA WHERE ID > 3").AsInt(), 1);
+  EXPECT_EQ(devir::test::Query(integration, "SELECT KOD FROM FIRMA WHERE ID > 3").AsString(),
+            code.toStdString());
+  EXPECT_EQ(devir::test::Query(integration, "SELECT ADI FROM FIRMA WHERE ID > 3").AsString(),
+            name.toStdString());
+  EXPECT_EQ(devir::test::Query(integration, "SELECT DEVIRTARIHI FROM FIRMA WHERE ID > 3").Display(),
+            (db::Date{2026, 1, 1}).ToString());
+  EXPECT_EQ(DecodeStoredPath(
+                devir::test::Query(integration, "SELECT PATH FROM FIRMA WHERE ID > 3").AsString()),
+            file.string());
+  // So does the window's list of companies to pick.
+  QStringList codes;
+  const QAbstractItemModel* listed = window_->CbNewCompany()->model();
+  for (int row = 0; row < listed->rowCount(); ++row)
+    codes << listed->index(row, 0).data().toString();
+  EXPECT_TRUE(codes.contains(code)) << codes.join(' ').toStdString();
+  ExpectWindowAndTargetRestored();
 }
 
 // "İptal" and closing the window reach the run while it works: the run stops at the start of its

@@ -52,18 +52,18 @@ TEST(RunSummary, SummaryNamesCompaniesKindDateOptionsAndFindings) {
   request.newCompanyName = "Demo 2026";
   request.transferDate = {2026, 1, 1};
   request.options.SetMovementRun(true);
-  EXPECT_EQ(RunSummaryLines(request, "/data/YENI2026.fdb", 3, ""),
-            (std::vector<std::string>{
-                "Devredilecek firma: DEMO2025 (Demo) → yeni firma YENİ2026 (Demo 2026), dosya "
-                "/data/YENI2026.fdb",
-                "Devir türü: Hareketli devir (yeni dönem firması oluşturulur)",
-                "Devir tarihi: 01.01.2026", "Seçenekler: varsayılan değerlerinde",
-                "Ön Kontrol: 3 bulgu"}));
+  EXPECT_EQ(
+      RunSummaryLines(request, "/data/YENI2026.fdb", 3, ""),
+      (std::vector<std::string>{
+          "Devir yapılacak firma: DEMO2025 (Demo) → yeni firma YENİ2026 (Demo 2026), dosya "
+          "/data/YENI2026.fdb",
+          "Devir türü: Hareket devri (yeni dönem firması oluşturulur)", "Devir tarihi: 01.01.2026",
+          "Seçenekler: varsayılan değerlerinde", "Ön Kontrol: 3 bulgu"}));
 
   request.options.SetMovementRun(false);
   request.targetCode = "DEMO2026";
   const auto lines = RunSummaryLines(request, "", std::nullopt, "yapılamadı: bağlantı yok");
-  EXPECT_EQ(lines.front(), "Devredilecek firma: DEMO2025 (Demo) → DEMO2026");
+  EXPECT_EQ(lines.front(), "Devir yapılacak firma: DEMO2025 (Demo) → DEMO2026");
   EXPECT_EQ(lines.back(), "Ön Kontrol: yapılamadı: bağlantı yok");
 }
 
