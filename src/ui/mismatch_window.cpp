@@ -15,6 +15,7 @@
 #include <array>
 
 #include "ui/message_box.h"
+#include "ui/save_button.h"
 #include "ui/window_dialogs.h"
 
 namespace devir::ui {
@@ -95,18 +96,8 @@ MismatchWindow::MismatchWindow(const MismatchList& list, QWidget* parent, QStrin
   grid_->horizontalHeader()->setStretchLastSection(true);
   grid_->setColumnWidth(1, 220);
 
-  save_ = new QToolButton(this);
-  save_->setObjectName(QStringLiteral("btnKaydet"));
-  save_->setText(QStringLiteral("&Kaydet"));
-  save_->setPopupMode(QToolButton::MenuButtonPopup);
-  auto* menu = new QMenu(save_);
-  QAction* asText = menu->addAction(QStringLiteral("Text Dosya Olarak Kaydet"));
-  QAction* asCsv = menu->addAction(QStringLiteral("CSV Dosyası Olarak Kaydet"));
-  menu->setDefaultAction(asText);
-  save_->setMenu(menu);
-  connect(save_, &QToolButton::clicked, this, [this] { AskAndSave(Format::kText); });
-  connect(asText, &QAction::triggered, this, [this] { AskAndSave(Format::kText); });
-  connect(asCsv, &QAction::triggered, this, [this] { AskAndSave(Format::kCsv); });
+  save_ = MakeSaveButton(this, QStringLiteral("Text Dosya Olarak Kaydet"),
+                         [this](bool text) { AskAndSave(text ? Format::kText : Format::kCsv); });
   auto* close = new QPushButton(QStringLiteral("Kapat"), this);
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
 
@@ -130,15 +121,10 @@ void MismatchWindow::showEvent(QShowEvent* event) {
 
 void MismatchWindow::AskAndSave(Format format) {
   const bool text = format == Format::kText;
-  QFileDialog dialog(this, QString(),
-                     folder_ != nullptr ? *folder_ : QCoreApplication::applicationDirPath(),
-                     text ? QStringLiteral("Txt (*.Txt)") : QStringLiteral("Csv (*.Csv)"));
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setDefaultSuffix(text ? QStringLiteral("TXT") : QStringLiteral("CSV"));
-  dialog.selectFile(QStringLiteral("Devir_Bakiye"));
-  // The dialog asks before replacing a file (QFileDialog's default).
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  const QString file = dialog.selectedFiles().front();
+  const QString file =
+      AskListFile(this, folder_ != nullptr ? *folder_ : QCoreApplication::applicationDirPath(),
+                  text, QStringLiteral("Devir_Bakiye"));
+  if (file.isEmpty()) return;
   if (folder_ != nullptr) *folder_ = QFileInfo(file).absolutePath();
   text ? SaveText(file) : SaveCsv(file);
 }

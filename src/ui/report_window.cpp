@@ -16,6 +16,7 @@
 
 #include "shell/company_selection.h"
 #include "ui/message_box.h"
+#include "ui/save_button.h"
 #include "ui/transfer_window.h"
 #include "ui/window_dialogs.h"
 
@@ -154,18 +155,8 @@ ReportWindow::ReportWindow(ReportContent content, QWidget* parent)
   for (int c = 0; c + 1 < grid_->columnCount(); ++c)
     grid_->setColumnWidth(c, std::min(grid_->columnWidth(c), 240));
 
-  save_ = new QToolButton(this);
-  save_->setObjectName(QStringLiteral("btnKaydet"));
-  save_->setText(QStringLiteral("&Kaydet"));
-  save_->setPopupMode(QToolButton::MenuButtonPopup);
-  auto* menu = new QMenu(save_);
-  QAction* asText = menu->addAction(QStringLiteral("Metin Dosyası Olarak Kaydet"));
-  QAction* asCsv = menu->addAction(QStringLiteral("CSV Dosyası Olarak Kaydet"));
-  menu->setDefaultAction(asText);
-  save_->setMenu(menu);
-  connect(save_, &QToolButton::clicked, this, [this] { AskAndSave(true); });
-  connect(asText, &QAction::triggered, this, [this] { AskAndSave(true); });
-  connect(asCsv, &QAction::triggered, this, [this] { AskAndSave(false); });
+  save_ = MakeSaveButton(this, QStringLiteral("Metin Dosyası Olarak Kaydet"),
+                         [this](bool text) { AskAndSave(text); });
   auto* close = new QPushButton(QStringLiteral("Kapat"), this);
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
 
@@ -180,16 +171,13 @@ ReportWindow::ReportWindow(ReportContent content, QWidget* parent)
 }
 
 void ReportWindow::AskAndSave(bool text) {
-  QFileDialog dialog(
-      this, QString(),
+  const QString file = AskListFile(
+      this,
       owner_ ? owner_->FolderFor(QStringLiteral("report")) : QCoreApplication::applicationDirPath(),
-      text ? QStringLiteral("Txt (*.Txt)") : QStringLiteral("Csv (*.Csv)"));
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setDefaultSuffix(text ? QStringLiteral("TXT") : QStringLiteral("CSV"));
-  dialog.selectFile(content_.fileName);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  if (owner_) owner_->RememberFolderFor(QStringLiteral("report"), dialog.selectedFiles().front());
-  text ? SaveText(dialog.selectedFiles().front()) : SaveCsv(dialog.selectedFiles().front());
+      text, content_.fileName);
+  if (file.isEmpty()) return;
+  if (owner_) owner_->RememberFolderFor(QStringLiteral("report"), file);
+  text ? SaveText(file) : SaveCsv(file);
 }
 
 void ReportWindow::SaveText(const QString& file) {

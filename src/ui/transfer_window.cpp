@@ -98,7 +98,30 @@ void TransferWindow::BuildControls() {
   // Everything a run disables; the progress area below stays enabled and readable.
   controls_ = new QWidget(central);
   controls_->setObjectName(QStringLiteral("Controls"));
+  cardsTree_ = new OptionTreeView(options_.Trees().cards, controls_);
+  movementsTree_ = new OptionTreeView(options_.Trees().movements, controls_);
+  treeStack_ = new QStackedWidget(controls_);
+  treeStack_->addWidget(cardsTree_);
+  treeStack_->addWidget(movementsTree_);
+  treeStack_->setMinimumWidth(470);
 
+  // Left: the choices; right: the tree in force; below: the progress of a run.
+  auto* top = new QHBoxLayout(controls_);
+  top->setContentsMargins(0, 0, 0, 0);
+  top->addLayout(BuildChoices(), 0);
+  top->addWidget(treeStack_, 1);
+
+  BuildProgressArea(central);
+  auto* layout = new QVBoxLayout(central);
+  layout->addWidget(controls_, 1);
+  layout->addWidget(progressArea_);
+  resize(860, 600);
+
+  SetKeyboardOrder();
+  ConnectControls();
+}
+
+QLayout* TransferWindow::BuildChoices() {
   auto* sourceLabel = new QLabel(QStringLiteral("Devir Yapılacak Firma"), controls_);
   oldCompany_ = new CompanySelector(controls_);
   oldCompany_->setObjectName(QStringLiteral("cbOldCompany"));
@@ -155,16 +178,38 @@ void TransferWindow::BuildControls() {
   start_->setObjectName(QStringLiteral("btnStart"));
   help_ = new QPushButton(QStringLiteral("Yardım"), controls_);
   help_->setObjectName(QStringLiteral("btnHelp"));
-  auto* close = new QPushButton(QStringLiteral("Kapat"), controls_);
-  close->setObjectName(QStringLiteral("btnClose"));
+  close_ = new QPushButton(QStringLiteral("Kapat"), controls_);
+  close_->setObjectName(QStringLiteral("btnClose"));
 
-  cardsTree_ = new OptionTreeView(options_.Trees().cards, controls_);
-  movementsTree_ = new OptionTreeView(options_.Trees().movements, controls_);
-  treeStack_ = new QStackedWidget(controls_);
-  treeStack_->addWidget(cardsTree_);
-  treeStack_->addWidget(movementsTree_);
-  treeStack_->setMinimumWidth(470);
+  auto* left = new QVBoxLayout;
+  left->addWidget(sourceLabel);
+  left->addWidget(oldCompany_);
+  left->addSpacing(6);
+  left->addWidget(newCompanyLabel_);
+  left->addWidget(targetStack_);
+  left->addWidget(newFirmaAdiLabel_);
+  left->addWidget(newFirmaAdi_);
+  left->addSpacing(6);
+  left->addWidget(dateLabel);
+  left->addWidget(transferDate_);
+  left->addWidget(dateError_);
+  left->addSpacing(6);
+  left->addWidget(group);
+  auto* filterButtons = new QHBoxLayout;
+  filterButtons->addWidget(saveFilter_);
+  filterButtons->addWidget(loadFilter_);
+  left->addLayout(filterButtons);
+  left->addStretch();
+  auto* runButtons = new QHBoxLayout;
+  runButtons->addWidget(start_);
+  runButtons->addWidget(help_);
+  runButtons->addWidget(close_);
+  left->addLayout(runButtons);
 
+  return left;
+}
+
+void TransferWindow::BuildProgressArea(QWidget* central) {
   progressArea_ = new QWidget(central);
   progressArea_->setObjectName(QStringLiteral("ProgressArea"));
   part_ = new QLabel(progressArea_);
@@ -198,37 +243,6 @@ void TransferWindow::BuildControls() {
   runLogButton_->setObjectName(QStringLiteral("btnRunLog"));
   runLogButton_->hide();  // until a run ended
 
-  // Left: the choices; right: the tree in force; below: the progress of a run.
-  auto* left = new QVBoxLayout;
-  left->addWidget(sourceLabel);
-  left->addWidget(oldCompany_);
-  left->addSpacing(6);
-  left->addWidget(newCompanyLabel_);
-  left->addWidget(targetStack_);
-  left->addWidget(newFirmaAdiLabel_);
-  left->addWidget(newFirmaAdi_);
-  left->addSpacing(6);
-  left->addWidget(dateLabel);
-  left->addWidget(transferDate_);
-  left->addWidget(dateError_);
-  left->addSpacing(6);
-  left->addWidget(group);
-  auto* filterButtons = new QHBoxLayout;
-  filterButtons->addWidget(saveFilter_);
-  filterButtons->addWidget(loadFilter_);
-  left->addLayout(filterButtons);
-  left->addStretch();
-  auto* runButtons = new QHBoxLayout;
-  runButtons->addWidget(start_);
-  runButtons->addWidget(help_);
-  runButtons->addWidget(close);
-  left->addLayout(runButtons);
-
-  auto* top = new QHBoxLayout(controls_);
-  top->setContentsMargins(0, 0, 0, 0);
-  top->addLayout(left, 0);
-  top->addWidget(treeStack_, 1);
-
   auto* progress = new QGridLayout(progressArea_);
   progress->setContentsMargins(0, 0, 0, 0);
   progress->addWidget(part_, 0, 0);
@@ -240,19 +254,18 @@ void TransferWindow::BuildControls() {
   progress->addWidget(runLogButton_, 1, 2, 2, 1);
   progress->setColumnStretch(0, 1);
   progress->setColumnStretch(1, 1);
+}
 
-  auto* layout = new QVBoxLayout(central);
-  layout->addWidget(controls_, 1);
-  layout->addWidget(progressArea_);
-  resize(860, 600);
-
+void TransferWindow::SetKeyboardOrder() {
   // The keyboard walks the window as it reads: companies, date, options, tree, buttons.
   QWidget* order[] = {oldCompany_,   newCompany_,      newFirmaName_,  newFirmaAdi_,
                       transferDate_, userSettingsBox_, cardsBox_,      balancesBox_,
                       movementsBox_, cardsTree_,       movementsTree_, saveFilter_,
-                      loadFilter_,   start_,           help_,          close};
+                      loadFilter_,   start_,           help_,          close_};
   for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+}
 
+void TransferWindow::ConnectControls() {
   connect(oldCompany_, &CompanySelector::ValueChanged, this, &TransferWindow::SourceChanged);
   connect(newCompany_, &CompanySelector::ValueChanged, this, &TransferWindow::TargetChanged);
   connect(newFirmaName_, &QLineEdit::textChanged, this, [this](const QString& code) {
@@ -291,7 +304,7 @@ void TransferWindow::BuildControls() {
   connect(loadFilter_, &QPushButton::clicked, this, &TransferWindow::LoadFilter);
   connect(start_, &QPushButton::clicked, this, &TransferWindow::StartTransfer);
   connect(help_, &QPushButton::clicked, this, &TransferWindow::ShowHelp);
-  connect(close, &QPushButton::clicked, this, &QWidget::close);
+  connect(close_, &QPushButton::clicked, this, &QWidget::close);
   connect(cancel_, &QPushButton::clicked, this, &TransferWindow::RequestStop);
   connect(runLogButton_, &QPushButton::clicked, this, &TransferWindow::ShowRunLog);
 }

@@ -185,6 +185,11 @@ class TransferWindow : public QMainWindow {
 
  private:
   void BuildControls();
+  // The left column: companies, date, the option boxes, the filter and run buttons.
+  QLayout* BuildChoices();
+  void BuildProgressArea(QWidget* central);
+  void SetKeyboardOrder();
+  void ConnectControls();
   void SourceChanged(const QString& code);
   void TargetChanged(const QString& code);
   void MovementRunChanged(bool movementRun);
@@ -239,6 +244,7 @@ class TransferWindow : public QMainWindow {
   QPushButton* saveFilter_ = nullptr;
   QPushButton* loadFilter_ = nullptr;
   QPushButton* help_ = nullptr;
+  QPushButton* close_ = nullptr;
   QLabel* part_ = nullptr;
   QLabel* info_ = nullptr;
   QProgressBar* totalProgress_ = nullptr;

@@ -278,17 +278,8 @@ Balances OpeningBalances(const std::string& file, const CardKind& k, bool perBra
       file, OpeningBalancesSql(k.movements, k.card, k.cardKey, k.cardColumn, perBranch, section));
 }
 
-class DemoBalances : public ::testing::Test {
+class DemoBalances : public DemoSuite {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = std::make_unique<TempDir>();
-    demo_ = std::make_unique<demo::DemoResult>(GenerateTestDemo(dir_->Path().string(), 7));
-  }
-  static void TearDownTestSuite() {
-    demo_.reset();
-    dir_.reset();
-  }
-
   // What every run of the demo must show besides its balances: it completed, and no balance
   // phase failed or passed over an error.
   static void ExpectCleanRun(const DemoRun& run) {
@@ -380,13 +371,7 @@ class DemoBalances : public ::testing::Test {
     AddDisagreeing(rows, SourceBalances(source, kBank, true, kBankCash), symbols);
     return rows;
   }
-
-  static std::unique_ptr<TempDir> dir_;
-  static std::unique_ptr<demo::DemoResult> demo_;
 };
-
-std::unique_ptr<TempDir> DemoBalances::dir_;
-std::unique_ptr<demo::DemoResult> DemoBalances::demo_;
 
 TEST_F(DemoBalances, MovementRunOfTheClosingCompanyCarriesOpenItemsCashBankAndPos) {
   const std::string source = demo_->source.file;
@@ -469,9 +454,9 @@ TEST_F(DemoBalances, MovementRunOfTheClosingCompanyCarriesOpenItemsCashBankAndPo
   for (const auto& [account, candidates] : cariCandidates) {
     const auto row = std::find_if(listed.begin(), listed.end(),
                                   [&](const std::string& r) { return candidates.count(r) > 0; });
-    if (row == listed.end())
+    if (row == listed.end()) {
       ADD_FAILURE() << account << " is not listed";
-    else
+    } else
       list.insert(*row);
   }
   EXPECT_EQ(listed, list);

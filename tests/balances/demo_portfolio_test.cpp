@@ -119,17 +119,12 @@ Expected Expect(const SourcePaper& p) {
   return e;
 }
 
-class DemoPortfolioTest : public ::testing::Test {
+class DemoPortfolioTest : public DemoSuite {
  protected:
   static void SetUpTestSuite() {
-    dir_ = std::make_unique<TempDir>();
-    demo_ = std::make_unique<demo::DemoResult>(GenerateTestDemo(dir_->Path().string(), 7));
+    DemoSuite::SetUpTestSuite();
     sourceCopy_ = dir_->File("source-copy.fdb");
     fs::copy_file(demo_->source.file, sourceCopy_);
-  }
-  static void TearDownTestSuite() {
-    demo_.reset();
-    dir_.reset();
   }
 
   // A whole run as the window starts it, from the demo's source with its administrator: into a
@@ -143,13 +138,9 @@ class DemoPortfolioTest : public ::testing::Test {
     return run.result;
   }
 
-  static std::unique_ptr<TempDir> dir_;
-  static std::unique_ptr<demo::DemoResult> demo_;
   static std::string sourceCopy_;  // the source as generated, for scratch work
 };
 
-std::unique_ptr<TempDir> DemoPortfolioTest::dir_;
-std::unique_ptr<demo::DemoResult> DemoPortfolioTest::demo_;
 std::string DemoPortfolioTest::sourceCopy_;
 
 TEST_F(DemoPortfolioTest, AMovementRunRestatesEveryPaperAliveAtTheDateOnce) {

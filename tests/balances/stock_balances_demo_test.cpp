@@ -123,14 +123,16 @@ class StockBalancesDemoTest : public ::testing::Test {
     for (const auto& [key, q] : expected) {
       auto it = opening.quantities.find(key);
       const std::string found = it == opening.quantities.end() ? "none" : it->second.ToString();
-      if (found != q.ToString() && shown++ < 10)
+      if (found != q.ToString() && shown++ < 10) {
         ADD_FAILURE() << "card " << key.first << " depot " << key.second << ": on hand "
                       << q.ToString() << ", opening " << found;
+      }
     }
     for (const auto& [key, q] : opening.quantities)
-      if (!expected.count(key) && shown++ < 10)
+      if (!expected.count(key) && shown++ < 10) {
         ADD_FAILURE() << "card " << key.first << " depot " << key.second << ": opening "
                       << q.ToString() << " without stock";
+      }
     std::map<std::string, Fixed4> cardExpected, cardOpening;
     for (const auto& [key, q] : expected) cardExpected[key.first] += q;
     for (const auto& [key, q] : opening.quantities) cardOpening[key.first] += q;
@@ -170,11 +172,12 @@ class StockBalancesDemoTest : public ::testing::Test {
         const bool ok = price == wantPrice && value == wantValue &&
                         Fixed4::FromValue(row[6]) == value && spread <= allowed &&
                         -spread <= allowed;
-        if (!ok && failures++ < 10)
+        if (!ok && failures++ < 10) {
           ADD_FAILURE() << "card " << row[0].AsString() << " depot " << row[1].AsString() << ": "
                         << quantity.ToString() << " at " << price.ToString() << " = "
                         << value.ToString() << "; calculation " << wantPrice.ToString() << " = "
                         << wantValue.ToString();
+        }
       }
       EXPECT_GT(checked, 100);
     }
@@ -374,7 +377,7 @@ TEST_F(StockBalancesDemoTest, DepotCostsEqualTheCardByCardCalculation) {
                      a.priceLocal == b.priceLocal && a.priceReport == b.priceReport &&
                      a.costLocal == b.costLocal && a.costReport == b.costReport;
             }
-            if (!same && failures++ < 10)
+            if (!same && failures++ < 10) {
               ADD_FAILURE() << "card " << card << " depot " << depot << " method " << options.method
                             << " per depot " << options.perDepot << " keep " << keep << ": "
                             << want.size() << " rows, depot costs " << got.size()
@@ -382,6 +385,7 @@ TEST_F(StockBalancesDemoTest, DepotCostsEqualTheCardByCardCalculation) {
                                     ? ""
                                     : ", " + want[0].costLocal.ToString() + " against " +
                                           got[0].costLocal.ToString());
+            }
           }
         }
       }

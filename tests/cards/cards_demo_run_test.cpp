@@ -308,8 +308,9 @@ TEST_F(DemoCardsRun, EveryCarriedCardIsInTheTarget) {
     const auto target = FirstColumn(Target(), std::string("SELECT ") + t.key + " FROM " + t.table);
     int missing = 0;
     for (const std::string& key : source)
-      if (!target.count(key) && ++missing <= 3)
+      if (!target.count(key) && ++missing <= 3) {
         ADD_FAILURE() << t.table << " " << key << " missing";
+      }
     EXPECT_EQ(missing, 0) << t.table;
     // Passive cards stay behind unless the target had them.
     for (const Row& r : Query(Source(), std::string("SELECT ") + t.key + " FROM " + t.table +
@@ -403,9 +404,10 @@ TEST_F(DemoCardsRun, NewCardsReferToRowsOfTheSameNaturalKey) {
       for (size_t i = 1; i < s.size(); ++i) {
         const Reference& r = (*f.refs)[i - 1];
         const bool ok = t->second[i] == s[i] || (r.notBuilt && t->second[i] == "<null>");
-        if (!ok && ++wrong <= 5)
+        if (!ok && ++wrong <= 5) {
           ADD_FAILURE() << f.table << " " << s[0] << "." << r.column << ": target " << t->second[i]
                         << ", source " << s[i];
+        }
       }
     }
     EXPECT_GT(checked, 0) << f.table;
@@ -664,9 +666,10 @@ TEST_F(DemoCardsRun, OtherFamiliesCarryTheirCardsWithTheirReferences) {
         continue;
       }
       for (size_t i = 1; i < s.size(); ++i)
-        if (t->second[i] != s[i] && ++wrong <= 5)
+        if (t->second[i] != s[i] && ++wrong <= 5) {
           ADD_FAILURE() << f.table << " " << s[0] << "." << r[i - 1].column << ": target "
                         << t->second[i] << ", source " << s[i];
+        }
     }
     EXPECT_GT(checked, 0) << f.table;
     EXPECT_EQ(wrong, 0) << f.table;

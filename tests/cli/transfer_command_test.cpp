@@ -465,7 +465,9 @@ TEST_F(TransferCommandTest, EveryCommandSignsInWithNamesAsUsersTypeThem) {
     const Outcome r = RunDevir(args, lower);
     EXPECT_FALSE(Contains(r.err, "Hatalı Kullanıcı Adı yada Şifresi!")) << r.out << r.err;
     EXPECT_FALSE(Contains(r.err, "no password")) << r.err;
-    if (args[0] == "transfer") EXPECT_TRUE(Contains(r.err, "--yes")) << r.out << r.err;
+    if (args[0] == "transfer") {
+      EXPECT_TRUE(Contains(r.err, "--yes")) << r.out << r.err;
+    }
   }
 }
 

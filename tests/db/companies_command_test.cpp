@@ -110,9 +110,9 @@ TEST(CompaniesCommand, ListsCompaniesWithDecodedPaths) {
       ASSERT_NE(row, rows.end()) << f.kod << " missing from:\n" << r.out;
       EXPECT_EQ(row->adi, f.adi);
       EXPECT_EQ(row->gizle, f.gizle == 0 ? "Hayır" : "Evet");
-      if (f.shown.starts_with("<"))  // an error text: its start is enough
+      if (f.shown.starts_with("<")) {  // an error text: its start is enough
         EXPECT_TRUE(row->path.starts_with(f.shown)) << row->path;
-      else
+      } else
         EXPECT_EQ(row->path, f.shown);
     }
     EXPECT_EQ(rows.size(), listed) << r.out;

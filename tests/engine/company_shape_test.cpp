@@ -286,9 +286,10 @@ const std::vector<ShapeCase>& Cases() {
        {},
        [](const std::string&, const std::string& target) {
          // A movement run's company is the closing one's copy: it holds the long codes.
-         if (target.find(kNewCode) != std::string::npos)
+         if (target.find(kNewCode) != std::string::npos) {
            EXPECT_EQ(Rows(target, "SELECT COUNT(*) FROM CARI WHERE KOD STARTING 'UZUN-'")[0][0],
                      "1");
+         }
        }},
       {"a table an option row needs is missing from the next period",
        {},
@@ -357,9 +358,9 @@ TEST_P(CompanyShapes, EachShapeIsCarriedOrRefusedBeforeWriting) {
       EXPECT_EQ(run.result.outcome, RunOutcome::kRefused) << run.result.message;
       for (const std::string& text : expected.lines)
         EXPECT_NE(run.result.message.find(text), std::string::npos) << run.result.message;
-      if (movement)
+      if (movement) {
         EXPECT_FALSE(fs::exists(target));
-      else
+      } else
         EXPECT_EQ(Fingerprint(demo.target.file), targetBefore) << "nothing written";
       continue;
     }

@@ -39,7 +39,9 @@ TEST(DatabaseCopyTest, CopyHoldsTheDatabaseAndNoEngineOpensTheSourceMeanwhile) {
   CopyDatabaseFile(
       source, copy,
       [&](uint64_t done, uint64_t total) {
-        if (calls++ == 0) EXPECT_TRUE(HeldByAnotherProcess(source));  // nobody can write to it
+        if (calls++ == 0) {
+          EXPECT_TRUE(HeldByAnotherProcess(source));  // nobody can write to it
+        }
         lastDone = done;
         size = total;
       },

@@ -162,7 +162,9 @@ TEST_P(KilledDrop, IsPutRightByTheNextRunOrRecovery) {
     const std::string& file = killed[i];
     RunTraces traces;
     ASSERT_NO_THROW(traces = TracesOf(file));
-    if (traces.Any()) ASSERT_NO_THROW(RecoverCompanyDatabase(file));
+    if (traces.Any()) {
+      ASSERT_NO_THROW(RecoverCompanyDatabase(file));
+    }
     ASSERT_NO_THROW(DropEmptyJournalOf(file));
     ExpectReadyForTheNextRun(file);
   }

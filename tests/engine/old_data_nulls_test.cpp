@@ -294,18 +294,13 @@ const Case kCases[] = {
      CheckSeverity::kWarning},
 };
 
-class OldDataNulls : public ::testing::Test {
+class OldDataNulls : public DemoSuite {
  protected:
   static void SetUpTestSuite() {
-    dir_ = std::make_unique<TempDir>();
-    demo_ = std::make_unique<demo::DemoResult>(GenerateTestDemo(dir_->Path().string(), 7));
+    DemoSuite::SetUpTestSuite();
     pristine_ = dir_->File("pristine.fdb");
     fs::copy_file(demo_->source.file, pristine_);
     baseline_ = Run("NULSUZ");
-  }
-  static void TearDownTestSuite() {
-    demo_.reset();
-    dir_.reset();
   }
 
   // A movement run of the demo's closing company into `code`.
@@ -328,14 +323,10 @@ class OldDataNulls : public ::testing::Test {
     return CheckDatabases(demo_->source.file, "", s);
   }
 
-  static std::unique_ptr<TempDir> dir_;
-  static std::unique_ptr<demo::DemoResult> demo_;
   static std::string pristine_;
   static DemoRun baseline_;
 };
 
-std::unique_ptr<TempDir> OldDataNulls::dir_;
-std::unique_ptr<demo::DemoResult> OldDataNulls::demo_;
 std::string OldDataNulls::pristine_;
 DemoRun OldDataNulls::baseline_;
 
@@ -380,9 +371,9 @@ TEST_F(OldDataNulls, EachNullIsCarriedByItsRuleOrNamed) {
         std::find_if(check.findings.begin(), check.findings.end(), [&](const CheckFinding& f) {
           return f.kind == c.kind && f.code == p.code && f.detail.rfind(row, 0) == 0;
         });
-    if (finding == check.findings.end())
+    if (finding == check.findings.end()) {
       ADD_FAILURE() << "check does not list " << row << "\n" << CheckText(check);
-    else
+    } else
       EXPECT_EQ(finding->severity, c.severity);
 
     const std::string code = "NUL" + std::to_string(++n);

@@ -198,7 +198,9 @@ TEST(CompanyBookingProcedures, BothRunsLeaveTheTotalsTheCompanysProceduresBook) 
     ctx.CloseConnections();
     for (size_t t = 0; t < booked.size(); ++t) {
       SCOPED_TRACE(kTotalsTableQueries[t]);
-      if (t < 5) EXPECT_FALSE(booked[t].empty());  // a cards run carries no orders
+      if (t < 5) {
+        EXPECT_FALSE(booked[t].empty());  // a cards run carries no orders
+      }
       EXPECT_EQ(rebuilt[t], booked[t]);
     }
     // The company's stock procedure keeps no all-depots rows, and so neither does the rebuild.

@@ -66,29 +66,14 @@ class Opened {
   std::unique_ptr<db::Transaction> tr_;
 };
 
-class DemoTransfer : public ::testing::Test {
+class DemoTransfer : public DemoSuite {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = std::make_unique<TempDir>();
-    demo_ = std::make_unique<demo::DemoResult>(GenerateTestDemo(dir_->Path().string(), 7));
-  }
-  static void TearDownTestSuite() {
-    demo_.reset();
-    dir_.reset();
-  }
-
   RunResult Run(const TransferRequest& request) { return RunDemoTransfer(request, *demo_).result; }
 
   static TransferRequest Request(const demo::DemoCompany& source) {
     return DemoRequest(source, {2026, 1, 1});
   }
-
-  static std::unique_ptr<TempDir> dir_;
-  static std::unique_ptr<demo::DemoResult> demo_;
 };
-
-std::unique_ptr<TempDir> DemoTransfer::dir_;
-std::unique_ptr<demo::DemoResult> DemoTransfer::demo_;
 
 // Every leaf account's balance over the closing year from the source's own voucher lines (the
 // closing voucher left out), by account code, against the net of the opening voucher's lines.

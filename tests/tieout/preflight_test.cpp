@@ -191,7 +191,9 @@ TEST_F(PreflightDemo, EachFindingFromAFixture) {
         CheckDatabases(source, cardsRun ? target : std::string(), Settings(!cardsRun));
     ASSERT_EQ(Count(after, c.kind), Count(before, c.kind) + 1) << CheckText(after);
     for (const CheckFinding& f : after.findings)
-      if (f.kind == c.kind) EXPECT_EQ(f.severity, c.severity);
+      if (f.kind == c.kind) {
+        EXPECT_EQ(f.severity, c.severity);
+      }
   }
 }
 
@@ -204,8 +206,9 @@ TEST_F(PreflightDemo, NegativeStockFollowsItsOption) {
   const CheckReport dropped = CheckDatabases(demo_->source.file, "", s);
   for (const CheckReport* r : {&carried, &dropped})
     for (const CheckFinding& f : r->findings)
-      if (f.kind == "Eksi stok")
+      if (f.kind == "Eksi stok") {
         EXPECT_EQ(f.severity, r == &carried ? CheckSeverity::kWarning : CheckSeverity::kDataLoss);
+      }
   EXPECT_EQ(dropped.Status(), 2);
 }
 

@@ -59,8 +59,9 @@ std::string ReadFile(const std::string& file) {
 void Picture(QWidget& window, const char* name) {
   const QPixmap picture = window.grab();
   EXPECT_FALSE(picture.isNull());
-  if (const QByteArray dir = qgetenv("DEVIR_SCREENSHOT_DIR"); !dir.isEmpty())
+  if (const QByteArray dir = qgetenv("DEVIR_SCREENSHOT_DIR"); !dir.isEmpty()) {
     EXPECT_TRUE(picture.save(QString::fromLocal8Bit(dir) + "/" + name));
+  }
 }
 
 class ReportWindowDemo : public devir::test::DemoSuite {
@@ -141,8 +142,9 @@ TEST_F(ReportWindowDemo, CheckListsTheDemosCasesAndSavesThem) {
     EXPECT_LE(w.width(), screen.width());
     EXPECT_LE(w.height(), screen.height());
     for (QPushButton* button : w.findChildren<QPushButton*>())
-      if (button->text() == "Kapat")
+      if (button->text() == "Kapat") {
         EXPECT_TRUE(screen.contains(QRect(button->mapToGlobal(QPoint()), button->size())));
+      }
     ASSERT_EQ(w.Grid()->rowCount(), static_cast<int>(expected.findings.size()));
     QStringList kinds;
     for (int r = 0; r < w.Grid()->rowCount(); ++r) kinds << w.Grid()->item(r, 1)->text();
