@@ -537,11 +537,12 @@ class WindowStopTest : public WindowRunTest {
     });
   }
 
-  // Acts once, when the run works and no modal window is open.
+  // Acts once, when the run works, both bars have moved (the first stage, the mandatory cards,
+  // counts on the overall bar only once it is done) and no modal window is open.
   void WhenRunning(std::function<void()> act) {
     QObject::connect(&sampler_, &QTimer::timeout, [this, act] {
       if (acted_ || !window_->RunActive() || QApplication::activeModalWidget() != nullptr ||
-          window_->CurrentProgress()->value() == 0)
+          window_->CurrentProgress()->value() == 0 || window_->TotalProgress()->value() == 0)
         return;
       acted_ = true;
       cancelVisible_ = window_->BtnCancel()->isVisible() && window_->BtnCancel()->isEnabled();
