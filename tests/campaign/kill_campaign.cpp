@@ -5,8 +5,9 @@
 // preparations in place, and `devir demo` killed while it builds the companies. After each kill
 // the user's rounds follow (run again, each printed recovery, run again); every table must then
 // hold what the uninterrupted run left and the engine's own validation must find every database
-// whole. With DEVIR_CAMPAIGN_DISKFULL the runs also meet a full disk (a small tmpfs) just past
-// each point they pass, and must end as failures that the next run puts right.
+// whole, but for what a kill leaves without harm (tests/support/validation.h), which is counted
+// and printed. With DEVIR_CAMPAIGN_DISKFULL the runs also meet a full disk (a small tmpfs) just
+// past each point they pass, and must end as failures that the next run puts right.
 //
 // DEVIR_CAMPAIGN_KILLS    kills in all (default 20)
 // DEVIR_CAMPAIGN_MINUTES  no kill starts after this many minutes (default: no limit)
@@ -39,6 +40,7 @@
 #include "engine/kill_support.h"
 #include "engine/test_pause.h"
 #include "support/demo_runs.h"
+#include "support/validation.h"
 
 namespace devir::test {
 namespace {
@@ -87,22 +89,19 @@ std::string ScaleText(double scale) {
   return s.str();
 }
 
-// The engine's own check of every page and record (gfix -v -full): embedded for a local file,
-// through the server for "host:path". Empty when the database is whole.
-std::string Validate(const std::string& path) {
-  std::string gfix = "/usr/bin/gfix";
-  if (!fs::exists(gfix)) gfix = "/usr/lib/firebird/3.0/bin/gfix";
-  const std::string command = gfix + " -v -full -user SYSDBA -password '" +
-                              EnvText("DEVIR_SERVER_PASSWORD", "qovlinter") + "' '" + path +
-                              "' 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return "gfix could not be started";
-  std::string said;
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) said += buffer;
-  const int status = pclose(pipe);
-  if (status != 0 && said.empty()) said = "gfix ended with " + std::to_string(status);
-  return said;
+// A validation's counts on one line ("index page errors 1, pointer page warnings 20").
+std::string Counts(const std::string& found) {
+  std::istringstream lines(found);
+  std::string counts;
+  for (std::string line; std::getline(lines, line);) {
+    const size_t at = line.find("Number of ");
+    if (at == std::string::npos) continue;
+    const size_t colon = line.find(':', at);
+    std::string kind = line.substr(at + 10, line.find_first_of("\t:", at) - at - 10);
+    counts += (counts.empty() ? "" : ", ") + kind +
+              (colon == std::string::npos ? "" : line.substr(colon + 1));
+  }
+  return counts.empty() ? found : counts;
 }
 
 // A demo generated once into `work` and kept as it was in `pristine`; each kill starts from a
@@ -217,7 +216,38 @@ struct Tally {
   std::map<std::string, int> refusals;  // first line of each first refusal
   std::vector<std::string> failed;
   int diskFullRuns = 0, diskFullFailed = 0, diskFullFitted = 0, diskFullPutRight = 0;
+  // Kills after which the validation found only what a kill leaves without harm, with its counts.
+  std::vector<std::string> harmless;
+  int harmlessOnly = 0;  // kills whose databases had such findings and nothing else
 };
+
+// The engine's validation of the databases a kill touched: how many it did not find whole, and
+// how many of those were damaged (each a failure); findings of the harmless kinds are noted in
+// the tally.
+struct Validated {
+  int notWhole = 0, damaged = 0;
+};
+void Validate(const std::string& database, const std::string& what, Tally& tally,
+              Validated& validated) {
+  const Validation v = ValidateAfterKill(database);
+  if (v.Whole()) return;
+  ++validated.notWhole;
+  if (v.Damaged()) {
+    ++validated.damaged;
+    ADD_FAILURE() << what << ": validation of " << database << ":\n"
+                  << v.found << "after a sweep:\n"
+                  << v.afterSweep;
+  } else {
+    tally.harmless.push_back(what + " " + fs::path(database).filename().string() + ": " +
+                             Counts(v.found));
+  }
+}
+void Count(const Validated& validated, Tally& tally) {
+  if (validated.notWhole == 0)
+    ++tally.clean;
+  else if (validated.damaged == 0)
+    ++tally.harmlessOnly;
+}
 
 std::string FirstRefusal(const std::string& log) {
   const size_t at = log.find("run: 4\n");
@@ -226,9 +256,9 @@ std::string FirstRefusal(const std::string& log) {
   return log.substr(from, to == std::string::npos ? std::string::npos : to - from);
 }
 
-// What every ended kill must leave, compared with the uninterrupted run of `kind`; returns how
-// many databases of the folder the engine's validation did not find whole.
-int CheckAfter(const Scale& s, Target kind, const std::string& what) {
+// What every ended kill must leave, compared with the uninterrupted run of `kind`, and what the
+// engine's validation said of every database of the folder.
+Validated CheckAfter(const Scale& s, Target kind, const std::string& what, Tally& tally) {
   const Scale::Baseline& b = s.baselines.at(kind);
   ExpectSame(b.source, TakeFingerprint(s.Named(s.Source())), what + " source");
   ExpectSame(b.written, TakeFingerprint(s.Named(s.Written(kind)), true),
@@ -237,16 +267,10 @@ int CheckAfter(const Scale& s, Target kind, const std::string& what) {
   ExpectNothingLeft(s.Named(s.Source()));
   ExpectNothingLeft(s.Named(s.Written(kind)));
   EXPECT_FALSE(fs::exists(PartialCopyName(s.Written(Target::kMovement).string()))) << what;
-  int broken = 0;
-  for (const auto& f : fs::directory_iterator(s.work)) {
-    if (f.path().extension() != ".fdb") continue;
-    const std::string said = Validate(s.Named(f.path()));
-    if (!said.empty()) {
-      ++broken;
-      ADD_FAILURE() << what << ": validation of " << f.path().filename() << ":\n" << said;
-    }
-  }
-  return broken;
+  Validated validated;
+  for (const auto& f : fs::directory_iterator(s.work))
+    if (f.path().extension() == ".fdb") Validate(s.Named(f.path()), what, tally, validated);
+  return validated;
 }
 
 Kind KindOf(Target t) { return t == Target::kMovement ? Kind::kMovement : Kind::kCards; }
@@ -286,13 +310,13 @@ void KillRun(const Scale& s, Target t, int ms, Tally& tally, const std::string& 
   if (!refusal.empty()) ++tally.refusals[refusal];
   const bool refused = !refusal.empty() && log.find("recover: ") != std::string::npos;
   const int beforeCompare = failures->count;
-  int broken = 0;
+  Validated validated;
   {
     SCOPED_TRACE(log);
-    broken = CheckAfter(s, kind, label);
+    validated = CheckAfter(s, kind, label, tally);
   }
-  if (broken == 0) ++tally.clean;
-  if (failures->count - beforeCompare == broken) ++tally.identical;
+  Count(validated, tally);
+  if (failures->count - beforeCompare == validated.damaged) ++tally.identical;
   if (failures->count == before) {
     if (refused)
       ++tally.refusedThenRecovered;
@@ -325,15 +349,10 @@ void KillDemo(const fs::path& dir, double scale, const std::map<std::string, Fin
     else
       ADD_FAILURE() << label << ": " << file << " is missing";
   if (failures->count == beforeCompare) ++tally.identical;
-  bool whole = true;
-  for (const auto& [file, print] : expected) {
-    const std::string said = fs::exists(dir / file) ? Validate((dir / file).string()) : "";
-    if (!said.empty()) {
-      whole = false;
-      ADD_FAILURE() << label << ": validation of " << file << ":\n" << said;
-    }
-  }
-  if (whole) ++tally.clean;
+  Validated validated;
+  for (const auto& [file, print] : expected)
+    if (fs::exists(dir / file)) Validate((dir / file).string(), label, tally, validated);
+  Count(validated, tally);
   if (failures->count == before)
     ++tally.completedAtOnce;
   else
@@ -440,7 +459,7 @@ void DiskFull(const fs::path& root, Tally& tally, const std::function<bool()>& t
       const std::string log = RecoverAndRerun(s.RunArgs(kind), KindOf(kind), kPasswords);
       {
         SCOPED_TRACE("full disk: " + std::to_string(r.status) + "\n" + r.err + log);
-        CheckAfter(s, kind, label);
+        CheckAfter(s, kind, label, tally);
       }
       if (failures->count == before)
         ++tally.diskFullPutRight;
@@ -570,6 +589,9 @@ TEST(KillCampaign, RandomInstants) {
   summary << "completed-without-refusal: " << tally.completedAtOnce << "\n";
   summary << "rerun identical to uninterrupted: " << tally.identical << "\n";
   summary << "validation clean: " << tally.clean << "\n";
+  summary << "validation found only what a kill leaves without harm: " << tally.harmlessOnly
+          << "\n";
+  for (const std::string& h : tally.harmless) summary << "  " << h << "\n";
   if (tally.diskFullRuns > 0)
     summary << "disk full: " << tally.diskFullRuns << " runs, " << tally.diskFullFailed
             << " ended as failures, " << tally.diskFullFitted << " fitted, "
