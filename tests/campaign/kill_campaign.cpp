@@ -32,6 +32,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iomanip>
 #include <random>
 #include <set>
 #include <sstream>
@@ -219,7 +220,15 @@ struct Tally {
   // Kills after which the validation found only what a kill leaves without harm, with its counts.
   std::vector<std::string> harmless;
   int harmlessOnly = 0;  // kills whose databases had such findings and nothing else
+  std::map<std::string, double> seconds;  // where the kills' time went, by step
 };
+
+// Adds the time since `from` to the step `name` and starts the next step's time.
+void Lap(Tally& tally, const char* name, Clock::time_point& from) {
+  const auto now = Clock::now();
+  tally.seconds[name] += std::chrono::duration<double>(now - from).count();
+  from = now;
+}
 
 // The engine's validation of the databases a kill touched: how many it did not find whole, and
 // how many of those were damaged (each a failure); findings of the harmless kinds are noted in
@@ -229,7 +238,9 @@ struct Validated {
 };
 void Validate(const std::string& database, const std::string& what, Tally& tally,
               Validated& validated) {
+  auto start = Clock::now();
   const Validation v = ValidateAfterKill(database);
+  Lap(tally, "5 of which validation", start);
   if (v.Whole()) return;
   ++validated.notWhole;
   if (v.Damaged()) {
@@ -278,7 +289,9 @@ Kind KindOf(Target t) { return t == Target::kMovement ? Kind::kMovement : Kind::
 // One kill of a run (or of a recovery after a killed run) `ms` milliseconds after its start.
 void KillRun(const Scale& s, Target t, int ms, Tally& tally, const std::string& label) {
   const int before = failures->count;
+  auto lap = Clock::now();
   s.Restore();
+  Lap(tally, "1 restore", lap);
   const Target kind = t == Target::kMovement ? Target::kMovement : Target::kCards;
   int ended = -1;
   if (t == Target::kRecover) {
@@ -301,11 +314,13 @@ void KillRun(const Scale& s, Target t, int ms, Tally& tally, const std::string& 
     ended = run.Kill();
   }
   if (ended != -1) ++tally.endedFirst;
+  Lap(tally, "2 killed run", lap);
   // A movement run that completed before the instant has made its company: a run again is
   // refused for the code, rightly.
   const bool madeAlready = t == Target::kMovement && (ended == 0 || ended == 1);
   const std::string log = madeAlready ? std::string("run: completed before the kill\n")
                                       : RecoverAndRerun(s.RunArgs(kind), KindOf(kind), kPasswords);
+  Lap(tally, "3 runs again and recoveries", lap);
   const std::string refusal = FirstRefusal(log);
   if (!refusal.empty()) ++tally.refusals[refusal];
   const bool refused = !refusal.empty() && log.find("recover: ") != std::string::npos;
@@ -315,6 +330,7 @@ void KillRun(const Scale& s, Target t, int ms, Tally& tally, const std::string& 
     SCOPED_TRACE(log);
     validated = CheckAfter(s, kind, label, tally);
   }
+  Lap(tally, "4 comparison and validation", lap);
   Count(validated, tally);
   if (failures->count - beforeCompare == validated.damaged) ++tally.identical;
   if (failures->count == before) {
@@ -504,14 +520,16 @@ TEST(KillCampaign, RandomInstants) {
     s.pristine = root.Path() / ("pristine-" + ScaleText(scale));
     s.server = server ? TestServer() : "";
     Prepare(s);
-    if (!server) {
-      const fs::path dir = root.Path() / ("demo-kill-" + ScaleText(scale));
-      const auto start = Clock::now();
-      RunDevir(DemoArgs(dir, scale));
-      demoSeconds[scale] = std::chrono::duration<double>(Clock::now() - start).count();
-      demoPrints[scale] = DemoPrints(dir);
-    }
     return s;
+  };
+  // What an uninterrupted `devir demo` makes, once a kill of it is drawn at that scale.
+  auto demoOf = [&](double scale) {
+    if (demoSeconds.count(scale)) return;
+    const fs::path dir = root.Path() / ("demo-kill-" + ScaleText(scale));
+    const auto start = Clock::now();
+    RunDevir(DemoArgs(dir, scale));
+    demoSeconds[scale] = std::chrono::duration<double>(Clock::now() - start).count();
+    demoPrints[scale] = DemoPrints(dir);
   };
 
   Tally tally;
@@ -544,6 +562,7 @@ TEST(KillCampaign, RandomInstants) {
       if (t == Target::kDemo && server) t = Target::kCards;
       scale = scales[draw() % scales.size()];
       Scale& s = scaleOf(scale);
+      if (t == Target::kDemo) demoOf(scale);
       const double seconds = t == Target::kRecover ? s.recoverSeconds
                              : t == Target::kDemo  ? demoSeconds[scale]
                                                    : s.baselines[t].seconds;
@@ -566,7 +585,7 @@ TEST(KillCampaign, RandomInstants) {
     ++tally.kills;
     ++tally.byTarget[Name(t)];
     if (t == Target::kDemo) {
-      scaleOf(scale);
+      demoOf(scale);
       KillDemo(root.Path() / ("demo-kill-" + ScaleText(scale)), scale, demoPrints[scale], ms, tally,
                label);
     } else {
@@ -596,6 +615,13 @@ TEST(KillCampaign, RandomInstants) {
     summary << "disk full: " << tally.diskFullRuns << " runs, " << tally.diskFullFailed
             << " ended as failures, " << tally.diskFullFitted << " fitted, "
             << tally.diskFullPutRight << " put right by the next run\n";
+  if (tally.kills > 0) {
+    summary << "seconds per kill:";
+    for (const auto& [step, seconds] : tally.seconds)
+      summary << " " << step.substr(2) << " " << std::fixed << std::setprecision(1)
+              << seconds / tally.kills << ";";
+    summary << std::defaultfloat << "\n";
+  }
   summary << "refusals seen:\n";
   for (const auto& [text, n] : tally.refusals) summary << "  " << n << "x " << text << "\n";
   summary << "failures: " << tally.failed.size() << "\n";

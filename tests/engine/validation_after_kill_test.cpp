@@ -5,6 +5,7 @@
 // page really damaged stays damaged after the sweep.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "run_fixture.h"
@@ -28,14 +29,28 @@ void WithGarbage(const std::string& file) {
 }
 
 // A reader that comes across the garbage collects it.
-void ReadAll(const std::string& file) {
-  EXPECT_EQ(Query(file, "SELECT COUNT(*) FROM T_ATIK").AsInt(), kKept);
+void ReadAll(const std::string& file) { Query(file, "SELECT COUNT(*) FROM T_ATIK"); }
+
+// 3000 rows more, committed: the engine takes pages from the free ones as it goes.
+void AddRows(const std::string& file) {
+  Execute(file, {"INSERT INTO T_ATIK (ID, KOD) SELECT ID + 30000, 'Y' || ID FROM T_ATIK",
+                 "INSERT INTO T_ATIK (ID, KOD) SELECT ID + 60000, 'Z' || ID FROM T_ATIK"});
 }
 
-TEST(ValidationAfterAKill, KilledGarbageCollectionLeavesNothingASweepDoesNotRemove) {
+struct KilledWork {
+  const char* name;
+  DatabaseWork work;
+  std::vector<int> rows;  // what the table may hold: before the work's commit, after it
+};
+
+class ValidationAfterAKill : public ::testing::TestWithParam<KilledWork> {};
+
+// Killed at each page write of the work: whatever the validation finds is of the harmless kinds,
+// and the table holds its rows alike read whole and through its index.
+TEST_P(ValidationAfterAKill, FindsNothingButWhatAKillLeavesWithoutHarm) {
   TempDir dir;
-  KillAtWrite kill(dir, WithGarbage, ReadAll);
-  ASSERT_GT(kill.Writes(), 0) << "the reader collected no garbage";
+  KillAtWrite kill(dir, WithGarbage, GetParam().work);
+  ASSERT_GT(kill.Writes(), 0);
   int withFindings = 0;
   for (long n = 1; n <= kill.Writes(); ++n) {
     const std::string file = kill.KilledAt(n);
@@ -44,17 +59,24 @@ TEST(ValidationAfterAKill, KilledGarbageCollectionLeavesNothingASweepDoesNotRemo
     const Validation v = ValidateAfterKill(file);
     if (!v.Whole()) ++withFindings;
     EXPECT_FALSE(v.Damaged()) << v.found << "after a sweep:\n" << v.afterSweep;
-    // Every row kept, read as a whole and through the index.
-    EXPECT_EQ(Query(file, "SELECT COUNT(*) FROM T_ATIK").AsInt(), kKept);
-    EXPECT_EQ(Query(file, "SELECT COUNT(*) FROM T_ATIK WHERE KOD >= 'K'").AsInt(), kKept);
+    const int rows = Query(file, "SELECT COUNT(*) FROM T_ATIK").AsInt();
+    EXPECT_TRUE(std::count(GetParam().rows.begin(), GetParam().rows.end(), rows)) << rows;
+    EXPECT_EQ(Query(file, "SELECT COUNT(*) FROM T_ATIK WHERE KOD >= 'K'").AsInt(), rows);
     EXPECT_EQ(Query(file, "SELECT COUNT(*) FROM T_ATIK WHERE MOD(ID, 3) > 0").AsInt(), 0);
   }
   ::testing::Test::RecordProperty("killed copies with findings", withFindings);
 }
 
+INSTANTIATE_TEST_SUITE_P(Killed, ValidationAfterAKill,
+                         ::testing::Values(KilledWork{"GarbageCollection", ReadAll, {kKept}},
+                                           KilledWork{"Insertion", AddRows, {kKept, 4 * kKept}}),
+                         [](const ::testing::TestParamInfo<KilledWork>& info) {
+                           return std::string(info.param.name);
+                         });
+
 // An index root page overwritten with zeros: the validation finds it, and so it does after the
 // sweep.
-TEST(ValidationAfterAKill, ADamagedPageStaysFoundAfterTheSweep) {
+TEST(ValidationOfADamagedCompany, ADamagedPageStaysFoundAfterTheSweep) {
   TempDir dir;
   const std::string file = dir.File("damaged.fdb");
   CopyTemplate("company.fdb", file);
@@ -76,7 +98,7 @@ TEST(ValidationAfterAKill, ADamagedPageStaysFoundAfterTheSweep) {
   EXPECT_TRUE(v.Damaged()) << v.found;
 }
 
-TEST(ValidationAfterAKill, OnlyTheKindsAKillLeavesPassAsHarmless) {
+TEST(ValidationOfADamagedCompany, OnlyTheKindsAKillLeavesPassAsHarmless) {
   const std::string head = "Summary of validation errors\n\n";
   const struct {
     std::string summary;
@@ -84,6 +106,7 @@ TEST(ValidationAfterAKill, OnlyTheKindsAKillLeavesPassAsHarmless) {
   } cases[] = {
       {head + "\tNumber of database page warnings\t: 31\n", true},
       {head + "\tNumber of pointer page warnings\t: 3\n", true},
+      {head + "\tNumber of index page warnings\t: 2\n", true},
       {head + "\tNumber of index page errors\t: 1\n\tNumber of pointer page warnings\t: 20\n",
        true},
       {head + "\tNumber of record level errors\t: 1\n", false},

@@ -32,11 +32,9 @@ std::string RunGfix(const std::string& options, const std::string& database) {
   return said;
 }
 
-}  // namespace
-
-bool OnlyKindsAKillLeaves(const std::string& found) {
-  static const char* const kinds[] = {"database page warnings", "pointer page warnings",
-                                      "index page errors"};
+// Whether `found` has counts and each is of one of `kinds`.
+template <size_t N>
+bool CountsOnlyOf(const std::string& found, const char* const (&kinds)[N]) {
   std::istringstream lines(found);
   bool counted = false;
   for (std::string line; std::getline(lines, line);) {
@@ -44,11 +42,23 @@ bool OnlyKindsAKillLeaves(const std::string& found) {
     if (at == std::string::npos) continue;
     counted = true;
     const std::string kind = line.substr(at + 10, line.find_first_of("\t:", at) - at - 10);
-    if (std::none_of(std::begin(kinds), std::end(kinds),
-                     [&](const char* k) { return kind.starts_with(k); }))
+    if (std::none_of(std::begin(kinds), std::end(kinds), [&](const char* k) { return kind == k; }))
       return false;
   }
   return counted;
+}
+
+// What a sweep leaves: orphan pages, taken from the free pages and belonging to nothing; index
+// pages whose split had not reached the parent page, which the index reaches through its
+// siblings.
+constexpr const char* kLeftAfterSweep[] = {"database page warnings", "index page warnings"};
+
+}  // namespace
+
+bool OnlyKindsAKillLeaves(const std::string& found) {
+  static const char* const kinds[] = {"database page warnings", "pointer page warnings",
+                                      "index page warnings", "index page errors"};
+  return CountsOnlyOf(found, kinds);
 }
 
 std::string ValidationFindings(const std::string& database, bool update) {
@@ -61,7 +71,8 @@ Validation ValidateAfterKill(const std::string& database) {
   if (v.found.empty()) return v;
   v.knownKinds = OnlyKindsAKillLeaves(v.found);
   const std::string swept = RunGfix("-sweep", database);
-  v.afterSweep = swept.empty() ? ValidationFindings(database, false) : "sweep: " + swept;
+  v.afterSweep = swept.empty() ? ValidationFindings(database) : "sweep: " + swept;
+  v.harmlessLeft = v.afterSweep.empty() || CountsOnlyOf(v.afterSweep, kLeftAfterSweep);
   return v;
 }
 
