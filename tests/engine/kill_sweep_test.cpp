@@ -334,6 +334,18 @@ TEST(InterruptedFirstCardsRun, RunAgainEndsWithTheRowsOfAnUninterruptedRun) {
   }
 }
 
+// A cards run killed at `point`, then the user's rounds; `log` tells what they did.
+void KilledAndRunAgain(const Companies& c, const std::string& point, std::string& log) {
+  {
+    std::vector<std::string> env = kPasswords;
+    env.push_back("DEVIR_TEST_PAUSE_AT=" + point);
+    DevirProcess run(c.RunArgs(Kind::kCards), env);
+    ASSERT_TRUE(run.WaitForError("devir: paused at " + point)) << run.Out() << run.Err();
+    run.Kill();
+  }
+  log = RecoverAndRerun(c.RunArgs(Kind::kCards), Kind::kCards, kPasswords);
+}
+
 // A cards run killed while it replaces the chart of accounts, after the target's chart was
 // emptied: the account the target holds of its own (a code the source lacks, under a parent the
 // source has), the line booked on it and the card that uses it must come out of the next run as
@@ -368,14 +380,8 @@ TEST(KilledChartCopy, KeepsTheTargetsOwnAccount) {
   const std::string point = "triggers-off:MUH_HAREKET_BI";
   Companies c;
   prepared(c);
-  {
-    std::vector<std::string> env = kPasswords;
-    env.push_back("DEVIR_TEST_PAUSE_AT=" + point);
-    DevirProcess run(c.RunArgs(Kind::kCards), env);
-    ASSERT_TRUE(run.WaitForError("devir: paused at " + point)) << run.Out() << run.Err();
-    run.Kill();
-  }
-  const std::string log = RecoverAndRerun(c.RunArgs(Kind::kCards), Kind::kCards, kPasswords);
+  std::string log;
+  ASSERT_NO_FATAL_FAILURE(KilledAndRunAgain(c, point, log));
   SCOPED_TRACE(log);
   ExpectSame(uninterrupted, TakeFingerprint(c.target, true), "target");
   ExpectNothingLeft(c.target);
@@ -456,14 +462,8 @@ TEST(KilledAfterTheChart, CardsKeepTheTargetsOwnAccount) {
     SCOPED_TRACE(point);
     Companies c;
     prepared(c);
-    {
-      std::vector<std::string> env = kPasswords;
-      env.push_back("DEVIR_TEST_PAUSE_AT=" + point);
-      DevirProcess run(c.RunArgs(Kind::kCards), env);
-      ASSERT_TRUE(run.WaitForError("devir: paused at " + point)) << run.Out() << run.Err();
-      run.Kill();
-    }
-    const std::string log = RecoverAndRerun(c.RunArgs(Kind::kCards), Kind::kCards, kPasswords);
+    std::string log;
+    ASSERT_NO_FATAL_FAILURE(KilledAndRunAgain(c, point, log));
     SCOPED_TRACE(log);
     EXPECT_EQ(AccountsOfCards(c.target), uninterrupted);
   }
