@@ -5,8 +5,9 @@
 // preparations in place, and `devir demo` killed while it builds the companies. After each kill
 // the user's rounds follow (run again, each printed recovery, run again); every table must then
 // hold what the uninterrupted run left and the engine's own validation must find every database
-// whole. With DEVIR_CAMPAIGN_DISKFULL the runs also meet a full disk (a small tmpfs) just past
-// each point they pass, and must end as failures that the next run puts right.
+// whole, but for what a kill leaves without harm (tests/support/validation.h), which is counted
+// and printed. With DEVIR_CAMPAIGN_DISKFULL the runs also meet a full disk (a small tmpfs) just
+// past each point they pass, and must end as failures that the next run puts right.
 //
 // DEVIR_CAMPAIGN_KILLS    kills in all (default 20)
 // DEVIR_CAMPAIGN_MINUTES  no kill starts after this many minutes (default: no limit)
@@ -31,6 +32,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iomanip>
 #include <random>
 #include <set>
 #include <sstream>
@@ -39,6 +41,7 @@
 #include "engine/test_pause.h"
 #include "support/demo_runs.h"
 #include "support/kill_support.h"
+#include "support/validation.h"
 
 namespace devir::test {
 namespace {
@@ -87,22 +90,19 @@ std::string ScaleText(double scale) {
   return s.str();
 }
 
-// The engine's own check of every page and record (gfix -v -full): embedded for a local file,
-// through the server for "host:path". Empty when the database is whole.
-std::string Validate(const std::string& path) {
-  std::string gfix = "/usr/bin/gfix";
-  if (!fs::exists(gfix)) gfix = "/usr/lib/firebird/3.0/bin/gfix";
-  const std::string command = gfix + " -v -full -user SYSDBA -password '" +
-                              EnvText("DEVIR_SERVER_PASSWORD", "qovlinter") + "' '" + path +
-                              "' 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return "gfix could not be started";
-  std::string said;
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) said += buffer;
-  const int status = pclose(pipe);
-  if (status != 0 && said.empty()) said = "gfix ended with " + std::to_string(status);
-  return said;
+// A validation's counts on one line ("index page errors 1, pointer page warnings 20").
+std::string Counts(const std::string& found) {
+  std::istringstream lines(found);
+  std::string counts;
+  for (std::string line; std::getline(lines, line);) {
+    const size_t at = line.find("Number of ");
+    if (at == std::string::npos) continue;
+    const size_t colon = line.find(':', at);
+    std::string kind = line.substr(at + 10, line.find_first_of("\t:", at) - at - 10);
+    counts += (counts.empty() ? "" : ", ") + kind +
+              (colon == std::string::npos ? "" : line.substr(colon + 1));
+  }
+  return counts.empty() ? found : counts;
 }
 
 // A demo generated once into `work` and kept as it was in `pristine`; each kill starts from a
@@ -183,7 +183,8 @@ void Prepare(Scale& s) {
     if (r.status != 0 && r.status != 1)
       throw std::runtime_error(std::string("the uninterrupted ") + Name(t) + " run ended with " +
                                std::to_string(r.status) + ": " + r.err);
-    b.source = TakeFingerprint(s.Named(s.Source()));
+    // A movement run adds rows to the closing company (its closing rows), drawing their IDs.
+    b.source = TakeFingerprint(s.Named(s.Source()), false, t == Target::kMovement);
     // Drawn IDs left out for both kinds: a killed run's draws are never given back, and a
     // movement run draws some in the closing company (its closing rows), whose generators the
     // next run's copy takes over.
@@ -217,7 +218,48 @@ struct Tally {
   std::map<std::string, int> refusals;  // first line of each first refusal
   std::vector<std::string> failed;
   int diskFullRuns = 0, diskFullFailed = 0, diskFullFitted = 0, diskFullPutRight = 0;
+  // Kills after which the validation found only what a kill leaves without harm, with its counts.
+  std::vector<std::string> harmless;
+  int harmlessOnly = 0;  // kills whose databases had such findings and nothing else
+  std::map<std::string, double> seconds;  // where the kills' time went, by step
 };
+
+// Adds the time since `from` to the step `name` and starts the next step's time.
+void Lap(Tally& tally, const char* name, Clock::time_point& from) {
+  const auto now = Clock::now();
+  tally.seconds[name] += std::chrono::duration<double>(now - from).count();
+  from = now;
+}
+
+// The engine's validation of the databases a kill touched: how many it did not find whole, and
+// how many of those were damaged (each a failure); findings of the harmless kinds are noted in
+// the tally.
+struct Validated {
+  int notWhole = 0, damaged = 0;
+};
+void Validate(const std::string& database, const std::string& what, Tally& tally,
+              Validated& validated) {
+  auto start = Clock::now();
+  const Validation v = ValidateAfterKill(database);
+  Lap(tally, "5 of which validation", start);
+  if (v.Whole()) return;
+  ++validated.notWhole;
+  if (v.Damaged()) {
+    ++validated.damaged;
+    ADD_FAILURE() << what << ": validation of " << database << ":\n"
+                  << v.found << "after a sweep:\n"
+                  << v.afterSweep;
+  } else {
+    tally.harmless.push_back(what + " " + fs::path(database).filename().string() + ": " +
+                             Counts(v.found));
+  }
+}
+void Count(const Validated& validated, Tally& tally) {
+  if (validated.notWhole == 0)
+    ++tally.clean;
+  else if (validated.damaged == 0)
+    ++tally.harmlessOnly;
+}
 
 std::string FirstRefusal(const std::string& log) {
   const size_t at = log.find("run: 4\n");
@@ -226,27 +268,22 @@ std::string FirstRefusal(const std::string& log) {
   return log.substr(from, to == std::string::npos ? std::string::npos : to - from);
 }
 
-// What every ended kill must leave, compared with the uninterrupted run of `kind`; returns how
-// many databases of the folder the engine's validation did not find whole.
-int CheckAfter(const Scale& s, Target kind, const std::string& what) {
+// What every ended kill must leave, compared with the uninterrupted run of `kind`, and what the
+// engine's validation said of every database of the folder.
+Validated CheckAfter(const Scale& s, Target kind, const std::string& what, Tally& tally) {
   const Scale::Baseline& b = s.baselines.at(kind);
-  ExpectSame(b.source, TakeFingerprint(s.Named(s.Source())), what + " source");
+  ExpectSame(b.source, TakeFingerprint(s.Named(s.Source()), false, kind == Target::kMovement),
+             what + " source");
   ExpectSame(b.written, TakeFingerprint(s.Named(s.Written(kind)), true),
              what + (kind == Target::kCards ? " target" : " new company"));
   EXPECT_EQ(CompanyList(s.Integration(), s.work), b.companies) << what;
   ExpectNothingLeft(s.Named(s.Source()));
   ExpectNothingLeft(s.Named(s.Written(kind)));
   EXPECT_FALSE(fs::exists(PartialCopyName(s.Written(Target::kMovement).string()))) << what;
-  int broken = 0;
-  for (const auto& f : fs::directory_iterator(s.work)) {
-    if (f.path().extension() != ".fdb") continue;
-    const std::string said = Validate(s.Named(f.path()));
-    if (!said.empty()) {
-      ++broken;
-      ADD_FAILURE() << what << ": validation of " << f.path().filename() << ":\n" << said;
-    }
-  }
-  return broken;
+  Validated validated;
+  for (const auto& f : fs::directory_iterator(s.work))
+    if (f.path().extension() == ".fdb") Validate(s.Named(f.path()), what, tally, validated);
+  return validated;
 }
 
 Kind KindOf(Target t) { return t == Target::kMovement ? Kind::kMovement : Kind::kCards; }
@@ -254,7 +291,9 @@ Kind KindOf(Target t) { return t == Target::kMovement ? Kind::kMovement : Kind::
 // One kill of a run (or of a recovery after a killed run) `ms` milliseconds after its start.
 void KillRun(const Scale& s, Target t, int ms, Tally& tally, const std::string& label) {
   const int before = failures->count;
+  auto lap = Clock::now();
   s.Restore();
+  Lap(tally, "1 restore", lap);
   const Target kind = t == Target::kMovement ? Target::kMovement : Target::kCards;
   int ended = -1;
   if (t == Target::kRecover) {
@@ -277,22 +316,25 @@ void KillRun(const Scale& s, Target t, int ms, Tally& tally, const std::string& 
     ended = run.Kill();
   }
   if (ended != -1) ++tally.endedFirst;
+  Lap(tally, "2 killed run", lap);
   // A movement run that completed before the instant has made its company: a run again is
   // refused for the code, rightly.
   const bool madeAlready = t == Target::kMovement && (ended == 0 || ended == 1);
   const std::string log = madeAlready ? std::string("run: completed before the kill\n")
                                       : RecoverAndRerun(s.RunArgs(kind), KindOf(kind), kPasswords);
+  Lap(tally, "3 runs again and recoveries", lap);
   const std::string refusal = FirstRefusal(log);
   if (!refusal.empty()) ++tally.refusals[refusal];
   const bool refused = !refusal.empty() && log.find("recover: ") != std::string::npos;
   const int beforeCompare = failures->count;
-  int broken = 0;
+  Validated validated;
   {
     SCOPED_TRACE(log);
-    broken = CheckAfter(s, kind, label);
+    validated = CheckAfter(s, kind, label, tally);
   }
-  if (broken == 0) ++tally.clean;
-  if (failures->count - beforeCompare == broken) ++tally.identical;
+  Lap(tally, "4 comparison and validation", lap);
+  Count(validated, tally);
+  if (failures->count - beforeCompare == validated.damaged) ++tally.identical;
   if (failures->count == before) {
     if (refused)
       ++tally.refusedThenRecovered;
@@ -325,15 +367,10 @@ void KillDemo(const fs::path& dir, double scale, const std::map<std::string, Fin
     else
       ADD_FAILURE() << label << ": " << file << " is missing";
   if (failures->count == beforeCompare) ++tally.identical;
-  bool whole = true;
-  for (const auto& [file, print] : expected) {
-    const std::string said = fs::exists(dir / file) ? Validate((dir / file).string()) : "";
-    if (!said.empty()) {
-      whole = false;
-      ADD_FAILURE() << label << ": validation of " << file << ":\n" << said;
-    }
-  }
-  if (whole) ++tally.clean;
+  Validated validated;
+  for (const auto& [file, print] : expected)
+    if (fs::exists(dir / file)) Validate((dir / file).string(), label, tally, validated);
+  Count(validated, tally);
   if (failures->count == before)
     ++tally.completedAtOnce;
   else
@@ -440,7 +477,7 @@ void DiskFull(const fs::path& root, Tally& tally, const std::function<bool()>& t
       const std::string log = RecoverAndRerun(s.RunArgs(kind), KindOf(kind), kPasswords);
       {
         SCOPED_TRACE("full disk: " + std::to_string(r.status) + "\n" + r.err + log);
-        CheckAfter(s, kind, label);
+        CheckAfter(s, kind, label, tally);
       }
       if (failures->count == before)
         ++tally.diskFullPutRight;
@@ -485,14 +522,16 @@ TEST(KillCampaign, RandomInstants) {
     s.pristine = root.Path() / ("pristine-" + ScaleText(scale));
     s.server = server ? TestServer() : "";
     Prepare(s);
-    if (!server) {
-      const fs::path dir = root.Path() / ("demo-kill-" + ScaleText(scale));
-      const auto start = Clock::now();
-      RunDevir(DemoArgs(dir, scale));
-      demoSeconds[scale] = std::chrono::duration<double>(Clock::now() - start).count();
-      demoPrints[scale] = DemoPrints(dir);
-    }
     return s;
+  };
+  // What an uninterrupted `devir demo` makes, once a kill of it is drawn at that scale.
+  auto demoOf = [&](double scale) {
+    if (demoSeconds.count(scale)) return;
+    const fs::path dir = root.Path() / ("demo-kill-" + ScaleText(scale));
+    const auto start = Clock::now();
+    RunDevir(DemoArgs(dir, scale));
+    demoSeconds[scale] = std::chrono::duration<double>(Clock::now() - start).count();
+    demoPrints[scale] = DemoPrints(dir);
   };
 
   Tally tally;
@@ -525,6 +564,7 @@ TEST(KillCampaign, RandomInstants) {
       if (t == Target::kDemo && server) t = Target::kCards;
       scale = scales[draw() % scales.size()];
       Scale& s = scaleOf(scale);
+      if (t == Target::kDemo) demoOf(scale);
       const double seconds = t == Target::kRecover ? s.recoverSeconds
                              : t == Target::kDemo  ? demoSeconds[scale]
                                                    : s.baselines[t].seconds;
@@ -547,7 +587,7 @@ TEST(KillCampaign, RandomInstants) {
     ++tally.kills;
     ++tally.byTarget[Name(t)];
     if (t == Target::kDemo) {
-      scaleOf(scale);
+      demoOf(scale);
       KillDemo(root.Path() / ("demo-kill-" + ScaleText(scale)), scale, demoPrints[scale], ms, tally,
                label);
     } else {
@@ -570,10 +610,20 @@ TEST(KillCampaign, RandomInstants) {
   summary << "completed-without-refusal: " << tally.completedAtOnce << "\n";
   summary << "rerun identical to uninterrupted: " << tally.identical << "\n";
   summary << "validation clean: " << tally.clean << "\n";
+  summary << "validation found only what a kill leaves without harm: " << tally.harmlessOnly
+          << "\n";
+  for (const std::string& h : tally.harmless) summary << "  " << h << "\n";
   if (tally.diskFullRuns > 0)
     summary << "disk full: " << tally.diskFullRuns << " runs, " << tally.diskFullFailed
             << " ended as failures, " << tally.diskFullFitted << " fitted, "
             << tally.diskFullPutRight << " put right by the next run\n";
+  if (tally.kills > 0) {
+    summary << "seconds per kill:";
+    for (const auto& [step, seconds] : tally.seconds)
+      summary << " " << step.substr(2) << " " << std::fixed << std::setprecision(1)
+              << seconds / tally.kills << ";";
+    summary << std::defaultfloat << "\n";
+  }
   summary << "refusals seen:\n";
   for (const auto& [text, n] : tally.refusals) summary << "  " << n << "x " << text << "\n";
   summary << "failures: " << tally.failed.size() << "\n";

@@ -334,6 +334,18 @@ TEST(InterruptedFirstCardsRun, RunAgainEndsWithTheRowsOfAnUninterruptedRun) {
   }
 }
 
+// A cards run killed at `point`, then the user's rounds; `log` tells what they did.
+void KilledAndRunAgain(const Companies& c, const std::string& point, std::string& log) {
+  {
+    std::vector<std::string> env = kPasswords;
+    env.push_back("DEVIR_TEST_PAUSE_AT=" + point);
+    DevirProcess run(c.RunArgs(Kind::kCards), env);
+    ASSERT_TRUE(run.WaitForError("devir: paused at " + point)) << run.Out() << run.Err();
+    run.Kill();
+  }
+  log = RecoverAndRerun(c.RunArgs(Kind::kCards), Kind::kCards, kPasswords);
+}
+
 // A cards run killed while it replaces the chart of accounts, after the target's chart was
 // emptied: the account the target holds of its own (a code the source lacks, under a parent the
 // source has), the line booked on it and the card that uses it must come out of the next run as
@@ -368,17 +380,93 @@ TEST(KilledChartCopy, KeepsTheTargetsOwnAccount) {
   const std::string point = "triggers-off:MUH_HAREKET_BI";
   Companies c;
   prepared(c);
-  {
-    std::vector<std::string> env = kPasswords;
-    env.push_back("DEVIR_TEST_PAUSE_AT=" + point);
-    DevirProcess run(c.RunArgs(Kind::kCards), env);
-    ASSERT_TRUE(run.WaitForError("devir: paused at " + point)) << run.Out() << run.Err();
-    run.Kill();
-  }
-  const std::string log = RecoverAndRerun(c.RunArgs(Kind::kCards), Kind::kCards, kPasswords);
+  std::string log;
+  ASSERT_NO_FATAL_FAILURE(KilledAndRunAgain(c, point, log));
   SCOPED_TRACE(log);
   ExpectSame(uninterrupted, TakeFingerprint(c.target, true), "target");
   ExpectNothingLeft(c.target);
+}
+
+// The account each card of the copied families uses, by the account's code: the IDs the runs give
+// the target's own accounts are left out of the tables' comparison, so the references to them
+// are compared here.
+std::vector<std::string> AccountsOfCards(const std::string& path) {
+  std::vector<std::string> rows;
+  db::Attachment att = db::Attachment::Open(path, ServerAccount());
+  {
+    db::Transaction tr(att);
+    for (const auto& row : db::QueryAll(
+             tr,
+             "SELECT 'STOK', S.KOD, H.KOD FROM STOK S LEFT JOIN MUH_HESAP H ON H.ID = "
+             "S.MUHHES_YI_ALIS UNION ALL SELECT 'KASA', K.KOD, H.KOD FROM KASA K LEFT JOIN "
+             "MUH_HESAP H ON H.ID = K.MUHHES_KASA UNION ALL SELECT 'SBT_KIYMET', A.KOD, H.KOD "
+             "FROM SBT_KIYMET A LEFT JOIN MUH_HESAP H ON H.ID = A.SBTKIYMETHES_ID ORDER BY 1, 2"))
+      rows.push_back(row[0].AsString() + " " + row[1].AsString() + " " +
+                     (row[2].IsNull() ? std::string("-") : row[2].AsString()));
+    tr.Commit();
+  }
+  att.Close();
+  return rows;
+}
+
+// Cards of families the run copies that use the target's own account, one the source also has
+// (which takes the source's account) and ones only the target has (which keep it): killed
+// anywhere from the chart's replacement to the run's end, the next run leaves every card with
+// the account an uninterrupted run leaves it.
+TEST(KilledAfterTheChart, CardsKeepTheTargetsOwnAccount) {
+  auto prepared = [](Companies& c) {
+    Execute(
+        c.source,
+        {"INSERT INTO MUH_HESAP (ID, KOD, ADI) VALUES (1, '100', 'Kasa')",
+         "INSERT INTO MUH_HESAP (ID, KOD, ADI) VALUES (2, '253', 'Demirbaşlar')",
+         "INSERT INTO KASA (ID, KOD, ADI, MUHHES_KASA) VALUES (1, 'MERKEZ', 'Merkez', 1)",
+         "INSERT INTO SBT_KIYMET (ID, KOD, ADI, SBTKIYMETHES_ID) VALUES (1, 'DM-1', 'Masa', 2)"});
+    Execute(
+        c.target,
+        {"INSERT INTO MUH_HESAP (ID, KOD, ADI) VALUES (1, '100', 'Kasa')",
+         "INSERT INTO MUH_HESAP (ID, KOD, ADI) VALUES (2, '999.99.001', 'YENİ DÖNEME ÖZEL')",
+         "INSERT INTO KASA (ID, KOD, ADI, MUHHES_KASA) VALUES (1, 'MERKEZ', 'Merkez', 2)",
+         "INSERT INTO KASA (ID, KOD, ADI, MUHHES_KASA) VALUES (2, 'SUBE', 'Şube', 2)",
+         "INSERT INTO SBT_KIYMET (ID, KOD, ADI, SBTKIYMETHES_ID) VALUES (1, 'DM-1', 'Masa', 2)",
+         "INSERT INTO SBT_KIYMET (ID, KOD, ADI, SBTKIYMETHES_ID) VALUES (2, 'DM-9', 'Dolap', 2)",
+         "INSERT INTO STOK (ID, KARTTIPI, KOD, MUHHES_YI_ALIS) VALUES (7, 'S', 'YALNIZ', 2)"});
+  };
+  std::vector<std::string> uninterrupted;
+  // From the chart's replacement on: the families' points and the finishing.
+  std::vector<std::string> points;
+  {
+    Companies c;
+    prepared(c);
+    const std::string trace = c.dir.File("points.txt");
+    std::vector<std::string> env = kPasswords;
+    env.push_back("DEVIR_TEST_PAUSE_TRACE=" + trace);
+    const CommandResult r = RunDevir(c.RunArgs(Kind::kCards), env);
+    std::ifstream in(trace);
+    bool chart = false;
+    for (std::string line; std::getline(in, line);) {
+      chart = chart || line == "triggers-off:MUH_HAREKET_BI";
+      if (chart &&
+          (line.starts_with("card:") || line == kPauseBeforeFinishing ||
+           line == "triggers-off:MUH_HAREKET_BI") &&
+          std::find(points.begin(), points.end(), line) == points.end())
+        points.push_back(line);
+    }
+    ASSERT_GT(points.size(), 3u);
+    ASSERT_TRUE(r.status == 0 || r.status == 1) << r.err;
+    uninterrupted = AccountsOfCards(c.target);
+    // The fixture holds both kinds of card.
+    ASSERT_TRUE(std::count(uninterrupted.begin(), uninterrupted.end(), "KASA SUBE 999.99.001"));
+    ASSERT_TRUE(std::count(uninterrupted.begin(), uninterrupted.end(), "KASA MERKEZ 100"));
+  }
+  for (const std::string& point : points) {
+    SCOPED_TRACE(point);
+    Companies c;
+    prepared(c);
+    std::string log;
+    ASSERT_NO_FATAL_FAILURE(KilledAndRunAgain(c, point, log));
+    SCOPED_TRACE(log);
+    EXPECT_EQ(AccountsOfCards(c.target), uninterrupted);
+  }
 }
 
 }  // namespace

@@ -38,8 +38,11 @@ inline bool DrawnNumber(const std::string& text) {
 // With `keysDrawn`, what a run that replaces what an interrupted one wrote draws anew for the
 // same rows is left out too: the values of ID columns (ID and every column ending in ID) and
 // the opening vouchers' numbers: a repeated run puts the lines it replaces on opening vouchers of
-// its own and removes the ones it emptied.
-inline Fingerprint TakeFingerprint(const std::string& path, bool keysDrawn = false) {
+// its own and removes the ones it emptied. With `rowIdsDrawn`, only the rows' own ID: the rows a
+// run adds to a company it otherwise only reads draw theirs from a generator that a killed run
+// advanced.
+inline Fingerprint TakeFingerprint(const std::string& path, bool keysDrawn = false,
+                                   bool rowIdsDrawn = false) {
   Fingerprint print;
   db::Attachment att = db::Attachment::Open(path, ServerAccount());
   {
@@ -53,7 +56,8 @@ inline Fingerprint TakeFingerprint(const std::string& path, bool keysDrawn = fal
       db::Statement select(tr, "SELECT * FROM " + table[0].AsString());
       std::vector<bool> key;
       for (const db::Column& column : select.Columns())
-        key.push_back(keysDrawn && column.name.ends_with("ID"));
+        key.push_back((keysDrawn && column.name.ends_with("ID")) ||
+                      (rowIdsDrawn && column.name == "ID"));
       db::Cursor cursor = select.Open();
       while (cursor.Next()) {
         std::string text;
