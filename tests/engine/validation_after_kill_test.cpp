@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <fstream>
 
-#include "run_fixture.h"
 #include "support/kill_at_write.h"
+#include "support/run_fixture.h"
 #include "support/validation.h"
 
 namespace devir::test {
