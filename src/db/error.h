@@ -64,12 +64,15 @@ inline bool FileHeldByAnotherProcess(const DbError& error) {
 }
 
 // True when the engine could not write a page of the database (a full disk, a failing device):
-// whatever the statement did is not in the file, and the next statement meets the same.
+// whatever the statement did is not in the file, and the next statement meets the same. The
+// engine may put another error in front, e.g. "Error during savepoint backout - transaction
+// invalidated" when undoing the statement met the same page.
 inline bool PageWriteFailed(const DbError& error) {
   const std::string_view text = error.what();
-  return error.Code() == codes::kIoError &&
-         (text.find("\"write\" operation") != std::string_view::npos ||
-          text.find("No space left on device") != std::string_view::npos);
+  return (error.Code() == codes::kIoError &&
+          (text.find("\"write\" operation") != std::string_view::npos ||
+           text.find("No space left on device") != std::string_view::npos)) ||
+         text.find("I/O error during \"write\" operation") != std::string_view::npos;
 }
 
 }  // namespace devir::db

@@ -21,14 +21,17 @@ namespace {
 // up.)
 void SectionFailed(TransferContext& ctx, std::string_view text, std::string_view leftWrong,
                    const std::exception& e, std::initializer_list<std::string_view> scriptNames) {
+  // A page the engine could not write (a full disk) ends the run as failed here: it leaves the
+  // transaction invalid, so nothing after it would be written (the new company's period start
+  // among it) while the run went on to "completed". Any other error is noted as the section's.
+  NoteIgnoredError(ctx, text, e);
   ctx.New.RollbackRetaining();
   for (std::string_view name : scriptNames)
     for (const std::string& procedure : CreatedProcedures(EmbeddedFileText(name)))
       if (ProcedureExists(ctx.New.Transaction(), procedure))
         TryExecute(ctx.New.Transaction(), "DROP PROCEDURE " + procedure, ctx.Out.Warnings);
   ctx.Progress.ShowMessageBox("Hata", std::string(text) + "\r\n" + e.what());
-  // A failed section, a full disk included, goes into the report; the run goes on.
-  NoteIgnoredError(ctx.Out.Warnings, text, e);
+  // A failed section goes into the report; the run goes on.
   ctx.Out.ReportLines.push_back(DescribeError(std::string(text) + " " + std::string(leftWrong), e));
 }
 

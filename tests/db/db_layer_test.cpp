@@ -273,5 +273,25 @@ TEST(CompanyTemplate, HoldsTheSchemaVersion) {
   EXPECT_EQ(tr.QueryValue("SELECT VERSIYON FROM GDBINFO").AsString(), "4.0.5");
 }
 
+// A page the engine could not write, also behind the error the engine puts in front when undoing
+// the statement met the same page; not an error that only says so in its own words.
+TEST(PageWriteFailure, IsToldByTheEngineMessage) {
+  const std::string write =
+      "I/O error during \"write\" operation for file \"/x/K.fdb\"\n-Error while trying to write "
+      "to file\n-No space left on device";
+  const struct {
+    long code;
+    std::string text;
+    bool failed;
+  } cases[] = {
+      {codes::kIoError, write, true},
+      {335544542, "Error during savepoint backout - transaction invalidated\n-" + write, true},
+      {codes::kIoError, "I/O error during \"lock\" operation for file \"/x/K.fdb\"", false},
+      {335544517, "exception 1\n-DEVIR_TEST_DOLU\n-No space left on device", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(PageWriteFailed(DbError(c.code, -902, c.text)), c.failed) << c.text;
+}
+
 }  // namespace
 }  // namespace devir::db
