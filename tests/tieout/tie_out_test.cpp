@@ -30,15 +30,6 @@ namespace fs = std::filesystem;
 
 constexpr db::Date kTransferDate{2026, 1, 1};
 
-class QuietFrontEnd : public RunFrontEnd {
- public:
-  bool ConfirmWarning() override { return true; }
-  void ShowMismatchList(MismatchList&) override {}
-  void ShowReport(const std::vector<std::string>&) override {}
-  bool AskMaintenance(std::string_view) override { return false; }
-  void ShowError(std::string_view) override {}
-};
-
 std::string Describe(const TieOutReport& r) {
   std::string out = TieOutText(r);
   return out.size() > 20000 ? out.substr(0, 20000) + "\n..." : out;
@@ -60,30 +51,18 @@ std::string ReadFile(const std::string& file) {
 
 class TieOutDemo : public devir::test::DemoSuite {
  protected:
-  static RunResult Run(TransferRequest r) {
-    r.sourceCode = demo_->source.code;
-    r.sourcePath = demo_->source.file;
-    r.sourceCompanyName = demo_->source.name;
-    r.sourceUser = demo::kAdmin.name;
-    r.sourcePassword = demo::kAdmin.password;
-    r.sourcePeriodStart = demo_->source.periodStart;
-    r.transferDate = kTransferDate;
-    RecordingReporter progress;
-    progress.keepStates = false;
-    QuietFrontEnd frontEnd;
-    IntegrationDatabase companies = IntegrationDatabase::Connect(demo_->integration);
-    TransferRunner runner(progress, frontEnd, StandardRunPhases());
-    return runner.StartTransfer(r, companies);
+  // A movement run from the demo's source into `newCode` on the transfer date.
+  static RunResult MovementRun(const std::string& newCode) {
+    TransferRequest r = DemoRequest(demo_->source, kTransferDate, newCode);
+    r.options.SetMovementRun(true);
+    return RunDemoTransfer(r, *demo_).result;
   }
 
   // A movement run under `code`, once per suite; its new file.
   static const std::string& MovementTarget() {
     static std::string file;
     if (file.empty()) {
-      TransferRequest r;
-      r.newCompanyCode = "MUTABAK";
-      r.options.SetMovementRun(true);
-      const RunResult result = Run(r);
+      const RunResult result = MovementRun("MUTABAK");
       EXPECT_EQ(result.outcome, RunOutcome::kCompleted) << result.message;
       file = (fs::path(demo_->source.file).parent_path() / "MUTABAK.fdb").string();
     }
@@ -189,21 +168,9 @@ TEST_F(TieOutDemo, MovementRunTiesOutAndAWrongOpeningAmountIsCaught) {
 }
 
 TEST_F(TieOutDemo, CardsRunIntoTheNewPeriodTiesOut) {
-  TransferRequest r;
-  r.targetCode = demo_->target.code;
-  r.targetPath = demo_->target.file;
-  r.targetUser = demo::kAdmin.name;
-  r.targetPassword = demo::kAdmin.password;
-  {
-    db::Attachment att = db::Attachment::Open(demo_->target.file, ServerAccount());
-    {
-      db::Transaction tr(att);
-      r.targetUserId =
-          tr.QueryValue("SELECT ID FROM USERS WHERE USERNAME = ?", {demo::kAdmin.name}).AsInt();
-    }
-    att.Close();
-  }
-  const RunResult result = Run(r);
+  TransferRequest r = DemoRequest(demo_->source, kTransferDate);
+  IntoNextPeriod(r, *demo_);
+  const RunResult result = RunDemoTransfer(r, *demo_).result;
   ASSERT_EQ(result.outcome, RunOutcome::kCompleted) << result.message;
   ExpectTiesOut(TieOutDatabases(demo_->source.file, demo_->target.file, Settings(false)));
 
@@ -219,10 +186,7 @@ TEST_F(TieOutDemo, CardsRunIntoTheNewPeriodTiesOut) {
 // table emptied (as a rebuild killed half-way leaves it) or a figure changed afterwards is listed
 // under its ledger with what the lines book and what the totals hold, the openings untouched.
 TEST_F(TieOutDemo, MonthlyTotalsAreHeldAgainstTheTargetsOwnLines) {
-  TransferRequest request;
-  request.newCompanyCode = "AYLIKLAR";
-  request.options.SetMovementRun(true);
-  const RunResult result = Run(request);
+  const RunResult result = MovementRun("AYLIKLAR");
   ASSERT_EQ(result.outcome, RunOutcome::kCompleted) << result.message;
   const std::string target = dir_->File("AYLIKLAR.fdb");
   const TieOutReport clean = TieOutDatabases(demo_->source.file, target, Settings(true));

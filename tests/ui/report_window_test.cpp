@@ -39,15 +39,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class QuietFrontEnd : public RunFrontEnd {
- public:
-  bool ConfirmWarning() override { return true; }
-  void ShowMismatchList(MismatchList&) override {}
-  void ShowReport(const std::vector<std::string>&) override {}
-  bool AskMaintenance(std::string_view) override { return false; }
-  void ShowError(std::string_view) override {}
-};
-
 std::string ReadFile(const std::string& file) {
   std::ifstream in(file, std::ios::binary);
   std::ostringstream text;
@@ -180,14 +171,8 @@ TEST_F(ReportWindowDemo, TieOutAfterTheRunListsABrokenOpeningAmount) {
   // Before the run the new company is not there to tie out with.
   EXPECT_THROW(RunWindowTieOut(*window_), std::runtime_error);
 
-  TransferRequest r = MakeTransferRequest(window_->Selection(), window_->Options(), {});
-  RecordingReporter progress;
-  progress.keepStates = false;
-  QuietFrontEnd frontEnd;
-  IntegrationDatabase companies = IntegrationDatabase::Connect(demo_->integration);
-  TransferRunner runner(progress, frontEnd, StandardRunPhases());
-  ASSERT_EQ(runner.StartTransfer(r, companies).outcome, RunOutcome::kCompleted);
-  companies.Attachment().Close();
+  const TransferRequest r = MakeTransferRequest(window_->Selection(), window_->Options(), {});
+  ASSERT_EQ(devir::test::RunDemoTransfer(r, *demo_).result.outcome, RunOutcome::kCompleted);
   window_->ReloadCompanies();
   EXPECT_TRUE(RunWindowTieOut(*window_).Clean());
 
