@@ -183,8 +183,9 @@ void Prepare(Scale& s) {
     if (r.status != 0 && r.status != 1)
       throw std::runtime_error(std::string("the uninterrupted ") + Name(t) + " run ended with " +
                                std::to_string(r.status) + ": " + r.err);
-    // A movement run adds rows to the closing company (its closing rows), drawing their IDs.
-    b.source = TakeFingerprint(s.Named(s.Source()), false, t == Target::kMovement);
+    // Both kinds add rows to the closing company (a movement run its closing rows, a cards run
+    // rows of ODEMETAHSILAT), drawing their IDs.
+    b.source = TakeFingerprint(s.Named(s.Source()), false, true);
     // Drawn IDs left out for both kinds: a killed run's draws are never given back, and a
     // movement run draws some in the closing company (its closing rows), whose generators the
     // next run's copy takes over.
@@ -272,8 +273,7 @@ std::string FirstRefusal(const std::string& log) {
 // engine's validation said of every database of the folder.
 Validated CheckAfter(const Scale& s, Target kind, const std::string& what, Tally& tally) {
   const Scale::Baseline& b = s.baselines.at(kind);
-  ExpectSame(b.source, TakeFingerprint(s.Named(s.Source()), false, kind == Target::kMovement),
-             what + " source");
+  ExpectSame(b.source, TakeFingerprint(s.Named(s.Source()), false, true), what + " source");
   ExpectSame(b.written, TakeFingerprint(s.Named(s.Written(kind)), true),
              what + (kind == Target::kCards ? " target" : " new company"));
   EXPECT_EQ(CompanyList(s.Integration(), s.work), b.companies) << what;
